@@ -115,7 +115,7 @@ void install_group_operators(const lcs::Space_Group_Type& g) {
     op.text[1] = lsu::fit_width(
         first == std::string::npos || last <= first ? "" : lsu::trim(t.substr(first + 1, last - first - 1)), 12);
   }
-  cs::nb_symm_op = n;
+  cs::nb_symm_op = cs::nb_group_symm_op = n;
   cs::symm_op_as_text = true;
   cs::symm_op_as_matrix = false;
   get_op_mat();
@@ -205,7 +205,7 @@ void SPACE_GROUP_INFO() {
     // No group stands in for the refused one, nor its operators: the files
     // written after it carry no symmetry.
     cs::current_space_group = lcs::Space_Group_Type{};
-    cs::nb_symm_op = 0;
+    cs::nb_symm_op = cs::nb_group_symm_op = 0;
     sh::flag("SPGR") = false;
     ++cs::input_errors;
     return;
@@ -309,7 +309,7 @@ void find_new_group() {
   const std::string system = lsu::trim(g.Cryst_Sys);
   g.Hexa_Axes = system == "Trigonal" || system == "Hexagonal";
   new_group_op_texts.clear();
-  cs::nb_symm_op = g.Multiplicity;
+  cs::nb_symm_op = cs::nb_group_symm_op = g.Multiplicity;
   if (!get_matrice_inverse_transposee()) return;
   // Each operator (R, t) of the group becomes (Q R Q^-1, Q t) in the new axes,
   // its translation reduced into the cell, with the centring of the new cell.

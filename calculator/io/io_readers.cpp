@@ -635,7 +635,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     int n_ops = 0;
     nl = 1;
     lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
-    cs::nb_symm_op = std::min(n_ops, 192);
+    cs::nb_symm_op = cs::nb_group_symm_op = std::min(n_ops, 192);
     cs::current_space_group = {};
     // Operators that do not form a group are completed as every structure-file reader completes them.
     std::string note;
@@ -888,7 +888,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   if (built) {
     calc_calcs::install_current_group_operators();
   } else {
-    cs::nb_symm_op = n_texts;
+    cs::nb_symm_op = cs::nb_group_symm_op = n_texts;
     for (int k = 1; k <= n_texts; ++k) cs::symm_op_list(k).text = components[std::size_t(k - 1)];
     cs::symm_op_as_text = true, cs::symm_op_as_matrix = false;
   }
@@ -1062,16 +1062,23 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   flag("CONT") = true;
 
   // The calculator's own SIZE keyword may stand in the structure of a SHELX file.
-  for (const std::string& line : lines) {
-    const std::string t = lsu::u_case(lsu::adjustl(line));
-    if (t.compare(0, 4, "SIZE") != 0) continue;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string t = lsu::adjustl(lines[i]);
+    if (lsu::u_case(t.substr(0, std::min<std::size_t>(4, t.size()))) != "SIZE") continue;
     std::array<float, 3> size{};
     std::istringstream words(t.substr(4));
     std::string w;
-    bool ok = true;
-    for (float& v : size) ok = ok && (words >> w) && calc_shell::read_real(w, v);
-    if (!ok) {
-      calc_shell::write_read_error_line("SIZE");
+    int field = 0;
+    for (int f = 1; f <= 3 && field == 0; ++f)
+      if (!(words >> w) || !calc_shell::read_real(w, size[std::size_t(f - 1)])) field = f;
+    if (field != 0) {
+      // The line of the file that gives no size, and its field.
+      const std::string keyword_file = cs::reading_file;
+      const int keyword_line = cs::reading_line;
+      cs::reading_file = lsu::trim(file_name), cs::reading_line = int(i + 1);
+      if (words) calc_shell::write_read_error_line("SIZE", std::to_string(field), w);
+      else calc_shell::write_read_error_line("SIZE", "", lsu::trim(t), "gives fewer than the three dimensions of a crystal");
+      cs::reading_file = keyword_file, cs::reading_line = keyword_line;
       break;
     }
     cs::current_crystal_size = size;

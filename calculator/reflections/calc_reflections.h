@@ -87,6 +87,9 @@ float calcul_stl_from_cell(float hr, float kr, float lr, const std::array<float,
 void CHECK_HKL(int hi, int ki, int li, float& f2, float& sigma, int code_i, const std::array<float, 6>& cosines);
 // sin(theta)/lambda, d and theta of every reflection held.
 void calcul_theta();
+// sin(theta)/lambda and d of every reflection held from the current cell, and
+// theta when the wavelength is known.
+void angles_from_cell();
 
 // Reads HKL_file into the arrays; "out" prints the summary.
 void READ_DATA_FILE(bool& read_ok, std::string_view mode);

@@ -47,11 +47,9 @@ std::string reflection_record(std::string_view format, const Items&... items) {
   std::string record = runtime_format::format_line(format, items...);
   return record_holds_values(record) ? record : std::string();
 }
-// The refusal of a file a reflection does not fit, naming the reflection:
-// its F2 and sigma as the texts given (the fields of the line read), else
-// as the values held.
-std::string unfit_reflection(const std::string& file, int h, int k, int l, float f2, float sigma,
-                             std::string_view f2_text = {}, std::string_view sigma_text = {});
+// The refusal of a file a reflection does not fit, naming the reflection
+// with its F2 and sigma as held.
+std::string unfit_reflection(const std::string& file, int h, int k, int l, float f2, float sigma);
 
 }  // namespace calc_reflections
 

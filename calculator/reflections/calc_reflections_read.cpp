@@ -298,6 +298,7 @@ bool read_col() {
     if (rf::read_formatted(text, "(I6,3I4,2F10.2,4F8.2)", nullptr, n, hi, ki, li, f2, s, x[0], x[1], x[2], x[3]) != 0)
       break;
     CHECK_HKL(hi, ki, li, f2, s, 0, zero);
+    HKL_line(n_ref) = text;
   }
   write_plain_copy();
   return true;

@@ -206,21 +206,13 @@ void selection_pass(Pass& p, const std::string& file) {
   bool listed = false, excluded_listed = false;
   for (int i = 1; i <= n_ref; ++i) {
     const float v = tested_value(p.key, i);
-    // Without limits (a d request with no cell) every reflection is kept.
+    // Without limits (an intensity request with no cell) every reflection is kept.
     const bool inside = !p.has_limits || (v >= p.limits.lo && v <= p.limits.hi);
     if (inside) {
       if (!write_sorted_reflection(i)) {
         // A file of the layout's columns would hold asterisks there: none is written.
         ru::abandon_unit(hkl_output_unit);
-        // The F2 and sigma of an .m91 line are quoted as its (2F9.1) fields
-        // give them: single precision holds 9999999.9 as 10000000.
-        std::string f2_text, sigma_text;
-        if (cs::hkl_file.m91 && !cos_dir_available) {
-          const std::string& read = HKL_line(i);
-          f2_text = lsu::trim(lsu::adjustl(read.substr(std::min<std::size_t>(12, read.size()), 9)));
-          sigma_text = lsu::trim(lsu::adjustl(read.substr(std::min<std::size_t>(21, read.size()), 9)));
-        }
-        return input_error(unfit_reflection(file, h(i), k(i), l(i), F2(i), sig_F2(i), f2_text, sigma_text));
+        return input_error(unfit_reflection(file, h(i), k(i), l(i), F2(i), sig_F2(i)));
       }
       ++n_ref_selected;
       if (!geometric) continue;
@@ -327,6 +319,39 @@ void CLASSEMENT(int index, const std::string& mode) {
   selection_pass(p, output_names[std::size_t(p.key)]);
 }
 
+// The line read of reflection i as the sorted file of its kind holds it: the
+// line as it is, but for an F2 or a sigma that the read options changed (the
+// NEG option, the sigma floor), written in its field as held, as the SHELX
+// copy and the listings give it. Empty when such a value does not fit its field.
+std::string line_as_held(int i) {
+  std::string line = lsu::trim(HKL_line(i));
+  const bool col = cs::hkl_file.col;
+  // The layout of a line up to its sigma: the format line of an .int file.
+  const rf::parsed_format& layout =
+      rf::cached_format(col                  ? std::string("(I6,3I4,2F10.2)")
+                        : cs::hkl_file.m91 ? std::string("(3I4,2F9.1)")
+                                           : lsu::trim(lsu::adjustl(int_header[1])));
+  int n = 0, hi = 0, ki = 0, li = 0;
+  float f2 = 0.0f, sigma = 0.0f;
+  const int status = col ? rf::read_formatted(line, layout, nullptr, n, hi, ki, li, f2, sigma)
+                         : rf::read_formatted(line, layout, nullptr, hi, ki, li, f2, sigma);
+  const bool f2_read = status <= 0 && f2 == F2(i), sigma_read = status <= 0 && sigma == sig_F2(i);
+  if (f2_read && sigma_read) return line;
+  const std::string written = col ? rf::format_line(layout, n, h(i), k(i), l(i), F2(i), sig_F2(i))
+                                  : rf::format_line(layout, h(i), k(i), l(i), F2(i), sig_F2(i));
+  const std::size_t f2_field = col ? 4 : 3;
+  const std::vector<rf::record_field> fields = rf::record_fields(written, layout, f2_field + 2);
+  for (std::size_t j = f2_field; j < fields.size(); ++j) {
+    if (j == f2_field ? f2_read : sigma_read) continue;
+    const std::size_t first = std::size_t(fields[j].column - 1), width = std::size_t(std::max(fields[j].descriptor.w, 0));
+    const std::string value = written.substr(std::min(first, written.size()), width);
+    if (!record_holds_values(value)) return {};
+    if (line.size() < first + width) line.resize(first + width, ' ');
+    line.replace(first, width, value);
+  }
+  return lsu::trim(line);
+}
+
 bool open_and_read(std::string_view output_word) {
   if (hkl_file_read()) return true;
   ru::close(hkl_input_unit);
@@ -367,15 +392,10 @@ bool write_sorted_reflection(int i) {
   if (cos_dir_available) {
     record = reflection_record("(3i4,2f8.2,i4,6f8.5)", h(i), k(i), l(i), F2(i), sig_F2(i), code(i), cos_dir(i, 1),
                                cos_dir(i, 2), cos_dir(i, 3), cos_dir(i, 4), cos_dir(i, 5), cos_dir(i, 6));
-  } else if (cs::hkl_file.int_) {
-    // The line as read, in the layout of the header's format line, its
-    // further columns (angles, wavelength, ...) kept.
-    ru::write_line(hkl_output_unit, lsu::trim(HKL_line(i)));
-    return true;
-  } else if (cs::hkl_file.m91) {
-    // The rest of the line read follows the numbers as it was.
-    record = reflection_record("(3i4,2f9.1)", h(i), k(i), l(i), F2(i), sig_F2(i));
-    if (!record.empty()) record += lsu::trim(HKL_line(i));
+  } else if (cs::hkl_file.int_ || cs::hkl_file.col || cs::hkl_file.m91) {
+    // The line read, in the layout of its file, its further columns (the
+    // angles of an .int or .col line, the rest of an .m91 line) kept.
+    record = line_as_held(i);
   } else if (cs::hkl_file.m95) {
     record = reflection_record("(i6,3i4,4f7.2,2e15.6,f10.3,2i2)", HKL_flag(i, 1), h(i), k(i), l(i), cos_dir(i, 1),
                                cos_dir(i, 2), cos_dir(i, 3), cos_dir(i, 4), F2(i), sig_F2(i), cos_dir(i, 5),
@@ -418,19 +438,22 @@ void READ_AND_SORT_HKL(std::string_view run_word, std::string_view output_word) 
     return;
   }
   if (!open_and_read(output_word)) return;
+  // The reflections are ordered and selected by the cell in use, also one
+  // given after the file was read.
+  if (keyword_CELL()) angles_from_cell();
   for (int i = 1; i <= count; ++i) {
     const std::string key = (shell ? cs::shell_requests(i) : cs::sort_requests(i)).kind;
     const int n = key_number(key);
     if (n < 0) continue;
-    if (key == "stl" || key == "theta") {
-      const char* what = key == "stl" ? "SinTheta/lambda" : "Theta angles";
-      if (!keyword_CELL() || !keyword_WAVE()) {
-        write_screen_and_log(" ");
-        write_screen_and_log(!keyword_CELL() ? std::string("  >>> cell parameters are mandatory to calculate ") + what + " <<<"
-                                             : std::string("  >>> wavelength is a mandatory parameter to calculate ") + what + " <<<");
-        write_screen_and_log(" ");
-        continue;
-      }
+    // A request of d, sin(theta)/lambda or theta that lacks what gives them is refused.
+    if (n <= 2 && (!keyword_CELL() || (n >= 1 && !keyword_WAVE()))) {
+      static const char* what[3] = {"d_hkl", "SinTheta/lambda", "Theta angles"};
+      write_screen_and_log(" ");
+      write_screen_and_log(!keyword_CELL() ? std::string("  >>> cell parameters are mandatory to calculate ") + what[n] + " <<<"
+                                           : std::string("  >>> wavelength is a mandatory parameter to calculate ") + what[n] + " <<<");
+      write_screen_and_log(" ");
+      ++cs::input_errors;
+      continue;
     }
     const std::string& name = output_names[std::size_t(n)];
     write_screen_and_log(" ");

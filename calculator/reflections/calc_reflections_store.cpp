@@ -75,15 +75,12 @@ bool record_holds_values(std::string_view record) {
          record.find("NaN") == std::string_view::npos;
 }
 
-std::string unfit_reflection(const std::string& file, int hi, int ki, int li, float f2, float sigma,
-                             std::string_view f2_text, std::string_view sigma_text) {
+std::string unfit_reflection(const std::string& file, int hi, int ki, int li, float f2, float sigma) {
   const std::string name = lsu::trim(file);
-  const auto value = [](std::string_view text, float v) {
-    return text.empty() ? lsu::trim(lsu::adjustl(rf::format_line_apart("(F8.2)", v))) : std::string(text);
-  };
+  const auto value = [](float v) { return lsu::trim(lsu::adjustl(rf::format_line_apart("(F8.2)", v))); };
   return "  >> Reflection " + std::to_string(hi) + " " + std::to_string(ki) + " " + std::to_string(li) + " (F2 = " +
-         value(f2_text, f2) + ", sig = " + value(sigma_text, sigma) + ") does not fit the columns of " + name + ": " +
-         name + " is not written.";
+         value(f2) + ", sig = " + value(sigma) + ") does not fit the columns of " + name + ": " + name +
+         " is not written.";
 }
 
 // ------------------------------------------------------------- the arrays
@@ -241,12 +238,16 @@ void CHECK_HKL(int hi, int ki, int li, float& f2, float& sigma, int code_i, cons
   }
 }
 
+void angles_from_cell() {
+  for (int i = 1; i <= n_ref; ++i) reflection_angles(i, keyword_WAVE());
+}
+
 void calcul_theta() {
   if (!keyword_CELL()) return message("  !! CELL keyword mandatory for the Rint calculation procedure !!");
   if (!keyword_WAVE()) return message("  !! WAVE keyword mandatory for the Rint calculation procedure !!");
   trace(2, "calcul_theta");
   trace(3, "CALCUL_Q for all reflections");
-  for (int i = 1; i <= n_ref; ++i) reflection_angles(i, true);
+  angles_from_cell();
   theta_computed = true;
 }
 

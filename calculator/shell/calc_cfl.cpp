@@ -23,14 +23,11 @@ namespace {
 
 std::string carg(int i) { return lsu::trim(cs::cfl_arg_string(i)); }
 
-// Refuses a line that its list has no room for, naming the list's limit; a
-// typed line is not named by a file and line, so the reason is said alone.
+// Refuses a line that its list has no room for, naming the list's limit.
 void refuse_beyond_limit(const char* keyword, const std::string& limit) {
   std::string given;
   for (int i = 1; i <= cs::cfl_nb_arg; ++i) given += (i > 1 ? " " : "") + lsu::trim(cs::cfl_typed_arg_string(i));
-  const std::string why = "is beyond the limit of the list, which holds " + limit;
-  write_read_error_line(keyword, "", given, why);
-  if (cs::reading_line == 0) write_screen_and_log("   >> \"" + given + "\" " + why);
+  write_read_error_line(keyword, "", given, "is beyond the limit of the list, which holds " + limit);
 }
 
 // SYMM lines read with no space group given, whose group is settled at the
@@ -330,7 +327,8 @@ void hkl_keyword(bool structure_factor) {
   // A reflection is taken whole or not at all: a refused line adds none.
   calc_state::vec3<float> h{};
   for (int i = 0; i < 3; ++i)
-    if (!read_real(carg(i + 1), h[std::size_t(i)])) return write_read_error_line(name);
+    if (!read_real(carg(i + 1), h[std::size_t(i)]))
+      return write_read_error_line(name, std::to_string(i + 1) + " (" + "hkl"[i] + ")", cs::cfl_typed_arg_string(i + 1));
   count = cs::keyboard_input ? 1 : count + 1;
   cs::hkl_list(count) = h;
   if (cs::cfl_nb_arg > 3) {
@@ -426,13 +424,18 @@ const char* const no_finite_order =
 // order, and a translation) is refused and adds none.
 bool symm_keyword() {
   if (!minimum(1, "0", "SYMM")) return false;
-  if (cs::nb_symm_op >= 200) return refuse_beyond_limit("SYMM", "200 operators"), false;
+  if (cs::nb_symm_op >= 200) {
+    // The operators of the space group count among the 200.
+    const int group = std::min(cs::nb_group_symm_op, cs::nb_symm_op);
+    refuse_beyond_limit("SYMM", "200 operators" + (group > 0 ? ", the " + std::to_string(group) +
+                                                                    " of the space group among them"
+                                                              : std::string()));
+    return false;
+  }
   std::string text = lsu::adjustl(lsu::l_case(cs::cfl_arg_line));
   const std::string given = lsu::trim(text);
   auto refuse = [&](const std::string& field, const std::string& value, const std::string& why) {
     write_read_error_line("SYMM", field, value, why);
-    // A typed line is not named by a file and line: what is wrong with it is said alone.
-    if (cs::reading_line == 0 && !why.empty()) write_screen_and_log("   >> \"" + value + "\" " + why);
     return false;
   };
   if (text.find('x') == std::string::npos) {
@@ -621,15 +624,12 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
   } else if (is({"Z", "ZUNIT", "Z_UNIT"})) {
     if (!minimum(1, "0", "ZUNIT")) return;
     float z = 0.0f;
-    if (!read_real(carg(1), z)) return write_read_error_line("Zunit");
+    if (!read_real(carg(1), z)) return write_read_error_line("Zunit", "1", cs::cfl_typed_arg_string(1));
     // A number of formula units is above 0, and below 100000 as the counts of
     // a formula are (the columns of the listings, a whole number in an int).
-    if (!(z > 0.0f && z < 100000.0f)) {
-      const std::string why = "is no number of formula units: a number above 0 and below 100000";
-      write_read_error_line("Zunit", "1", cs::cfl_typed_arg_string(1), why);
-      if (cs::reading_line == 0) write_screen_and_log("   >> \"" + lsu::trim(cs::cfl_typed_arg_string(1)) + "\" " + why);
-      return;
-    }
+    if (!(z > 0.0f && z < 100000.0f))
+      return write_read_error_line("Zunit", "1", cs::cfl_typed_arg_string(1),
+                                   "is no number of formula units: a number above 0 and below 100000");
     cs::current_z_unit = z;
     write_screen_and_log("");
     write_screen_and_log(rf::format_line_apart("(A,F5.1)", "  > Z (num. of molecular unit): ", cs::current_z_unit));

@@ -200,9 +200,6 @@ bool read_count_of_atoms(std::string_view keyword, std::string_view field, std::
   const std::string why =
       number ? "is no count of atoms " + std::string(of_what) + ": a number from 0 to 99999.99" : "";
   write_read_error_line(keyword, field, value, why);
-  // A typed line is not named by a file and line: what is wrong with it is said alone.
-  if (cs::reading_line == 0)
-    write_screen_and_log("   >> \"" + value + "\" " + (number ? why : "is not a decimal number in the range of a real"));
   return false;
 }
 
@@ -382,10 +379,11 @@ bool read_matrix_text(std::string_view text, calc_state::mat3<float>& m) {
   calc_state::mat3<float> read{};
   for (int k = 0; k < 9; ++k) {
     std::string word = take_word(t);
+    const std::string typed = word;
     if (!word.empty() && word[0] == '+') word.erase(0, 1);
     float v = 0.0f;
     if (!fraction_or_number(word, fraction_texts(), v)) {
-      write_read_error_line("MATRIX");
+      write_read_error_line("MATRIX", std::to_string(k + 1), typed);
       return false;
     }
     read(k / 3 + 1, k % 3 + 1) = v;

@@ -72,9 +72,11 @@ char current_group_lattice() {
 }
 
 // An expert keyword outside expert mode is unknown as any other word is: it
-// runs nothing and fails the run.
+// runs nothing and fails a run line by line, while a keyword file read whole
+// passes over it without a word, as over every line it does not know.
 void unknown_expert() {
   cs::expert_keyword_refused = true;
+  if (cs::keyword_file_read_whole) return void(cs::unknown_keyword = true);
   ++cs::input_errors;
   write_screen_and_log("");
   write_screen_and_log(" > Unknown " + lsu::trim(cs::current_keyword) + " keyword !");
@@ -593,7 +595,7 @@ void value_list(Keyword_Flag key, const char* warn_name) {
   flag(key) = false;
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
   for (int i = 1; i <= cs::nb_arg; ++i)
-    if (!read_real(arg(i), list.values(i))) return write_read_error_line(key.name);
+    if (!read_real(arg(i), list.values(i))) return write_read_error_line(key.name, std::to_string(i), typed_arg(i));
   list.count = cs::nb_arg;
   flag(key) = true;
 }
@@ -669,15 +671,15 @@ void read_file_keyword(Keyword_Flag key, std::string& name, const char* extensio
     if (k == "READ_CIF") return file.substr(0, d) + "_pml" + file.substr(d);
     return file.substr(0, d) + "_" + file.substr(d + 1) + "_pml.CIF";
   };
+  // A file that is not there changes nothing: the structure file named
+  // before, and what was read of it, stay as they were.
+  std::string file;
+  if (!file_argument(file, typed_arg(1), extension)) {
+    cs::structure_file_missing = true;
+    return;
+  }
+  name = file;
   if (ins) {
-    // A file that is not there changes nothing: the structure file named
-    // before, and what was read of it, stay as they were.
-    std::string file;
-    if (!file_argument(file, typed_arg(1), extension)) {
-      cs::structure_file_missing = true;
-      return;
-    }
-    name = file;
     cs::create_CIF_PYMOL = cs::q_peaks = false;
     for (int i = 2; i <= cs::nb_arg; ++i) {
       if (arg(i) == "PYMOL") cs::create_CIF_PYMOL = true;
@@ -686,10 +688,6 @@ void read_file_keyword(Keyword_Flag key, std::string& name, const char* extensio
     if (cs::nb_arg >= 2) cs::PYMOL_CIF_file_name = pymol_name(name);
     flag(key) = true;
     flag("CELL") = true;
-    return;
-  }
-  if (!file_argument(name, typed_arg(1), extension)) {
-    if (k == "READ_CIF") flag(key) = false;
     return;
   }
   flag(key) = true;
@@ -1271,7 +1269,7 @@ const std::vector<Group>& groups() {
          float v = 0.0f;
          cs::therm_count = 0;
          for (int i = 2; i <= cs::nb_arg; ++i) {
-           if (!read_real(arg(i), v)) return write_read_error_line("THERM");
+           if (!read_real(arg(i), v)) return write_read_error_line("THERM", std::to_string(i), typed_arg(i));
            if (cs::therm_count < static_cast<int>(cs::therm_values.size())) cs::therm_values[std::size_t(cs::therm_count++)] = v;
          }
          cs::therm_kind = t;
@@ -1473,10 +1471,13 @@ const std::vector<Group>& groups() {
       {{"READ_PCR", "READ_PCR_FILE", "PCR_FILE"}, [] {
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "READ_PCR");
          const std::string name = typed_arg(1);
-         cs::PCR_file_name = lsu::u_case(name).find(".PCR") != std::string::npos ? name : name + ".PCR";
+         std::string file = lsu::u_case(name).find(".PCR") != std::string::npos ? name : name + ".PCR";
          bool exists = false;
-         check_file_exist(cs::PCR_file_name, exists, "out");
-         if (exists) flag("READ_PCR") = true; else cs::PCR_file_name.clear();
+         check_file_exist(file, exists, "out");
+         // As for the other structure files, a missing one leaves the one before.
+         if (!exists) return void(cs::structure_file_missing = true);
+         cs::PCR_file_name = file;
+         flag("READ_PCR") = true;
        }},
       {{"READ_TIDY_OUT"}, [] { if (file_argument(cs::TIDY_out_file_name, cs::nb_arg ? typed_arg(1) : "stidy.out", "")) flag("READ_TIDY_OUT") = true; }},
       {{"SIR", "SIR97"}, set_flag("SIR")},

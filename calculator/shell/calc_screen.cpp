@@ -553,13 +553,16 @@ void write_read_error_line(std::string_view text, std::string_view field, std::s
                            std::string_view why) {
   // The lines as they are, without the margin of the screen and log lines.
   std::vector<std::string> lines = {" ", "   >> Error reading file at line: " + lsu::trim(text) + " !"};
+  const std::string reason =
+      "\"" + lsu::trim(value) + "\" " + (why.empty() ? std::string("is not a decimal number in the range of a real") : std::string(why));
   if (cs::reading_line > 0) {
     std::string place = "   >> " + lsu::trim(cs::reading_file) + ", line " + std::to_string(cs::reading_line);
     if (!field.empty()) place += ", field " + std::string(field);
-    if (!value.empty())
-      place += ": \"" + lsu::trim(value) + "\" " +
-               (why.empty() ? std::string("is not a decimal number in the range of a real") : std::string(why));
+    if (!value.empty()) place += ": " + reason;
     lines.push_back(place);
+  } else if (!value.empty()) {
+    // A typed line is not named by a file and line: what is wrong with it is said alone.
+    lines.push_back("   >> " + reason);
   }
   lines.push_back(" ");
   for (const std::string& line : lines) std::cout << line << '\n';
@@ -648,7 +651,7 @@ void init_global_defaults() {
   cs::current_qvec = {};
   cs::supercell_multipliers = {1, 1, 1};
   cs::supercell_pcr = false;
-  cs::nb_symm_op = 0;
+  cs::nb_symm_op = cs::nb_group_symm_op = 0;
   cs::symm_op_as_text = cs::symm_op_as_matrix = cs::symm_op_generators = false;
   cs::current_title.clear();
   cs::current_matrix = {};

@@ -251,6 +251,9 @@ inline vec3<float> current_qvec{};
 inline vec3<int> supercell_multipliers{1, 1, 1};
 inline bool supercell_pcr = false;
 inline int nb_symm_op = 0;
+// The operators at the head of the list that a space group or a structure
+// file gave, before those of the SYMM lines after them.
+inline int nb_group_symm_op = 0;
 inline latx::barray1<Symm_Op_Entry> symm_op_list = latx::barray1<Symm_Op_Entry>(200);
 inline bool symm_op_as_text = false, symm_op_as_matrix = false;
 // Some of the operator lines were generator lines (GENR, GEN): the group is

@@ -310,6 +310,103 @@ TEST(ReflectionRuns, SortedIntFileKeepsItsLayout) {
   EXPECT_EQ(found, known.size());
 }
 
+// A sorted file of a .col, .m91 or .int file is a file of its kind: the lines
+// read, in increasing d (a cube of 5 A: d = 2.5, 2.887, 3.536 and 5 A), every
+// column kept, but for the F2 or sigma that the file's read options changed
+// (the sigma floor of 0.01, NEG), which stand in their fields as held, as
+// in the SHELX copy. tabulon reads the sorted file back as the reflections
+// it held: its SHELX copy holds the lines of the copy of the file read.
+TEST(ReflectionRuns, SortedFilesKeepTheLayoutOfTheirKind) {
+  const struct {
+    const char* name;
+    const char* options;
+    std::string read, sorted;
+  } cases[] = {
+      {"c.col", "",
+       "     7   1   1   1    146.41      1.76   10.00   20.00   30.00   40.00\n"
+       "     8   2   0   0     12.50      0.00    1.00    2.00    3.00    4.00\n"
+       "     9   1   0   0   1000.00     10.00    5.00    6.00    7.00    8.00\n"
+       "    10   1   1   0    -50.00      2.50    9.00   10.00   11.00   12.00\n",
+       "     8   2   0   0     12.50      0.01    1.00    2.00    3.00    4.00\n"
+       "     7   1   1   1    146.41      1.76   10.00   20.00   30.00   40.00\n"
+       "    10   1   1   0    -50.00      2.50    9.00   10.00   11.00   12.00\n"
+       "     9   1   0   0   1000.00     10.00    5.00    6.00    7.00    8.00\n"},
+      {"j.m91", "NEG",
+       "   1   1   1   6513.7     69.4   2   2   1  0.0000\n   2   0   0    300.0      5.0   1 extra\n"
+       "   1   1   0    -20.0      3.0   1   0   0  0.1000\n   1   0   0     45.5      1.5   1\n 999   0   0\n",
+       "   2   0   0    300.0      5.0   1 extra\n   1   1   1   6513.7     69.4   2   2   1  0.0000\n"
+       "   1   1   0      0.0      3.0   1   0   0  0.1000\n   1   0   0     45.5      1.5   1\n"},
+      {"p.int", "NEG",
+       "TITLE cube\n(3i4,2F14.4,i5,4f8.2)\n  0.80000   0   1\n"
+       "   2   0   0        1.8750        0.4050    1   10.83    0.00    0.00    0.00\n"
+       "   1   1   1       -1.0000        0.4300    1    8.53    0.00    0.00    0.00\n"
+       "   1   0   0       17.9325        0.3400    1   10.76    0.00    0.00    0.00\n"
+       "   1   1   0      250.0000        2.0000    2   12.50    0.00    0.00    0.00\n",
+       "TITLE cube\n(3i4,2F14.4,i5,4f8.2)\n  0.80000   0   1\n"
+       "   2   0   0        1.8750        0.4050    1   10.83    0.00    0.00    0.00\n"
+       "   1   1   1        0.0001        0.4300    1    8.53    0.00    0.00    0.00\n"
+       "   1   1   0      250.0000        2.0000    2   12.50    0.00    0.00    0.00\n"
+       "   1   0   0       17.9325        0.3400    1   10.76    0.00    0.00    0.00\n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    const std::string name = c.name, stem = name.substr(0, name.find('.')), ext = name.substr(name.find('.') + 1);
+    const std::string sorted = stem + "_sort_d." + ext;
+    std::ofstream(name) << c.read;
+    std::ofstream("sort.cfl") << "CELL 5 5 5 90 90 90\nFILE " << name << " " << c.options << "\nSORT D\n";
+    ASSERT_EQ(run_tabulon({"sort.cfl"}, "0 0\n"), 0) << name << "\n" << suite_testing::read_file("screen.txt");
+    EXPECT_EQ(suite_testing::read_file(sorted), c.sorted) << name;
+    std::ofstream("back.cfl") << "FILE " << sorted << " " << c.options << "\n";
+    ASSERT_EQ(run_tabulon({"back.cfl"}), 0) << name << "\n" << suite_testing::read_file("screen.txt");
+    EXPECT_NE(suite_testing::read_file("screen.txt").find("  >> Total number of reflections:                 4\n"),
+              std::string::npos)
+        << name;
+    std::vector<std::string> copy = lines_of(stem + "_" + ext + ".hkl"), copy_back = lines_of(stem + "_sort_d_" + ext + ".hkl");
+    std::sort(copy.begin(), copy.end()), std::sort(copy_back.begin(), copy_back.end());
+    EXPECT_EQ(copy_back, copy) << name;
+    EXPECT_EQ(copy.size(), 4u) << name;
+  }
+}
+
+// An ordering or a shell of d, sin(theta)/lambda or theta needs the cell (and,
+// for the last two, the wavelength): without it the request is refused,
+// naming what is missing, no file is written and the run fails, where it
+// sorted on d = 0. A cell given after the file, in a keyword file run line
+// by line, orders the reflections held by their d.
+TEST(ReflectionRuns, GeometricRequestsNeedTheCell) {
+  const std::string cube_in_d_order = "   2   0   0   50.00    1.00   0\n   1   1   0   20.00    1.00   0\n"
+                                      "   1   0   0  100.00    1.00   0\n";
+  const struct {
+    const char* lines;
+    const char* said;  // the refusal, or nullptr when the file is written
+    const char* file;
+  } cases[] = {
+      {"FILE r.hkl\nSORT D\n", "  >>> cell parameters are mandatory to calculate d_hkl <<<", "r_sort_d.hkl"},
+      {"FILE r.hkl\nSHELL D 1 2\n", "  >>> cell parameters are mandatory to calculate d_hkl <<<", "r_shell_d.hkl"},
+      {"FILE r.hkl\nSORT STL\n", "  >>> cell parameters are mandatory to calculate SinTheta/lambda <<<", "r_sort_stl.hkl"},
+      {"CELL 5 5 5 90 90 90\nFILE r.hkl\nSHELL THETA 1 20\n",
+       "  >>> wavelength is a mandatory parameter to calculate Theta angles <<<", "r_shell_theta.hkl"},
+      {"FILE r.hkl\nCELL 5 5 5 90 90 90\nSORT D\n", nullptr, "r_sort_d.hkl"},
+  };
+  for (const auto& c : cases)
+    for (const char* keyword_file : {"k.cfl", "k.txt"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   2   0   0   50.00    1.00\n   1   1   0   20.00    1.00\n";
+      std::ofstream(keyword_file) << c.lines;
+      EXPECT_EQ(run_tabulon({keyword_file}, "0 0\n") == 0, c.said == nullptr) << keyword_file << "\n" << c.lines;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      if (c.said) {
+        EXPECT_EQ(tabulon_runs::count_of(screen, std::string(c.said) + "\n"), 1) << c.lines << screen;
+        EXPECT_FALSE(fs::exists(c.file)) << c.lines;
+        EXPECT_EQ(screen.find("has been created"), std::string::npos) << c.lines << screen;
+      } else {
+        EXPECT_EQ(suite_testing::read_file(c.file), cube_in_d_order) << keyword_file << "\n" << screen;
+      }
+    }
+}
+
 // A reflection file is read back by its columns: a comparison, a sorted or
 // selected file or a SHELX copy that one of its values does not fit is not
 // written (none with asterisks, none said to be created, an older one kept
@@ -337,14 +434,13 @@ TEST(ReflectionRuns, ValuesTheColumnsCannotHoldAreRefused) {
        {"  >> Reflection 1 0 0 (F2 = 12345678.00, sig = 3.00) does not fit the columns of big_int.hkl: big_int.hkl is not "
         "written.",
         "  >> big_sort_d.int is not kept: the run has failed on an input error."}},
-      // The copy takes F2 / 10 in F8.2, the sorted file F2 in F9.1, which the
-      // 9999999.9 of the file, 10000000 as a single real, does not fit: the
-      // refusal quotes the fields of the line as they are.
+      // The copy takes F2 / 10 in F8.2, which the 9999999.9 of the file does
+      // not fit; the sorted file keeps the line as read, which fits its own
+      // columns, but is not kept either.
       {"copy and sorted file of an .m91", "FILE j.m91\nCELL 5 6 7 90 90 90\nWAVE 0.71073\nSORT THETA\n",
        {"  >> Reflection 1 0 0 (F2 = 1000000.00, sig = 0.10) does not fit the columns of j_m91.hkl: j_m91.hkl is not "
         "written.",
-        "  >> Reflection 1 0 0 (F2 = 9999999.9, sig = 1.0) does not fit the columns of j_sort_theta.m91: "
-        "j_sort_theta.m91 is not written."}},
+        "  >> j_sort_theta.m91 is not kept: the run has failed on an input error."}},
       {"a sigma of 2147483648 run into its field", "FILE s.hkl\nCELL 5 6 7 90 90 90\nSHELL ISIG 0 100000\n",
        {"  >> Reflection 1 0 0 (F2 = 100.00, sig = 214748.36) does not fit the columns of s_shell_isig.hkl: "
         "s_shell_isig.hkl is not written."}},

@@ -242,9 +242,10 @@ TEST(ShellRuns, ARefusedRunLeavesItsListingOnly) {
 
 // A request refused for what it lacks is an input error of a command-line
 // run, alike from a keyword file run line by line (.cfl) and from one run in
-// the fixed order; a structure file that cannot be read stops the run there;
-// input that ends at a question fails the run; a run already failed says of
-// each file it writes that it is not kept, never that it has been created.
+// the fixed order; a structure file that cannot be read stops the run there,
+// one that is not there leaves the one named before; input that ends at a
+// question fails the run; a run already failed says of each file it writes
+// that it is not kept, never that it has been created.
 TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
   const std::string shelx_with_bad_size = "TITL t\nCELL 1.54178 5 6 7 90 95 90\nZERR 2 0.001 0.002 0.003 0 0.01 0\n"
                                           "LATT -1\nSIZE 0.3 x 0.1\nSFAC C\nUNIT 2\nC1   1  0.1 0.2 0.3 11.0 0.02\nEND\n";
@@ -274,8 +275,11 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
       {"j.cfl", "READ_CEL bad.CEL\nCREATE_CFL\n", "  > Problem reading bad.CEL file. Wrong format ?",
        "file has been created", ""},
       {"j.cfl", "READ_CEL end.CEL\nCREATE_CFL\n", " Error reading end.CEL (rgnr).", "file has been created", ""},
-      {"j.cfl", "READ_INS t.res\nCREATE_CFL\nCREATE_PCR\n", "   >> Error reading file at line: SIZE !",
+      {"j.cfl", "READ_INS t.res\nCREATE_CFL\nCREATE_PCR\n",
+       "   >> Error reading file at line: SIZE !\n   >> t.res, line 5, field 2: \"x\" is not a decimal number",
        "file has been created", "t_INS.CFL"},
+      {"j.cfl", "READ_PCR s.pcr\nREAD_PCR missing\nCREATE_TDW\n", "   >>> missing.PCR does not exist !",
+       "file has been created", "s_PCR.TDW"},
       {"j.cfl", "CELL 5 6 7 90 90 90\nWAVE 1.5406\nFILE d.hkl\nSORT D\nSORT INT\n",
        "  !! The input has ended before an answer was given: the run stops !!", "d_sort_i.hkl", ""},
   };
@@ -286,6 +290,7 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
     std::ofstream("end.CEL") << "CELL 5 5 5 90 90 90\nnatom 2\nFe 26 0 0 0 1 0.5\n";
     std::ofstream("t.res") << shelx_with_bad_size;
     std::ofstream("d.hkl") << reflections;
+    fs::copy_file(calculator_fixture("io", "readers/special.pcr"), "s.pcr");
     std::ofstream(c.file) << c.lines;
     EXPECT_NE(run_tabulon(c.file), 0) << c.lines;
     const std::string screen = suite_testing::read_file("screen.txt");
@@ -311,8 +316,9 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // that is negative or beyond a real or the listings, no Z of 0 or less or of
 // 100000 or more, no anode dropped by a WAVE line, and a refused
 // CELL line keeps the cell before it, with which the file is read on; a
-// READ_INS of a file that is not there keeps the structure read before, and
-// a SYMM, HKL or ATOM line beyond the limit of its list, refused, names it.
+// READ_INS or READ_CIF of a file that is not there keeps the structure read
+// before, a number that does not read is named with its field, and a SYMM,
+// HKL or ATOM line beyond the limit of its list, refused, names it.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
   // The operator of the line after a refused one applied to C1: the only copy.
@@ -426,6 +432,16 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
       {"READ_INS job.res\nREAD_INS missing\nLST_ATOMS\n",
        {"       2   C1       C        0.23457   0.34568   0.45679   1.65809   1.00000   1.00000      4"},
        {"Bad cell parameters", "is not a length above 0"}, {"does not exist !", 1}},
+      {"READ_CIF job.cif\nREAD_CIF missing\nWRITE_CELL\n", {"                 .     a =     5.4321(5) A\n"},
+       {"Cell parameters has to be known"}, {"does not exist !", 1}},
+      // A number that does not read names its field and why.
+      {"CELL 5 5 5 90 90 90\nHKL 1 0 q\nHKL q 0 1\nHKL 1 0 1e400\nSF_HKL 1 0 q\nZUNIT q\nD_HKL q\nTHERM B 1 q\n"
+       "MATRIX 1 0 0 0 q 0 0 0 1\nHKL 1 1 0\n",
+       {", line 2, field 3 (l): \"q\" is not a decimal number in the range of a real",
+        ", line 3, field 1 (h): \"q\" is not a decimal number", ", line 4, field 3 (l): \"1e400\" is not a decimal number",
+        ", line 5, field 3 (l): \"q\"", ", line 6, field 1: \"q\"", ", line 7, field 1: \"q\"", ", line 8, field 3: \"q\"",
+        ", line 9, field 5: \"q\"", "          1.00   1.00   0.00              3.5355"},
+       {"Infinity", "  0.00   0.00   0.00 "}},
       // A line beyond the limit of its list names the limit.
       {repeated("SYMM x,y,z\n", 200) + "SYMM -x,-y,-z\nWRITE_SYM_OP\n",
        {", line 201: \"-x,-y,-z\" is beyond the limit of the list, which holds 200 operators", "     . SYMM #200:"},
@@ -440,6 +456,7 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
     for (const char* file : {"j.cfl", "j.txt"}) {
       suite_testing::in_scratch_dir here;
       fs::copy_file(calculator_fixture("cifout", "job.res"), "job.res", fs::copy_options::overwrite_existing);
+      fs::copy_file(calculator_fixture("cifout", "job.cif"), "job.cif", fs::copy_options::overwrite_existing);
       std::ofstream(file) << c.lines;
       EXPECT_NE(run_tabulon(file), 0) << file << "\n" << c.lines;
       const std::string screen = suite_testing::read_file("screen.txt");
@@ -451,6 +468,22 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
         EXPECT_EQ(count_of(screen, c.counted.first), c.counted.second) << file << "\n" << screen;
       }
     }
+}
+
+// The 200 operators of the list count those of the space group that a keyword
+// file run line by line installed: after SPGR P 21/c the 197th SYMM line is
+// refused, saying so, and the list ends at the 200th operator.
+TEST(ShellRuns, SymmetryLimitCountsTheOperatorsOfTheGroup) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("g.cfl") << "SPGR P 21/c\n" << repeated("SYMM x,y,z\n", 197) << "WRITE_SYM_OP\n";
+  EXPECT_NE(run_tabulon("g.cfl"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_EQ(count_of(screen, "   >> g.cfl, line 198: \"x,y,z\" is beyond the limit of the list, which holds 200 operators, "
+                             "the 4 of the space group among them\n"),
+            1)
+      << screen;
+  EXPECT_NE(screen.find("     . SYMM #200:"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("SYMM #201"), std::string::npos);
 }
 
 // The multipliers of a supercell are whole numbers from 1 to 99, the two
@@ -534,7 +567,8 @@ TEST(ShellRuns, RequestsAfterAStructureFileTakeWhatItGives) {
 }
 
 // What a run says at its end and on its way: a keyword file read in batch
-// mode skips the lines it does not know without a word, an import whose .P4P
+// mode skips the lines it does not know without a word, an expert keyword
+// outside expert mode among them, an import whose .P4P
 // file cannot be read and a .raw conversion end without the results line,
 // and a new Z is not a listing of the formula (a refused one changes nothing).
 TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
@@ -546,7 +580,7 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
     const char* from = "";  // where the lines not held are looked for from
   } cases[] = {
       {"unknown lines of a batch file", "", "X\n2\nunk.cfl\n0\n", true, {"          Crystallographic unit cell"},
-       {"Unknown CELLPARAM", "Unknown CELL=5.0"}},
+       {"Unknown CELLPARAM", "Unknown CELL=5.0", "Unknown FIC"}},
       {"unreadable .P4P file", "P4P=my.p4p", "", false, {" >>> my.p4p does not exist !"},
        {"All TABULON results are stored in TABULON.log file."}},
       {"raw conversion", "data.raw", "", true, {" >> data_raw.HKL file (SHELX format) has been created."},
@@ -558,7 +592,7 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     empty_folder();
-    std::ofstream("unk.cfl") << "CELL 5 6 7\nCELLPARAM 5 5 5\nCELL=5.0\nWRITE_CELL\n";
+    std::ofstream("unk.cfl") << "CELL 5 6 7\nCELLPARAM 5 5 5\nCELL=5.0\nFIC\nWRITE_CELL\n";
     std::ofstream("data.raw") << "   1   0   0  2500.0   123.4   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n";
     EXPECT_EQ(run_tabulon(c.arguments, c.typed) == 0, c.success) << c.what;
     const std::string screen = suite_testing::read_file("screen.txt");

@@ -130,7 +130,8 @@ TEST(ShellSessions, CentredLatticeLettersSelectTheirRules) {
 // commands and names typed again at the input-file prompt included; one
 // whose input ends at the menu fails after an input error, as a run of the
 // command line fails when its input was refused or never found: an expert
-// keyword outside expert mode is an unknown keyword as FOO is.
+// keyword outside expert mode is an unknown keyword as FOO is, which fails a
+// keyword file run line by line and which one read whole passes over.
 TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
   const struct {
     const char* what;
@@ -155,6 +156,8 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
       {"a missing .raw file", "nofile.raw", "", false},
       {"a keyword file with an unknown keyword", "refused.cfl", "", false},
       {"a keyword file with an expert keyword outside expert mode", "expert.cfl", "", false},
+      {"a keyword file read whole with an unknown keyword", "refused.key", "", true},
+      {"a keyword file read whole with an expert keyword outside expert mode", "expert.key", "", true},
       {"an expert keyword typed outside expert mode, then the menu's stop", "", "FIC\nexit\n0\n", true},
       {"a good keyword file", "job.cfl", "", true},
   };
@@ -162,8 +165,10 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
     suite_testing::in_scratch_dir here;
     empty_folder();
     std::ofstream("job.cfl") << "CELL 5 6 7\n";
-    std::ofstream("refused.cfl") << "CELL 5 6 7\nFOO\n";
-    std::ofstream("expert.cfl") << "CELL 5 6 7\nFIC\n";
+    for (const char* extension : {".cfl", ".key"}) {
+      std::ofstream(std::string("refused") + extension) << "CELL 5 6 7\nFOO\n";
+      std::ofstream(std::string("expert") + extension) << "CELL 5 6 7\nFIC\n";
+    }
     const int status = run_tabulon(c.arguments, c.typed);
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_EQ(status == 0, c.success) << c.what << "\n" << screen;
@@ -322,8 +327,9 @@ TEST(ShellSessions, TypedRequestsFollowTheirSettingsAndFiles) {
         "   > MAT_2                      =   1. 0. 0.   0. 1. 0.   0. 0. 1.   !  bad"},
        {"determinant equal to zero"}, {}, 2},
       {"a slash ends a help name", "", "HELP SINTHETA/WAVE\n", {"   ... unknown SINTHETA keyword ..."}, {"  > STL:"}, {}},
-      {"read error without the margin", "", "SHIFT_2TH X\n",
-       {"\n \n   >> Error reading file at line: SHIFT_2TH !\n \n"}, {"  > Shift 2theta"}, {}},
+      {"read error without the margin, with its reason", "", "SHIFT_2TH X\n",
+       {"\n \n   >> Error reading file at line: SHIFT_2TH !\n   >> \"X\" is not a decimal number in the range of a real\n \n"},
+       {"  > Shift 2theta"}, {}},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
