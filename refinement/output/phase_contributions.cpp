@@ -115,7 +115,12 @@ void Write_Sub_File(int p, int n, int flag) {
 
   std::vector<float> c(static_cast<std::size_t>(std::max(npts, 0)), 0.0f);
   const float scale = pp.Prof_Par(Slot_Scale);
-  const float wdt2 = pat.Wdt * pat.Wdt;
+  // Each peak reaches the points that it reaches in the calculated pattern:
+  // within Wdt widths of its position, or, in time of flight, every point of
+  // the range of reflections that the point takes (the exponential tails
+  // reach beyond Wdt widths), so that the contributions of the phases add up
+  // to the calculated pattern.
+  const float wdt2 = pat.Uni == 1 ? INFINITY : pat.Wdt * pat.Wdt;
   for (int i = 1; i <= npts; ++i) {
     const std::int64_t kr = work_arrays::KR(i, p);
     if (profile_arrays::Kr_Excluded(kr)) continue;
