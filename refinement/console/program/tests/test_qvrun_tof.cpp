@@ -457,14 +457,17 @@ TEST_F(QvrunTof, ThePhaseContributionFileKeepsItsNumbersApart) {
 // background (Ipr 3) holds at every point the calculated pattern of the
 // profile file, to the rounding of the two files: the peaks' exponential
 // tails reach beyond Wdt widths there (the file stopped each peak at Wdt
-// widths, 43 counts short at 8292 microseconds of peaks of 10^4 counts).
+// widths, 43 counts short at 8292 microseconds of peaks of 10^4 counts),
+// and counts of 2^31 and more (peaks of 2.2e9 counts) are written whole
+// (they were written 2147483647). The profile file's columns are the counts
+// times a power of ten, 1e-4 for the large peaks.
 TEST_F(QvrunTof, ThePhaseContributionFileHoldsTheCalculatedPattern) {
   const int points = 3876;  // 2500 to 18000 microseconds in steps of 4
   std::ostringstream range;
   range << "2500 4 18000 range of the simulation\n";
   for (int i = 0; i < points; ++i) range << (i % 10 == 9 ? "100\n" : "100 ");
   Write("range.dat", range.str() + "\n");
-  for (const char* scale : {"0.1000E+06"}) {
+  for (const char* scale : {"0.1000E+06", "0.5000E+09"}) {
     SCOPED_TRACE(scale);
     std::map<std::string, std::string> v = Truth;
     v["@SCALE@"] = scale;
