@@ -31,7 +31,8 @@ struct trig {
   double ca, cb, cg, sa, sb, sg;
 };
 
-trig trig_of(const vec3<float>& angles) {
+template <class T>
+trig trig_of(const vec3<T>& angles) {
   return {cosd_dp(angles[0]), cosd_dp(angles[1]), cosd_dp(angles[2]),
           sind_dp(angles[0]), sind_dp(angles[1]), sind_dp(angles[2])};
 }
@@ -42,7 +43,8 @@ trig trig_of(const vec3<float>& angles) {
 // cell exists when the four angles are between 0 and 180 degrees, the
 // metric then positive definite) and to the last digits in its size, where
 // the sum of the cosines cancels for a flat cell.
-double volume_radicand(const vec3<float>& angles) {
+template <class T>
+double volume_radicand(const vec3<T>& angles) {
   const double alpha = angles[0], beta = angles[1], gamma = angles[2];
   const double s = 0.5 * (alpha + beta + gamma);
   return 4.0 * sind_dp(180.0 - s) * sind_dp(s - alpha) * sind_dp(s - beta) * sind_dp(s - gamma);
@@ -95,8 +97,8 @@ bool a_frame(std::optional<std::string_view> frame) {
 // The crystal-to-orthonormal matrix, the sine of alpha* (A frame) or gamma*
 // (c frame) taken as sqrt(D) over two sines: not a number for angles that
 // close no cell, as sqrt(1 - cos^2) of a cosine beyond +-1.
-mat3<double> orthogonalisation(const vec3<float>& lengths, const vec3<float>& angles,
-                               std::optional<std::string_view> frame) {
+template <class T>
+mat3<double> orthogonalisation(const vec3<T>& lengths, const vec3<T>& angles, std::optional<std::string_view> frame) {
   const auto [ca, cb, cg, sa, sb, sg] = trig_of(angles);
   const double a = lengths[0], b = lengths[1], c = lengths[2];
   const double root_d = std::sqrt(volume_radicand(angles));
@@ -284,6 +286,11 @@ void set_crystal_cell(const vec3<float>& lengths, const vec3<float>& angles, Cel
 void get_cryst_orthog_matrix(const vec3<float>& lengths, const vec3<float>& angles, mat3<float>& m,
                              std::optional<std::string_view> frame) {
   m = to_float(orthogonalisation(lengths, angles, frame));
+}
+
+void get_cryst_orthog_matrix(const vec3<double>& lengths, const vec3<double>& angles, mat3<double>& m,
+                             std::optional<std::string_view> frame) {
+  m = orthogonalisation(lengths, angles, frame);
 }
 
 mat3<float> metrics(const vec3<float>& lengths, const vec3<float>& angles) {

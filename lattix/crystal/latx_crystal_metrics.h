@@ -117,8 +117,11 @@ void set_crystal_cell(const vec3<float>& lengths, const vec3<float>& angles, Cel
                       std::optional<std::string_view> frame = std::nullopt,
                       std::optional<vec3<float>> lengths_std = std::nullopt,
                       std::optional<vec3<float>> angles_std = std::nullopt);
-// The crystal-to-orthonormal matrix of the six parameters in the given frame.
+// The crystal-to-orthonormal matrix of the six parameters in the given frame
+// (in double from parameters given in double).
 void get_cryst_orthog_matrix(const vec3<float>& lengths, const vec3<float>& angles, mat3<float>& m,
+                             std::optional<std::string_view> frame = std::nullopt);
+void get_cryst_orthog_matrix(const vec3<double>& lengths, const vec3<double>& angles, mat3<double>& m,
                              std::optional<std::string_view> frame = std::nullopt);
 // Metric tensor of six parameters (direct ones give GD, reciprocal ones GR).
 mat3<float> metrics(const vec3<float>& lengths, const vec3<float>& angles);

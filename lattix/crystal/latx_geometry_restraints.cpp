@@ -70,7 +70,7 @@ std::string angle_name(const std::string& label, const std::string& name) {
   return text.size() <= 6 && text == search::trim(latx_string_utilities::adjustl(label)) ? name : text;
 }
 
-std::string value_text(float value, float sigma) {
+std::string value_text(double value, float sigma) {
   std::string text;
   latx_string_utilities::setnum_std(value, sigma, text);
   return latx_string_utilities::fit_width(text, 20);
@@ -142,14 +142,14 @@ void write_cif_preamble(int unit, const Space_Group_Type& spg) {
 // The restraint line of one of the four angles of a triple: three atom texts,
 // the first and second neighbour of the line, the angle and its deviation.
 void write_angle_line(const geometry_output& out, const std::string& t1, const std::string& t2,
-                      const std::string& t3, const neighbour_ref& first, const neighbour_ref& second, float angle,
+                      const std::string& t3, const neighbour_ref& first, const neighbour_ref& second, double angle,
                       float sigma) {
   write_formatted(*out.restraints_unit, "(3(a6,1x),i3,i4,1x,3f8.4,1x,3f8.4,2f7.2)", t1, t2, t3,
                   rotation_number(out, first), rotation_number(out, second), total_translation(out, first),
                   total_translation(out, second), angle, sigma);
 }
 
-std::string afix_line(float angle, float sigma, const std::string& group, const std::string& rest) {
+std::string afix_line(double angle, float sigma, const std::string& group, const std::string& rest) {
   return search::trim(format_line("(a,2f9.3,a)", "AFIX ", angle, sigma, group)) + rest;
 }
 
@@ -220,7 +220,7 @@ void begin_output(geometry_output& out, const Space_Group_Type& spg, std::option
 }
 
 void add_distance(geometry_output& out, const std::string& label_i, const std::string& label_k, const neighbour_ref& k,
-                  float d, float sigma) {
+                  double d, float sigma) {
   if (out.restraints_unit && d <= out.d_restr) {
     const std::string raw = search::fit_width(
         format_line("(a4,2x,a4,i5,3f10.5,5x,2f7.4)", label_i, label_k, rotation_number(out, k),

@@ -26,10 +26,12 @@ struct neighbour_ref {
 };
 
 // One angle triple around a central atom: neighbours A and B, the angles at
-// A, B and the central atom, and their standard deviations.
+// A, B and the central atom (in double: an angle near 180 degrees written to
+// five decimals needs more digits than a float holds), and their standard
+// deviations.
 struct angle_triple {
   neighbour_ref a, b;
-  float ang_a = 0, ang_b = 0, ang_i = 0;
+  double ang_a = 0, ang_b = 0, ang_i = 0;
   float sig_a = 0, sig_b = 0, sig_i = 0;
 };
 
@@ -49,7 +51,7 @@ struct geometry_output {
 void begin_output(geometry_output& out, const Space_Group_Type& spg, std::optional<std::string_view> file);
 // The lines of one accepted distance d (sigma) between atoms labelled label_i and label_k.
 void add_distance(geometry_output& out, const std::string& label_i, const std::string& label_k,
-                  const neighbour_ref& k, float d, float sigma);
+                  const neighbour_ref& k, double d, float sigma);
 // The heading of the angle restraints around a central atom.
 void begin_angles(const geometry_output& out, const std::string& label_i);
 // The lines of one angle triple around the atom labelled label_i with display name name_i.

@@ -2,6 +2,7 @@
 // parameters and the coordinates: listed, stored in the coordination record
 // and passed to the restraint and CIF output.
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -44,36 +45,67 @@ std::string display_name(std::string_view label) {
   return l;
 }
 
-std::string value_text(float value, float sigma) {
+std::string value_text(double value, float sigma) {
   std::string text;
   latx_string_utilities::setnum_std(value, sigma, text);
   return latx_string_utilities::fit_width(text, 20);
 }
+
+// The distances and angles written (listing, restraints, CIF) are formed in
+// double from the coordinates and cell parameters as the structure gives them
+// in decimals, so that each of their five decimals is that of the structure
+// as typed: a float holds an angle near 180 degrees only to 1.5e-5 degrees,
+// and the rounding of the coordinates to floats alone moves an angle by some
+// 1e-6 degrees.
+
+// A real as the decimal it was read from, in double: the decimal of fewest
+// digits within four units of the real's last place, more than the reading
+// of a decimal moves it (0.54300 is read as 0.543000042, one unit above the
+// real nearest 0.543). A coordinate or a cell edge below 100 A of five
+// decimals has no shorter decimal so near; a real of no such decimal (a
+// refined value of nine digits) keeps its own value.
+double as_typed(float x) {
+  if (!std::isfinite(x) || x == 0.0f) return x;
+  const float magnitude = std::abs(x);
+  const double tolerance = 4.0 * (std::nextafter(magnitude, INFINITY) - magnitude);
+  char text[32];
+  for (int digits = 1; digits <= 8; ++digits) {
+    const char* end =
+        std::to_chars(text, text + sizeof text, static_cast<double>(x), std::chars_format::scientific, digits - 1).ptr;
+    double y = x;
+    std::from_chars(text, end, y);
+    if (std::abs(y - x) <= tolerance) return y;
+  }
+  return x;
+}
+
+std::array<double, 3> as_typed(const vec3<float>& x) { return {as_typed(x[0]), as_typed(x[1]), as_typed(x[2])}; }
 
 // Neighbour data of the central atom kept for its angles.
 struct slot_data {
   vec3<float> x1{};             // position
   vec3<float> t{};              // lattice translation
   vec3<float> s{};              // coordinate deviations of its atom
-  std::array<double, 3> xd{};   // position, from the atom's coordinates in double precision
+  std::array<double, 3> xd{};   // position, from the atom's coordinates as typed, in double
+  double d = 0.0;               // distance to the central atom, in double
 };
 
 // The image x1 of coordinates x under operator op, in double precision: the
-// rotation and translation of the operator applied to x as given, then the
-// whole cells that bring it onto x1.
-std::array<double, 3> image_in_double(const latx_crystallographic_symmetry::Sym_Oper_Type& op, const vec3<float>& x,
-                                      const vec3<float>& x1) {
+// rotation and translation of the operator applied to x, then the whole
+// cells that bring it onto x1.
+std::array<double, 3> image_in_double(const latx_crystallographic_symmetry::Sym_Oper_Type& op,
+                                      const std::array<double, 3>& x, const vec3<float>& x1) {
   std::array<double, 3> y{};
   for (int r = 1; r <= 3; ++r) {
     y[r - 1] = op.Transl[r - 1];
-    for (int c = 1; c <= 3; ++c) y[r - 1] += op.Rot_Mat(r, c) * static_cast<double>(x[c - 1]);
+    for (int c = 1; c <= 3; ++c) y[r - 1] += op.Rot_Mat(r, c) * x[c - 1];
     y[r - 1] += std::nearbyint(x1[r - 1] - y[r - 1]);
   }
   return y;
 }
 
 void write_angle_block(int unit, const output::angle_triple& tr, const std::string& name_i, const vec3<float>& xa,
-                       const vec3<float>& xb, float d12, float s12, float d23, float s23, float d13, float s13) {
+                       const vec3<float>& xb, double d12, float s12, double d23, float s23, double d13, float s13) {
   write_line(unit, "");
   write_line(unit, "     Atm-1   Atm-2   Atm-3           " + search::fit_width(" d12 =" + value_text(d12, s12), 21) +
                        search::fit_width("  d23 =" + value_text(d23, s23), 21) +
@@ -83,22 +115,27 @@ void write_angle_block(int unit, const output::angle_triple& tr, const std::stri
                   value_text(tr.ang_a, tr.sig_a), tr.a.name, xa, tr.b.name, xb);
 }
 
-// The vector from x0 to x1 in the orthonormal frame, in double precision.
-std::array<double, 3> cartesian_step(const Cell_Type& cell, const std::array<double, 3>& x0,
+// The vector from x0 to x1 in the orthonormal frame of orth, in double precision.
+std::array<double, 3> cartesian_step(const mat3<double>& orth, const std::array<double, 3>& x0,
                                      const std::array<double, 3>& x1) {
   std::array<double, 3> v{};
   for (int r = 1; r <= 3; ++r)
-    for (int s = 1; s <= 3; ++s) v[r - 1] += static_cast<double>(cell.Cr_Orth_cel(r, s)) * (x1[s - 1] - x0[s - 1]);
+    for (int s = 1; s <= 3; ++s) v[r - 1] += orth(r, s) * (x1[s - 1] - x0[s - 1]);
   return v;
+}
+
+double distance_between(const mat3<double>& orth, const std::array<double, 3>& x0, const std::array<double, 3>& x1) {
+  const std::array<double, 3> v = cartesian_step(orth, x0, x1);
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
 // The angle in degrees at x0 between the directions to x1 and x2: the arc
 // tangent of the sine and cosine parts of the two vectors keeps every digit
 // near 0 and 180 degrees, where the arc cosine of the three distances in
 // single precision lost the second decimal (179.972 for three atoms in line).
-double angle_at(const Cell_Type& cell, const std::array<double, 3>& x0, const std::array<double, 3>& x1,
+double angle_at(const mat3<double>& orth, const std::array<double, 3>& x0, const std::array<double, 3>& x1,
                 const std::array<double, 3>& x2) {
-  const std::array<double, 3> u = cartesian_step(cell, x0, x1), v = cartesian_step(cell, x0, x2);
+  const std::array<double, 3> u = cartesian_step(orth, x0, x1), v = cartesian_step(orth, x0, x2);
   const double cx = u[1] * v[2] - u[2] * v[1], cy = u[2] * v[0] - u[0] * v[2], cz = u[0] * v[1] - u[1] * v[0];
   return deg_per_rad * std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), u[0] * v[0] + u[1] * v[1] + u[2] * v[2]);
 }
@@ -121,6 +158,8 @@ struct sigma_call {
   const Cell_Type& cell;
   const Space_Group_Type& spg;
   const Atom_List_Type& atoms;
+  mat3<double> orth;                        // of the cell parameters as typed
+  std::vector<std::array<double, 3>> typed;  // the coordinates of atom k as typed, at k - 1
   latx::barray3<float> deriv;
   std::optional<int> listing;
   float d_max = 0.0f;
@@ -146,21 +185,22 @@ void walk_angles(sigma_call& call, int i, const std::vector<slot_data>& slots) {
       float d13 = 0.0f, s13 = 0.0f;
       Distance_With_Sigma(call.cell, call.deriv, sa.x1, sb.x1, sa.s, sb.s, d13, s13);
       if (d13 < 1.0e-4f) continue;
+      const double d13_typed = distance_between(call.orth, sa.xd, sb.xd);
       output::angle_triple tr;
       const std::string& label_a = call.atoms.atoms(ci.Neighbour_Index(a, i)).label;
       const std::string& label_b = call.atoms.atoms(ci.Neighbour_Index(b, i)).label;
       tr.a = {display_name(label_a), ci.Neighbour_Symop(a, i), sa.t, label_a};
       tr.b = {display_name(label_b), ci.Neighbour_Symop(b, i), sb.t, label_b};
-      const vec3<float>& centre = call.atoms.atoms(i).x;
-      const std::array<double, 3> x0{centre[0], centre[1], centre[2]};
-      const double ang_i = angle_at(call.cell, x0, sa.xd, sb.xd), ang_b = angle_at(call.cell, sb.xd, x0, sa.xd);
-      tr.ang_i = static_cast<float>(ang_i);
-      tr.ang_b = static_cast<float>(ang_b);
-      tr.ang_a = static_cast<float>(180.0 - ang_i - ang_b);
+      const std::array<double, 3>& x0 = call.typed[static_cast<std::size_t>(i - 1)];
+      const double ang_i = angle_at(call.orth, x0, sa.xd, sb.xd), ang_b = angle_at(call.orth, sb.xd, x0, sa.xd);
+      tr.ang_i = ang_i;
+      tr.ang_b = ang_b;
+      tr.ang_a = 180.0 - ang_i - ang_b;
       tr.sig_i = in_degrees(square(s23 / d23) + square(d13 * s13 / (d12 * d23)) + square(s12 / d12));
       tr.sig_b = in_degrees(square(s23 / d23) + square(s13 / d13) + square(d12 * s12 / (d23 * d13)));
       tr.sig_a = in_degrees(square(s13 / d13) + square(s12 / d12) + square(d23 * s23 / (d12 * d13)));
-      if (call.listing) write_angle_block(*call.listing, tr, name_i, sa.x1, sb.x1, d12, s12, d23, s23, d13, s13);
+      if (call.listing)
+        write_angle_block(*call.listing, tr, name_i, sa.x1, sb.x1, sa.d, s12, sb.d, s23, d13_typed, s13);
       output::add_angles(call.out, label_i, name_i, tr);
     }
   }
@@ -176,6 +216,7 @@ bool walk_distances(sigma_call& call, int i, const search::search_box& box, std:
         *call.listing, call.d_max, name_i, centre.x,
         " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
   const std::vector<vec3<float>> centring = search::no_centring();
+  const std::array<double, 3>& x0 = call.typed[static_cast<std::size_t>(i - 1)];
   slots.clear();
   for (int k = 1; k <= call.atoms.natoms; ++k) {
     const latx_atoms::Atom_Record_Type& partner = call.atoms.atoms(k);
@@ -189,7 +230,10 @@ bool walk_distances(sigma_call& call, int i, const search::search_box& box, std:
         latx::raise_error(geom_error_flag, geom_error_message, " => Too many distances around atom: " + name_i);
         return false;
       }
-      slots.push_back({f.z, f.t, partner.x_std, image_in_double(call.spg.SymOp(f.op), partner.x, f.z)});
+      const std::array<double, 3>& typed = call.typed[static_cast<std::size_t>(k - 1)];
+      const std::array<double, 3> xd = image_in_double(call.spg.SymOp(f.op), typed, f.z);
+      const double d_typed = distance_between(call.orth, x0, xd);
+      slots.push_back({f.z, f.t, partner.x_std, xd, d_typed});
       ci.Neighbour_Sigma(n, i) = sigma;
       ci.Neighbour_Distance(n, i) = d;
       ci.Neighbour_Index(n, i) = k;
@@ -197,9 +241,9 @@ bool walk_distances(sigma_call& call, int i, const search::search_box& box, std:
       for (int l = 1; l <= 3; ++l) ci.Neighbour_Translation(l, n, i) = f.t[l - 1];
       if (call.listing)
         write_formatted(*call.listing, "(a,3i4,a,a,a,a,a,a12,3F8.4,a,t85,a)", " ", i, k, f.op, "  (", name_i, ")-(",
-                        name_k, "):", value_text(d, sigma), f.z, "  " + search::translation_text(f.t),
+                        name_k, "):", value_text(d_typed, sigma), f.z, "  " + search::translation_text(f.t),
                         search::trim(call.spg.SymopSymb(f.op)));
-      output::add_distance(call.out, centre.label, partner.label, {name_k, f.op, f.t, partner.label}, d, sigma);
+      output::add_distance(call.out, centre.label, partner.label, {name_k, f.op, f.t, partner.label}, d_typed, sigma);
       return true;
     });
     if (!complete) return false;
@@ -240,7 +284,9 @@ void Calc_Distances_Angles_Sigma(float d_max, float d_ang, const Cell_Type& cell
   int n_slots = 0;
   Allocate_Coordination_Info(atoms.natoms, spg.Multiplicity, d_max, n_slots);
   if (geom_error_flag) return;
-  sigma_call call{cell, spg, atoms, {}, std::nullopt, d_max, d_ang, {}};
+  sigma_call call{cell, spg, atoms, {}, {}, {}, std::nullopt, d_max, d_ang, {}};
+  latx_crystal_metrics::get_cryst_orthog_matrix(as_typed(cell.lengths), as_typed(cell.angles), call.orth);
+  for (int k = 1; k <= atoms.natoms; ++k) call.typed.push_back(as_typed(atoms.atoms(k).x));
   if (listing_unit && *listing_unit >= 1) call.listing = listing_unit;
   latx_crystal_metrics::get_deriv_orth_cell(cell, call.deriv, "A");
   call.out.restraints_unit = restraints_unit;

@@ -172,8 +172,10 @@ void getnum(std::string_view line, std::span<float> reals, std::span<int> ints, 
 bool begins_as_number(std::string_view word);
 // Reads values written with optional deviations, "1.234(5)"; clears the error state.
 void getnum_std(std::string_view line, std::span<float> values, std::span<float> sigmas, int& count);
-// Writes a value with its deviation, " 1.234(5)", into text, all the deviation's digits kept.
+// Writes a value with its deviation, " 1.234(5)", into text, all the deviation's digits kept;
+// a value held in double is written with the digits of its double (an angle of five decimals).
 void setnum_std(float value, float sigma, std::string& text);
+void setnum_std(double value, float sigma, std::string& text);
 // The real meaning of a coefficient text: blank or "+" 1, "-" -1, "1/2", "0.25".
 void read_fract(std::string_view str, float& value);
 

@@ -136,8 +136,10 @@ bool read_free_real(std::string_view text, float& value) {
 }
 
 // The text of value with its deviation as "1.235(12)", for a sigma not below
-// 1.0e-7; the deviation keeps all its digits.
-std::string value_with_deviation(float value, float sigma) {
+// 1.0e-7; the deviation keeps all its digits. The width of the field is that
+// of the value as a real, whatever precision it is given in.
+template <class Real>
+std::string value_with_deviation(Real value, float sigma) {
   float s = sigma;
   int i = 0;
   while (s < 2.0f) {
@@ -146,7 +148,7 @@ std::string value_with_deviation(float value, float sigma) {
   }
   std::string deviation = runtime_format::format_line("(F0.0)", std::round(static_cast<double>(s)));
   deviation.pop_back();
-  const int u = static_cast<int>(runtime_format::free_form(value).size());
+  const int u = static_cast<int>(runtime_format::free_form(static_cast<float>(value)).size());
   const int w = u - i >= 6 ? u : i + 6;
   const std::string layout = runtime_format::format_line("(a,i0,a,i0,a)", "(F", w, ".", i, ")");
   std::string text = trim(adjustl(runtime_format::format_line(layout, value)));
@@ -252,15 +254,23 @@ void getnum_std(std::string_view line, std::span<float> values, std::span<float>
 
 // A deviation that is not a finite number is written as no deviation, and a
 // negative one by its magnitude: the search for the decimals needs a positive one.
-void setnum_std(float value, float sigma, std::string& text) {
+namespace {
+
+template <class Real>
+void value_and_deviation_text(Real value, float sigma, std::string& text) {
   std::string result;
   if (!std::isfinite(sigma) || std::abs(sigma) < 1.0e-7f)
-    result = adjustl(std::abs(value) > 999999.0f ? runtime_format::free_form(value)
+    result = adjustl(std::abs(value) > 999999.0f ? runtime_format::free_form(static_cast<float>(value))
                                                  : runtime_format::format_line("(F16.5)", value));
   else
     result = value_with_deviation(value, std::abs(sigma));
   set_text(text, result.starts_with('-') ? result : " " + trim(result));
 }
+
+}  // namespace
+
+void setnum_std(float value, float sigma, std::string& text) { value_and_deviation_text(value, sigma, text); }
+void setnum_std(double value, float sigma, std::string& text) { value_and_deviation_text(value, sigma, text); }
 
 // A zero denominator is as illegal as an unreadable one.
 void read_fract(std::string_view str, float& value) {

@@ -2,12 +2,13 @@
 // of every point that one phase gives.
 #include <algorithm>
 #include <cmath>
-#include <span>
+#include <string>
 #include <vector>
 
 #include "control_model.h"
 #include "final_output.h"
 #include "final_output_internal.h"
+#include "latx_string_utilities.h"
 #include "profile_arrays.h"
 #include "reflection_lists.h"
 #include "run_files.h"
@@ -22,6 +23,17 @@ namespace {
 
 using namespace control_model;
 using work_arrays::REFS;
+
+// The digits of x rounded to the nearest whole number, halves away from zero:
+// every count a real holds, past the range of an integer too (the peaks of a
+// bank of 2.2e9 counts); 0 for no number.
+std::string whole_count(float x) {
+  if (std::isnan(x)) return "0";
+  std::string digits = latx_string_utilities::trim(
+      latx_string_utilities::adjustl(runtime_format::format_line("(F48.0)", std::round(static_cast<double>(x)))));
+  if (digits.ends_with('.')) digits.pop_back();
+  return digits == "-0" ? "0" : digits;
+}
 
 // The peak position of reflection h with the pattern's and the phase's shifts.
 float sub_position(int p, int h) {
@@ -115,7 +127,12 @@ void Write_Sub_File(int p, int n, int flag) {
 
   std::vector<float> c(static_cast<std::size_t>(std::max(npts, 0)), 0.0f);
   const float scale = pp.Prof_Par(Slot_Scale);
-  const float wdt2 = pat.Wdt * pat.Wdt;
+  // Each peak reaches the points that it reaches in the calculated pattern:
+  // within Wdt widths of its position, or, in time of flight, every point of
+  // the range of reflections that the point takes (the exponential tails
+  // reach beyond Wdt widths), so that the contributions of the phases add up
+  // to the calculated pattern.
+  const float wdt2 = pat.Uni == 1 ? INFINITY : pat.Wdt * pat.Wdt;
   for (int i = 1; i <= npts; ++i) {
     const std::int64_t kr = work_arrays::KR(i, p);
     if (profile_arrays::Kr_Excluded(kr)) continue;
@@ -142,12 +159,17 @@ void Write_Sub_File(int p, int n, int flag) {
     if (pat.Ipr >= 3) c[i - 1] += Background(i, p);
 
   if (step) {
-    std::vector<int> v(c.size());
-    std::transform(c.begin(), c.end(), v.begin(), [](float x) { return nint(x); });
-    // ten to a line; a contribution of 10^7 or more, which fills its 8 columns, kept apart from
-    // the one before it on its line alone
-    for (std::size_t first = 0; first < v.size(); first += 10)
-      Put_Readable(Sub_Unit, "(10I8)", std::span<const int>(v).subspan(first, std::min<std::size_t>(10, v.size() - first)));
+    // ten to a line in fields of 8 (10I8); a contribution of 10^7 or more, which fills its
+    // columns, in a field one wider than its digits, kept apart from the one before it
+    for (std::size_t first = 0; first < c.size(); first += 10) {
+      std::string line;
+      for (std::size_t i = first; i < std::min(first + 10, c.size()); ++i) {
+        const std::string digits = whole_count(c[i]);
+        const std::size_t width = std::max<std::size_t>(8, digits.size() + (i == first ? 0 : 1));
+        line += std::string(width - digits.size(), ' ') + digits;
+      }
+      runtime_units::write_line(Sub_Unit, line);
+    }
   } else if (pat.Uni == 0 || pat.Uni == 1) {
     for (int i = 1; i <= npts; ++i) {
       const float x = work_arrays::TXV(i, p);

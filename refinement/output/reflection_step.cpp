@@ -171,17 +171,17 @@ void hkl_record(int p, int o, const Reflection_Values& v) {
   }
 }
 
-// A structure factor or its sigma in the 8 columns of the short Fourier
-// records (3I4,2F8.2): with as many decimals as the columns hold after a
-// blank, 5 down to 2, so that small values keep their digits and a reader by
-// those columns (the decimal point written) or by free format reads them as
-// written.
+// A structure factor, an intensity or its sigma in the 8 columns of the
+// short Fourier records (3I4,2F8.2): with as many decimals as the columns
+// hold after a blank, 5 down to 2, and fewer for an intensity of 100000 and
+// more, so that small values keep their digits and a reader by those columns
+// (the decimal point written) or by free format reads them as written.
 std::string short_fourier_field(float x) {
   for (int d = 5; d > 2; --d) {
     const std::string field = runtime_format::format_line("(F8." + std::to_string(d) + ")", x);
     if (field[0] == ' ') return field;
   }
-  return runtime_format::format_line("(F8.2)", x);
+  return Fixed_Width_Field(x, 8, 2);
 }
 
 void fourier_record(int p, int o, const Reflection_Values& v) {
@@ -201,14 +201,13 @@ void fourier_record(int p, int o, const Reflection_Values& v) {
   switch (Patterns(p).Fou) {
     case 1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, v.Fc, phi, v.Fo, v.sFo); break;
     case -1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, absF, phi, fobs, s); break;
-    case 2: {
-      // The SHELX instructions beside this file read it as F and sigma(F) (HKLF 3): a calculated
-      // pattern, whose Fo is F2, gives F.
-      const float f = observed_data(p) ? v.Fo : std::sqrt(std::abs(v.Fo));
-      put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(f), short_fourier_field(v.sFo));
+    // F and sigma(F), as the SHELX instructions beside the file read them (HKLF 3)
+    case 2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo), short_fourier_field(v.sFo)); break;
+    // Fo^2 and its sigma, 2 Fo sigma(Fo), in the SHELX layout of intensities, as the
+    // charge-flipping input beside the file reads them
+    case 7: case -7:
+      put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo * v.Fo), short_fourier_field(2.0f * v.Fo * v.sFo));
       break;
-    }
-    case 7: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo), short_fourier_field(v.sFo)); break;
     case -2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(fobs), short_fourier_field(s)); break;
     case 3: case -3:
       put(u, "(3I4,3F12.4,F8.5)", v.h, v.k, v.l, work_arrays::ASFA(r, p), work_arrays::BSFA(r, p), fobs, 0.5f / v.d);
@@ -684,7 +683,7 @@ void Reflection_Step(int p, int o) {
     Write_Mic_Header(o, p);
     Micro = {};
   }
-  if (pat.Fou != 0 && pat.Fou != 7) put(Fou_Unit, "(A,I3,1X,A30)", " Phase no.: ", o, ph.Phase_Name);
+  if (pat.Fou != 0 && std::abs(pat.Fou) != 7) put(Fou_Unit, "(A,I3,1X,A30)", " Phase no.: ", o, ph.Phase_Name);
   if (pat.Hkl != 0 && pat.Hkl != 10) hkl_header(p, o);
 
   pp.ETA = par(Slot_Shape1);
@@ -868,11 +867,14 @@ void Reflection_Step(int p, int o) {
       v.Ilb = cg * std::sqrt(std::abs(v.F2 / v.ar)) + ch * std::max(v.Ifull / v.ar, 1.0e-6f);
       v.sLB = cg * v.sFo + ch * v.Sigma;
     } else {
+      // A calculated pattern: Fo and Fc are the amplitude of its intensity, sqrt(F2 C), with the
+      // nominal sigma(Fo) of half the amplitude; sF, the relative sigma of the amplitudes the
+      // Fourier files derive from the structure factor (Fobs'), is that same half.
       v.Icalc = v.Iobs = v.F2 * scale * v.L * v.C;
       v.Imag = v.L * scale * bk_slot * v.C;
-      v.Fo = v.Fc = v.F2;
-      v.sFo = 0.5f * std::sqrt(std::abs(v.F2));
-      v.sF = 0.5f * std::sqrt(std::abs(v.Icalc));
+      v.Fo = v.Fc = std::sqrt(std::abs(v.F2 * v.C));
+      v.sFo = 0.5f * v.Fo;
+      v.sF = 0.5f;
       v.ar = 1.0f;
       v.Ifull = std::abs(v.Icalc);
       sum_iobs = 1.0;

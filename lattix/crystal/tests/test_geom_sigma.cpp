@@ -8,6 +8,7 @@
 
 #include "geom_test_support.h"
 #include "latx_geometry.h"
+#include "runtime_format.h"
 
 using namespace latx_geometry;
 using namespace geom_test;
@@ -173,7 +174,7 @@ namespace {
 
 // The angle at x0 between the directions to x1 and x2 in a cubic cell of
 // edge a, from the positions as given, in long double.
-long double exact_angle(float a, const vec3<float>& x0, const vec3<float>& x1, const vec3<float>& x2) {
+long double exact_angle(double a, const vec3<double>& x0, const vec3<double>& x1, const vec3<double>& x2) {
   long double u[3], v[3];
   for (int m = 0; m < 3; ++m) {
     u[m] = a * (static_cast<long double>(x1[m]) - x0[m]);
@@ -196,22 +197,27 @@ std::string angle_text(const std::vector<std::string>& listing, const std::strin
 
 // Three atoms in line and nearly in line, 2 A apart in a cubic cell of 10 A:
 // the angles at the middle atom C and at the ends A and B are those of the
-// positions to the last decimal the listing writes (they lost the second
-// decimal near 180 and 0 degrees: 179.97 for atoms in line), and with
+// positions as given in decimals, each of the five decimals the listing
+// writes (they lost the second decimal near 180 and 0 degrees: 179.97 for
+// atoms in line, and an angle held in single precision its fifth), and with
 // deviations on the coordinates each angle has a finite deviation above 0.
 TEST(DistanceSigma, AnglesNearStraightAndNearZeroKeepTheirDecimals) {
   const struct {
     const char* what;
-    vec3<float> b;
-  } cases[] = {{"in line", {0.3f, 0.5f, 0.5f}},
-               {"bent by 0.29 degrees", {0.3f, 0.501f, 0.5f}},
-               {"bent by 0.0029 degrees", {0.3f, 0.50001f, 0.5f}},
-               {"bent by 0.29 degrees out of the plane", {0.30001f, 0.5f, 0.499f}}};
-  const vec3<float> c{0.5f, 0.5f, 0.5f}, a{0.7f, 0.5f, 0.5f};
+    vec3<double> b;
+  } cases[] = {{"in line", {0.3, 0.5, 0.5}},
+               {"bent by 0.29 degrees", {0.3, 0.501, 0.5}},
+               {"bent by 0.0029 degrees", {0.3, 0.50001, 0.5}},
+               {"bent by 0.29 degrees out of the plane", {0.30001, 0.5, 0.499}},
+               {"bent by 2.1 degrees, of five-digit coordinates", {0.30017, 0.50733, 0.49871}}};
+  const vec3<double> c{0.5, 0.5, 0.5}, a{0.7, 0.5, 0.5};
+  const auto in_float = [](const vec3<double>& x) {
+    return vec3<float>{static_cast<float>(x[0]), static_cast<float>(x[1]), static_cast<float>(x[2])};
+  };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     for (const float s : {0.0f, 0.001f}) {
-      Atom_List_Type atoms = atom_list({{"C", c}, {"A", a}, {"B", k.b}});
+      Atom_List_Type atoms = atom_list({{"C", in_float(c)}, {"A", in_float(a)}, {"B", in_float(k.b)}});
       for (int i = 1; i <= 3; ++i) atoms.atoms(i).x_std = {s, s, s};
       const Cell_Type cell = cell_with_sigmas(10, 10, 10, {0, 0, 0});
       const std::vector<std::string> listing = captured(51, [&](int u) {
@@ -228,9 +234,9 @@ TEST(DistanceSigma, AnglesNearStraightAndNearZeroKeepTheirDecimals) {
         ASSERT_FALSE(texts[t].empty()) << t;
         const double value = std::stod(texts[t]);
         if (s == 0.0f) {
-          // five decimals, the last within the rounding of a single-precision value
-          EXPECT_EQ(texts[t].size() - texts[t].find('.') - 1, 5u) << texts[t];
-          EXPECT_NEAR(value, static_cast<double>(truth[t]), 1.5e-5) << texts[t];
+          // five decimals, each of them right
+          const std::string written = runtime_format::format_line("(F16.5)", static_cast<double>(truth[t]));
+          EXPECT_EQ(texts[t].substr(texts[t].find_first_not_of(' ')), written.substr(written.find_first_not_of(' ')));
         } else {
           const std::size_t open = texts[t].find('(');
           ASSERT_NE(open, std::string::npos) << texts[t];

@@ -224,6 +224,26 @@ TEST(SetnumStd, PositiveValuesStartWithABlank) {
   EXPECT_EQ(text, "-1.235(12)");
 }
 
+// A value held in double is written with the digits of its double, in the
+// layout a real of the same value takes: 176.993946 without a deviation is
+// 176.99395, where its nearest real, 176.99394226, gives 176.99394, and
+// 176.99395 stays 176.99395, where its real, 176.99395752, gives 176.99396;
+// 179.999996 with a deviation of 0.00012 is 180.00000(12).
+TEST(SetnumStd, ADoubleKeepsTheDigitsOfItsDouble) {
+  const auto written = [](double value, float sigma) {
+    std::string text(20, ' ');
+    lsu::setnum_std(value, sigma, text);
+    return lsu::trim(text);
+  };
+  EXPECT_EQ(written(176.993946, 0.0f), " 176.99395");
+  EXPECT_EQ(with_deviation(176.993946f, 0.0f), " 176.99394");
+  EXPECT_EQ(written(176.99395, 0.0f), " 176.99395");
+  EXPECT_EQ(with_deviation(176.99395f, 0.0f), " 176.99396");
+  EXPECT_EQ(written(179.999996, 0.00012f), " 180.00000(12)");
+  EXPECT_EQ(written(-12.30494, 0.15f), with_deviation(-12.30494f, 0.15f));
+  EXPECT_EQ(written(2871.3, 12.0f), with_deviation(2871.3f, 12.0f));
+}
+
 // A negative deviation is written by its magnitude; one that is not a finite
 // number as no deviation (the search for the decimals would not end).
 TEST(SetnumStd, DeviationsThatAreNoMagnitude) {

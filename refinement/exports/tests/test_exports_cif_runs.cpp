@@ -419,30 +419,41 @@ TEST(ExportsCifRuns, MagneticFormFactorsGiveTheirElementsInTheStructureCif) {
 // Rpa -1) up to 3 A, its two oxygens named OxygA1 and OxygB2, whose first
 // four characters agree: gemmi reads its data block, names each atom by its label
 // whole, and gives each bond length and angle it holds from the cell and the
-// positions of the structure file of the step; the O3-O3-O3 angle of the
-// oxygens on a line along b is 180 degrees, as written.
+// positions of the structure file of the step, digit for digit to the five
+// decimals written, before the refinement (the positions as typed) and after
+// it (the refined cell); the O3-O3-O3 angle of the oxygens on a line along b
+// is 180 degrees, as written. Angles held in single precision were off in
+// their last digit for half of the angles of the start (176.99396 where the
+// structure gives 176.993944).
 TEST(ExportsCifRuns, TheGeometryCifNamesEachAtomWholeWithTheDistancesAndAnglesOfTheStructure) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
-  const fs::path dir = suite_testing::scratch_path();
-  fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
-  std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4_distances.pcr");
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n   0   1   0   0   0   0\n", "\n   0   1   0  -1   0   0\n"},
-                                 {"\nO1     O  ", "\nOxygA1 O  "}, {"\nO2     O  ", "\nOxygB2 O  "},
-                                 {"      3.0000      2.0000        BVS", "      3.0000      3.0000        BVS"}}) {
-    const auto at = pcr.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    pcr.replace(at, from.size(), to);
-  }
-  std::ofstream(dir / "geometry.pcr") << pcr;
-  {
-    suite_testing::in_scratch_dir here;
-    int status = -1;
-    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"geometry"}, "screen.log", &status));
-    ASSERT_EQ(status, 0) << suite_testing::read_file("screen.log");
-  }
-  const std::string check = R"(import sys, re, gemmi
+  for (const char* cycles : {"  0", " 25"}) {
+    SCOPED_TRACE(std::string("cycles ") + cycles);
+    const fs::path dir = suite_testing::scratch_path();
+    fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+    std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4_distances.pcr");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n   0   1   0   0   0   0\n", "\n   0   1   0  -1   0   0\n"},
+                                   {"\nO1     O  ", "\nOxygA1 O  "}, {"\nO2     O  ", "\nOxygB2 O  "},
+                                   {"      3.0000      2.0000        BVS", "      3.0000      3.0000        BVS"},
+                                   {"\n 25  0.10", "\n" + std::string(cycles) + "  0.10"}}) {
+      const auto at = pcr.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      pcr.replace(at, from.size(), to);
+    }
+    std::ofstream(dir / "geometry.pcr") << pcr;
+    {
+      suite_testing::in_scratch_dir here;
+      int status = -1;
+      ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"geometry"}, "screen.log", &status));
+      ASSERT_EQ(status, 0) << suite_testing::read_file("screen.log");
+    }
+    const std::string check = R"(import sys, re, gemmi
 cif, cfl = sys.argv[1], sys.argv[2]
 number = lambda text: float(text.split('(')[0])
+# the value rounded to the decimals of the written text
+def rounded_as(value, text):
+    t = text.split('(')[0]
+    return '%.*f' % (len(t.split('.')[1]) if '.' in t else 0, value)
 cell, sites = None, {}
 for line in open(cfl):
     w = line.split()
@@ -466,7 +477,7 @@ labels = {s(r[0]) for r in bonds} | {s(r[1]) for r in bonds}
 assert labels == set(sites), labels
 for r in bonds:
     d = place(s(r[1]), r[3]).dist(place(s(r[0]), '1_555'))
-    assert abs(d - number(s(r[2]))) < 1e-4, (list(r), d)
+    assert rounded_as(d, s(r[2])) == s(r[2]).split('(')[0], (list(r), d)
 angles = b.find(['_geom_angle_atom_site_label_1', '_geom_angle_atom_site_label_2', '_geom_angle_atom_site_label_3',
                  '_geom_angle', '_geom_angle_site_symmetry_1', '_geom_angle_site_symmetry_3'])
 assert len(angles) > 50, len(angles)
@@ -474,13 +485,14 @@ straight = 0
 for r in angles:
     assert {s(r[0]), s(r[1]), s(r[2])} <= set(sites), list(r)
     a = gemmi.calculate_angle(place(s(r[0]), r[4]), place(s(r[1]), '1_555'), place(s(r[2]), r[5])) * 57.29577951308232
-    assert abs(a - number(s(r[3]))) < 5e-5, (list(r), a)
+    assert rounded_as(a, s(r[3])) == s(r[3]).split('(')[0], (list(r), a)
     straight += (s(r[0]), s(r[1]), s(r[2]), s(r[3])) == ('O3', 'O3', 'O3', '180.00000')
 assert straight == 1, straight
 )";
-  EXPECT_EQ(suite_testing::python_check(check, (dir / "geometry_1_dis.cif").string() + " " +
-                                                   (dir / "geometry_1.cfl").string()),
-            "");
+    EXPECT_EQ(suite_testing::python_check(check, (dir / "geometry_1_dis.cif").string() + " " +
+                                                     (dir / "geometry_1.cfl").string()),
+              "");
+  }
 }
 
 // A control file of the suite's tests or examples, run with every CIF output on.

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "latx_structure_files.h"
+#include "runtime_format.h"
 #include "runtime_system.h"
 #include "suite_testing.h"
 
@@ -286,6 +287,185 @@ TEST(ExportsPbso4Fourier, TheShelxReflectionsOfACalculatedPatternAreItsStructure
     ++read;
   }
   EXPECT_EQ(read, f2.size());
+}
+
+// The reflections of the Fourier file of a run of the PbSO4 pattern with the
+// Fourier option fou, calculated (Job 3) or refined against the observed
+// pattern (Job 1): the numbers of each line after its indices, and whether a
+// phase line heads them; with the listing and the charge-flipping input.
+struct Fourier_Run {
+  fs::path dir;
+  std::map<std::array<int, 3>, std::vector<double>> rows;
+  bool phase_line = false;
+  std::string listing;
+  std::vector<std::string> spf;
+};
+
+Fourier_Run fourier_run(int job, int fou) {
+  const fs::path dir = suite_testing::scratch_path() / ("job" + std::to_string(job) + "_fou" + std::to_string(fou));
+  fs::create_directories(dir);
+  std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4.pcr");
+  const std::string job_line = "   1   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1";
+  const std::string flags = "   0   0   1   0   4   0   3  12   0   2   0  !-> Patt#: 1";
+  pcr.replace(pcr.find(job_line), 4, runtime_format::format_line("(I4)", job));
+  pcr.replace(pcr.find(flags) + 36, 4, runtime_format::format_line("(I4)", fou));
+  std::ofstream(dir / "pbso4.pcr") << pcr;
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+  suite_testing::program_run how;
+  how.directory = dir.string();
+  how.output = (dir / "screen.log").string();
+  Fourier_Run run;
+  run.dir = dir;
+  if (suite_testing::run_program(QVRUN_PROGRAM, {"pbso4"}, how) != 0) return run;
+  for (const std::string& line : lines_of(dir / "pbso4.fou")) {
+    if (line.rfind(" Phase no.:", 0) == 0) {
+      run.phase_line = true;
+      continue;
+    }
+    std::istringstream words(line);
+    std::array<int, 3> h{};
+    words >> h[0] >> h[1] >> h[2];
+    std::vector<double>& values = run.rows[h];
+    for (double v = 0; words >> v;) values.push_back(v);
+  }
+  run.listing = suite_testing::read_file(dir / "pbso4.out");
+  run.spf = lines_of(dir / "pbso4.spf");
+  return run;
+}
+
+// |F|^2 of each reflection of the PbSO4 model of the control file (neutron
+// scattering lengths, B of 0.79), computed by cctbx.
+std::map<std::array<int, 3>, double> cctbx_f2() {
+  std::ifstream in(fs::path(SUITE_SOURCE_ROOT) / "refinement/structure_factors/tests/data/pbso4_structure_factors.txt");
+  std::map<std::array<int, 3>, double> f2;
+  bool neutron = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("case ", 0) == 0) neutron = line.rfind("case neutron_iso", 0) == 0;
+    std::istringstream words(line);
+    std::array<int, 3> h{};
+    double v = 0;
+    if (neutron && words >> h[0] >> h[1] >> h[2] >> v) f2[h] = v;
+  }
+  return f2;
+}
+
+// The Iobs/Icalc of each listed reflection of the first wavelength whose
+// Icalc is above 50 (the lines of 15 numbers: No., Code, h, k, l, Mult, Hw,
+// ETA, 2theta, Icalc, Iobs, Sigma, F2, d, CORR).
+std::map<std::array<int, 3>, double> listed_ratios(const std::string& listing) {
+  std::map<std::array<int, 3>, double> ratio;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<double> v;
+    for (double x = 0; words >> x;) v.push_back(x);
+    if (v.size() == 15 && words.eof() && v[1] == 1 && v[9] > 50)
+      ratio[{static_cast<int>(v[2]), static_cast<int>(v[3]), static_cast<int>(v[4])}] = v[10] / v[9];
+  }
+  return ratio;
+}
+
+// Every Fourier option writes in each column the quantity its layout names,
+// for a calculated pattern as for an observed one. The columns of each
+// option: the amplitudes (Fc, Fo, |F|, Fobs'), the pairs whose modulus is
+// one (A and B, Fobs' cos phi and Fobs' sin phi), the intensities (Fo^2 of
+// option 7, which the charge-flipping input beside it reads as intensities
+// in SHELX form) and the deviation. Of a calculated pattern each amplitude is
+// the |F| of cctbx, the deviation half of it (of an intensity, twice the
+// amplitude's, |F|^2): Fc and Fo of option 1 and Fo^2 of option 7 were F^2
+// (0.6590 for 1 0 1, whose |F| is 0.8118), and the deviations of the options
+// from Fobs' grew with the scale (2.6473). Of the refined pattern (Fo/Fc)^2
+// is the Iobs/Icalc of the listing, the Fo and Fobs' of each option are those
+// of options 1 and -1, and Fo^2 and its deviation those of option 2 squared
+// (option 7 gave Fo, 0.71825 for 1 0 1, beside the intensities of its input).
+TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
+  // the quantities of the columns: Fo^2 and its deviation are those of option 7
+  enum Quantity { Fc, Fo, sigma_Fo, abs_F, Fobs, sigma_Fobs, Fo2, sigma_Fo2 };
+  struct Layout {
+    int fou;
+    std::vector<std::pair<int, Quantity>> columns;                // word positions after h, k, l
+    std::vector<std::pair<std::array<int, 2>, Quantity>> moduli;  // the modulus of two columns
+  };
+  const std::vector<Layout> layouts = {
+      {1, {{0, Fc}, {2, Fo}, {3, sigma_Fo}}, {}},
+      {-1, {{0, abs_F}, {2, Fobs}, {3, sigma_Fobs}}, {}},
+      {2, {{0, Fo}, {1, sigma_Fo}}, {}},
+      {-2, {{0, Fobs}, {1, sigma_Fobs}}, {}},
+      {3, {{2, Fobs}}, {{{0, 1}, abs_F}}},
+      {4, {{0, Fobs}, {1, abs_F}}, {}},
+      {6, {{2, sigma_Fobs}}, {{{0, 1}, Fobs}}},
+      {-6, {{2, sigma_Fobs}}, {{{0, 1}, abs_F}}},
+      {7, {{0, Fo2}, {1, sigma_Fo2}}, {}},
+      {-7, {{0, Fo2}, {1, sigma_Fo2}}, {}}};
+  const auto truth = cctbx_f2();
+  ASSERT_GT(truth.size(), 200u);
+  // the refined pattern's Fc, Fo and sigma(Fo), and |F|, Fobs' and s'
+  const Fourier_Run fo = fourier_run(1, 1), fobs = fourier_run(1, -1);
+  ASSERT_GT(fo.rows.size(), 150u);
+  ASSERT_EQ(fobs.rows.size(), fo.rows.size());
+  const auto ratios = listed_ratios(fo.listing);
+  ASSERT_GT(ratios.size(), 50u);
+  for (const auto& [h, ratio] : ratios) {
+    ASSERT_TRUE(fo.rows.count(h)) << h[0] << " " << h[1] << " " << h[2];
+    const std::vector<double>& v = fo.rows.at(h);
+    EXPECT_NEAR(std::pow(v[2] / v[0], 2), ratio, 2e-3 * ratio + 4e-4 / v[0]) << h[0] << " " << h[1] << " " << h[2];
+  }
+  for (const Layout& layout : layouts) {
+    for (const int job : {3, 1}) {
+      SCOPED_TRACE("Fou " + std::to_string(layout.fou) + ", Job " + std::to_string(job));
+      const Fourier_Run run = fourier_run(job, layout.fou);
+      if (job == 1) {
+        ASSERT_EQ(run.rows.size(), fo.rows.size());
+      }
+      std::size_t compared = 0;
+      EXPECT_EQ(run.phase_line, std::abs(layout.fou) != 7);
+      if (std::abs(layout.fou) == 7) {
+        EXPECT_NE(std::find(run.spf.begin(), run.spf.end(), "# Reflection list, as intensities (F**2)"), run.spf.end());
+        EXPECT_NE(std::find(run.spf.begin(), run.spf.end(), "dataformat shelx"), run.spf.end());
+        // iotbx reads the file as SHELX intensities (HKLF 4), each reflection with its Fo^2 and deviation
+        if (suite_testing::have_python_module("iotbx")) {
+          std::string expected = "{";
+          for (const auto& [h, v] : run.rows)
+            expected += runtime_format::format_line("(A,3(I0,A),2(G0.6,A))", "(", h[0], ",", h[1], ",", h[2], "):(",
+                                                    v[0], ",", v[1], "),");
+          const std::string check = "import sys, iotbx.shelx.hklf as h\nr = h.reader(file_object=open(sys.argv[1]))\n"
+                                    "got = {i: (I, s) for i, I, s in zip(r.indices(), r.data(), r.sigmas())}\n"
+                                    "want = " + expected + "}\n"
+                                    "assert got.keys() == want.keys(), len(got)\n"
+                                    "assert all(abs(got[i][k] - want[i][k]) <= 1e-5 * max(1, want[i][k]) "
+                                    "for i in got for k in (0, 1)), [i for i in got if got[i] != want[i]][:3]\n";
+          EXPECT_EQ(suite_testing::python_check(check, (run.dir / "pbso4.fou").string()), "");
+        }
+      }
+      for (const auto& [h, v] : run.rows) {
+        const std::string at = std::to_string(h[0]) + " " + std::to_string(h[1]) + " " + std::to_string(h[2]);
+        ASSERT_TRUE(job == 3 || (fo.rows.count(h) && fobs.rows.count(h))) << at;
+        // the reflections of cctbx's list (d of 1 A and more) that are not near absences
+        if (!truth.count(h) || truth.at(h) < 4e-4) continue;
+        const double f = std::sqrt(truth.at(h));
+        ++compared;
+        const auto expected = [&](Quantity q) {
+          if (job == 3) return q == Fo2 || q == sigma_Fo2 ? f * f : q == sigma_Fo || q == sigma_Fobs ? 0.5 * f : f;
+          const std::vector<double>&a = fo.rows.at(h), &b = fobs.rows.at(h);
+          const double values[] = {a[0], a[2], a[3], b[0], b[2], b[3], a[2] * a[2], 2.0 * a[2] * a[3]};
+          return values[q];
+        };
+        // the written digits (of the options 1 and -1 too) and the rounding of the model's B
+        const auto tolerance = [&](Quantity q) {
+          const double fo_value = job == 3 ? f : fo.rows.at(h)[2], sigma = job == 3 ? 0.5 * f : fo.rows.at(h)[3];
+          const double digits = 6e-5, relative = 3e-4 * std::abs(expected(q));
+          if (q == Fo2) return relative + 2.0 * fo_value * digits + 1e-5;
+          if (q == sigma_Fo2) return relative + 2.0 * (fo_value + sigma) * digits + 1e-5;
+          return relative + digits;
+        };
+        ASSERT_GE(v.size(), layout.columns.back().first + 1u) << at;
+        for (const auto& [k, q] : layout.columns) EXPECT_NEAR(v[k], expected(q), tolerance(q)) << at << ", column " << k;
+        for (const auto& [k, q] : layout.moduli)
+          EXPECT_NEAR(std::hypot(v[k[0]], v[k[1]]), expected(q), tolerance(q)) << at << ", columns " << k[0] << ", " << k[1];
+      }
+      EXPECT_GT(compared, 150u);
+    }
+  }
 }
 
 }  // namespace

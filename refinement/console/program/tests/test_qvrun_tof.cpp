@@ -6,13 +6,14 @@
 // in full; a start whose rise rate is far below zero ends the run at once
 // with its message. A bank of many points shares its point loop out among
 // threads with the same results. The contribution file of the phase keeps
-// its numbers apart.
+// its numbers apart and holds the calculated pattern.
 
 #include "runtime_system.h"
 #include "suite_testing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -449,6 +451,65 @@ TEST_F(QvrunTof, ThePhaseContributionFileKeepsItsNumbersApart) {
   }
   EXPECT_EQ(points, 2719);
   EXPECT_GT(large, 0);
+}
+
+// The contribution file of the one phase of a simulated bank on top of its
+// background (Ipr 3) holds at every point the calculated pattern of the
+// profile file, to the rounding of the two files: the peaks' exponential
+// tails reach beyond Wdt widths there (the file stopped each peak at Wdt
+// widths, 43 counts short at 8292 microseconds of peaks of 10^4 counts),
+// and counts of 2^31 and more (peaks of 2.2e9 counts) are written whole
+// (they were written 2147483647). The profile file's columns are the counts
+// times a power of ten, 1e-4 for the large peaks.
+TEST_F(QvrunTof, ThePhaseContributionFileHoldsTheCalculatedPattern) {
+  const int points = 3876;  // 2500 to 18000 microseconds in steps of 4
+  std::ostringstream range;
+  range << "2500 4 18000 range of the simulation\n";
+  for (int i = 0; i < points; ++i) range << (i % 10 == 9 ? "100\n" : "100 ");
+  Write("range.dat", range.str() + "\n");
+  for (const char* scale : {"0.1000E+06", "0.5000E+09"}) {
+    SCOPED_TRACE(scale);
+    std::map<std::string, std::string> v = Truth;
+    v["@SCALE@"] = scale;
+    std::string pcr = control_file(v);
+    const std::string flags = "Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana\n   0",
+                      span = "8000.0000      4.0000  17000.0000";
+    ASSERT_NE(pcr.find(flags), std::string::npos);
+    pcr.replace(pcr.find(flags) + flags.size() - 1, 1, "3");
+    pcr.replace(pcr.find(span), span.size(), "2500.0000      4.0000  18000.0000");
+    Write("sub.pcr", pcr);
+    ASSERT_EQ(Run({"sub", "range.dat"}), 0) << Scratch("screen.log");
+    std::istringstream file(Scratch("sub1.sub"));
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    std::vector<double> counts;
+    for (double c = 0; file >> c;) counts.push_back(c);
+    ASSERT_EQ(counts.size(), static_cast<std::size_t>(points));
+    // the calculated pattern of the profile file: T.O.F., Yobs, Ycal, ... in columns parted by tabs
+    std::istringstream prf(Scratch("sub.prf"));
+    while (std::getline(prf, line) && line.rfind(" T.O.F.\t", 0) != 0) {
+    }
+    std::vector<double> ycal;
+    int decimals = 0;
+    for (int i = 0; i < points && std::getline(prf, line); ++i) {
+      std::istringstream fields(line);
+      std::string x, yobs, yc;
+      ASSERT_TRUE(std::getline(fields, x, '\t') && std::getline(fields, yobs, '\t') && std::getline(fields, yc, '\t'))
+          << line;
+      ycal.push_back(std::stod(yc));
+      decimals = static_cast<int>(yc.size() - yc.find('.') - 1);
+    }
+    ASSERT_EQ(ycal.size(), counts.size());
+    const double to_prf = std::string(scale) == "0.1000E+06" ? 1.0 : 1.0e-4;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+      ASSERT_NEAR(counts[i] * to_prf, ycal[i], 0.5 * to_prf + 0.5 * std::pow(10.0, -decimals) + 2e-7 * ycal[i])
+          << "at " << 2500 + 4 * i << " microseconds";
+    const double highest = *std::max_element(counts.begin(), counts.end());
+    if (to_prf < 1.0) {
+      EXPECT_GT(highest, 2147483648.0);
+      EXPECT_EQ(std::count(counts.begin(), counts.end(), 2147483647.0), 0);
+    }
+  }
 }
 
 // The table exported by a calculated pattern gives each reflection's Gaussian variance, Sig-1 d^2
