@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -131,8 +132,10 @@ TEST(LabelPairs, MakeAndMatch) {
 // 0.02083, F on 8c 1/24 as 0.04167); half its fluorine (1/12 as 0.08333)
 // stays half, a deficit beyond the precision (0.9999) stays, and a value of
 // one or two decimals is exact (0.9 beside a full 0.5 on a site of half the
-// multiplicity). Every order of the atoms gives the same factor, the same
-// site and the same chemical occupancies.
+// multiplicity); a value read a few reals from its decimals (a reader that
+// sums the digits in single precision puts 0.1667 one real below) is typed
+// to those decimals. Every order of the atoms gives the same factor, the
+// same site and the same chemical occupancies.
 TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
   struct Atom {
     const char* label;
@@ -176,6 +179,9 @@ TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
       {"no site held", 8, {pb(0.0f), {"X", {{0, 0, 0}, 0.5f, 0}}}, 1.0f, {}, {0.0f, 0.5f}},
       {"fluorapatite to five decimals", 12, apatite(0.33333f, 0.16667f), 1.0f, {}, {1, 1, 1, 1, 1, 1, 1}},
       {"fluorapatite to four decimals", 12, apatite(0.3333f, 0.1667f), 1.0f, {}, {1, 1, 1, 1, 1, 1, 1}},
+      {"fluorapatite to four decimals summed digit by digit", 12,
+       apatite(std::nextafter(std::nextafter(0.3333f, 1.0f), 1.0f), std::nextafter(0.1667f, 0.0f)), 1.0f, {},
+       {1, 1, 1, 1, 1, 1, 1}},
       {"fluorapatite, half its fluorine", 12, apatite(0.33333f, 0.08333f), 1.0f, {}, {1, 1, 1, 1, 1, 1, 0.49998f}},
       {"calcium and fluorine of fluorapatite alone", 12,
        {apatite(0.33333f, 0.16667f)[0], apatite(0.33333f, 0.16667f)[6]}, 0.999996f, {}, {1, 1}},
