@@ -223,6 +223,20 @@ TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
         EXPECT_NEAR(f.chemical[n], c.chemical[order[n]], 1e-6f) << c.atoms[order[n]].label;
     } while (std::next_permutation(order.begin(), order.end()));
   }
+  // A file that gives the occupancies again writes the value taken: 1/3 and
+  // 1/6 for the 0.3333 of Ca1 and the 0.1667 of F (one real below it, as a
+  // reader that sums the digits gives it), 0.5 of Ca2 to the last bit.
+  {
+    const std::vector<Atom> atoms = apatite(0.3333f, std::nextafter(0.1667f, 0.0f));
+    std::vector<Site_Occupancy> sites;
+    for (const Atom& a : atoms) sites.push_back(a.site);
+    const Occupancy_Factor f = Fullest_Site_Factor(sites, 12);
+    const float taken[] = {1.0f / 3.0f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f / 6.0f};
+    for (std::size_t n = 0; n < atoms.size(); ++n)
+      EXPECT_NEAR(Taken_Occupancy(f, int(n) + 1, atoms[n].site.occ, atoms[n].site.mult, 12), taken[n], 1e-7f)
+          << atoms[n].label;
+    EXPECT_EQ(Taken_Occupancy(f, 2, 0.5f, 6, 12), 0.5f);
+  }
   // Coordinates that are no positions (a rigid body's internal ones, all 0):
   // each atom a site of its own, where summed they made one site of them all.
   const std::vector<Site_Occupancy> body = {{{0, 0, 0}, 1.0f, 1}, {{0, 0, 0}, 1.0f, 1}, {{0, 0, 0}, 0.5f, 1}};
