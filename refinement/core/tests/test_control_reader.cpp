@@ -547,32 +547,42 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
     }
     EXPECT_NE(report.find(" => Control file: test.pcr"), std::string::npos) << c.what << "\n" << report;
   }
-  // Flags and weights that are not given take their defaults, 1 and 1.0,
-  // each line that left them out noted with its line and the value taken.
-  const std::string no_flags = " => Line 2 (NPATT) does not give the flag of every pattern: each takes 1 (refined)";
-  const std::string no_weights = " => Line 3 (W_PAT) does not give the weight of every pattern: each takes 1.0";
+  // A flag or weight that is not given takes its default, 1 or 1.0, the
+  // values given keeping theirs, each line that left some out noted with its
+  // line, the patterns and the value they take.
   copy_fixtures({"multi_n.dat", "multi_x.xy"});
-  ASSERT_EQ(read_text(multi("       1 1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   2.000 6.000",
-                            "\nW_PAT")),
-            0)
-      << error_report();
-  EXPECT_EQ(Head.Patt_Flag(2), 1);
-  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.5f);
-  EXPECT_EQ(control_reader::Default_Notes, (std::vector<std::string>{no_flags, no_weights}));
-  // So do flags and weights of a line whose note begins where they stand:
-  // the flags 1, the weights 1.0; a line that gives every value is noted nowhere.
-  ASSERT_EQ(read_text(multi("       1 1 <- Flags", "       <- Flags")), 0) << error_report();
-  EXPECT_EQ(Head.Patt_Flag(1), 1);
-  EXPECT_EQ(Head.Patt_Flag(2), 1);
-  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.75f);
-  EXPECT_EQ(control_reader::Default_Notes, std::vector<std::string>{no_flags});
-  ASSERT_EQ(read_text(multi("W_PAT   2.000 6.000", "W_PAT   weights of the patterns")), 0) << error_report();
-  EXPECT_FLOAT_EQ(Head.W_PAT(1), 0.5f);
-  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.5f);
-  EXPECT_EQ(control_reader::Default_Notes, std::vector<std::string>{no_weights});
-  ASSERT_EQ(read_text(multi("W_PAT   2.000 6.000", "W_PAT   2.000 6.000 <- weights")), 0) << error_report();
-  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.75f);
-  EXPECT_TRUE(control_reader::Default_Notes.empty());
+  const struct {
+    const char* what;
+    std::string head;  // for the flags and weights of the file
+    int flag1, flag2;
+    float w1, w2;  // the weights divided by their sum over the patterns refined
+    std::vector<std::string> notes;
+  } given[] = {
+      {"neither flags nor weights", "\nW_PAT", 1, 1, 0.5f, 0.5f,
+       {" => Line 2 (NPATT) gives no flag for patterns 1 and 2: each takes 1 (refined)",
+        " => Line 3 (W_PAT) gives no weight for patterns 1 and 2: each takes 1.0"}},
+      {"a flag and a weight", "       0 <- Flags\nW_PAT   6.000", 0, 1, 6.0f, 1.0f,
+       {" => Line 2 (NPATT) gives no flag for pattern 2: it takes 1 (refined)",
+        " => Line 3 (W_PAT) gives no weight for pattern 2: it takes 1.0"}},
+      {"a weight left null", "       1 1 <- Flags\nW_PAT   , 6.000", 1, 1, 1.0f / 7.0f, 6.0f / 7.0f,
+       {" => Line 3 (W_PAT) gives no weight for pattern 1: it takes 1.0"}},
+      {"a note where the flags stand", "       <- Flags\nW_PAT   2.000 6.000", 1, 1, 0.25f, 0.75f,
+       {" => Line 2 (NPATT) gives no flag for patterns 1 and 2: each takes 1 (refined)"}},
+      {"a note where the weights stand", "       1 1 <- Flags\nW_PAT   weights of the patterns", 1, 1, 0.5f, 0.5f,
+       {" => Line 3 (W_PAT) gives no weight for patterns 1 and 2: each takes 1.0"}},
+      {"every value and a note", "       1 1 <- Flags\nW_PAT   2.000 6.000 <- weights", 1, 1, 0.25f, 0.75f, {}},
+  };
+  for (const auto& c : given) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(read_text(multi("       1 1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   2.000 6.000", c.head)),
+              0)
+        << error_report();
+    EXPECT_EQ(Head.Patt_Flag(1), c.flag1);
+    EXPECT_EQ(Head.Patt_Flag(2), c.flag2);
+    EXPECT_FLOAT_EQ(Head.W_PAT(1), c.w1);
+    EXPECT_FLOAT_EQ(Head.W_PAT(2), c.w2);
+    EXPECT_EQ(control_reader::Default_Notes, c.notes);
+  }
 }
 
 // A tab is white space wherever a blank separates values, and a line indented
