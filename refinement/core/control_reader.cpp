@@ -323,6 +323,31 @@ std::string left_out_note(int line, const char* keyword, const char* value, cons
          taken;
 }
 
+// A weight below 0, or weights of the refined patterns that are all 0 (no
+// weight to share out between them), is refused with its field; false then.
+bool weights_taken(const std::string& given, const std::string& line, int counter) {
+  const int n = rd::NUM_PATT;
+  std::vector<int> refined;
+  for (int p = 1; p <= n; ++p) {
+    if (Head.W_PAT(p) < 0.0f) {
+      lsu::findfmt_error = 100;
+      report_value(" => W_PAT line, pattern weight " + runtime_format::free_form(p) + " is " +
+                       value_word(given, p) + ": a weight must be 0 or more",
+                   line, counter);
+      return false;
+    }
+    if (Head.Patt_Flag(p) != 0) refined.push_back(p);
+  }
+  if (refined.empty() || std::any_of(refined.begin(), refined.end(), [](int p) { return Head.W_PAT(p) > 0.0f; }))
+    return true;
+  lsu::findfmt_error = 100;
+  report_value(std::string(" => W_PAT line, pattern weight") + (refined.size() == 1 ? " " : "s ") + pattern_list(refined) +
+                   (refined.size() == 1 ? " is 0: the pattern refined must have a weight above 0"
+                                        : " are all 0: one pattern refined at least must have a weight above 0"),
+               line, counter);
+  return false;
+}
+
 // Steps 2 to 4: title, head comments and the multi-pattern lines; the line
 // counter gets the lines consumed.
 bool read_file_head(int& counter) {
@@ -407,6 +432,7 @@ bool read_file_head(int& counter) {
     return false;
   if (const std::vector<int> left_out = values_left_out<float>(weights_given, n); !left_out.empty())
     Default_Notes.push_back(left_out_note(counter, "W_PAT", "weight", left_out, "1.0"));
+  if (!weights_taken(weights_given, line, counter)) return false;
   Head.Single_Layout = false;
   return true;
 }

@@ -460,7 +460,9 @@ TEST_F(Control_Reader, ContributionsLineIsCheckedToItsLastField) {
 
 // A number given where a number goes but that cannot be read, or that is
 // beyond what any quantity can be (a real that overflows or is not finite,
-// the integer -2^31), is an error of the line, never a default (a word of
+// the integer -2^31) or its quantity can be (a pattern weight below 0, the
+// weights of the patterns refined all 0, which left the least squares
+// nothing to weigh), is an error of the line, never a default (a word of
 // text begins a note after the values given, as a multi-pattern line may
 // have): the report
 // names the line's number, the field or value, and the control file. A table
@@ -494,6 +496,16 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
        "W_PAT line, pattern weights: Bad real number (not finite, or beyond range) for item 2 of list input: 'nan'", 3},
       {"weight beyond a real", multi("W_PAT   2.000 6.000", "W_PAT   1e39 6.000"), multi_data,
        "Bad real number (not finite, or beyond range) for item 1 of list input: '1e39'", 3},
+      {"negative weight", multi("W_PAT   2.000 6.000", "W_PAT   2.000 -6"), multi_data,
+       "W_PAT line, pattern weight 2 is -6: a weight must be 0 or more", 3},
+      {"negative weight of a pattern excluded",
+       multi("       1 1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   2.000 6.000", "       1 0\nW_PAT 1 -1"),
+       multi_data, "W_PAT line, pattern weight 2 is -1: a weight must be 0 or more", 3},
+      {"weights all 0", multi("W_PAT   2.000 6.000", "W_PAT   0 0.0"), multi_data,
+       "W_PAT line, pattern weights 1 and 2 are all 0: one pattern refined at least must have a weight above 0", 3},
+      {"the weight of the one pattern refined 0",
+       multi("       1 1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   2.000 6.000", "       0 1\nW_PAT 2 0"),
+       multi_data, "W_PAT line, pattern weight 2 is 0: the pattern refined must have a weight above 0", 3},
       // job lines
       {"weighting coefficient", multi("WGHT  0.1000", "WGHT  0.1x00"), multi_data,
        "WGHT line, weighting coefficients: Bad real number for item 1 of list input: '0.1x00'", 10},

@@ -2,7 +2,8 @@
 // tests and examples with a line changed: the descriptions of the
 // hkl-dependent shift models; the table that corrects the variances of a
 // pattern, beside its data file or in the folder; the head lines of a
-// multi-pattern file that leave a value out; and the cell content, ATZ and
+// multi-pattern file that leave a value out or give weights that weigh
+// nothing; and the cell content, ATZ and
 // density of fluorapatite, whose occupancies are m/M typed to five or four
 // decimals (1/6 as 0.16667), in any order of its atoms.
 
@@ -272,6 +273,36 @@ TEST(QvrunListings, EachInputIsListedAsItReads) {
         Last_Line_Numbers(listing, " => The density (volumic mass) of the compound is:");
     ASSERT_EQ(density.size(), 1u);
     EXPECT_NEAR(density[0], apatite_density(), 0.001);
+  }
+}
+
+// A pattern weight below 0, or weights that leave the patterns refined
+// nothing to weigh, stop the run before any cycle naming the file, its line
+// and the weight, with a status of failure: W_PAT -1 ran with a relative
+// contribution of -1.0000, and W_PAT 0 warned and then ended on a singular
+// matrix that named a cell parameter.
+TEST(QvrunListings, WeightsBelowZeroOrOfNothingStopTheRun) {
+  const struct {
+    const char* line;
+    const char* said;
+  } cases[] = {
+      {"W_PAT  -1.0", " => W_PAT line, pattern weight 1 is -1.0: a weight must be 0 or more"},
+      {"W_PAT   0.000", " => W_PAT line, pattern weight 1 is 0: the pattern refined must have a weight above 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const fs::path dir = suite_testing::scratch_path();
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", dir / "PBSO4.CWN");
+    std::ofstream(dir / "pbso4.pcr") << edited(suite_testing::read_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr"),
+                                               {One_Cycle, {"W_PAT   1.000", c.line}});
+    EXPECT_NE(Run_Qvrun({"pbso4"}), 0);
+    const std::string screen = Scratch("screen.log");
+    for (const std::string& line : {std::string(c.said), " =>  '" + std::string(c.line) + "'",
+                                    std::string(" => Please check your input file at line:      3 !"),
+                                    std::string(" => Control file: pbso4.pcr")})
+      EXPECT_NE(screen.find(line + "\n"), std::string::npos) << line << "\n" << screen;
+    EXPECT_EQ(screen.find("CYCLE"), std::string::npos) << screen;
   }
 }
 
