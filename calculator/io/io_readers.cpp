@@ -187,6 +187,11 @@ void append_Q_peaks(std::span<const std::string> lines, const latx_crystal_metri
 
 int general_multiplicity() { return std::max(cs::current_space_group.Multiplicity, 1); }
 
+// How far the fullest site of a SHELX file may be from a full one, within
+// the noise of a refinement, for its sites full within the precision of
+// their factors to be taken as full.
+constexpr float shelx_factor_noise = 0.01f;
+
 // Whether the CIF holds an atom-site loop with coordinates (a CIF may give a cell alone).
 bool has_atom_site_loop(std::span<const std::string> lines, int n) {
   for (int i = 0; i < n && i < static_cast<int>(lines.size()); ++i)
@@ -953,6 +958,18 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     }
   }
   store_atoms(atoms, record, false, file_name);
+  // A site full within the precision of its site occupation factors is full
+  // (10.33333 on a site of m/M = 1/3 holds one atom), when the fullest site
+  // is: the factors of a SHELX file are the site fractions of the chemical
+  // occupancies.
+  {
+    std::vector<latx_atoms::Site_Occupancy> sites;
+    for (int i = 1; i <= cs::nb_atoms; ++i)
+      sites.push_back({cs::current_atoms(i).x, cs::current_atoms(i).atom_occ_file, atom_extra(i).mult});
+    const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(sites, general_multiplicity());
+    if (std::fabs(factor.Q - 1.0f) <= shelx_factor_noise)
+      for (const int i : factor.filled) cs::current_atoms(i).occ = factor.chemical[static_cast<std::size_t>(i - 1)];
+  }
   // The words of an atom's line and of the lines it continues on (after a
   // "="), each with its line number (from 1): the messages on its values
   // quote the field as written.

@@ -16,6 +16,7 @@
 #ifndef LATX_ATOMS_H
 #define LATX_ATOMS_H
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -250,6 +251,21 @@ inline float Site_Chemical_Occupancy(float occ, int mult, int general) {
 // full fullest site: its chemical occupancy times m/M.
 inline float Full_Site_Occupancy(const Occupancy_Factor& factor, int n, int mult, int general) {
   return factor.chemical[static_cast<std::size_t>(n - 1)] * static_cast<float>(mult) / static_cast<float>(general);
+}
+
+// True when atom n (from 1) stands on a site full within the precision of
+// its occupancies whose sum is not the factor (one of factor.filled).
+inline bool Filled_Site(const Occupancy_Factor& factor, int n) {
+  return std::find(factor.filled.begin(), factor.filled.end(), n) != factor.filled.end();
+}
+
+// The occupancy of atom n (from 1) on the scale of its file as the factor
+// takes it, what a file that gives the occupancies again writes: occ, the
+// atom's occupancy, but on a site full within the precision of its
+// occupancies the atom's share of that full site, Q m/M times its chemical
+// occupancy (1/3 for 0.3333 on a site of m/M = 1/3 in a file of factor 1).
+inline float Taken_Occupancy(const Occupancy_Factor& factor, int n, float occ, int mult, int general) {
+  return Filled_Site(factor, n) ? factor.Q * Full_Site_Occupancy(factor, n, mult, general) : occ;
 }
 
 // The factor of the atoms, M = general the general multiplicity; without

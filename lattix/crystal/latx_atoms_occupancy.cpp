@@ -23,20 +23,30 @@ constexpr int rounded_decimals = 3;
 // precision can hold.
 constexpr int most_decimals = 9;
 
+// How far, in units of the last place of a real, the readers of the files
+// may put a value from the real nearest to its decimals: a number summed
+// digit by digit in single precision, as the CFL readers read theirs, lies
+// up to two units from it (0.1667 one real below it).
+constexpr double reading_error = 4.0;
+
 bool at_one_position(const vec3<float>& a, const vec3<float>& b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < same_position;
 }
 
-// The decimals a value is typed to: the fewest that give it back as a real
-// (0.16667 has five, 0.5 one); -1 when it needs more than most_decimals or
-// is no number of a file.
+// The decimals a value is typed to: the fewest whose value lies within the
+// error of a reading of it, whichever reader gave the real (0.16667 has
+// five, 0.5 one); -1 when it needs more than most_decimals or is no number
+// of a file.
 int typed_decimals(float x) {
   if (!std::isfinite(x)) return -1;
+  const double value = static_cast<double>(x);
+  const double last_place =
+      static_cast<double>(std::nextafter(std::fabs(x), std::numeric_limits<float>::infinity())) - std::fabs(value);
   double power = 1.0;
   for (int d = 0; d <= most_decimals; ++d, power *= 10.0) {
-    const double units = std::round(static_cast<double>(x) * power);
+    const double units = std::round(value * power);
     if (std::fabs(units) > 1.0e15) return -1;
-    if (static_cast<float>(units / power) == x) return d;
+    if (std::fabs(units / power - value) <= reading_error * last_place) return d;
   }
   return -1;
 }

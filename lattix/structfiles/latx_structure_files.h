@@ -221,10 +221,13 @@ void Read_CFL_Molecular_Crystal(std::span<const std::string> lines, int nlines, 
 
 // ---------------------------------------------------------------- CFL writers
 
-// Writes the crystal as a CFL file on the open unit: title, cell, group, atoms.
+// Writes the crystal as a CFL file on the open unit: title, cell, group, atoms,
+// each occupancy as the factor of the structure takes it (a site full within
+// the precision of its occupancies full: latx_atoms::Taken_Occupancy).
 void Write_CFL(int unit, const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms,
                std::optional<std::string_view> title = std::nullopt);
-// Writes the CFL atom table (unit 6 by default); the converted comment lines need cell.
+// Writes the CFL atom table (unit 6 by default), the occupancies as they
+// stand; the converted comment lines need cell.
 void Write_CFL_Atom_List(const Atom_List_Type& atoms, std::optional<int> unit = std::nullopt,
                          const Cell_Type* cell = nullptr);
 // Writes the molecular crystal as a CFL file on the open unit: title, cell,

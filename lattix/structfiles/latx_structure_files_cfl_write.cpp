@@ -1,6 +1,8 @@
 // CFL files as the library writes them: title, cell, space group and the atom
 // table with the anisotropic lines, on a unit the caller has open.
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
@@ -81,14 +83,10 @@ void write_cfl_head(int unit, const Cell_Type& cell, const Space_Group_Type& spg
 
 }  // namespace detail
 
-void Write_CFL(int unit, const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms,
-               std::optional<std::string_view> title) {
-  detail::write_cfl_head(unit, cell, spg, title);
-  Write_CFL_Atom_List(atoms, unit, &cell);
-}
+namespace {
 
-void Write_CFL_Atom_List(const Atom_List_Type& atoms, std::optional<int> unit, const Cell_Type* cell) {
-  const int u = unit.value_or(6);
+// The atom table, each atom with the occupancy of occ (in list order from 0).
+void atom_table(const Atom_List_Type& atoms, int u, const Cell_Type* cell, std::span<const float> occ) {
   if (atoms.natoms <= 0) {
     put(u, "!  No atoms ...");
     return;
@@ -104,11 +102,36 @@ void Write_CFL_Atom_List(const Atom_List_Type& atoms, std::optional<int> unit, c
     const Atom_Record_Type& a = atoms.atoms(i);
     const std::array<std::string, 5> texts{with_std(a.x[0], a.x_std[0]), with_std(a.x[1], a.x_std[1]),
                                            with_std(a.x[2], a.x_std[2]), with_std(a.biso, a.biso_std),
-                                           with_std(a.occ, a.occ_std)};
+                                           with_std(occ[static_cast<std::size_t>(i - 1)], a.occ_std)};
     runtime_io::write_formatted(u, atom_fmt, "Atom   ", lsu::trim(a.label), lsu::fit_width(a.chem_symbol, 2), texts,
                                 a.moment, a.charge, "# " + lsu::fit_width(a.info, 40));
     aniso_lines(u, a, cell);
   }
+}
+
+}  // namespace
+
+// An atom of a site full within the precision of its occupancies is written
+// with its share of the full site (0.3333 on a site of m/M = 1/3 as
+// 0.33333): the file read again gives the structure as it was taken.
+void Write_CFL(int unit, const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms,
+               std::optional<std::string_view> title) {
+  detail::write_cfl_head(unit, cell, spg, title);
+  const int general = spg.Multiplicity;
+  const latx_atoms::Occupancy_Factor factor =
+      general > 0 ? latx_atoms::Fullest_Site_Factor(atoms, general) : latx_atoms::Occupancy_Factor{};
+  std::vector<float> occ;
+  for (int i = 1; i <= atoms.natoms; ++i) {
+    const Atom_Record_Type& a = atoms.atoms(i);
+    occ.push_back(latx_atoms::Taken_Occupancy(factor, i, a.occ, a.site_mult, general));
+  }
+  atom_table(atoms, unit, &cell, occ);
+}
+
+void Write_CFL_Atom_List(const Atom_List_Type& atoms, std::optional<int> unit, const Cell_Type* cell) {
+  std::vector<float> occ;
+  for (int i = 1; i <= atoms.natoms; ++i) occ.push_back(atoms.atoms(i).occ);
+  atom_table(atoms, unit.value_or(6), cell, occ);
 }
 
 }  // namespace latx_structure_files

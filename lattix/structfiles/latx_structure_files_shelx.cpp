@@ -13,6 +13,7 @@
 #include "latx_structure_files_internal.h"
 #include "runtime_format.h"
 #include "runtime_io.h"
+#include "runtime_iostat.h"
 
 namespace latx_structure_files {
 
@@ -98,6 +99,19 @@ bool single_number(std::string_view word, float& value) {
   return n == 1 && std::isfinite(value);
 }
 
+// The occupancy of an atom line as read: a fixed one, 10 + the occupancy,
+// is the occupancy that its decimals after the 10 give (10.33333 as
+// 0.33333, where a single-precision 10.33333 less 10 is 0.3333302), so that
+// the factor of the occupancies knows the precision it is typed to; any
+// other code as it reads, for its free variable.
+float occupancy_read(const std::string& word, float code) {
+  double typed = 0.0;
+  if (code > 10.0f && code < 20.0f && runtime_format::read_list(word, typed) == runtime_iostat::iostat_ok &&
+      typed > 10.0 && typed < 20.0)
+    return static_cast<float>(typed - 10.0);
+  return code;
+}
+
 // The words of the instruction or atom that starts on line i: that line and,
 // while a line ends in the continuation mark "=", the line after it, each
 // taken as its first 80 characters, the marks left out. A comment ("!", REM)
@@ -164,7 +178,7 @@ bool shelx_atom(const std::vector<std::string>& words, std::span<const std::stri
     a.scat_symbol = lsu::fit_width(a.chem_symbol, 4);
   }
   a.x = {v[2], v[3], v[4]};
-  if (nw >= 6) a.occ = v[5];
+  if (nw >= 6) a.occ = occupancy_read(words[5], v[5]);
   if (nw == 7 || nw == 8) a.u_eq = v[6];
   if (nw == 12) {
     a.u = {v[6], v[7], v[8], v[11], v[10], v[9]};

@@ -291,6 +291,63 @@ std::string given_values(const std::string& text) {
   return text;
 }
 
+// The patterns (from 1 to n) whose value the values of a multi-pattern line
+// do not give: those past its last value and those of a null value (",,"),
+// which keep their defaults, as the values given keep theirs.
+template <class T>
+std::vector<int> values_left_out(const std::string& text, int n) {
+  runtime_format::list_reader values(text, nullptr);
+  std::vector<int> left_out;
+  for (int p = 1; p <= n; ++p) {
+    T value{};
+    if (!runtime_format::get_item(values, value) || values.value_null) left_out.push_back(p);
+  }
+  return left_out;
+}
+
+// Pattern numbers as a text: "3", "2 and 3", "1, 2 and 3".
+std::string pattern_list(const std::vector<int>& patterns) {
+  std::string list;
+  for (std::size_t k = 0; k < patterns.size(); ++k)
+    list += (k == 0 ? "" : k + 1 == patterns.size() ? " and " : ", ") + std::to_string(patterns[k]);
+  return list;
+}
+
+// The note of the listing on a line that leaves values out: "pattern 3: it
+// takes 1.0", "patterns 2 and 3: each takes 1.0".
+std::string left_out_note(int line, const char* keyword, const char* value, const std::vector<int>& patterns,
+                          const char* taken) {
+  const std::string list = pattern_list(patterns);
+  return runtime_format::format_line("(a,i0,a)", " => Line ", line, " (") + keyword + ") gives no " + value +
+         (patterns.size() == 1 ? " for pattern " + list + ": it takes " : " for patterns " + list + ": each takes ") +
+         taken;
+}
+
+// A weight below 0, or weights of the refined patterns that are all 0 (no
+// weight to share out between them), is refused with its field; false then.
+bool weights_taken(const std::string& given, const std::string& line, int counter) {
+  const int n = rd::NUM_PATT;
+  std::vector<int> refined;
+  for (int p = 1; p <= n; ++p) {
+    if (Head.W_PAT(p) < 0.0f) {
+      lsu::findfmt_error = 100;
+      report_value(" => W_PAT line, pattern weight " + runtime_format::free_form(p) + " is " +
+                       value_word(given, p) + ": a weight must be 0 or more",
+                   line, counter);
+      return false;
+    }
+    if (Head.Patt_Flag(p) != 0) refined.push_back(p);
+  }
+  if (refined.empty() || std::any_of(refined.begin(), refined.end(), [](int p) { return Head.W_PAT(p) > 0.0f; }))
+    return true;
+  lsu::findfmt_error = 100;
+  report_value(std::string(" => W_PAT line, pattern weight") + (refined.size() == 1 ? " " : "s ") + pattern_list(refined) +
+                   (refined.size() == 1 ? " is 0: the pattern refined must have a weight above 0"
+                                        : " are all 0: one pattern refined at least must have a weight above 0"),
+               line, counter);
+  return false;
+}
+
 // Steps 2 to 4: title, head comments and the multi-pattern lines; the line
 // counter gets the lines consumed.
 bool read_file_head(int& counter) {
@@ -344,17 +401,16 @@ bool read_file_head(int& counter) {
     return false;
   }
   rd::NUM_PATT = n;
-  // Flags or weights that are not all given take their defaults; one that is
-  // given but cannot be read is an error.
+  // A flag or weight that is not given takes its default, the others keeping
+  // theirs; one that is given but cannot be read is an error.
   lsu::cutst(flag_values);
-  const int flags = read_values("NPATT line, pattern flags", given_values(flag_values), line, counter,
-                                std::span<int>(&Head.Patt_Flag(1), n));
-  if (flags == runtime_iostat::iostat_bad_field) return false;
-  if (flags != runtime_iostat::iostat_ok) {
-    Head.Patt_Flag.fill(1);
-    Default_Notes.push_back(runtime_format::format_line(
-        "(a,i0,a)", " => Line ", counter, " (NPATT) does not give the flag of every pattern: each takes 1 (refined)"));
-  }
+  Head.Patt_Flag.fill(1);
+  const std::string flags_given = given_values(flag_values);
+  if (read_values("NPATT line, pattern flags", flags_given, line, counter, std::span<int>(&Head.Patt_Flag(1), n)) ==
+      runtime_iostat::iostat_bad_field)
+    return false;
+  if (const std::vector<int> left_out = values_left_out<int>(flags_given, n); !left_out.empty())
+    Default_Notes.push_back(left_out_note(counter, "NPATT", "flag", left_out, "1 (refined)"));
   for (int p = 1; p <= n; ++p)
     if (Head.Patt_Flag(p) != 0 && Head.Patt_Flag(p) != 1) {
       lsu::findfmt_error = 100;
@@ -369,14 +425,14 @@ bool read_file_head(int& counter) {
   }
   ++counter;
   // (the line indented by blanks or tabs is the same line)
-  const int weights = read_values("W_PAT line, pattern weights", given_values(from_column(lsu::adjustl(line), 6)),
-                                  line, counter, std::span<float>(&Head.W_PAT(1), n));
-  if (weights == runtime_iostat::iostat_bad_field) return false;
-  if (weights != runtime_iostat::iostat_ok) {
-    for (int p = 1; p <= n; ++p) Head.W_PAT(p) = 1.0f;
-    Default_Notes.push_back(runtime_format::format_line(
-        "(a,i0,a)", " => Line ", counter, " (W_PAT) does not give the weight of every pattern: each takes 1.0"));
-  }
+  for (int p = 1; p <= n; ++p) Head.W_PAT(p) = 1.0f;
+  const std::string weights_given = given_values(from_column(lsu::adjustl(line), 6));
+  if (read_values("W_PAT line, pattern weights", weights_given, line, counter, std::span<float>(&Head.W_PAT(1), n)) ==
+      runtime_iostat::iostat_bad_field)
+    return false;
+  if (const std::vector<int> left_out = values_left_out<float>(weights_given, n); !left_out.empty())
+    Default_Notes.push_back(left_out_note(counter, "W_PAT", "weight", left_out, "1.0"));
+  if (!weights_taken(weights_given, line, counter)) return false;
   Head.Single_Layout = false;
   return true;
 }

@@ -26,6 +26,10 @@
 #ifndef CONTROL_WRITER_H
 #define CONTROL_WRITER_H
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace control_writer {
 
 inline constexpr int New_File_Unit = 19;  // CODE.new
@@ -44,6 +48,12 @@ void Write_Control_File(bool for_editor = false);
 void Note_Standard_Deviation(const float& value, float esd);
 // Forgets every noted deviation (a new run, a new model).
 void Clear_Standard_Deviations();
+
+// The anisotropic shift coefficients of shift model mods (101 to 114 and
+// -102) as the control file lays them out, line by line: the comment that
+// names them (its Laue class on the line of second order) and their profile
+// slots; none for another model.
+std::vector<std::pair<std::string, std::vector<int>>> Shift_Coefficient_Lines(int mods);
 
 }  // namespace control_writer
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control_model.h"
+#include "control_writer.h"
 #include "control_writer_internal.h"
 #include "resolution_file.h"
 #include "run_dimensions.h"
@@ -190,44 +191,6 @@ void write_shape_line(int n, const Phase_Pattern_Type& kp) {
   put("(2(F10.5,F8.2),'            Shape: Shp1 CShp1 & Shp2 CShp2')", v1, c1, v2, c2);
 }
 
-// The comment lines and slot runs of the anisotropic shift coefficients of a Laue class.
-std::vector<std::pair<std::string, std::vector<int>>> shift_sets(int mods) {
-  const std::string fourth1 = "!   D4_400      D4_040      D4_004      D4_220      D4_202";
-  const std::string tetragonal = "!   D4_400      D4_004      D4_220      D4_202 ";
-  const std::string rhombohedral = "!   D4_400      D4_004      D4_112      D4_211";
-  const std::string hexagonal = "!   D4_400      D4_004      D4_112";
-  switch (mods) {
-    case 101:
-      return {{"!   D2_200      D2_020      D2_002      D2_011      D2_101      D2_110   (Laue: -1)", run(64, 6)},
-              {fourth1, run(70, 5)},
-              {"!   D4_022      D4_211      D4_121      D4_112      D4_310", run(75, 5)},
-              {"!   D4_301      D4_130      D4_103      D4_013      D4_031", run(80, 5)}};
-    case 102:
-      return {{"!   D2_200      D2_020      D2_002      D2_101   (Laue:2/m||b) ", run(64, 4)},
-              {fourth1, run(70, 5)},
-              {"!   D4_022      D4_121      D4_301      D4_103", run(75, 4)}};
-    case -102:
-      return {{"!   D2_200      D2_020      D2_002      D2_110   (Laue:2/m||c)", run(64, 4)},
-              {fourth1, run(70, 5)},
-              {"!   D4_022      D4_112      D4_310      D4_130", run(75, 4)}};
-    case 103:
-      return {{"!   D2_200      D2_020      D2_002    (Laue:mmm)", run(64, 3)},
-              {"!   D4_400      D4_040      D4_004      D4_220      D4_202       D4_022", run(70, 6)}};
-    case 104: return {{"!   D2_200      D2_002     (Laue:4/m)", run(64, 2)}, {tetragonal, run(70, 4)}};
-    case 105: return {{"!   D2_200      D2_002     (Laue:4/mmm) ", run(64, 2)}, {tetragonal, run(70, 4)}};
-    case 106: return {{"!   D2_200      D2_002     (Laue:-3 R)  ", run(64, 2)}, {rhombohedral, run(70, 4)}};
-    case 107: return {{"!   D2_200      D2_002     (Laue:-3m R)", run(64, 2)}, {rhombohedral, run(70, 4)}};
-    case 108: return {{"!   D2_200      D2_002     (Laue:-3 H)", run(64, 2)}, {hexagonal, run(70, 3)}};
-    case 109: return {{"!   D2_200      D2_002     (Laue:-3m1)", run(64, 2)}, {hexagonal, run(70, 3)}};
-    case 110: return {{"!   D2_200      D2_002     (Laue:-31m)", run(64, 2)}, {hexagonal, run(70, 3)}};
-    case 111: return {{"!   D2_200      D2_002     (Laue:6/m)", run(64, 2)}, {hexagonal, run(70, 3)}};
-    case 112: return {{"!   D2_200      D2_002     (Laue:6/mmm)", run(64, 2)}, {hexagonal, run(70, 3)}};
-    case 113: return {{"!   D2_200     (Laue: m3)", run(64, 1)}, {"!   D4_400      D4_220    ", run(70, 2)}};
-    case 114: return {{"!   D2_200     (Laue: m3m)", run(64, 1)}, {"!   D4_400      D4_220    ", run(70, 2)}};
-    default: return {};
-  }
-}
-
 void write_shift_lines(int k, const Phase_Pattern_Type& kp) {
   const Phase_Type& ph = Phases(k);
   if (ph.Sol != 1) return;
@@ -237,7 +200,7 @@ void write_shift_lines(int k, const Phase_Pattern_Type& kp) {
   if (iabs(mods) == 1) {
     put("(3F8.4,12X,A)", ph.Shift_Axis(1), ph.Shift_Axis(2), ph.Shift_Axis(3), " Shift-cos(1) or Shift-sin(-1) axis");
   } else if ((mods >= 101 && mods <= 114) || mods == -102) {
-    for (const auto& [comment, list] : shift_sets(mods)) {
+    for (const auto& [comment, list] : Shift_Coefficient_Lines(mods)) {
       line(comment);
       slot_pair(kp, list, "F12.5", "F12.2");
     }
@@ -526,3 +489,45 @@ void write_profile_blocks(int k) {
 }
 
 }  // namespace control_writer::detail
+
+namespace control_writer {
+
+std::vector<std::pair<std::string, std::vector<int>>> Shift_Coefficient_Lines(int mods) {
+  using detail::run;
+  const std::string fourth1 = "!   D4_400      D4_040      D4_004      D4_220      D4_202";
+  const std::string tetragonal = "!   D4_400      D4_004      D4_220      D4_202 ";
+  const std::string rhombohedral = "!   D4_400      D4_004      D4_112      D4_211";
+  const std::string hexagonal = "!   D4_400      D4_004      D4_112";
+  switch (mods) {
+    case 101:
+      return {{"!   D2_200      D2_020      D2_002      D2_011      D2_101      D2_110   (Laue: -1)", run(64, 6)},
+              {fourth1, run(70, 5)},
+              {"!   D4_022      D4_211      D4_121      D4_112      D4_310", run(75, 5)},
+              {"!   D4_301      D4_130      D4_103      D4_013      D4_031", run(80, 5)}};
+    case 102:
+      return {{"!   D2_200      D2_020      D2_002      D2_101   (Laue:2/m||b) ", run(64, 4)},
+              {fourth1, run(70, 5)},
+              {"!   D4_022      D4_121      D4_301      D4_103", run(75, 4)}};
+    case -102:
+      return {{"!   D2_200      D2_020      D2_002      D2_110   (Laue:2/m||c)", run(64, 4)},
+              {fourth1, run(70, 5)},
+              {"!   D4_022      D4_112      D4_310      D4_130", run(75, 4)}};
+    case 103:
+      return {{"!   D2_200      D2_020      D2_002    (Laue:mmm)", run(64, 3)},
+              {"!   D4_400      D4_040      D4_004      D4_220      D4_202       D4_022", run(70, 6)}};
+    case 104: return {{"!   D2_200      D2_002     (Laue:4/m)", run(64, 2)}, {tetragonal, run(70, 4)}};
+    case 105: return {{"!   D2_200      D2_002     (Laue:4/mmm) ", run(64, 2)}, {tetragonal, run(70, 4)}};
+    case 106: return {{"!   D2_200      D2_002     (Laue:-3 R)  ", run(64, 2)}, {rhombohedral, run(70, 4)}};
+    case 107: return {{"!   D2_200      D2_002     (Laue:-3m R)", run(64, 2)}, {rhombohedral, run(70, 4)}};
+    case 108: return {{"!   D2_200      D2_002     (Laue:-3 H)", run(64, 2)}, {hexagonal, run(70, 3)}};
+    case 109: return {{"!   D2_200      D2_002     (Laue:-3m1)", run(64, 2)}, {hexagonal, run(70, 3)}};
+    case 110: return {{"!   D2_200      D2_002     (Laue:-31m)", run(64, 2)}, {hexagonal, run(70, 3)}};
+    case 111: return {{"!   D2_200      D2_002     (Laue:6/m)", run(64, 2)}, {hexagonal, run(70, 3)}};
+    case 112: return {{"!   D2_200      D2_002     (Laue:6/mmm)", run(64, 2)}, {hexagonal, run(70, 3)}};
+    case 113: return {{"!   D2_200     (Laue: m3)", run(64, 1)}, {"!   D4_400      D4_220    ", run(70, 2)}};
+    case 114: return {{"!   D2_200     (Laue: m3m)", run(64, 1)}, {"!   D4_400      D4_220    ", run(70, 2)}};
+    default: return {};
+  }
+}
+
+}  // namespace control_writer

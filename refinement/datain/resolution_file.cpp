@@ -69,9 +69,12 @@ int title_type(std::string_view title) {
 // with what, when a value is one that no instrument has: an intensity ratio
 // of the second wavelength beyond -100 to 100, which the control file's
 // wavelength line cannot hold (its sign only says whether Lambda2 has widths
-// of its own), a cosine of the monochromator angle beyond -1 to 1.
+// of its own), a cosine of the monochromator angle beyond -1 to 1. A line of
+// no keyword of the reader's, or one that gives no value of a pattern (JOBT,
+// GEOM BRAG), is passed over: *gave is then false.
 bool take_keyword(const std::string& key, const std::vector<std::string>& words, Resolution_Type& r,
-                  std::string& what) {
+                  std::string& what, bool* gave) {
+  *gave = true;
   std::array<float, 5> v{};
   const auto need = [&](int count) { return read_numbers(words, 1, std::span<float>(v).first(count)) == count; };
   const auto within = [&](float x, float most, const std::string& field, const std::string& holds) {
@@ -108,6 +111,8 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
       if (read_numbers(words, 2, std::span<float>(v).first(1)) != 1) return false;
       r.PSD = v[0];
       r.Irf_Psd_Given = true;
+    } else {
+      *gave = false;
     }
   } else if (key == "TWOTH") {
     if (!need(1)) return false;
@@ -144,6 +149,8 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
   } else if (key.rfind("LIST_SIG_GAM", 0) == 0) {
     r.Sig_Gam_From_List = true;
     r.Alf_Bet_From_List = key.find("ALF") != std::string::npos;
+  } else {
+    *gave = false;
   }
   return true;
 }
@@ -289,6 +296,10 @@ void Read_Resolution_File(int p, int kind) {
                   (what.empty() ? "" : " => " + what));
   };
   bool table_read = false;
+  // the values the file gives, and its first line after the title that gives none
+  bool any_value = false;
+  int idle_number = 0;
+  std::string idle_line;
   for (int number = 2; runtime_units::read_line(Resolution_Unit, line) == runtime_iostat::iostat_ok; ++number) {
     const std::vector<std::string> words = words_of(line);
     if (words.empty() || words[0][0] == '!' || words[0][0] == '#') continue;
@@ -296,8 +307,10 @@ void Read_Resolution_File(int p, int kind) {
     float first = 0.0f;
     const bool numbers = runtime_format::read_list(words[0], first) == runtime_iostat::iostat_ok;
     std::string what;
+    bool gave = true;
     if (key.rfind("LIST_", 0) == 0) {
-      take_keyword(key, words, r, what);
+      take_keyword(key, words, r, what, &gave);
+      gave = true;
       int count = 0;
       const std::string head = line;
       const int head_number = number;
@@ -323,12 +336,28 @@ void Read_Resolution_File(int p, int kind) {
         break;
       }
       (second ? r.Irf_Uvw2_Given : r.Irf_Uvw_Given) = true;
-    } else if (!take_keyword(key, words, r, what)) {
+    } else if (!take_keyword(key, words, r, what, &gave)) {
       fail(number, line, what);
       break;
     }
+    any_value = any_value || gave;
+    if (!gave && idle_number == 0) {
+      idle_number = number;
+      idle_line = line;
+    }
   }
   runtime_units::close(Resolution_Unit);
+  // A file that gives none of the values of a pattern (a title alone, lines
+  // of no keyword of the reader's) is no resolution of the pattern's
+  // instrument: its first line after the title that gives none is named, or
+  // the title when there is no other.
+  if (rf::Run_Error_Flag == 0 && !any_value) {
+    if (idle_number == 0)
+      fail(1, r.Irf_Title, "the file gives no value after its title (wavelengths, range, widths or a table of them)");
+    else
+      fail(idle_number, idle_line,
+           "no line of the file gives a value of the pattern: a keyword of resolution files, a row of widths or a table");
+  }
 }
 
 }  // namespace resolution_file

@@ -485,12 +485,15 @@ void atom_sites_and_geometry(const Report& r, int p) {
   };
   // The chemical occupancy: the control file's occupancy is the site fraction
   // m / M times the factor of the phase's occupancies times it, the factor
-  // set by the fullest site, whatever the order of the atoms.
-  const float scale = Occupancy_Factor(p);
+  // set by the fullest site, whatever the order of the atoms; a site full
+  // within the precision of its occupancies is full.
+  const latx_atoms::Occupancy_Factor factor = Phase_Occupancies(p);
+  const float scale = factor.Q;
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
     const float rr = static_cast<float>(run_setup::Mult(offset + i)) / general;
-    const float occ = (rr != 0.0f ? a.Atom_Par(5) / rr : a.Atom_Par(5)) / scale;
+    const float occ = latx_atoms::Filled_Site(factor, i) ? factor.chemical[static_cast<std::size_t>(i - 1)]
+                                                         : (rr != 0.0f ? a.Atom_Par(5) / rr : a.Atom_Par(5)) / scale;
     const float socc = rr != 0.0f && a.Atom_Lcode(5) != 0 ? Refined_Sigma(a.Atom_Lcode(5)) / rr / scale : 0.0f;
     std::string record = " " + latx_string_utilities::fit_width(a.Atom, 6);
     const std::string symbol = type_of(a);

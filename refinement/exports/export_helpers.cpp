@@ -106,20 +106,6 @@ void Replace_Substring(std::string& text, const std::string& old_text, const std
 
 // ------------------------------------------------------------- text helpers
 
-float Occupancy_Factor(int ph) {
-  const control_model::Phase_Type& p = control_model::Phases(ph);
-  const int offset = control_model::Atom_Offset(ph);
-  std::vector<latx_atoms::Site_Occupancy> sites;
-  for (int j = 1; j <= p.Nat; ++j) {
-    const control_model::Atom_Type& a = control_model::Atoms(offset + j);
-    const latx_atoms::vec3<float> x{a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)};
-    sites.push_back({x, a.Atom_Par(5), latx_crystallographic_symmetry::get_multip_pos(x, p.Space_Group)});
-  }
-  // the first three parameters of a rigid body's atoms are its internal coordinates, no positions
-  const float Q = latx_atoms::Fullest_Site_Factor(sites, std::max(p.Space_Group.Multiplicity, 1), std::abs(p.Jbt) != 4).Q;
-  return std::isfinite(Q) ? Q : 1.0f;
-}
-
 float Refined_Sigma(int n) {
   const auto& s = work_arrays::SVALX;
   if (n < 1 || s.empty() || n < s.lbound(1) || n > s.ubound(1)) return 0.0f;

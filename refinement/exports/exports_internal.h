@@ -21,11 +21,10 @@ using final_output::Code_Name;
 using latx_string_utilities::trim;
 // The standard deviation of refined parameter number n; 0 for n = 0 or a number out of the table.
 float Refined_Sigma(int n);
-// The factor of the occupancies of phase ph: a control-file occupancy is the
-// site fraction m / M times it times the chemical occupancy, the fullest site
-// full (latx_atoms::Fullest_Site_Factor), m from the phase's group; 1 when
-// the factor is beyond a real (such occupancies stop the run at its set-up).
-float Occupancy_Factor(int ph);
+// The factor of the occupancies of a phase and the occupancy of its atoms
+// as a written structure gives them.
+using final_output::Phase_Occupancies;
+using final_output::Written_Occupancy;
 // setnum_std of value and sigma in a field of width characters, trailing blanks removed.
 std::string Value_Text(float value, float sigma, int width = 40);
 // The value with the deviation of its refinement number.

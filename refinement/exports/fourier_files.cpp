@@ -125,12 +125,16 @@ void Write_Fourier_Template(int pattern) {
     const float general = float(std::max(g.Multiplicity, 1));
     // The chemical occupancy of each atom: the control file's occupancy is the
     // site fraction m / M times the factor of the occupancies times it, the
-    // factor set by the fullest site, whatever the order of the atoms.
-    const float Q = Occupancy_Factor(1);
+    // factor set by the fullest site, whatever the order of the atoms; a site
+    // full within the precision of its occupancies is full.
+    const latx_atoms::Occupancy_Factor factor = Phase_Occupancies(1);
+    const float Q = factor.Q;
     for (int j = 1; j <= ph.Nat; ++j) {
       const Atom_Type& a = Atoms(j);
       const int m = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, g);
-      const float occ = m > 0 ? a.Atom_Par(5) / (float(m) / general) / Q : 0.0f;
+      const float occ = m < 1                                 ? 0.0f
+                        : latx_atoms::Filled_Site(factor, j) ? factor.chemical[static_cast<std::size_t>(j - 1)]
+                                                             : a.Atom_Par(5) / (float(m) / general) / Q;
       put("Atom  " + latx_string_utilities::fit_width(a.Atom, 6) + format_line("(4F10.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), occ));
     }
   }

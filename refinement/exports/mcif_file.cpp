@@ -144,9 +144,10 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
   };
   // The chemical occupancy: the control file's occupancy is the site fraction
   // m / M times the factor of the phase's occupancies times it, the factor
-  // set by the fullest site, whatever the order of the atoms.
-  const float Q = run_setup::Phase_Occupancy_Factor(phase, mg.multiplicity).Q;
-  const float scale = std::isfinite(Q) ? Q : 1.0f;
+  // set by the fullest site, whatever the order of the atoms; a site full
+  // within the precision of its occupancies is full.
+  const latx_atoms::Occupancy_Factor factor = run_setup::Phase_Occupancy_Factor(phase, mg.multiplicity);
+  const float scale = std::isfinite(factor.Q) ? factor.Q : 1.0f;
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
     std::string row = " " + Cif_Text(a.Atom);
@@ -157,7 +158,9 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
     // An atom of no displacement kind has its U unknown: the row keeps a value for each column.
     Append_Text(row, Atom_U_Iso(a, cell, uiso, su, adp) ? Value_Text(uiso, su) : std::string(" ?"));
     const float r = float(run_setup::Mult(offset + i)) / general;
-    float occ = (r != 0.0f ? a.Atom_Par(5) / r : a.Atom_Par(5)) / scale;
+    float occ = latx_atoms::Filled_Site(factor, i) && std::isfinite(factor.Q)
+                    ? factor.chemical[static_cast<std::size_t>(i - 1)]
+                    : (r != 0.0f ? a.Atom_Par(5) / r : a.Atom_Par(5)) / scale;
     const float socc =
         a.Atom_Lcode(5) != 0 ? (r != 0.0f ? Refined_Sigma(a.Atom_Lcode(5)) / r : Refined_Sigma(a.Atom_Lcode(5))) / scale
                              : 0.0f;

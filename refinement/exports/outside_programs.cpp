@@ -50,14 +50,15 @@ std::string composition(int pattern) {
   // An occupancy is m / M times the factor of the occupancies times the
   // chemical one: M Occ / Q atoms in the cell, the fullest site full, whatever
   // the group's symbol letter (an R group on rhombohedral axes is primitive).
-  const float m = float(std::max(ph.Space_Group.Multiplicity, 1)) / Occupancy_Factor(1);
+  const latx_atoms::Occupancy_Factor factor = Phase_Occupancies(1);
+  const float m = float(std::max(ph.Space_Group.Multiplicity, 1)) / factor.Q;
   std::array<float, 17> c{};
   std::vector<int> order;
   std::array<std::string, 17> symbol;
   for (int j = 1; j <= ph.Nat; ++j) {
     const int t = std::abs(scattering_species::ATOM_SPE(j, pattern));
     if (t < 1 || t > 16) continue;
-    c[t] += m * Atoms(j).Atom_Par(5);
+    c[t] += m * Written_Occupancy(factor, 1, j);
     bool seen = false;
     for (const int o : order) seen = seen || o == t;
     if (seen) continue;

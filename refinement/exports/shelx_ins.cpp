@@ -89,9 +89,11 @@ void Write_Ins_File(int pattern) {
     put("SYMM " + latx_string_utilities::fit_width(text, 50));
 
   // An occupancy is m / M times the factor of the occupancies times the
-  // chemical one: M Occ / Q atoms in the cell, the fullest site full.
+  // chemical one: M Occ / Q atoms in the cell, the fullest site full, and so
+  // is a site full within the precision of its occupancies.
   const float general = float(std::max(g.Multiplicity, 1));
-  const float Q = Occupancy_Factor(1);
+  const latx_atoms::Occupancy_Factor factor = Phase_Occupancies(1);
+  const float Q = factor.Q;
   std::array<float, 17> total{};
   std::array<bool, 17> seen{};
   std::string sfac = "SFAC";
@@ -99,7 +101,7 @@ void Write_Ins_File(int pattern) {
   for (int j = 1; j <= ph.Nat; ++j) {
     const int u = std::abs(scattering_species::ATOM_SPE(j, pattern));
     if (u < 1 || u > 16) continue;
-    total[u] += general * Atoms(j).Atom_Par(5) / Q;
+    total[u] += general * Written_Occupancy(factor, 1, j) / Q;
     if (seen[u]) continue;
     seen[u] = true;
     ++nspecies;
@@ -119,10 +121,11 @@ void Write_Ins_File(int pattern) {
   // A SHELX site occupation factor is the site fraction m / M times the
   // chemical occupancy, the control file's occupancy over the factor of the
   // occupancies: 10 + Occ / Q fixes it, whatever atom 1 holds, and agrees with
-  // the cell contents of UNIT.
+  // the cell contents of UNIT (0.3333 on a site of m/M = 1/3 taken as full
+  // is 10.33333).
   for (int j = 1; j <= ph.Nat; ++j) {
     const Atom_Type& a = Atoms(j);
-    const float sof = 10.0f + a.Atom_Par(5) / Q;
+    const float sof = 10.0f + Written_Occupancy(factor, 1, j) / Q;
     const std::string common = latx_string_utilities::fit_width(names[std::size_t(j - 1)], 6) + " " + format_line("(I2)", scattering_species::ATOM_SPE(j, pattern)) +
                                " " + format_line("(4F12.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), sof);
     // Every atom of anisotropic betas (N_t 2, 3 and 5) is written with its U,

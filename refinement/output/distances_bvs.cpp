@@ -48,15 +48,16 @@ std::string value_text(float value, int k) {
   return cfl_number(value, sigma);
 }
 
-// The atom line of atom a of a phase: label, species and x, y, z, Biso, Occ at fixed columns.
-std::string atom_line(const Atom_Type& a, const std::string& species) {
+// The atom line of atom a of a phase: label, species and x, y, z, Biso, Occ
+// at fixed columns, the occupancy occ as the structure takes it.
+std::string atom_line(const Atom_Type& a, const std::string& species, float occ) {
   std::string line = "Atom " + a.Atom.substr(0, 6);
   line.resize(11, ' ');
   line += " " + species.substr(0, 4);
   static constexpr int Start[5] = {19, 33, 47, 61, 75};
   for (int s = 1; s <= 5; ++s) {
     line.resize(Start[s - 1] - 1, ' ');
-    line += value_text(a.Atom_Par(s), a.Atom_Lcode(s));
+    line += value_text(s == 5 ? occ : a.Atom_Par(s), a.Atom_Lcode(s));
   }
   return line;
 }
@@ -102,9 +103,10 @@ bool write_cfl(int n, const std::string& name, bool bvs) {
   if (ph.Nat > 0) {
     w("!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
     const int offset = Atom_Offset(n);
+    const latx_atoms::Occupancy_Factor factor = Phase_Occupancies(n);
     for (int i = 1; i <= ph.Nat; ++i) {
       const Atom_Type& a = Atoms(offset + i);
-      w(atom_line(a, species_of(ph, a, bvs)));
+      w(atom_line(a, species_of(ph, a, bvs), Written_Occupancy(factor, n, i)));
     }
     w("!");
   }

@@ -1,9 +1,11 @@
 // Helpers shared by the writers of the final output.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "control_model.h"
 #include "core_numbers.h"
+#include "latx_crystallographic_symmetry.h"
 #include "final_output.h"
 #include "final_output_internal.h"
 #include "latx_string_utilities.h"
@@ -21,6 +23,41 @@ namespace final_output {
 using namespace control_model;
 
 std::string Code_Name() { return latx_string_utilities::trim(run_files::codfil); }
+
+namespace {
+
+// The fractional coordinates of atom i of phase n as the occupancy factor sees them.
+latx_atoms::vec3<float> position_of(int n, int i) {
+  const Atom_Type& a = Atoms(Atom_Offset(n) + i);
+  return {a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)};
+}
+
+}  // namespace
+
+latx_atoms::Occupancy_Factor Phase_Occupancies(int n) {
+  const Phase_Type& p = Phases(n);
+  std::vector<latx_atoms::Site_Occupancy> sites;
+  for (int i = 1; i <= p.Nat; ++i) {
+    const latx_atoms::vec3<float> x = position_of(n, i);
+    sites.push_back({x, Atoms(Atom_Offset(n) + i).Atom_Par(5), latx_crystallographic_symmetry::get_multip_pos(x, p.Space_Group)});
+  }
+  // the first three parameters of a rigid body's atoms are its internal coordinates, no positions
+  latx_atoms::Occupancy_Factor factor =
+      latx_atoms::Fullest_Site_Factor(sites, std::max(p.Space_Group.Multiplicity, 1), std::abs(p.Jbt) != 4);
+  if (std::isfinite(factor.Q)) return factor;
+  factor = {};
+  for (const latx_atoms::Site_Occupancy& s : sites)
+    factor.chemical.push_back(latx_atoms::Site_Chemical_Occupancy(s.occ, s.mult, std::max(p.Space_Group.Multiplicity, 1)));
+  return factor;
+}
+
+float Written_Occupancy(const latx_atoms::Occupancy_Factor& factor, int n, int i) {
+  const Phase_Type& p = Phases(n);
+  const float occ = Atoms(Atom_Offset(n) + i).Atom_Par(5);
+  if (std::abs(p.Jbt) == 4) return occ;
+  return latx_atoms::Taken_Occupancy(factor, i, occ, latx_crystallographic_symmetry::get_multip_pos(position_of(n, i), p.Space_Group),
+                                     std::max(p.Space_Group.Multiplicity, 1));
+}
 
 std::string Pattern_Suffix(int p) { return run_dimensions::NUM_PATT >= 2 ? "_" + std::to_string(p) : std::string(); }
 

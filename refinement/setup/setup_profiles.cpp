@@ -6,8 +6,11 @@
 #include <cmath>
 #include <span>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "control_writer.h"
 #include "intensity_corrections.h"
 #include "latx_crystal_metrics.h"
 #include "latx_kvector_groups.h"
@@ -207,6 +210,27 @@ void harmonic_coefficients(int ph, int ip) {
   }
 }
 
+// The anisotropic shift coefficients of the models 101 to 114 and -102, line
+// by line as the control file gives them: the names with the Laue class,
+// the values and their codewords.
+void shift_coefficients(int ph, int ip) {
+  const std::vector<std::pair<std::string, std::vector<int>>> lines =
+      control_writer::Shift_Coefficient_Lines(cm::Phases(ph).ModS);
+  if (lines.empty()) return;
+  const cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
+  out(" => Shift coefficients D2_HKL and D4_HKL, and their codes:");
+  for (const auto& [names, slots] : lines) {
+    std::string v, c;
+    for (const int slot : slots) {
+      v += listing_fields::Fitted_Field(pp.Prof_Par(slot), 12, 5);
+      c += listing_fields::Fitted_Field(pp.Prof_Code(slot), 12, 2);
+    }
+    out(" " + names.substr(1));
+    out(v);
+    out(c);
+  }
+}
+
 void microstructure(int ph, int ip) {
   const cm::Phase_Type& p = cm::Phases(ph);
   const cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
@@ -242,7 +266,8 @@ void microstructure(int ph, int ip) {
     out("              Codes : " + values(pp, {38, 39, 40}, true, 10, 2));
     if (std::abs(p.ModS) == 1)
       out(format_line("(a,3f8.4)", " => Shift-cos(1) or Shift-sin(-1) axis: ", p.Shift_Axis(1), p.Shift_Axis(2), p.Shift_Axis(3)));
-    if (p.ModS < -1) {
+    shift_coefficients(ph, ip);
+    if (p.ModS >= -10 && p.ModS <= -2) {
       out(" => Shift conditions and shift parameters");
       for (int k = 1; k <= std::min(-p.ModS, 10); ++k)
         out(format_line("(i3,a,i3,a,i3,a,i3,a,i3,a,a,f10.5,a,f8.2)", p.Shift_Cond(1, k), "H + ", p.Shift_Cond(2, k), "K + ",

@@ -263,6 +263,49 @@ TEST_F(Structure_Readers, ControlFileOccupanciesTakeTheFullestSiteAsFull) {
   }
 }
 
+// A value is its value within the precision it is typed to: fluorapatite,
+// Ca10(PO4)6F2 in P 63/m, whose site occupation factors give 1/3 on 4f and
+// 1/6 on 2a to five or four decimals (10.33333 and 10.16667, 10.3333 and
+// 10.1667), is full, every chemical occupancy 1 (0.99999 and 1.00002 for Ca1
+// and F at five decimals, 0.99990 and 1.00020 at four); a structure whose
+// fullest site is half full keeps the occupancies as they are typed.
+TEST_F(Structure_Readers, ShelxSitesFullWithinThePrecisionOfTheirFactorsAreFull) {
+  const auto ins = [](const std::array<const char*, 7>& sof) {
+    const char* atoms[] = {"Ca1     1      0.33333     0.66667     0.00100    ",
+                           "Ca2     1     -0.00712     0.24227     0.25000    ",
+                           "P       2      0.36895     0.39850     0.25000    ",
+                           "O1      3      0.48500     0.32725     0.25000    ",
+                           "O2      3      0.46670     0.58837     0.25000    ",
+                           "O3      3      0.25762     0.34175     0.07044    ",
+                           "F       4      0.00000     0.00000     0.25000    "};
+    std::string file = "TITL fluorapatite\nCELL   1.5405    9.3684    9.3684    6.8841   90.0000   90.0000  120.0000\n"
+                       "ZERR    1    0.0010    0.0010    0.0010    0.0000    0.0000    0.0000\nLATT   1\n"
+                       "SYMM x-y,x,z+1/2\nSYMM -y,x-y,z\nSYMM -x,-y,z+1/2\nSYMM -x+y,-x,z\nSYMM y,-x+y,z+1/2\n"
+                       "SFAC  ca  p  o  f\nUNIT   10   6  24   2\nFVAR  1.0\n";
+    for (std::size_t i = 0; i < 7; ++i) file += std::string(atoms[i]) + sof[i] + "     0.01001\n";
+    return file + "HKLF 3\nEND\n";
+  };
+  const struct {
+    const char* name;
+    std::array<const char*, 7> sof;
+    std::array<double, 7> chemical;
+  } cases[] = {
+      {"five decimals", {"10.33333", "10.50000", "10.50000", "10.50000", "10.50000", "11.00000", "10.16667"},
+       {1, 1, 1, 1, 1, 1, 1}},
+      {"four decimals", {"10.3333", "10.5000", "10.5000", "10.5000", "10.5000", "11.0000", "10.1667"},
+       {1, 1, 1, 1, 1, 1, 1}},
+      {"its fullest site half full", {"10.16667", "10.25", "10.25", "10.25", "10.25", "10.5", "10.08333"},
+       {0.50001, 0.5, 0.5, 0.5, 0.5, 0.5, 0.49998}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream("fap.ins") << ins(c.sof);
+    const auto atoms = table_after(lines_of(run_tabulon("READ_INS fap.ins\nLST_ATOMS\n")), "NAME     LABEL          x");
+    ASSERT_EQ(atoms.size(), 7u);
+    for (std::size_t i = 0; i < atoms.size(); ++i) EXPECT_EQ(std::stod(atoms[i][8]), c.chemical[i]) << atoms[i][1];
+  }
+}
+
 // The files the writers make of the CIF read back as the same structure
 // (isotropic: the written files give B; the PowderCELL file gives none).
 TEST_F(Structure_Readers, WrittenFilesReadBackAsTheSameStructure) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -131,8 +132,10 @@ TEST(LabelPairs, MakeAndMatch) {
 // 0.02083, F on 8c 1/24 as 0.04167); half its fluorine (1/12 as 0.08333)
 // stays half, a deficit beyond the precision (0.9999) stays, and a value of
 // one or two decimals is exact (0.9 beside a full 0.5 on a site of half the
-// multiplicity). Every order of the atoms gives the same factor, the same
-// site and the same chemical occupancies.
+// multiplicity); a value read a few reals from its decimals (a reader that
+// sums the digits in single precision puts 0.1667 one real below) is typed
+// to those decimals. Every order of the atoms gives the same factor, the
+// same site and the same chemical occupancies.
 TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
   struct Atom {
     const char* label;
@@ -176,6 +179,9 @@ TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
       {"no site held", 8, {pb(0.0f), {"X", {{0, 0, 0}, 0.5f, 0}}}, 1.0f, {}, {0.0f, 0.5f}},
       {"fluorapatite to five decimals", 12, apatite(0.33333f, 0.16667f), 1.0f, {}, {1, 1, 1, 1, 1, 1, 1}},
       {"fluorapatite to four decimals", 12, apatite(0.3333f, 0.1667f), 1.0f, {}, {1, 1, 1, 1, 1, 1, 1}},
+      {"fluorapatite to four decimals summed digit by digit", 12,
+       apatite(std::nextafter(std::nextafter(0.3333f, 1.0f), 1.0f), std::nextafter(0.1667f, 0.0f)), 1.0f, {},
+       {1, 1, 1, 1, 1, 1, 1}},
       {"fluorapatite, half its fluorine", 12, apatite(0.33333f, 0.08333f), 1.0f, {}, {1, 1, 1, 1, 1, 1, 0.49998f}},
       {"calcium and fluorine of fluorapatite alone", 12,
        {apatite(0.33333f, 0.16667f)[0], apatite(0.33333f, 0.16667f)[6]}, 0.999996f, {}, {1, 1}},
@@ -216,6 +222,20 @@ TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
       for (std::size_t n = 0; n < order.size(); ++n)
         EXPECT_NEAR(f.chemical[n], c.chemical[order[n]], 1e-6f) << c.atoms[order[n]].label;
     } while (std::next_permutation(order.begin(), order.end()));
+  }
+  // A file that gives the occupancies again writes the value taken: 1/3 and
+  // 1/6 for the 0.3333 of Ca1 and the 0.1667 of F (one real below it, as a
+  // reader that sums the digits gives it), 0.5 of Ca2 to the last bit.
+  {
+    const std::vector<Atom> atoms = apatite(0.3333f, std::nextafter(0.1667f, 0.0f));
+    std::vector<Site_Occupancy> sites;
+    for (const Atom& a : atoms) sites.push_back(a.site);
+    const Occupancy_Factor f = Fullest_Site_Factor(sites, 12);
+    const float taken[] = {1.0f / 3.0f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f / 6.0f};
+    for (std::size_t n = 0; n < atoms.size(); ++n)
+      EXPECT_NEAR(Taken_Occupancy(f, int(n) + 1, atoms[n].site.occ, atoms[n].site.mult, 12), taken[n], 1e-7f)
+          << atoms[n].label;
+    EXPECT_EQ(Taken_Occupancy(f, 2, 0.5f, 6, 12), 0.5f);
   }
   // Coordinates that are no positions (a rigid body's internal ones, all 0):
   // each atom a site of its own, where summed they made one site of them all.

@@ -460,7 +460,9 @@ TEST_F(Control_Reader, ContributionsLineIsCheckedToItsLastField) {
 
 // A number given where a number goes but that cannot be read, or that is
 // beyond what any quantity can be (a real that overflows or is not finite,
-// the integer -2^31), is an error of the line, never a default (a word of
+// the integer -2^31) or its quantity can be (a pattern weight below 0, the
+// weights of the patterns refined all 0, which left the least squares
+// nothing to weigh), is an error of the line, never a default (a word of
 // text begins a note after the values given, as a multi-pattern line may
 // have): the report
 // names the line's number, the field or value, and the control file. A table
@@ -494,6 +496,16 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
        "W_PAT line, pattern weights: Bad real number (not finite, or beyond range) for item 2 of list input: 'nan'", 3},
       {"weight beyond a real", multi("W_PAT   2.000 6.000", "W_PAT   1e39 6.000"), multi_data,
        "Bad real number (not finite, or beyond range) for item 1 of list input: '1e39'", 3},
+      {"negative weight", multi("W_PAT   2.000 6.000", "W_PAT   2.000 -6"), multi_data,
+       "W_PAT line, pattern weight 2 is -6: a weight must be 0 or more", 3},
+      {"negative weight of a pattern excluded",
+       multi("       1 1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   2.000 6.000", "       1 0\nW_PAT 1 -1"),
+       multi_data, "W_PAT line, pattern weight 2 is -1: a weight must be 0 or more", 3},
+      {"weights all 0", multi("W_PAT   2.000 6.000", "W_PAT   0 0.0"), multi_data,
+       "W_PAT line, pattern weights 1 and 2 are all 0: one pattern refined at least must have a weight above 0", 3},
+      {"the weight of the one pattern refined 0",
+       multi("       1 1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   2.000 6.000", "       0 1\nW_PAT 2 0"),
+       multi_data, "W_PAT line, pattern weight 2 is 0: the pattern refined must have a weight above 0", 3},
       // job lines
       {"weighting coefficient", multi("WGHT  0.1000", "WGHT  0.1x00"), multi_data,
        "WGHT line, weighting coefficients: Bad real number for item 1 of list input: '0.1x00'", 10},
@@ -547,32 +559,42 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
     }
     EXPECT_NE(report.find(" => Control file: test.pcr"), std::string::npos) << c.what << "\n" << report;
   }
-  // Flags and weights that are not given take their defaults, 1 and 1.0,
-  // each line that left them out noted with its line and the value taken.
-  const std::string no_flags = " => Line 2 (NPATT) does not give the flag of every pattern: each takes 1 (refined)";
-  const std::string no_weights = " => Line 3 (W_PAT) does not give the weight of every pattern: each takes 1.0";
+  // A flag or weight that is not given takes its default, 1 or 1.0, the
+  // values given keeping theirs, each line that left some out noted with its
+  // line, the patterns and the value they take.
   copy_fixtures({"multi_n.dat", "multi_x.xy"});
-  ASSERT_EQ(read_text(multi("       1 1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   2.000 6.000",
-                            "\nW_PAT")),
-            0)
-      << error_report();
-  EXPECT_EQ(Head.Patt_Flag(2), 1);
-  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.5f);
-  EXPECT_EQ(control_reader::Default_Notes, (std::vector<std::string>{no_flags, no_weights}));
-  // So do flags and weights of a line whose note begins where they stand:
-  // the flags 1, the weights 1.0; a line that gives every value is noted nowhere.
-  ASSERT_EQ(read_text(multi("       1 1 <- Flags", "       <- Flags")), 0) << error_report();
-  EXPECT_EQ(Head.Patt_Flag(1), 1);
-  EXPECT_EQ(Head.Patt_Flag(2), 1);
-  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.75f);
-  EXPECT_EQ(control_reader::Default_Notes, std::vector<std::string>{no_flags});
-  ASSERT_EQ(read_text(multi("W_PAT   2.000 6.000", "W_PAT   weights of the patterns")), 0) << error_report();
-  EXPECT_FLOAT_EQ(Head.W_PAT(1), 0.5f);
-  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.5f);
-  EXPECT_EQ(control_reader::Default_Notes, std::vector<std::string>{no_weights});
-  ASSERT_EQ(read_text(multi("W_PAT   2.000 6.000", "W_PAT   2.000 6.000 <- weights")), 0) << error_report();
-  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.75f);
-  EXPECT_TRUE(control_reader::Default_Notes.empty());
+  const struct {
+    const char* what;
+    std::string head;  // for the flags and weights of the file
+    int flag1, flag2;
+    float w1, w2;  // the weights divided by their sum over the patterns refined
+    std::vector<std::string> notes;
+  } given[] = {
+      {"neither flags nor weights", "\nW_PAT", 1, 1, 0.5f, 0.5f,
+       {" => Line 2 (NPATT) gives no flag for patterns 1 and 2: each takes 1 (refined)",
+        " => Line 3 (W_PAT) gives no weight for patterns 1 and 2: each takes 1.0"}},
+      {"a flag and a weight", "       0 <- Flags\nW_PAT   6.000", 0, 1, 6.0f, 1.0f,
+       {" => Line 2 (NPATT) gives no flag for pattern 2: it takes 1 (refined)",
+        " => Line 3 (W_PAT) gives no weight for pattern 2: it takes 1.0"}},
+      {"a weight left null", "       1 1 <- Flags\nW_PAT   , 6.000", 1, 1, 1.0f / 7.0f, 6.0f / 7.0f,
+       {" => Line 3 (W_PAT) gives no weight for pattern 1: it takes 1.0"}},
+      {"a note where the flags stand", "       <- Flags\nW_PAT   2.000 6.000", 1, 1, 0.25f, 0.75f,
+       {" => Line 2 (NPATT) gives no flag for patterns 1 and 2: each takes 1 (refined)"}},
+      {"a note where the weights stand", "       1 1 <- Flags\nW_PAT   weights of the patterns", 1, 1, 0.5f, 0.5f,
+       {" => Line 3 (W_PAT) gives no weight for patterns 1 and 2: each takes 1.0"}},
+      {"every value and a note", "       1 1 <- Flags\nW_PAT   2.000 6.000 <- weights", 1, 1, 0.25f, 0.75f, {}},
+  };
+  for (const auto& c : given) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(read_text(multi("       1 1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   2.000 6.000", c.head)),
+              0)
+        << error_report();
+    EXPECT_EQ(Head.Patt_Flag(1), c.flag1);
+    EXPECT_EQ(Head.Patt_Flag(2), c.flag2);
+    EXPECT_FLOAT_EQ(Head.W_PAT(1), c.w1);
+    EXPECT_FLOAT_EQ(Head.W_PAT(2), c.w2);
+    EXPECT_EQ(control_reader::Default_Notes, c.notes);
+  }
 }
 
 // A tab is white space wherever a blank separates values, and a line indented

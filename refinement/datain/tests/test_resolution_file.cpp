@@ -147,6 +147,30 @@ TEST_F(Resolution_File, FailuresSetTheRunError) {
   EXPECT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
   EXPECT_FLOAT_EQ(Resolution_Data(1).Ratio, 0.5f);
 
+  // A file that gives none of the values of a pattern is refused at its first
+  // line after the title that gives none, or at its title; one value is enough.
+  const struct {
+    const char* text;
+    const char* said;  // empty: taken
+  } files[] = {
+      {"junk line\n", "at line 1: junk line => the file gives no value after its title"},
+      {"title\n! a comment\n\n", "at line 1: title => the file gives no value after its title"},
+      {"title\nJOBT NEUT\nGEOM BRAG\nEND\n", "at line 2: JOBT NEUT => no line of the file gives a value of the pattern"},
+      {"title\nJOBT NEUT\nWAVE 1.54 1.54 0.5\n", ""},
+      {"bank  ireso 5\nTWOTH 145.0\n", ""},
+  };
+  for (const auto& f : files) {
+    rf::Run_Error_Flag = 0;
+    name_file(1, f.text);
+    Read_Resolution_File(1, 1);
+    if (*f.said == '\0') {
+      EXPECT_EQ(rf::Run_Error_Flag, 0) << f.text << lsu::trim(rf::Run_Error_Text);
+      continue;
+    }
+    EXPECT_EQ(rf::Run_Error_Flag, -1) << f.text;
+    EXPECT_NE(lsu::trim(rf::Run_Error_Text).find(f.said), std::string::npos) << lsu::trim(rf::Run_Error_Text);
+  }
+
   rf::Run_Error_Flag = 0;
   lsu::assign_text(rf::Resolution_File_Name(1), suite_testing::scratch_file("missing.irf"));
   Read_Resolution_File(1, 1);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "latx_string_utilities.h"
 #include "occupancy_cases.h"
@@ -229,6 +230,95 @@ assert all(abs(o - w) < 1e-5 for o, w in zip(occ, chemical)) and len(occ) == len
 assert_close(cell_contents(s), want)
 )";
   EXPECT_EQ(suite_testing::python_check(structure_check, (dir / "lcmo_half.cif").string()), "");
+}
+
+// A value is its value within the precision it is typed to, in what the run
+// writes too: fluorapatite, Ca10(PO4)6F2 in P 63/m, with m/M typed to four
+// decimals (Ca1 0.3333 on 4f, F 0.1667 on 2a) is full, so that its
+// structure CIF gives the chemical occupancy 1 to every atom (0.99990 and
+// 1.00020 for Ca1 and F), the SHELX file the sofs 10.33333 and 10.16667
+// (10.33330 and 10.16670), the distance step's CFL file the site fractions
+// to five decimals (0.33330 and 0.16670), and its bond-valence sums those of
+// the file typed to five decimals: gemmi counts Ca10 P6 O24 F2 in the cell
+// of the CIF and iotbx in that of the SHELX file, and gemmi's multiplicities
+// give each occupancy of the CFL file as the site fraction of its atom.
+TEST(ExportsOccupancyRuns, AStructureFullWithinThePrecisionOfItsOccupanciesIsWrittenFull) {
+  if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx"))
+    GTEST_SKIP() << "python3-gemmi or python3-iotbx absent";
+  const fs::path dir = suite_testing::scratch_path();
+  const fs::path root(SUITE_SOURCE_ROOT);
+  fs::copy_file(root / "lattix/patterns/tests/data/FAP.XRA", dir / "FAP.XRA", fs::copy_options::overwrite_existing);
+  const std::string given = suite_testing::read_file(root / "refinement/console/program/tests/data/fap.pcr");
+  // the CIF (Rpa -1), the SHELX file (Fou 2) and the distances and bond valences (Jdi 3, BVS) of one cycle
+  const std::vector<std::pair<std::string, std::string>> outputs = {
+      {" 40  0.10", "  1  0.10"},
+      {"   0   1   0   0   0   0\n!Ipr", "   0   1   0  -1   0   0\n!Ipr"},
+      {"   3  12   0   0   0  !-> Patt#: 1", "   3  12   0   2   0  !-> Patt#: 1"},
+      {"          0.0000   0   0\n", "          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n   0   3   0   0   0   0       0\n"},
+      {"  0.000  0.000  1.000  1.000  0.000  0.000  0.000\n",
+       "  0.000  0.000  1.000  1.000  0.000  0.000  0.000\n!  Dis_max  Ang_max  BVS\n   3.2000  0.0000  BVS\n"
+       "   2   2  0.0\nCA+2 P+5\nO-2 F-1\n"},
+  };
+  std::string job = given;
+  for (const auto& [from, to] : outputs) {
+    const std::size_t at = job.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    job.replace(at, from.size(), to);
+  }
+  // the species of the bond valences on every atom line: Ca 1, P 2, O 3, F 4
+  for (const auto& [label, species] : {std::pair{"Ca1    CA ", 1}, std::pair{"Ca2    CA ", 1}, std::pair{"P      P  ", 2},
+                                      std::pair{"O1     O  ", 3}, std::pair{"O2     O  ", 3}, std::pair{"O3     O  ", 3},
+                                      std::pair{"F      F  ", 4}}) {
+    const std::size_t at = job.find(std::string("\n") + label);
+    ASSERT_NE(at, std::string::npos) << label;
+    const std::size_t end = job.find_last_not_of(' ', job.find('\n', at + 1) - 1);
+    job[end] = static_cast<char>('0' + species);
+  }
+  const auto bond_valence_sums = [&dir](const std::string& code) {
+    std::istringstream dis(suite_testing::read_file(dir / (code + "_1.dis")));
+    std::string sums;
+    for (std::string line; std::getline(dis, line);)
+      if (const std::size_t at = line.find("Sums:"); at != std::string::npos) sums += line.substr(at) + "\n";
+    return sums;
+  };
+  for (const std::string code : {"five", "four"}) {
+    std::string typed = job;
+    if (code == "four")
+      for (const auto& [from, to] : {std::pair{"0.79000   0.33333", "0.79000   0.3333 "},
+                                     std::pair{"0.79000   0.16667", "0.79000   0.1667 "}})
+        typed.replace(typed.find(from), std::string(from).size(), to);
+    std::ofstream(dir / (code + ".pcr")) << typed;
+    suite_testing::in_scratch_dir here;
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {code}, "screen.log", &status) && status == 0)
+        << suite_testing::read_file(dir / "screen.log");
+  }
+  const std::string five = bond_valence_sums("five");
+  EXPECT_NE(five.find("Sums:    5.004("), std::string::npos) << five;
+  EXPECT_EQ(bond_valence_sums("four"), five);
+  const std::string want = std::string(cell_contents_py) + "want = {'Ca': 10, 'P': 6, 'O': 24, 'F': 2}\n";
+  const std::string cif_check = "import gemmi, sys\n" + want + R"(
+s = gemmi.make_small_structure_from_block(gemmi.cif.read_file(sys.argv[1])['Fluorapatite'])
+assert [site.occ for site in s.sites] == [1.0] * 7, [site.occ for site in s.sites]
+assert_close(cell_contents(s), want)
+)";
+  EXPECT_EQ(suite_testing::python_check(cif_check, (dir / "four.cif").string()), "");
+  const std::string shelx_check = "import iotbx.shelx, sys\n" + want + R"(
+xs = iotbx.shelx._cctbx_xray_structure_from(file=open(sys.argv[1]))
+counts = {}
+for sc in xs.scatterers():
+    counts[sc.scattering_type] = counts.get(sc.scattering_type, 0) + sc.occupancy * sc.multiplicity()
+assert_close(counts, want)
+sofs = {line.split()[0]: line.split()[5] for line in open(sys.argv[1]) if line[:3] in ('Ca1', 'F  ')}
+assert sofs == {'Ca1': '10.33333', 'F': '10.16667'}, sofs
+)";
+  EXPECT_EQ(suite_testing::python_check(shelx_check, (dir / "four.ins").string()), "");
+  const std::string cfl_check = suite_testing::gemmi_cfl_structure + R"(import sys
+s, M, atoms, multiplicity = cfl_structure(open(sys.argv[1]).read())
+assert len(atoms) == 7, atoms
+assert all(abs(float(occ) - multiplicity[label] / M) <= 5e-6 + 1e-12 for label, k, x, y, z, b, occ in atoms), atoms
+)";
+  EXPECT_EQ(suite_testing::python_check(cfl_check, (dir / "four_1.cfl").string()), "");
 }
 
 }  // namespace

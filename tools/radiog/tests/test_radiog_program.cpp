@@ -10,6 +10,7 @@
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -151,7 +152,13 @@ TEST(RadiogProgram, OccupanciesAreTheSiteFractionTimesTheChemicalOccupancy) {
 // job's own G(r)), caesium chloride and rock salt with 1.0 on each site
 // (refused as sites 48 times too full, where they are Cs1 Cl1 and Na4 Cl4),
 // caesium chloride with caesium alone so written, and a site shared by two
-// atoms. A negative occupancy is refused, naming the atom.
+// atoms. A value is its value within the precision it is typed to:
+// fluorapatite, Ca10(PO4)6F2 in P 63/m, with m/M typed to three to six
+// decimals (1/3 on 4f for Ca1, 1/6 on 2a for F), in either order of its
+// atoms and F written .1667 or 1.667E-01, is full (at four decimals the
+// 0.1667 of F, summed digit by digit one real below 0.1667, set the factor
+// 1.0002 and made the formula Ca9.998P5.999O23.995F2.000). A negative
+// occupancy is refused, naming the atom.
 TEST(RadiogProgram, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
   const std::string lead_sulphate = "TITLE PbSO4\nJOBTYPE N\nPDF_RANGE 0.5 0.01 6.0\n"
                                     "CELL 8.46685 5.38953 6.94872 90.0 90.0 90.0\nSPGR P n m a\n";
@@ -168,12 +175,33 @@ TEST(RadiogProgram, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
     return std::string(" => Phase 1 ('") + title + "'): The occupancies are the site fraction m/M times " + q +
            " times the chemical occupancy: the fullest site, of " + site + ", is taken as full";
   };
+  // fluorapatite with 1/3 and 1/6 typed as given, its atoms as listed or reversed
+  const auto apatite = [](const std::string& third, const std::string& sixth, const std::string& half,
+                          bool reversed) {
+    const std::vector<std::string> atoms = {
+        "ATOM Ca1 Ca 0.33333 0.66667 0.00100 0.79 " + third, "ATOM Ca2 Ca -0.00712 0.24227 0.25 0.79 " + half,
+        "ATOM P P 0.36895 0.39850 0.25 0.79 " + half,       "ATOM O1 O 0.48500 0.32725 0.25 0.79 " + half,
+        "ATOM O2 O 0.46670 0.58837 0.25 0.79 " + half,      "ATOM O3 O 0.25762 0.34175 0.07044 0.79 1.0",
+        "ATOM F F 0.0 0.0 0.25 0.79 " + sixth};
+    std::string job = "TITLE fluorapatite\nJOBTYPE X\nPDF_RANGE 0.5 0.01 6.0\nCELL 9.3684 9.3684 6.8841 90 90 120\n"
+                      "SPGR P 63/m\n";
+    for (std::size_t k = 0; k < atoms.size(); ++k) job += atoms[reversed ? atoms.size() - 1 - k : k] + "\n";
+    return job;
+  };
+  const std::string fluorapatite = "Ca10.000P6.000O24.000F2.000", reversed = "F2.000O24.000P6.000Ca10.000";
   const struct {
     const char* what;
     std::string job;
     int status;
     std::string said, note;
   } cases[] = {
+      {"fluorapatite to three decimals", apatite("0.333", "0.167", "0.500", false), 0, fluorapatite, ""},
+      {"fluorapatite to four decimals", apatite("0.3333", "0.1667", "0.5000", false), 0, fluorapatite, ""},
+      {"fluorapatite to four decimals, reversed", apatite("0.3333", "0.1667", "0.5000", true), 0, reversed, ""},
+      {"fluorapatite to five decimals", apatite("0.33333", "0.16667", "0.50000", false), 0, fluorapatite, ""},
+      {"fluorapatite to six decimals", apatite("0.333333", "0.166667", "0.500000", true), 0, reversed, ""},
+      {"fluorapatite, F written .1667", apatite("0.33333", ".1667", "0.5", false), 0, fluorapatite, ""},
+      {"fluorapatite, F written 1.667E-01", apatite("0.33333", "1.667E-01", "0.5", false), 0, fluorapatite, ""},
       {"site fractions", lead_sulphate + atoms("0.5", "0.5", "1.0"), 0, "Pb4.000S4.000O16.000", ""},
       {"lead refined 5 % over its site", lead_sulphate + atoms("0.525", "0.5", "1.0"), 0, "Pb4.000S3.810O15.238",
        factor("PbSO4", "1.05000", "Pb")},
@@ -210,6 +238,15 @@ TEST(RadiogProgram, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
               std::string::npos)
         << console;
     const std::string listing = read_file(suite_testing::scratch_path() / "job_pdf.out");
+    if (c.said == fluorapatite || c.said == reversed) {
+      // the atoms listed with the occupancies taken: the full sites of Ca1 and F, 1/3 and 1/6
+      for (const auto& [label, taken] : {std::pair{"Ca1", "0.33333"}, std::pair{"F", "0.16667"}}) {
+        std::smatch row;
+        ASSERT_TRUE(std::regex_search(listing, row, std::regex(std::string("\nAtom +") + label + " +[A-Z][a-z]? +(\\S+ +){4}(\\S+)")))
+            << label << "\n" << listing;
+        EXPECT_EQ(row[2].str(), taken) << label;
+      }
+    }
     if (!c.note.empty()) {
       EXPECT_NE(console.find(c.note + "\n"), std::string::npos) << console;
       EXPECT_NE(listing.find(c.note + "\n"), std::string::npos) << "the listing holds the note too";

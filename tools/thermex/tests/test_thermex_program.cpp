@@ -1053,3 +1053,50 @@ assert set(listed) == set(chemical) and all(abs(float(listed[k]) - chemical[k]) 
     EXPECT_EQ(out.substr(at, 30), final_cost);
   }
 }
+
+// A value is its value within the precision it is typed to: fluorapatite,
+// Ca10(PO4)6F2 in P 63/m, with m/M typed to four decimals (Ca1 0.3333 on 4f,
+// F 0.1667 on 2a) is full, as typed to six: the bond-valence sums of its
+// atoms are the same (P 5.003 and O2 2.125 where the factor 1.0002 of the
+// 0.1667 of F, read one real below 0.1667, scaled every other site), and the
+// solution file gives each occupancy as taken, 1/3 and 1/6 (0.33333 and
+// 0.16667 where it wrote 0.33330 and 0.16670): each is the site fraction
+// m/M of its site, as gemmi expands the sites, to its five decimals.
+TEST(ThermexProgram, AStructureFullWithinThePrecisionOfItsOccupanciesIsFull) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const auto job = [](const std::string& third, const std::string& sixth) {
+    return "TITLE fluorapatite\nSpgr  P 63/m\nCell  9.3684 9.3684 6.8841 90 90 120\n"
+           "Atom  Ca1 CA+2 0.33333 0.66667 0.00100 0.79 " + third +
+           "\nAtom  Ca2 CA+2 -0.00712 0.24227 0.25 0.79 0.5\nAtom  P P+5 0.36895 0.39850 0.25 0.79 0.5\n"
+           "Atom  O1 O-2 0.48500 0.32725 0.25 0.79 0.5\nAtom  O2 O-2 0.46670 0.58837 0.25 0.79 0.5\n"
+           "Atom  O3 O-2 0.25762 0.34175 0.07044 0.79 1.0\nAtom  F F-1 0.0 0.0 0.25 0.79 " + sixth +
+           "\nOPTI  bond-valence 1.0\nDMAX  3.2\nvary xyz 0.0 1.0 0.1 1\nfix xyz Ca1\nfix xyz Ca2\nfix xyz P\n"
+           "fix xyz O1\nfix xyz O2\nfix xyz F\nSIM_ANN\nCOSTNAM   bond valence\nTEMPARM   100.0  0.75  1\n"
+           "ALGOR_T   0  1  2  0  0.01\nSEEDVAL   2015\nINITCON\n";
+  };
+  const fs::path dir = suite_testing::scratch_path();
+  // the valence sums of the listing, atom by atom
+  const auto sums = [&dir](const std::string& code) {
+    std::istringstream listing(read_file(dir / (code + ".out")));
+    std::vector<std::string> found;
+    for (std::string line; std::getline(listing, line);)
+      if (const std::size_t at = line.find("Sums:"); at != std::string::npos) found.push_back(line.substr(at));
+    return found;
+  };
+  std::ofstream(dir / "six.cfl") << job("0.333333", "0.166667");
+  ASSERT_EQ(run_thermex({"six"}), 0) << console();
+  std::ofstream(dir / "four.cfl") << job("0.3333", "0.1667");
+  ASSERT_EQ(run_thermex({"four"}), 0) << console();
+  const std::vector<std::string> six = sums("six");
+  ASSERT_EQ(six.size(), 7u);
+  EXPECT_NE(six[2].find("5.004"), std::string::npos) << six[2];
+  EXPECT_EQ(sums("four"), six);
+  const std::string check = suite_testing::gemmi_cfl_structure + R"(import sys
+text = open(sys.argv[1]).read()
+s, M, atoms, multiplicity = cfl_structure(text.replace('Atom ', 'ATOM '))
+written = {label: float(occ) for label, kind, x, y, z, b, occ in atoms}
+assert len(written) == 7, written
+assert all(abs(occ - multiplicity[label] / M) <= 5e-6 + 1e-12 for label, occ in written.items()), (written, multiplicity)
+)";
+  EXPECT_EQ(suite_testing::python_check(check, (dir / "four_sol.cfl").string()), "");
+}

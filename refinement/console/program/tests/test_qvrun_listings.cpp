@@ -2,7 +2,8 @@
 // tests and examples with a line changed: the descriptions of the
 // hkl-dependent shift models; the table that corrects the variances of a
 // pattern, beside its data file or in the folder; the head lines of a
-// multi-pattern file that leave a value out; and the cell content, ATZ and
+// multi-pattern file that leave a value out or give weights that weigh
+// nothing; and the cell content, ATZ and
 // density of fluorapatite, whose occupancies are m/M typed to five or four
 // decimals (1/6 as 0.16667), in any order of its atoms.
 
@@ -59,24 +60,54 @@ const std::string Codes_5 = "      0.00      0.00      0.00      0.00      0.00\
 const std::string Values_6 = "   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000\n";
 const std::string Codes_6 = "      0.00      0.00      0.00      0.00      0.00      0.00\n";
 
+// The numbers of a line of the listing.
+std::vector<double> numbers_of(const std::string& line) {
+  std::istringstream words(line);
+  std::vector<double> numbers;
+  for (double x = 0; words >> x;) numbers.push_back(x);
+  return numbers;
+}
+
 // The descriptions of the shift models of the listing: those of second and
 // fourth order in eight lines, with their coefficients and how many there
 // are at most (the triclinic 101, six coefficients of second order and five
 // runs of fourth); those of hkl conditions in seven, with the condition and
-// the faults they are typical of.
+// the faults they are typical of. After the shift parameters the models of
+// second and fourth order list their coefficients as the control file gives
+// them, each line of names with its values and codes (the c-unique
+// monoclinic -102 its four, five and four), and the models of conditions
+// their conditions (-2: two of them); -102, which has none, lists no
+// condition, where it listed ten rows of its coefficients as conditions.
 TEST(QvrunListings, ShiftModelsAreDescribedWhole) {
+  const std::string Values_4 = "   0.01000   0.02000   0.03000   0.04000\n";
+  const std::string Codes_4 = "      0.00      0.00      0.00      0.00\n";
+  const std::string Fourth_5 = "   0.00100   0.00200   0.00300   0.00400   0.00500\n";
+  const std::string Fourth_4 = "  -0.01100   0.01200   0.01300   0.01400\n";
   const struct {
     const char* model;
     std::string lines;
     std::size_t count;
     std::vector<std::string> told;
+    std::vector<std::pair<std::string, std::vector<double>>> coefficients;  // names and values
+    std::size_t conditions;
   } models[] = {
       {" 101", Shift_Line + "    101\n" + Codes_3 + Values_6 + Codes_6 + Values_5 + Codes_5 + Values_5 + Codes_5 +
                    Values_5 + Codes_5,
-       8, {"D2_HKL", "D4_HKL", "H+K+L=2", "H+K+L=4", "at most 21", "(6 + 15)"}},
+       8, {"D2_HKL", "D4_HKL", "H+K+L=2", "H+K+L=4", "at most 21", "(6 + 15)"},
+       {{"D2_011      D2_101      D2_110   (Laue: -1)", std::vector<double>(6, 0.0)},
+        {"D4_202", std::vector<double>(5, 0.0)},
+        {"D4_022      D4_211      D4_121      D4_112      D4_310", std::vector<double>(5, 0.0)},
+        {"D4_301      D4_130      D4_103      D4_013      D4_031", std::vector<double>(5, 0.0)}},
+       0},
+      {"-102", Shift_Line + "   -102\n" + Codes_3 + Values_4 + Codes_4 + Fourth_5 + Codes_5 + Fourth_4 + Codes_4, 8,
+       {"D2_HKL", "D4_HKL"},
+       {{"D2_200      D2_020      D2_002      D2_110   (Laue:2/m||c)", {0.01, 0.02, 0.03, 0.04}},
+        {"D4_400      D4_040      D4_004      D4_220      D4_202", {0.001, 0.002, 0.003, 0.004, 0.005}},
+        {"D4_022      D4_112      D4_310      D4_130", {-0.011, 0.012, 0.013, 0.014}}},
+       0},
       {"  -2", Shift_Line + "     -2\n" + Codes_3 + "   1   0   0   2   0   0.01000   0.000\n" +
                    "   0   1   1   2   1  -0.02000   0.000\n",
-       7, {"Shift(i)", "n1.H+n2.K+n3.L = n4. n + n5", "stacking and twin faults", "TOF", "energy"}},
+       7, {"Shift(i)", "n1.H+n2.K+n3.L = n4. n + n5", "stacking and twin faults", "TOF", "energy"}, {}, 2},
   };
   for (const auto& m : models) {
     SCOPED_TRACE(m.model);
@@ -97,6 +128,32 @@ TEST(QvrunListings, ShiftModelsAreDescribedWhole) {
     std::string text;
     for (const std::string& line : description) text += line + "\n";
     for (const std::string& t : m.told) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+    // what follows the shift parameters and their codes, up to the cell constraints
+    std::vector<std::string> after = lines_between(listing, "              Codes : ", " => Cell constraints");
+    std::string rest;
+    for (const std::string& line : after) rest += line + "\n";
+    if (m.coefficients.empty()) {
+      EXPECT_EQ(rest.find("Shift coefficients"), std::string::npos) << rest;
+    } else {
+      ASSERT_EQ(after.size(), 1 + 3 * m.coefficients.size()) << rest;
+      EXPECT_EQ(after[0], " => Shift coefficients D2_HKL and D4_HKL, and their codes:");
+      for (std::size_t k = 0; k < m.coefficients.size(); ++k) {
+        EXPECT_NE(after[1 + 3 * k].find(m.coefficients[k].first), std::string::npos) << after[1 + 3 * k];
+        const std::vector<double> values = numbers_of(after[2 + 3 * k]);
+        ASSERT_EQ(values.size(), m.coefficients[k].second.size()) << after[2 + 3 * k];
+        for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], m.coefficients[k].second[i], 1e-9);
+        EXPECT_EQ(numbers_of(after[3 + 3 * k]), std::vector<double>(values.size(), 0.0)) << after[3 + 3 * k];
+      }
+    }
+    const std::vector<std::string> conditions =
+        lines_between(listing, " => Shift conditions and shift parameters", " => Cell constraints");
+    EXPECT_EQ(conditions.size(), m.conditions) << rest;
+    if (m.conditions == 2) {
+      EXPECT_NE(conditions[0].find("  1H +   0K +   0L =   2n +/-   0 ;    Shift-param:   0.01000"), std::string::npos)
+          << conditions[0];
+      EXPECT_NE(conditions[1].find("  0H +   1K +   1L =   2n +/-   1 ;    Shift-param:  -0.02000"), std::string::npos)
+          << conditions[1];
+    }
   }
 }
 
@@ -163,12 +220,12 @@ TEST(QvrunListings, EachInputIsListedAsItReads) {
         {"corr_var.wgt", variance_table("of the folder")}},
        {" => File for modifying variances => corr_var.wgt", " => Header: of the folder"}, {"without its extension"}},
       {"a weight line of a word only", "pbso4", {One_Cycle, {"W_PAT   1.000", "W_PAT   abc"}}, {},
-       {" => Line 3 (W_PAT) does not give the weight of every pattern: each takes 1.0"}, {"(NPATT)"}},
+       {" => Line 3 (W_PAT) gives no weight for pattern 1: it takes 1.0"}, {"(NPATT)"}},
       {"a weight line with a note", "pbso4", {One_Cycle, {"W_PAT   1.000", "W_PAT   1.000 <- weight of the pattern"}},
-       {}, {}, {"does not give the"}},
+       {}, {}, {"gives no"}},
       {"a pattern line without flags", "pbso4",
        {One_Cycle, {"NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)", "NPATT      1"}}, {},
-       {" => Line 2 (NPATT) does not give the flag of every pattern: each takes 1 (refined)"}, {"(W_PAT)"}},
+       {" => Line 2 (NPATT) gives no flag for pattern 1: it takes 1 (refined)"}, {"(W_PAT)"}},
       {"fluorapatite, m/M to five decimals", "fap", {Apatite_One_Cycle}, {}, {Whole_Factor}, {Partial}, {},
        Apatite_Cell},
       {"fluorapatite, its fluorine first and calcium last", "fap", {Apatite_One_Cycle}, {}, {Whole_Factor}, {Partial},
@@ -216,6 +273,36 @@ TEST(QvrunListings, EachInputIsListedAsItReads) {
         Last_Line_Numbers(listing, " => The density (volumic mass) of the compound is:");
     ASSERT_EQ(density.size(), 1u);
     EXPECT_NEAR(density[0], apatite_density(), 0.001);
+  }
+}
+
+// A pattern weight below 0, or weights that leave the patterns refined
+// nothing to weigh, stop the run before any cycle naming the file, its line
+// and the weight, with a status of failure: W_PAT -1 ran with a relative
+// contribution of -1.0000, and W_PAT 0 warned and then ended on a singular
+// matrix that named a cell parameter.
+TEST(QvrunListings, WeightsBelowZeroOrOfNothingStopTheRun) {
+  const struct {
+    const char* line;
+    const char* said;
+  } cases[] = {
+      {"W_PAT  -1.0", " => W_PAT line, pattern weight 1 is -1.0: a weight must be 0 or more"},
+      {"W_PAT   0.000", " => W_PAT line, pattern weight 1 is 0: the pattern refined must have a weight above 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const fs::path dir = suite_testing::scratch_path();
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", dir / "PBSO4.CWN");
+    std::ofstream(dir / "pbso4.pcr") << edited(suite_testing::read_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr"),
+                                               {One_Cycle, {"W_PAT   1.000", c.line}});
+    EXPECT_NE(Run_Qvrun({"pbso4"}), 0);
+    const std::string screen = Scratch("screen.log");
+    for (const std::string& line : {std::string(c.said), " =>  '" + std::string(c.line) + "'",
+                                    std::string(" => Please check your input file at line:      3 !"),
+                                    std::string(" => Control file: pbso4.pcr")})
+      EXPECT_NE(screen.find(line + "\n"), std::string::npos) << line << "\n" << screen;
+    EXPECT_EQ(screen.find("CYCLE"), std::string::npos) << screen;
   }
 }
 

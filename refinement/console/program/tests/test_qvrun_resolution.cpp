@@ -164,12 +164,15 @@ TEST(QvrunResolution, TheMicrostructureFileSeparatesTheSampleBroadening) {
 // intensity ratio of the second wavelength beyond what the control file
 // holds or a cosine of the monochromator angle beyond -1 to 1 (a ratio of
 // 3.4e38 ran and was written into the
-// wavelength line of the control file), a file that does not exist, and a
-// name that is a folder, which cannot be opened as the file.
+// wavelength line of the control file), a file that does not exist, a
+// name that is a folder, which cannot be opened as the file, and a file that
+// gives none of the values of a pattern: a title alone ("junk line" ran to
+// its end with the widths of nothing), or lines of no value after it.
 TEST(QvrunResolution, AResolutionFileThatCannotBeReadStopsTheRun) {
   struct Case {
     std::string irf, row, message;
     bool folder = false;
+    std::string whole = {};  // the file, for one other than a title, a comment and the row
   };
   const std::vector<Case> cases = {
       {"bad.irf", "  0.004 -0.007 0.00a6 0.015 0.008 0.0", "bad.irf at line 3"},
@@ -181,6 +184,11 @@ TEST(QvrunResolution, AResolutionFileThatCannotBeReadStopsTheRun) {
        "between -1 and 1"},
       {"none.irf", "", " The IRF file: none.irf does not exist! -> Pattern#  1"},
       {"res.irf", "", "Error opening Instrumental Resolution File: res.irf (\"res.irf\" is a directory)", true},
+      {"junk.irf", "", "Error reading the resolution file junk.irf at line 1: junk line => the file gives no value "
+       "after its title (wavelengths, range, widths or a table of them)", false, "junk line\n"},
+      {"idle.irf", "", "Error reading the resolution file idle.irf at line 3: JOBT NEUT => no line of the file gives "
+       "a value of the pattern: a keyword of resolution files, a row of widths or a table", false,
+       "D2B resolution  ireso 1\n! the job\nJOBT NEUT\nGEOM BRAG\n"},
   };
   for (const Case& c : cases) {
     Job job = nickel();
@@ -189,6 +197,7 @@ TEST(QvrunResolution, AResolutionFileThatCannotBeReadStopsTheRun) {
     job.patterns[0].res = 1, job.patterns[0].irf = c.irf;
     std::ofstream(suite_testing::scratch_file("range.dat")) << "   10.0 0.05 150.0\n";
     if (!c.row.empty()) write_irf(c.irf, c.row);
+    if (!c.whole.empty()) std::ofstream(suite_testing::scratch_file(c.irf)) << c.whole;
     if (c.folder) fs::create_directory(suite_testing::scratch_file(c.irf));
     Write_Job("bad", job);
     EXPECT_NE(Run_Qvrun({"bad"}), 0) << c.irf << "\n" << Scratch("screen.log");
