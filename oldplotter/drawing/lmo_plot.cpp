@@ -252,8 +252,10 @@ void plot_patterns(int target) {
     sk::draw_line(target, lg::frame_right, lg::frame_top, lg::frame_left, lg::frame_bottom);
   }
   if (zero_diff_line_on) trace_zero_difference(target);
-  if (lmo_box::draw_horizontal_line) trace_ligne_horizontale(target);
-  if (lmo_box::draw_vertical_line) trace_ligne_verticale(target);
+  if (lmo_box::draw_horizontal_line && on_frame(lmo_box::horizontal_line_y, lg::y_axis_min, lg::y_axis_max))
+    trace_ligne_horizontale(target);
+  if (lmo_box::draw_vertical_line && on_frame(lmo_box::vertical_line_x, lg::x_axis_min, lg::x_axis_max))
+    trace_ligne_verticale(target);
   lmo_text::display_legendes(target);
   const bool rietveld_mode = lp::current_format >= 101 && lp::current_format <= 106;
   if (lmo_file::nb_files_on_screen > lumeo_settings::max_write_filenames) show_file_names = false;

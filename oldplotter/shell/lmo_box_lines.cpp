@@ -58,8 +58,8 @@ int select_xy_line_value(char axis) {
   float read = value;
   read_real(items[1].text, read);
   if (ios != 0) return 0;
-  // A value outside the frame is kept for the line, which the next drawing places there, but is
-  // not taken now: its drawing stays as it was and the plot is not drawn again.
+  // A value outside the frame is kept for the line, which a drawing places there once the frame
+  // reaches it, but is not taken: the drawing of the line and ok stay as they were.
   value = read;
   if (read < low || read > high) return 0;
   drawn = items[2].state == 1;
@@ -110,7 +110,8 @@ void line_command(int command) {
     return;
   }
   log_line(command == 218 ? "> Draw an horizontal line (Y constant): " : "> Draw a vertical line (X constant):");
-  lp::ok = false;
+  // ok as the command before left it: a value refused, or the dialog cancelled, after a command
+  // that ended well still has the plot drawn again.
   select_xy_line_value(command == 218 ? 'Y' : 'X');
   if (lp::ok) redraw();
 }
