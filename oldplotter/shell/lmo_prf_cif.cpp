@@ -722,17 +722,28 @@ std::optional<std::string> after_colon(const std::string& line) {
 // The line of a G(r) file that names the pairs file of a phase, as Radiog writes one for each.
 const std::string phase_pairs_line = "Pairs file for phase '";
 
-// The name of the pairs file on the line that gives it: after the quoted name of the phase
-// ("Pairs file for phase '<title>' : <name>", the title holding colons and quotes of its own),
-// or after the first colon of the line ("Pairs file: <name>").
+// The text without the blanks and tabs around it.
+std::string without_blanks(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The name of the pairs file on the line that gives it: after the quoted name of the phase and
+// the colon that follows it, blanks or tabs around the colon or none ("Pairs file for phase
+// '<title>' : <name>", the title holding colons and quotes of its own), or after the first colon
+// of the line ("Pairs file: <name>").
 std::optional<std::string> pairs_file_name(const std::string& line) {
-  static const std::string after_title = "' : ";
   if (line.rfind(phase_pairs_line, 0) == 0) {
-    const auto end = line.rfind(after_title);
-    if (end != std::string::npos && end >= phase_pairs_line.size())
-      return trimmed(macros::left_adjusted(line.substr(end + after_title.size())));
+    // The last quote that a colon follows, beyond the one that opens the title.
+    for (auto quote = line.rfind('\''); quote != std::string::npos && quote >= phase_pairs_line.size();
+         quote = quote == 0 ? std::string::npos : line.rfind('\'', quote - 1)) {
+      const auto colon = line.find_first_not_of(" \t", quote + 1);
+      if (colon != std::string::npos && line[colon] == ':') return without_blanks(line.substr(colon + 1));
+    }
   }
-  return after_colon(line);
+  const auto colon = line.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  return without_blanks(line.substr(colon + 1));
 }
 
 // Reads count free-form reals from the next lines of the lines given.

@@ -485,6 +485,28 @@ TEST(LumeoProgram, CommandFileReadsTheGrFileOfRadiogWithItsPairs) {
     const std::string log = suite_testing::read_file(dir / "lumeo.log");
     EXPECT_EQ(count(log, "> pbso4.prf read: 951 points, " + std::to_string(listed) + " reflections\n"), 1) << log;
   }
+  // The file's third line as an editor may leave it: no blank around the colon, or tabs.
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "pbso4.cfl") << example;
+  {
+    suite_testing::in_scratch_dir here;
+    ASSERT_EQ(suite_testing::run_program(RADIOG_PROGRAM, {"pbso4"}, {.output = "radiog.txt"}), 0);
+  }
+  const std::string written = suite_testing::read_file(dir / "pbso4.prf");
+  const std::string third = "Pairs file for phase '" + title.substr(7, title.size() - 8) + "' : pbso4_pairs.lst\n";
+  const auto at = written.find(third);
+  ASSERT_NE(at, std::string::npos) << written.substr(0, 400);
+  for (const std::string colon : {":", "\t:\t", " :\t"}) {
+    SCOPED_TRACE(colon);
+    std::string edited = written;
+    edited.replace(at, third.size(), third.substr(0, third.rfind("' : ") + 1) + colon + "pbso4_pairs.lst\t\n");
+    std::ofstream(dir / "pbso4.prf") << edited;
+    fs::remove(dir / "lumeo.log");
+    const Lumeo_Run run = lumeo({"gr.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("does not exist"), std::string::npos) << run.errors;
+    EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> pbso4.prf read: 951 points, 594 reflections\n"), 1);
+  }
 }
 
 // The points of the last bank of a GSAS file of free-form points, by a hand parse: each line of

@@ -508,7 +508,11 @@ TEST_F(LumeoProfiles, PairDistributionWithAndWithoutItsPairsFile) {
   for (const std::string phases : {"Pairs file for phase 'PbSO4: the pair distribution' : g.pairs\n",
                                    "Pairs file for phase 'a' : b: 'c'' : g.pairs\n",
                                    "Pairs file for phase '' : g.pairs\n",
-                                   "Pairs file for phase 'one: 1' : g.pairs\nPairs file for phase 'two: 2' : \n"}) {
+                                   "Pairs file for phase 'one: 1' : g.pairs\nPairs file for phase 'two: 2' : \n",
+                                   // No blank around the colon, or tabs.
+                                   "Pairs file for phase 'PbSO4: x':g.pairs\n",
+                                   "Pairs file for phase 'PbSO4: x'\t:\tg.pairs\t\n",
+                                   "Pairs file for phase 'a: 'b'' :g.pairs \n"}) {
     std::ofstream("phases.prf") << "Title: Observed-Calculated PDF(r) for g\n# R           Gobs(R)\n" << phases << body;
     ASSERT_TRUE(read("phases.prf")) << phases << messages;
     EXPECT_EQ(messages.find("does not exist"), std::string::npos) << phases << messages;
