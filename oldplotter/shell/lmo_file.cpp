@@ -352,6 +352,11 @@ void name_patterns() {
   if (numero_format == 14) {
     for (int p = first_bank_pattern; p <= lp::nb_patterns; ++p)
       lp::data_file_features(p).short_name = "BANK_" + std::to_string(p - first_bank_pattern + 1);
+  } else if (numero_format == 11) {
+    // The last bank: after its number in the store where the reader gave it a legend (FXY and
+    // FXYE banks), else after the file.
+    std::string& legend = lp::data_file_features(lp::nb_patterns).short_name;
+    legend = trimmed(legend).empty() ? without_directory(data_file_name) : "BANK_" + std::to_string(lp::nb_patterns);
   } else if (multi_counter_file) {
     for (int k = 1; k <= lp::nb_patterns; ++k)
       lp::data_file_features(k).short_name = (esrf_loaded ? "analyser_" : "counter_") + std::to_string(k);

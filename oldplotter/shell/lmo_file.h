@@ -186,8 +186,9 @@ void lecture_fichier_instrm11();
 
 // Format 11 (GSAS raw data): every bank of the file, the first into the
 // pattern reserved by the driver, each further one into a new pattern; STD,
-// ESD, ALT, FXYE and FXY layouts. Without a window the data are of the X
-// space of the store (2theta for an empty one). The counts and deviations are
+// ESD, ALT, FXYE and FXY layouts. Without a window the data are of the kind
+// the first bank shows (time of flight for SLOG bins or a first position
+// beyond 180 degrees), else of the GSAS data read before (2theta at first). The counts and deviations are
 // those of the file, zero counts among them: the logarithmic scale and the
 // fits take 1 where they need a positive value, and the exports write what
 // the file holds.

@@ -207,8 +207,10 @@ void read_gsas() {
     if (!standard && type != "ESD" && type != "ALT")
       return gsas_failure(" !! " + trimmed(type) + " keyword not recognized by Lumeo !!",
                           " !! " + trimmed(type) + " keyword not recognized by Lumeo !!");
-    // The FXY and FXYE points give their positions: their grid's bin type plays no part.
-    if (type == "STD" && h.bintyp != "CONST")
+    // The FXY and FXYE points give their positions: their bins are constant steps or of a
+    // logarithmic time of flight (SLOG), the type the data-reduction programs write.
+    const bool own_positions = type == "FXYE" || type == "FXY";
+    if ((type == "STD" && h.bintyp != "CONST") || (own_positions && h.bintyp != "CONST" && h.bintyp != "SLOG"))
       return gsas_failure(" => Only BINTYP=CONST is allowed for standard data",
                           " => Problem: Only BINTYP=CONST is allowed for standard data");
     if (type == "ESD" && h.bintyp != "CONST")
@@ -239,8 +241,21 @@ void read_gsas() {
           if (lp::tof_data) lp::ed_data = false;
           if (gsas_data_kind == 0) gsas_data_kind = lp::tof_data ? -1 : 1;
         } else {
-          const bool tof = gsas_data_kind == -1 || (gsas_data_kind == 0 && lp::nb_patterns > 1 && lp::tof_data);
+          // Without the dialog, the kind that the bank shows: time of flight for bins of times
+          // (SLOG), or for constant steps whose first position as hundredths of a degree would lie
+          // beyond 180 degrees; else that of the GSAS data read before, constant wavelength at first.
+          const bool shown = h.bintyp == "SLOG" || h.bcoef[0] / 100.0f > 180.0f;
+          const bool tof =
+              shown || gsas_data_kind == -1 || (gsas_data_kind == 0 && lp::nb_patterns > 1 && lp::tof_data);
+          lmo_box::read_ok = true;
+          if (!lmo_box::data_kind_fits(tof)) {
+            lp::ok = false;
+            return;
+          }
+          lp::tof_data = tof, lp::cw_data = !tof;
+          if (tof) lp::ed_data = false;
           if (gsas_data_kind == 0) gsas_data_kind = tof ? -1 : 1;
+          divisor = tof ? 1.0f : 100.0f;
         }
       }
       if (divisor == 0.0f) divisor = gsas_data_kind == 1 ? 100.0f : 1.0f;
@@ -326,7 +341,8 @@ void read_gsas() {
     lp::data_file_features(p).file_name = data_file_name;
     std::string name, directory;
     macros::get_name_directory(data_file_name, name, directory);
-    lp::data_file_features(p).short_name = b.legend.empty() ? name : b.legend;
+    // The last bank's legend is left to the driver, which names the pattern after it.
+    lp::data_file_features(p).short_name = last || !b.legend.empty() ? b.legend : name;
     THmin = b.thmin, THstep = b.thstep, THmax = b.thmax;
     if (THmin > 180.0f) lp::cw_data = false, lp::tof_data = true, lp::ed_data = false;
   }

@@ -527,30 +527,44 @@ std::vector<std::array<double, 3>> last_bank_points(const fs::path& file) {
 }
 
 // SAVE_AS_XY writes a GSAS bank point for point as its file holds it: the positions of a bank of
-// constant steps (bin type CONS), which its file gives in hundredths of a degree, in degrees, and
-// the counts and deviations of the file, zero counts among them, where the positions were saved
-// as hundredths under "2 Theta (deg.)" and every zero count as a count of 1 of deviation 1.
+// constant steps (bin type CONS), which its file gives in hundredths of a degree, in degrees, those
+// of a bank of times of flight (SLOG) in microseconds under their own axis and without a
+// wavelength, and the counts and deviations of the file, zero counts among them, where the
+// positions were saved as hundredths under "2 Theta (deg.)", the times of flight under the same
+// axis as angles, and every zero count as a count of 1 of deviation 1. The plot's axis and the
+// legends of its banks (after the numbers of the banks' lines, the last after its number in the
+// store) say the same.
 TEST(LumeoProgram, CommandFileSavesTheGsasBankThatItsFileHolds) {
   const struct {
     const char* file;
     double unit;  // of the positions of the file, in those of the saved file
     int zeros;    // points of no counts in the bank saved
-  } cases[] = {{"beamline_fxye.gsa", 100.0, 0}, {"tof_zero_counts.gda", 1.0, 26}};
+    const char* axis;
+    std::vector<const char*> legends;
+  } cases[] = {{"beamline_fxye.gsa", 100.0, 0, "2 Theta (deg.)", {"BANK_1"}},
+               {"tof_zero_counts.gda", 1.0, 26, "t.o.f. (microsec.)", {"BANK_1", "BANK_2"}},
+               {"two_banks_fxye.gda", 1.0, 0, "t.o.f. (microsec.)", {"BANK_1", "BANK_2"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const fs::path dir = suite_testing::scratch_path();
     fs::copy_file(fs::path(PATTERN_TEST_DATA) / c.file, dir / c.file, fs::copy_options::overwrite_existing);
     std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
-    std::ofstream(dir / "gsas.cmd") << "FILE " << c.file << " 11\nSAVE_AS_XY\n";
+    std::ofstream(dir / "gsas.cmd") << "FILE " << c.file << " 11\nSAVE_AS_XY\nEPS\n";
     const fs::path name = c.file;
     const std::string saved_name = name.stem().string() + "_" + name.extension().string().substr(1) + ".XY";
-    fs::remove(dir / saved_name);
+    const std::string page_name = name.stem().string() + ".EPS";
+    fs::remove(dir / saved_name), fs::remove(dir / page_name);
     const Lumeo_Run run = lumeo({"gsas.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::string saved = suite_testing::read_file(dir / saved_name);
-    if (c.unit == 100.0) {
-      EXPECT_NE(saved.find("! X_data : 2 Theta (deg.) "), std::string::npos) << saved;
-    }
+    EXPECT_NE(saved.find("! X_data : " + std::string(c.axis) + " "), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("! WAVE (A):") == std::string::npos, c.unit == 1.0) << saved;
+    const std::string page = suite_testing::read_file(dir / page_name);
+    // The page's X legend: "t.o.f. (" and mu, or 2 and theta in the symbol font.
+    EXPECT_EQ(page.find("( t.o.f.\\040\\050)  show") != std::string::npos, c.unit == 1.0);
+    EXPECT_EQ(page.find("( q)  show") != std::string::npos, c.unit == 100.0);
+    for (const char* legend : c.legends) EXPECT_NE(page.find("( " + std::string(legend) + ")"), std::string::npos);
+    EXPECT_EQ(page.find("(" + name.filename().string() + ")"), std::string::npos) << "no bank named after the file";
     const std::vector<std::array<double, 3>> file = last_bank_points(dir / c.file);
     std::vector<std::array<double, 3>> points;
     std::istringstream in(saved);
