@@ -142,7 +142,9 @@ void get_data_file_features();
 // ---------------------------------------------------------------- the readers
 
 // Formats 1 and 16: free columns of X, Y (and sigma), behind a header of a
-// known kind, or a multicolumn table of one X and several Y.
+// known kind, or a multicolumn table of one X and several Y. The deviations are
+// those of the file, or the square roots of the counts, zeros among them: the
+// fits take 1 where they need a positive value, and the exports write them.
 void lecture_fichier_format1();
 
 // Format 2 (INSTRM 0): a line of the first X, the step and the last X (and a
@@ -209,7 +211,8 @@ void data_panalytical_udf();
 void data_panalytical_jcp();
 void data_panalytical_csv();
 void data_old_philips();
-// mode "single" or "multi".
+// mode "single" or "multi". The deviations are the square roots of the counts
+// (per second where the counts are), 0 for a count of 0 as for the GSAS banks.
 void data_panalytical_xrdml(const std::string& mode);
 inline bool monochromator_used = false, philips_multi = false;
 // Whether scan intensities become counts per second (without a window: the data_cps setting).

@@ -29,9 +29,6 @@ struct xy_points {
   int fields = 0;  // numeric fields of the first data line
 };
 
-// A standard deviation, 1.0 when it is 1.0e-5 or less.
-float floored_sigma(float s) { return s <= 1.0e-5f ? 1.0f : s; }
-
 void fail_with(const std::string& text, const std::string& line_text) {
   lp::ier = 1;
   macros::gestion_des_erreurs(data_file_name, text + " (line " + line_text + ")");
@@ -192,7 +189,7 @@ bool read_columns(std::string line, xy_points& points) {
     }
     const float y = fields == 1 ? values[0] : spc && fields == 3 ? values[2] : values[1];
     points.y[0].push_back(y);
-    points.s.push_back(floored_sigma(points.raw_sigma ? values[2] : sqrt_sigma(y)));
+    points.s.push_back(points.raw_sigma ? values[2] : sqrt_sigma(y));
   } while (data_unit.read(line));
   return true;
 }
@@ -257,7 +254,7 @@ void lecture_fichier_format1() {
       }
       points.x.push_back(x);
       points.y[0].push_back(y);
-      points.s.push_back(floored_sigma(sqrt_sigma(y)));
+      points.s.push_back(sqrt_sigma(y));
     }
   } else if (igor) {
     if (!skip_lines(2, "Error reading comment line")) return;
@@ -277,7 +274,7 @@ void lecture_fichier_format1() {
       }
       points.x.push_back(x);
       points.y[0].push_back(y);
-      points.s.push_back(floored_sigma(sqrt_sigma(y)));
+      points.s.push_back(sqrt_sigma(y));
     }
   } else {
     std::string second;

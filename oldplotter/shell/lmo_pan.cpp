@@ -470,7 +470,7 @@ void data_panalytical_xrdml(const std::string& mode) {
       float sigma = std::sqrt(std::fabs(y));
       if (cps) y /= s.monitor, sigma /= s.monitor;
       s.x.push_back(s.xmin + static_cast<float>(i) * s.step), s.y.push_back(y);
-      s.s.push_back(sigma > 1.0e-5f ? sigma : 1.0f);
+      s.s.push_back(sigma);
     }
     scans.push_back(std::move(s));
     next = k + 1;

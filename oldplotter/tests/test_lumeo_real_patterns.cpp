@@ -5,7 +5,8 @@
 // as it stands and said so; the one RALF bank keeps every position as a point, the last per unit
 // of the interval before it; the FXYE banks on a logarithmic grid (bin type SLOG) read point for
 // point, and those of constant steps in degrees, as hundredths of a degree. The GSAS banks are
-// saved with the counts and deviations of the file, zero counts among them (FAP.XRA holds two).
+// saved with the counts and deviations of the file, zero counts among them (FAP.XRA holds two),
+// and so are the X,Y and XRDML files, a deviation of 0 (of the file, or the root of no counts) as 0.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,9 +72,9 @@ struct Real_File {
 TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
   const std::string data = PATTERN_TEST_DATA;
   const std::vector<Real_File> files = {
-      {data + "/x3lactos.xye", 1, "x3lactos.xye 1 floored", ""},
-      {data + "/two_columns.xye", 1, "two_columns.xye 1 floored", ""},
-      {data + "/reduced_tof.xye", 1, "reduced_tof.xye 1 floored", ""},
+      {data + "/x3lactos.xye", 1, "x3lactos.xye 1 pattern", ""},
+      {data + "/two_columns.xye", 1, "two_columns.xye 1 pattern", ""},
+      {data + "/reduced_tof.xye", 1, "reduced_tof.xye 1 pattern", ""},
       {data + "/FAP.XRA", 11, "FAP.XRA 1 pattern", ""},
       {data + "/garnet.raw", 11, "garnet.raw 1 pattern", ""},
       {data + "/Quinoli.gda", 11, "Quinoli.gda 1 pattern", ""},
@@ -89,7 +90,7 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/BT86_.UXD", 9, "BT86_.UXD 1 pattern", ""},
       {data + "/empyrean.xrdml", 13, "empyrean.xrdml 1 pattern", ""},
       {data + "/test_scan.xrdml", 13, "test_scan.xrdml 1 pattern", ""},
-      {data + "/m54313_om2th_10.xrdml", 13, "m54313_om2th_10.xrdml 1 floored", ""},
+      {data + "/m54313_om2th_10.xrdml", 13, "m54313_om2th_10.xrdml 1 pattern", ""},
       {data + "/210520step1_30min.csv", 13, "210520step1_30min.csv 1 pattern", ""},
       {data + "/PSI_DMC.dat", 8, "PSI_DMC.dat 1 pattern", ""},
       {data + "/short_pair_line.dat", 7, "short_pair_line.dat 1 pattern", ""},

@@ -52,15 +52,15 @@ TEST_F(LumeoFiles, ColumnsOfXYAndSigma) {
   EXPECT_EQ(lp::data_file_features(1).short_name, "a.xy");
   EXPECT_EQ(lf::saved_nb_points, 3) << "the first pattern is kept";
 
-  // Three fields: the sigmas of the file; a Y of 0 with a computed sigma
-  // gets 1.
+  // Three fields: the sigmas of the file, a sigma of 0 among them; a Y of 0
+  // has the computed sigma 0 (the fits take 1 there, the exports write 0).
   ASSERT_TRUE(read("b.xy", "5 100 7\n6 0 0\n")) << lp::message;
   EXPECT_EQ(lp::nb_patterns, 2);
   EXPECT_EQ(lp::sigma(1, 1), 7.0f);
-  EXPECT_EQ(lp::sigma(2, 1), 1.0f);
+  EXPECT_EQ(lp::sigma(2, 1), 0.0f);
   EXPECT_EQ(lp::sigma_kind(2), 1);
   ASSERT_TRUE(read("c.xy", "5 0\n6 4\n")) << lp::message;
-  EXPECT_EQ(lp::sigma(1, 1), 1.0f);
+  EXPECT_EQ(lp::sigma(1, 1), 0.0f);
   EXPECT_EQ(lp::sigma(2, 1), 2.0f);
   // One field: X counts the points.
   ASSERT_TRUE(read("d.dat", "4\n9\n16\n")) << lp::message;
