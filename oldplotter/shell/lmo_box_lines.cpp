@@ -93,8 +93,8 @@ int dialog_box_focus() {
   for (int p = 1; p <= curve_count(); ++p) {
     if (!lp::trace_pattern(p)) continue;
     for (int j = 1; j <= lp::nombre_de_points(p); ++j)
-      if (lp::X(j, p) >= lz::plot_x_min && lp::X(j, p) <= lz::plot_x_max)
-        y_min = std::min(y_min, lp::Y(j, p)), y_max = std::max(y_max, lp::Y(j, p));
+      if (const float x = lp::X(j, p); x >= lz::plot_x_min && x <= lz::plot_x_max)
+        y_min = std::min(y_min, static_cast<float>(lp::Y(j, p))), y_max = std::max(y_max, static_cast<float>(lp::Y(j, p)));
   }
   if (y_min <= y_max) lz::plot_y_min = y_min, lz::plot_y_max = y_max;
   log_line(std::string(18, ' ') + "X:" + runtime_format::format_line("(2F10.4)", lz::plot_x_min, lz::plot_x_max));

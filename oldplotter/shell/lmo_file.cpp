@@ -221,7 +221,7 @@ void fresh_store(int patterns, int points, bool full_sigmas) {
 void full_sigma_store() {
   if (lp::sigma_arrays) return;
   // One column of standard deviations per pattern from now on.
-  latx::barray2<float> columns(latx::bounds{1, lp::Max_Points}, latx::bounds{1, lp::Max_Patterns});
+  latx::barray2<double> columns(latx::bounds{1, lp::Max_Points}, latx::bounds{1, lp::Max_Patterns});
   for (int i = 1; i <= lp::Max_Points; ++i) {
     columns(i, 1) = lp::sigma(i, 1);
     if (lp::nb_patterns > 1) columns(i, lp::nb_patterns - 1) = lp::sigma(i, 1);

@@ -98,9 +98,9 @@ bool write_quarvel_dir(const std::string& directory, const std::string& code);
 // column of standard deviations per pattern.
 void fresh_store(int patterns, int points, bool full_sigmas);
 // The standard deviation of a count: its square root, 1 when that is 1e-5 or less.
-inline float root_sigma(float y) {
-  const float s = std::sqrt(std::fabs(y));
-  return s > 1.0e-5f ? s : 1.0f;
+inline double root_sigma(double y) {
+  const double s = std::sqrt(std::fabs(y));
+  return s > 1.0e-5 ? s : 1.0;
 }
 // From now on one column of standard deviations per pattern, the reading
 // column kept.

@@ -526,7 +526,8 @@ std::vector<std::array<double, 3>> last_bank_points(const fs::path& file) {
   return points;
 }
 
-// SAVE_AS_XY writes a GSAS bank point for point as its file holds it: the positions of a bank of
+// SAVE_AS_XY writes a GSAS bank point for point as its file holds it, every decimal of the file
+// kept: the positions of a bank of
 // constant steps (bin type CONS), which its file gives in hundredths of a degree, in degrees, those
 // of a bank of times of flight (SLOG) in microseconds under their own axis and without a
 // wavelength, and the counts and deviations of the file, zero counts among them, where the
@@ -576,10 +577,11 @@ TEST(LumeoProgram, CommandFileSavesTheGsasBankThatItsFileHolds) {
     ASSERT_EQ(points.size(), file.size());
     int zeros = 0;
     for (std::size_t i = 0; i < file.size(); ++i) {
-      EXPECT_NEAR(points[i][0], file[i][0] / c.unit, 5e-5 * file[i][0] / c.unit) << i;
-      // The values as single reals keep, written with five decimals.
-      EXPECT_NEAR(points[i][1], file[i][1], 2e-7 * std::fabs(file[i][1]) + 1e-5) << i;
-      EXPECT_NEAR(points[i][2], file[i][2], 2e-7 * std::fabs(file[i][2]) + 1e-5) << i;
+      // The values of the file, whose decimals the saved fields hold: 5303.7 is written 5303.7000,
+      // where single reals gave 5303.7002.
+      EXPECT_NEAR(points[i][0], file[i][0] / c.unit, 1e-9 * file[i][0] / c.unit) << i;
+      EXPECT_NEAR(points[i][1], file[i][1], 1e-9 * std::fabs(file[i][1])) << i;
+      EXPECT_NEAR(points[i][2], file[i][2], 1e-9 * std::fabs(file[i][2])) << i;
       zeros += points[i][1] == 0.0 && points[i][2] == 0.0;
     }
     EXPECT_EQ(zeros, c.zeros);
@@ -1066,8 +1068,9 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
   EXPECT_NEAR(curve_top, frame_top, 4);
   EXPECT_NEAR(curve_bottom, frame_bottom, 4);
 
-  // Each Y scale redraws the curve inside the frame, in a new shape (its top now below the last
-  // automatic graduation), and back on the linear scale.
+  // Each Y scale redraws the curve inside the frame (its pen a pixel or two over the frame's top
+  // side where the curve's maximum touches it), in a new shape, and the linear scale after the
+  // others gives the first picture back: the values come back as they were.
   const auto image = [&](const char* name) {
     return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
   };
@@ -1076,10 +1079,10 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
                            "lumeo_plot_yq2.png", "lumeo_plot_zoom.png"}) {
     const QImage scaled = image(name);
     const auto [top, bottom] = rows_of(scaled, qRgb(0, 0, 255));
-    EXPECT_GT(top, frame_top) << name;
+    EXPECT_GE(top, frame_top - 2) << name;
     EXPECT_LE(bottom, frame_bottom + 4) << name;
     EXPECT_GT(bottom, (frame_top + frame_bottom) / 2) << name;
-    EXPECT_NE(scaled, picture) << name;
+    EXPECT_EQ(scaled == picture, std::string(name) == "lumeo_plot_linear.png") << name;
   }
   // The centroid of the zoomed peak marks it in green (the maximum) and red (background, centroid,
   // width) and lists it in a window of its own.

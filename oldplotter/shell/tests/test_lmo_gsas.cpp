@@ -49,7 +49,7 @@ TEST_F(LumeoGsas, RealFilesAgreeWithTheLibrary) {
     ASSERT_EQ(lp::nombre_de_points(1), pattern.npts);
     for (int i = 1; i <= pattern.npts; ++i) {
       ASSERT_NEAR(lp::X(i, 1), pattern.x(i), 1.0e-4f) << i;
-      ASSERT_EQ(lp::Y(i, 1), pattern.y(i)) << i;
+      ASSERT_EQ(static_cast<float>(lp::Y(i, 1)), pattern.y(i)) << i;
       ASSERT_NEAR(lp::sigma(i, 1) * lp::sigma(i, 1), pattern.sigma(i), 1.0e-3f * pattern.sigma(i)) << i;
     }
     EXPECT_EQ(lp::QV_Format(1), 12);
@@ -76,8 +76,9 @@ TEST_F(LumeoGsas, TimeOfFlightBanksAgreeWithTheLibrary) {
     ASSERT_EQ(lp::nombre_de_points(bank), pattern.npts);
     // The last bank's deviations in the reading column, the first's in the saved first pattern.
     for (int i = 1; i <= pattern.npts; ++i) {
-      ASSERT_EQ(lp::X(i, bank), pattern.x(i)) << i;
-      ASSERT_EQ(lp::Y(i, bank), pattern.y(i)) << i;
+      // The file's values, as the library's single reals round them.
+      ASSERT_EQ(static_cast<float>(lp::X(i, bank)), pattern.x(i)) << i;
+      ASSERT_EQ(static_cast<float>(lp::Y(i, bank)), pattern.y(i)) << i;
       const float s = bank == 2 ? lp::sigma(i, 1) : lp::tmp_sigY(i);
       ASSERT_FLOAT_EQ(s * s, pattern.sigma(i)) << i;
     }

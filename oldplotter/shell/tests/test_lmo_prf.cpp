@@ -680,14 +680,14 @@ TEST_F(LumeoProfiles, TimeOfFlightCifBlocksExchangeTheirAbscissae) {
   lf::passage_tof_d_cif();
   EXPECT_EQ(lp::nb_patterns, 4);
   ASSERT_EQ(lp::nombre_de_points(4), 2);
-  EXPECT_EQ(lp::X(2, 4), 1.3f);
-  EXPECT_EQ(lp::X(3, 1), 1.4f);
-  EXPECT_EQ(lp::X(3, 2), 1.4f);
+  EXPECT_EQ(lp::X(2, 4), 1.3);
+  EXPECT_EQ(lp::X(3, 1), 1.4);
+  EXPECT_EQ(lp::X(3, 2), 1.4);
   lf::passage_d_tof_cif();
   EXPECT_EQ(lp::nb_patterns, 3);
   EXPECT_EQ(lp::nombre_de_points(4), 0);
   EXPECT_EQ(lp::X(3, 1), 7000.0f) << "the two exchanges restore the pattern";
-  EXPECT_EQ(lp::tmp_X(3), 1.4f);
+  EXPECT_EQ(lp::tmp_X(3), 1.4);
 }
 
 TEST_F(LumeoProfiles, FailedCifReadsLeaveTheStoreAsItWas) {
