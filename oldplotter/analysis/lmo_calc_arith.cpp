@@ -182,7 +182,7 @@ void data_normalization() {
   for (int j = 1; j <= std::min(lp::nb_patterns + lp::extra_pattern, lp::Max_Patterns); ++j) {
     if (lp::trace_pattern(j) == 0 || lp::nombre_de_points(j) <= 0) continue;
     float top = -3.4028235e38f;
-    for (int i = 1; i <= lp::nombre_de_points(j); ++i) top = std::max(top, lp::Y(i, j));
+    for (int i = 1; i <= lp::nombre_de_points(j); ++i) top = std::max(top, static_cast<float>(lp::Y(i, j)));
     if (!(top > 0.0f)) continue;
     const float f = rate / top;
     for (int i = 1; i <= lp::nombre_de_points(j); ++i) {

@@ -72,7 +72,7 @@ void calcul_centroide(int target) {
     if (x < lg::x_axis_min || x > lg::x_axis_max) continue;
     if (i1 == 0) i1 = i;
     i2 = i;
-    if (lp::Y(i, c) > max_intensity) max_intensity = lp::Y(i, c), max_position = x;
+    if (const float y = lp::Y(i, c); y > max_intensity) max_intensity = y, max_position = x;
   }
   // The background needs three points at either end of the range and two distinct abscissae,
   // the centroid a net intensity: without them nothing is drawn and the window says why.
@@ -82,13 +82,12 @@ void calcul_centroide(int target) {
                     {"   ! Not enough points in the plotted range to fit a background !", black}});
     return;
   }
-  const float third = 1.0f / 3.0f;
   const double x1 = lp::X(i1, c), x2 = lp::X(i2, c);
-  const double y1 = (lp::Y(i1, c) + lp::Y(i1 + 1, c) + lp::Y(i1 + 2, c)) * third;
-  const double y2 = (lp::Y(i2, c) + lp::Y(i2 - 1, c) + lp::Y(i2 - 2, c)) * third;
+  const double y1 = (lp::Y(i1, c) + lp::Y(i1 + 1, c) + lp::Y(i1 + 2, c)) / 3.0;
+  const double y2 = (lp::Y(i2, c) + lp::Y(i2 - 1, c) + lp::Y(i2 - 2, c)) / 3.0;
   const double b = (y1 - y2) / (x1 - x2), a = y1 - b * x1;
   const auto bg = [&](double x) { return a + b * x; };
-  const auto net = [&](int i) { return lp::Y(i, c) - bg(lp::X(i, c)); };
+  const auto net = [&](int i) { return static_cast<float>(lp::Y(i, c)) - bg(static_cast<float>(lp::X(i, c))); };
   double s0 = 0.0, s1 = 0.0;
   for (int i = i1; i <= i2; ++i) s0 += net(i), s1 += net(i) * lp::X(i, c);
   if (!(std::fabs(s0) > 0.0) || !std::isfinite(s1 / s0)) {

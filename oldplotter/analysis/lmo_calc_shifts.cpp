@@ -27,12 +27,12 @@ namespace lz = lmo_zoom;
 namespace {
 
 // The X or Y values of pattern j named by the axis text ("X" or "Y", blanks ignored); nullptr else.
-latx::barray2<float>* axis_values(const std::string& axis) {
+latx::barray2<double>* axis_values(const std::string& axis) {
   const std::string a = macros::trimmed(axis);
   return a == "X" ? &lp::X : a == "Y" ? &lp::Y : nullptr;
 }
 
-void add_to(latx::barray2<float>& values, int j, float amount) {
+void add_to(latx::barray2<double>& values, int j, float amount) {
   for (int i = 1; i <= lp::nombre_de_points(j); ++i) values(i, j) += amount;
 }
 
@@ -66,14 +66,14 @@ void calcul_tof(float t, float& t_lin, float& d) {
 }
 
 void shift_calc(const std::string& axis, float step) {
-  latx::barray2<float>* values = axis_values(axis);
+  latx::barray2<double>* values = axis_values(axis);
   if (!values) return;
   for (int j = 2; j <= std::min(lp::nb_patterns + lp::extra_pattern, lp::Max_Patterns); ++j)
     if (lp::trace_pattern(j) != 0) add_to(*values, j, static_cast<float>(j - 1) * step);
 }
 
 void offset_calc(const std::string& axis, float value, int j) {
-  latx::barray2<float>* values = axis_values(axis);
+  latx::barray2<double>* values = axis_values(axis);
   if (values && j >= 1 && j <= lp::Max_Patterns) add_to(*values, j, value);
 }
 
@@ -86,8 +86,8 @@ void position_y3y4() {
       lmo_plot::test_zone_exclue(i, curve, excluded);
       const float x = lp::X(i, curve);
       if (excluded || !(lz::plot_x_min < x && x < lz::plot_x_max)) continue;
-      ymax = std::max(ymax, lp::Y(i, curve));
-      ymin = std::min(ymin, lp::Y(i, curve));
+      ymax = std::max(ymax, static_cast<float>(lp::Y(i, curve)));
+      ymin = std::min(ymin, static_cast<float>(lp::Y(i, curve)));
     }
   const float range = ymax - ymin;
   lmo_plot::diff_shift = std::fabs(ymin - 0.2f * range * (1.0f + lp::prf_diff_shift * n_phases));

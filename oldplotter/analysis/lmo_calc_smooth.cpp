@@ -34,9 +34,9 @@ void log_result() {
   if (lp::write_log_file) menu_module::write_log_file(macros::trimmed(rf::format_line("(10X,A)", result_title)));
 }
 
-std::vector<float> current_values(int c, latx::barray2<float>& values) {
+std::vector<float> current_values(int c, const latx::barray2<double>& values) {
   std::vector<float> v(lp::nombre_de_points(c) + 1, 0.0f);
-  for (int i = 1; i <= lp::nombre_de_points(c); ++i) v[i] = values(i, c);
+  for (int i = 1; i <= lp::nombre_de_points(c); ++i) v[i] = static_cast<float>(values(i, c));
   return v;
 }
 

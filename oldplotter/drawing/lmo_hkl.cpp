@@ -46,7 +46,10 @@ bool excluded(int j, int r) {
   return flag != 0;
 }
 
-bool in_view(int j, int r) { return lp::X(j, r) >= lg::x_axis_min && lp::X(j, r) <= lg::x_axis_max; }
+bool in_view(int j, int r) {
+  const float x = lp::X(j, r);
+  return x >= lg::x_axis_min && x <= lg::x_axis_max;
+}
 
 const lp::reflection_record& record(int j) {
   static const lp::reflection_record none;
@@ -206,7 +209,8 @@ void step(int direction) {
   const bool test_regions = lmo_box::nb_excluded_regions > 0 && !lmo_plot::show_excluded;
   const auto candidate = [&](int j) {
     if ((test_regions && excluded(j, r)) || !in_view(j, r)) return false;
-    return sense > 0 ? lp::X(j, r) >= x0 + eps : lp::X(j, r) <= x0 - eps;
+    const float x = lp::X(j, r);
+    return sense > 0 ? x >= x0 + eps : x <= x0 - eps;
   };
   int j = direction > 0 ? 1 : n;
   while (j >= 1 && j <= n && !candidate(j)) j += direction;

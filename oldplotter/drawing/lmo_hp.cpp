@@ -348,8 +348,10 @@ void create_hpgl_file(const std::string& mode) {
     trace_cadre_hp();
     plot_hp();
     if (pl::zero_diff_line_on) trace_zero_difference_hp();
-    if (lmo_box::draw_horizontal_line) trace_ligne_horizontale_hp();
-    if (lmo_box::draw_vertical_line) trace_ligne_verticale_hp();
+    if (lmo_box::draw_horizontal_line && pl::on_frame(lmo_box::horizontal_line_y, lg::y_axis_min, lg::y_axis_max))
+      trace_ligne_horizontale_hp();
+    if (lmo_box::draw_vertical_line && pl::on_frame(lmo_box::vertical_line_x, lg::x_axis_min, lg::x_axis_max))
+      trace_ligne_verticale_hp();
     if (pl::single_crystal_prf && !pl::plot_intensity_stl && pl::draw_diagonal)
       segment(hp_x_left, hp_y_bottom, hp_x_right, hp_y_top);
     ecrire_texte_hp();

@@ -71,7 +71,7 @@ int current_pattern() {
 // The first point of pattern k beyond x; 0 when there is none.
 int first_point_beyond(int k, float x) {
   for (int i = 1; i <= lp::nombre_de_points(k); ++i)
-    if (lp::X(i, k) > x) return i;
+    if (static_cast<float>(lp::X(i, k)) > x) return i;
   return 0;
 }
 

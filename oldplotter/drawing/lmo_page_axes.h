@@ -63,8 +63,8 @@ struct page_frame {
 // outside the frame's horizontal span, else y clamped to the frame.
 inline bool page_point(int i, int k, const page_frame& f) {
   namespace lp = lumeo_params;
-  lmo_plot::xpix = (lp::X(i, k) - lg::x_axis_min) * f.x_scale + f.left;
-  lmo_plot::ypix = (lp::Y(i, k) - lg::y_axis_min) * f.y_scale + f.bottom;
+  lmo_plot::xpix = (static_cast<float>(lp::X(i, k)) - lg::x_axis_min) * f.x_scale + f.left;
+  lmo_plot::ypix = (static_cast<float>(lp::Y(i, k)) - lg::y_axis_min) * f.y_scale + f.bottom;
   if (!(lmo_plot::xpix >= f.left && lmo_plot::xpix <= f.right)) return false;
   lmo_plot::ypix = std::clamp(lmo_plot::ypix, f.bottom, f.top);
   return true;

@@ -54,7 +54,7 @@ struct pattern_read {
   int format = 0;
   int points = -1;
   lp::style_record style{0, 0, 0.0f, 1, 1};
-  std::vector<float> x, y, s;
+  std::vector<double> x, y, s;
   // The labels of the reflections of a comment or text block, point by point.
   std::vector<std::string> labels;
   block_kind kind = points_only;
@@ -409,8 +409,9 @@ bool lecture_fichier_pgf(const std::string& kind) {
           ++line_number;
           if (!point.empty() && point.back() == '\r') point.pop_back();
           std::istringstream fields(point);
-          float x = 0.0f, y = 0.0f, s = 0.0f;
-          if (!(fields >> x >> y) || (p->kind == with_sigmas && !(fields >> s)))
+          double x = 0.0, y = 0.0, s = 0.0;
+          if (!(fields >> x >> y) || (p->kind == with_sigmas && !(fields >> s)) || !lp::real_value(x) ||
+              !lp::real_value(y) || !lp::real_value(s))
             return fail("Error reading X and Y data");
           p->x.push_back(x), p->y.push_back(y), p->s.push_back(s);
           // The label: the text after the two numbers.
@@ -464,8 +465,8 @@ bool lecture_fichier_pgf(const std::string& kind) {
       lp::X(j + 1, k) = p.x[j], lp::Y(j + 1, k) = p.y[j];
       if (p.kind == with_sigmas && lp::sigma.allocated() && j + 1 <= lp::sigma.ubound(1) && k <= lp::sigma.ubound(2))
         lp::sigma(j + 1, k) = p.s[j];
-      xmin = std::min(xmin, p.x[j]), xmax = std::max(xmax, p.x[j]);
-      ymin = std::min(ymin, p.y[j]), ymax = std::max(ymax, p.y[j]);
+      const float x = static_cast<float>(p.x[j]), y = static_cast<float>(p.y[j]);
+      xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y), ymax = std::max(ymax, y);
     }
     if (lp::sigma_read.allocated() && k <= lp::sigma_read.ubound(1))
       lp::sigma_read(k) = p.kind == with_sigmas ? 1 : 0;
@@ -550,7 +551,7 @@ std::string reflection_comment(int j) {
   return rf::format_line("(A,1X,I2,4X,A)", macros::trimmed(r.label), r.phase, lmo_info::propagation_vector_text(r));
 }
 
-std::string point_line(float x, float y, const std::string& comment) {
+std::string point_line(double x, double y, const std::string& comment) {
   return rf::format_line("(2F15.7,5X,A)", x, y, macros::trimmed(comment));
 }
 
@@ -613,7 +614,7 @@ data_block pattern_block(int k) {
                       (lp::sigma_arrays || (lp::nb_patterns == 1 && lmo_plot::error_bars_on));
   if (sigmas)
     return {"#   DATA: X Y SIGY", n, [k](int j) {
-              return fixed_columns({lp::X(j, k), lp::Y(j, k), j <= lp::sigma.ubound(1) ? lp::sigma(j, k) : 0.0f});
+              return fixed_columns({lp::X(j, k), lp::Y(j, k), j <= lp::sigma.ubound(1) ? lp::sigma(j, k) : 0.0});
             }};
   return {"#   DATA: X Y ", n, [k](int j) { return fixed_columns({lp::X(j, k), lp::Y(j, k)}); }};
 }

@@ -137,16 +137,16 @@ void calcul_extrema() {
     float x_min = lp::Xmin(k), x_max = lp::Xmax(k), y_min = lp::Ymin(k), y_max = lp::Ymax(k);
     const int n = lp::nombre_de_points(k);
     if (n >= 1) {
-      const float* x = &lp::X(1, k);
-      const float* y = &lp::Y(1, k);
+      const double* x = &lp::X(1, k);
+      const double* y = &lp::Y(1, k);
       for (int i = 1; i <= n; ++i) {
         int excluded = 0;
         if (regions) test_zone_exclue(i, k, excluded);
         if (excluded) continue;
-        x_min = std::min(x_min, x[i - 1]);
-        x_max = std::max(x_max, x[i - 1]);
-        y_min = std::min(y_min, y[i - 1]);
-        y_max = std::max(y_max, y[i - 1]);
+        x_min = std::min(x_min, static_cast<float>(x[i - 1]));
+        x_max = std::max(x_max, static_cast<float>(x[i - 1]));
+        y_min = std::min(y_min, static_cast<float>(y[i - 1]));
+        y_max = std::max(y_max, static_cast<float>(y[i - 1]));
       }
     }
     lp::Xmin(k) = x_min, lp::Xmax(k) = x_max, lp::Ymin(k) = y_min, lp::Ymax(k) = y_max;
@@ -187,7 +187,7 @@ void calcul_extrema() {
       const int c = lp::sigma_arrays ? k : 1;
       if (c > lp::sigma.ubound(2)) return;
       for (int i = 1; i <= std::min(lp::nombre_de_points(k), lp::sigma.ubound(1)); ++i)
-        sigma_max = std::max(sigma_max, lp::sigma(i, c));
+        sigma_max = std::max(sigma_max, static_cast<float>(lp::sigma(i, c)));
     });
     if (sigma_max < 0.0f) sigma_max = 0.0f;
   }
@@ -198,9 +198,9 @@ void calcul_yextrema_range() {
   for_each_curve([&](int k) {
     if (!shown(k)) return;
     for (int i = 1; i <= lp::nombre_de_points(k); ++i)
-      if (lz::plot_x_min < lp::X(i, k) && lp::X(i, k) < lz::plot_x_max) {
-        lz::plot_y_min = std::min(lz::plot_y_min, lp::Y(i, k));
-        lz::plot_y_max = std::max(lz::plot_y_max, lp::Y(i, k));
+      if (const float x = lp::X(i, k); lz::plot_x_min < x && x < lz::plot_x_max) {
+        lz::plot_y_min = std::min(lz::plot_y_min, static_cast<float>(lp::Y(i, k)));
+        lz::plot_y_max = std::max(lz::plot_y_max, static_cast<float>(lp::Y(i, k)));
       }
   });
 }
@@ -252,8 +252,10 @@ void plot_patterns(int target) {
     sk::draw_line(target, lg::frame_right, lg::frame_top, lg::frame_left, lg::frame_bottom);
   }
   if (zero_diff_line_on) trace_zero_difference(target);
-  if (lmo_box::draw_horizontal_line) trace_ligne_horizontale(target);
-  if (lmo_box::draw_vertical_line) trace_ligne_verticale(target);
+  if (lmo_box::draw_horizontal_line && on_frame(lmo_box::horizontal_line_y, lg::y_axis_min, lg::y_axis_max))
+    trace_ligne_horizontale(target);
+  if (lmo_box::draw_vertical_line && on_frame(lmo_box::vertical_line_x, lg::x_axis_min, lg::x_axis_max))
+    trace_ligne_verticale(target);
   lmo_text::display_legendes(target);
   const bool rietveld_mode = lp::current_format >= 101 && lp::current_format <= 106;
   if (lmo_file::nb_files_on_screen > lumeo_settings::max_write_filenames) show_file_names = false;

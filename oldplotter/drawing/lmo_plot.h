@@ -15,6 +15,7 @@
 #include "lmo_prf_cif.h"
 #include "lmo_xyy.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -96,6 +97,11 @@ void plot_patterns(int target);
 void trace_zero_difference(int target);
 void trace_ligne_horizontale(int target);
 void trace_ligne_verticale(int target);
+// A user's line at the value lies on the frame of the axis from low to high (either way round):
+// one beyond it is kept but not drawn.
+inline bool on_frame(float value, float low, float high) {
+  return value >= std::min(low, high) && value <= std::max(low, high);
+}
 
 // Makes dessin the shell's redraw and installs the plot's commands: done by the program first.
 void install();

@@ -142,8 +142,9 @@ bool skipped(int k) {
 bool map_point(int i, int k) {
   // Read once into locals: the stores below could otherwise be taken to change the frame.
   const float left = lg::frame_left, right = lg::frame_right, top = lg::frame_top, bottom = lg::frame_bottom;
-  const float x = (lp::X(i, k) - lg::x_axis_min) * lg::x_scale_factor + left;
-  const float y = bottom - (lp::Y(i, k) - lg::y_axis_min) * lg::y_scale_factor;
+  // In single reals, as the frame and its scale are.
+  const float x = (static_cast<float>(lp::X(i, k)) - lg::x_axis_min) * lg::x_scale_factor + left;
+  const float y = bottom - (static_cast<float>(lp::Y(i, k)) - lg::y_axis_min) * lg::y_scale_factor;
   xpix = x;
   if (!(x >= left && x <= right)) {
     ypix = y;

@@ -474,8 +474,8 @@ void trace_zero_difference_ps() {
   couleur_ps(lp::PRF_pattern_features(3).color);
   put("1 setlinewidth");
   const float y = ps_frame_bottom - (pl::diff_shift + lg::y_axis_min) * ps_y_scale;
-  const float x1 = (lp::X(pl::diff_first_point, 3) - lg::x_axis_min) * ps_x_scale + ps_frame_left;
-  const float x2 = (lp::X(pl::diff_last_point, 3) - lg::x_axis_min) * ps_x_scale + ps_frame_left;
+  const float x1 = (static_cast<float>(lp::X(pl::diff_first_point, 3)) - lg::x_axis_min) * ps_x_scale + ps_frame_left;
+  const float x2 = (static_cast<float>(lp::X(pl::diff_last_point, 3)) - lg::x_axis_min) * ps_x_scale + ps_frame_left;
   positionnement_ps(x1, y);
   ligne_ps(x2, y);
   put("stroke");

@@ -212,13 +212,12 @@ float profile_height(float x) {
   const int n = std::max(lp::nombre_de_points(1), 1);
   int k = n;
   for (int i = 2; i <= n; ++i)
-    if (lp::X(i, 1) > x) {
+    if (static_cast<float>(lp::X(i, 1)) > x) {
       k = i;
       break;
     }
-  float h = std::max(lp::Y(k, 1), lp::Y(std::max(k - 1, 1), 1));
-  h = std::max(h, lp::Y(std::max(k - 2, 1), 1));
-  if (lp::Max_Patterns >= 2) h = std::max(h, lp::Y(k, 2));
+  float h = static_cast<float>(std::max({lp::Y(k, 1), lp::Y(std::max(k - 1, 1), 1), lp::Y(std::max(k - 2, 1), 1)}));
+  if (lp::Max_Patterns >= 2) h = std::max(h, static_cast<float>(lp::Y(k, 2)));
   return h;
 }
 
@@ -275,7 +274,7 @@ std::vector<reflexion_label> reflexion_labels() {
       ypix = lg::frame_bottom - (height - lg::y_axis_min) * lg::y_scale_factor;
       if (ypix < lg::frame_top) ypix = lg::frame_top * 1.2f;
     } else {
-      ypix = lg::frame_bottom - (lp::Y(j, r) - lg::y_axis_min) * lg::y_scale_factor;
+      ypix = lg::frame_bottom - (static_cast<float>(lp::Y(j, r)) - lg::y_axis_min) * lg::y_scale_factor;
     }
     std::string text;
     if (!indices) {

@@ -30,10 +30,10 @@ void each_point(F&& f) {
 // Brings the stored values back to the linear scale. A point at X = 0 of the Y.X^2 scale keeps
 // its value: its linear value cannot be recovered.
 void undo_scale() {
-  if (lp::y_sqrt) each_point([](float& y, float) { y = y > 0.0f ? y * y : -y * y; });
-  if (lp::y_log) each_point([](float& y, float) { y = std::exp(y); });
+  if (lp::y_sqrt) each_point([](double& y, double) { y = y > 0.0f ? y * y : -y * y; });
+  if (lp::y_log) each_point([](double& y, double) { y = std::exp(y); });
   if (lp::y_q2)
-    each_point([](float& y, float x) {
+    each_point([](double& y, double x) {
       if (x != 0.0f) y /= x * x;
     });
 }
@@ -53,7 +53,7 @@ void finish(bool linear, bool sqrt, bool log, bool q2, const std::string& plot) 
 
 }  // namespace
 
-std::pair<float, float> extremes(std::span<const float> values) {
+std::pair<float, float> extremes(std::span<const double> values) {
   // The smallest and largest value as one pass from the first value on finds them (a value that
   // is not a number is passed over, and of two zeros the first is kept), in lanes that a vector
   // unit takes at once: the array as allocated holds millions of slots.
@@ -94,7 +94,7 @@ void linear_y_scale(const std::string& plot) {
 
 void sqrt_y_scale(const std::string& plot) {
   undo_scale();
-  each_point([](float& y, float) { y = y > 0.0f ? std::sqrt(y) : -std::sqrt(std::fabs(y)); });
+  each_point([](double& y, double) { y = y > 0.0f ? std::sqrt(y) : -std::sqrt(std::fabs(y)); });
   y_legend = wrapped_legend("SQRT[");
   finish(false, true, false, false, plot);
 }
@@ -106,21 +106,21 @@ void log_y_scale(const std::string& plot) {
     return;
   }
   undo_scale();
-  each_point([](float& y, float) { y = y > 1.0e-5f ? std::log(y) : 0.0f; });
+  each_point([](double& y, double) { y = y > 1.0e-5f ? std::log(y) : 0.0f; });
   y_legend = wrapped_legend("log[");
   finish(false, false, true, false, plot);
 }
 
 void y_q2_scale(const std::string& plot) {
   undo_scale();
-  each_point([](float& y, float x) { y *= x * x; });
+  each_point([](double& y, double x) { y *= x * x; });
   y_legend = "Y(Q).Q**2";
   finish(false, false, false, true, plot);
 }
 
 void get_ymin_ymax() {
   lmo_plot::calcul_yextrema_range();
-  const auto [low, high] = extremes(std::span<const float>(lp::Y.data(), lp::Y.size()));
+  const auto [low, high] = extremes(std::span<const double>(lp::Y.data(), lp::Y.size()));
   lz::data_y_min = low;
   lz::data_y_max = high;
   lmo_plot::ymin_full = lz::data_y_min;

@@ -36,7 +36,7 @@ void get_ymin_ymax();
 
 // The smallest and largest of the values as a pass from the first on finds them, from
 // +-3.4028235E38: values that are not numbers are passed over, and of zeros the first is kept.
-std::pair<float, float> extremes(std::span<const float> values);
+std::pair<float, float> extremes(std::span<const double> values);
 
 // Commands 302 to 305: the scale asked for, unless it is in force (Y.X^2 only in Q).
 void y_scale_command(int command);

@@ -29,8 +29,8 @@ void calcul_integration(int& first, int& second) {
   const int limits = lp::nb_patterns + 1;
   const int i1 = first, i2 = second;
   if (i1 < 1 || i2 > lp::nombre_de_points(p)) return;
-  const auto x = [p](int i) { return lp::X(i, p); };
-  const auto y = [p](int i) { return lp::Y(i, p); };
+  const auto x = [p](int i) { return static_cast<float>(lp::X(i, p)); };
+  const auto y = [p](int i) { return static_cast<float>(lp::Y(i, p)); };
   if (i1 == i2 || x(i2) == x(i1)) {
     lmo_peakmoss::message("! Both limits of the integration are on the same point: nothing is integrated !",
                           "Lumeo message:");
@@ -43,7 +43,10 @@ void calcul_integration(int& first, int& second) {
   const auto b = [&](float at) { return h_left - slope * x(i1) + slope * at; };
   const bool sigmas = lp::sigma_read.extent(1) >= p && lp::sigma_read(p) == 1;
   const int column = lp::sigma_arrays ? p : 1;
-  const auto s2 = [&](int i) { return lp::sigma(i, column) * lp::sigma(i, column); };
+  const auto s2 = [&](int i) {
+    const float s = static_cast<float>(lp::sigma(i, column));
+    return s * s;
+  };
   const auto vb = [&](float at) { return s2(i1) + (s2(i2) - s2(i1)) * (at - x(i1)) / (x(i2) - x(i1)); };
   for (int k = i1 + 1; k <= i2; ++k) {
     const float dx = x(k) - x(k - 1);

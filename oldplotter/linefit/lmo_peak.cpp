@@ -296,7 +296,7 @@ void automatic_search() {
   const int p = rietveld_mode ? 3 : std::clamp(lmo_box0::current_pattern, 1, std::max(lp::nb_patterns, 1));
   if (rietveld_mode) {
     float lowest = lp::Y(1, 1);
-    for (int i = 2; i <= lp::nombre_de_points(1); ++i) lowest = std::min(lowest, lp::Y(i, 1));
+    for (int i = 2; i <= lp::nombre_de_points(1); ++i) lowest = std::min(lowest, static_cast<float>(lp::Y(i, 1)));
     // The shift the difference curve is drawn lowered by.
     const float difference_shift = lp::Y(1, 1) - lp::Y(1, 2) - lp::Y(1, 3);
     profile_offset = lowest + difference_shift;
@@ -305,7 +305,7 @@ void automatic_search() {
   const int n_all = lp::nombre_de_points(p);
   vec xdom(1, 0.0f), ydom(1, 0.0f);
   for (int i = 1; i <= n_all; ++i)
-    if (lp::X(i, p) >= lmo_grad::x_axis_min && lp::X(i, p) <= lmo_grad::x_axis_max)
+    if (const float x = lp::X(i, p); x >= lmo_grad::x_axis_min && x <= lmo_grad::x_axis_max)
       xdom.push_back(lp::X(i, p)), ydom.push_back(lp::Y(i, p) + offset);
   const int m = static_cast<int>(xdom.size()) - 1;
   // The derivative windows of the search reach seven values of the fine grid.

@@ -87,8 +87,8 @@ void fit_single_peak_procedure(const std::string& mode) {
   const int p = lp::nb_patterns;
   const int n = lp::nombre_de_points(p);
   const float low = lg::x_axis_min, high = lg::x_axis_max;
-  const auto X = [p](int i) { return lp::X(i, p); };
-  const auto Y = [p](int i) { return lp::Y(i, p); };
+  const auto X = [p](int i) { return static_cast<float>(lp::X(i, p)); };
+  const auto Y = [p](int i) { return static_cast<float>(lp::Y(i, p)); };
 
   int first = 0;
   for (int i = 1; i <= n && first == 0; ++i)

@@ -176,7 +176,7 @@ void data_moins_background() {
     if (!sigmas) continue;
     // The background counts as counts of its own; a negative background adds no variance.
     const float s = lp::sigma(i, p);
-    lp::sigma(i, u) = std::sqrt(s * s + std::max(lp::Y(i, t), 0.0f));
+    lp::sigma(i, u) = std::sqrt(s * s + std::max(static_cast<float>(lp::Y(i, t)), 0.0f));
   }
   if (sigmas) lp::sigma_read(u) = 1;
   const std::string legend = "data - background";

@@ -250,7 +250,7 @@ void lecture_seq_file() {
   }
   if (!lp::sigma_arrays || lp::sigma.ubound(2) < lp::Max_Patterns || lp::sigma.ubound(1) < lp::Max_Points) {
     lp::sigma_arrays = true;
-    lp::sigma = latx::barray2<float>(lp::Max_Points, lp::Max_Patterns);
+    lp::sigma = latx::barray2<double>(lp::Max_Points, lp::Max_Patterns);
   }
   if (lp::sigma_read.size() < static_cast<std::size_t>(lp::Max_Patterns))
     lp::sigma_read = latx::barray1<int>(lp::Max_Patterns);

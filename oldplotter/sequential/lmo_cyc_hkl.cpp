@@ -81,7 +81,7 @@ bool room_for_seq_pattern() {
   }
   if (!lp::sigma_arrays || lp::sigma.ubound(2) < lp::Max_Patterns || lp::sigma.ubound(1) < lp::Max_Points) {
     lp::sigma_arrays = true;
-    lp::sigma = latx::barray2<float>(lp::Max_Points, lp::Max_Patterns);
+    lp::sigma = latx::barray2<double>(lp::Max_Points, lp::Max_Patterns);
   }
   if (lp::sigma_read.size() < static_cast<std::size_t>(lp::Max_Patterns))
     lp::sigma_read = latx::barray1<int>(lp::Max_Patterns);

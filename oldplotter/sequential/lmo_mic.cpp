@@ -139,15 +139,27 @@ void ass_to_whp(float& x, float& y) {
   y = f * y;
 }
 
-void change_from_ass_to_whp() {
+namespace {
+
+// Each point of the patterns through the conversion of an (X, Y) pair.
+void convert_points(void (*conversion)(float&, float&)) {
   for (int p = 1; p <= lp::nb_patterns; ++p)
-    for (int i = 1; i <= lp::nombre_de_points(p); ++i) ass_to_whp(lp::X(i, p), lp::Y(i, p));
+    for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
+      float x = static_cast<float>(lp::X(i, p)), y = static_cast<float>(lp::Y(i, p));
+      conversion(x, y);
+      lp::X(i, p) = x, lp::Y(i, p) = y;
+    }
+}
+
+}  // namespace
+
+void change_from_ass_to_whp() {
+  convert_points(ass_to_whp);
   set_whp_legends();
 }
 
 void change_from_whp_to_ass() {
-  for (int p = 1; p <= lp::nb_patterns; ++p)
-    for (int i = 1; i <= lp::nombre_de_points(p); ++i) whp_to_ass(lp::X(i, p), lp::Y(i, p));
+  convert_points(whp_to_ass);
   set_ass_legends();
 }
 

@@ -30,7 +30,7 @@ namespace {
 struct scan {
   std::string title;
   scan_indices indices;
-  std::vector<float> x, y, s;
+  std::vector<double> x, y, s;
   int plot_type = 1;
   std::string x_legend;  // empty: unchanged
   bool cw = true;
@@ -49,14 +49,14 @@ bool problem() { return fail("! Problem !", "Lumeo message: " + trimmed(lf::data
 
 // The first count list-directed numbers of a line (what follows them is not read); false when
 // the line holds fewer.
-bool numbers_of(const std::string& line, std::vector<float>& values, std::size_t count = 1) {
+bool numbers_of(const std::string& line, std::vector<double>& values, std::size_t count = 1) {
   values.clear();
   std::vector<std::string> words;
   if (!macros::read_words(line, words)) return false;
   for (const std::string& word : words) {
     if (values.size() == count) break;
-    float v = 0.0f;
-    if (runtime_format::read_list(word, v) != 0 || !std::isfinite(v)) return false;
+    double v = 0.0;
+    if (runtime_format::read_list(word, v) != 0 || !lp::real_value(v)) return false;
     values.push_back(v);
   }
   return values.size() == count;
@@ -75,23 +75,23 @@ std::string legend(int p, const float hkl[3]) {
 bool read_scan(const std::vector<std::string>& lines, std::size_t f, scan& out) {
   const auto line = [&](std::size_t k) -> const std::string* { return f + k < lines.size() ? &lines[f + k] : nullptr; };
   out.title = lines[f];
-  std::vector<float> values;
+  std::vector<double> values;
   if (!line(2) || !numbers_of(*line(2), values) || values[0] < 0.0f) return erroneous();
   const int npts = static_cast<int>(values[0]);
   if (!line(4)) return erroneous();
   const auto colon = line(4)->find(':');
   if (colon == std::string::npos) return erroneous();
   int type = 0;
-  if (std::vector<float> t; numbers_of(line(4)->substr(colon + 1), t)) type = static_cast<int>(t[0]);
+  if (std::vector<double> t; numbers_of(line(4)->substr(colon + 1), t)) type = static_cast<int>(t[0]);
   if (!line(7) || !numbers_of(*line(7), values, 7)) return erroneous();
   float* hkl = out.indices.hkl;
   for (int k = 0; k < 3; ++k) hkl[k] = values[4 + k];
-  std::vector<float> monitors;
+  std::vector<double> monitors;
   int axis = -1;
   for (int i = 0; i < npts; ++i) {
     const std::string* point = line(8 + i);
     if (type == 0) {
-      float q[3] = {0, 0, 0}, counts = 0.0f, monitor = 0.0f;
+      double q[3] = {0, 0, 0}, counts = 0.0, monitor = 0.0;
       if (point && macros::read_fields(*point, "(3F7.3,F6.0,F7.0)", q[0], q[1], q[2], counts, monitor) != 0)
         return problem();
       // A missing point line has no monitor either.
@@ -111,16 +111,16 @@ bool read_scan(const std::vector<std::string>& lines, std::size_t f, scan& out) 
     } else if (type == 1 || type == 2) {
       if (!point) break;  // the end of the file ends the scan
       if (!numbers_of(*point, values, 5)) return problem();
-      out.x.push_back(0.01f * values[type == 1 ? 0 : 1]), out.y.push_back(values[4]);
+      out.x.push_back(0.01 * values[type == 1 ? 0 : 1]), out.y.push_back(values[4]);
       out.s.push_back(root_sigma(values[4]));
     }
   }
   if (type == 0) {
     // Counts brought to the mean monitor.
-    float sum = 0.0f;
-    for (const float m : monitors) sum += m;
-    if (sum > 0.0f && !monitors.empty()) {
-      const float mean = sum / static_cast<float>(monitors.size());
+    double sum = 0.0;
+    for (const double m : monitors) sum += m;
+    if (sum > 0.0 && !monitors.empty()) {
+      const double mean = sum / static_cast<double>(monitors.size());
       for (std::size_t i = 0; i < monitors.size(); ++i) out.y[i] *= mean / monitors[i], out.s[i] *= mean / monitors[i];
     }
     static const char* const axes[3] = {" Qh (r.l.u.)", " Qk (r.l.u.)", " Ql (r.l.u.)"};
@@ -161,7 +161,7 @@ void read_2m5() {
   for (std::size_t k = lf::data_unit.next; k < lines.size(); ++k) {
     if (lines[k].substr(0, 4) != "FILE") continue;
     starts.push_back(k);
-    std::vector<float> values;
+    std::vector<double> values;
     if (k + 2 >= lines.size() || !numbers_of(lines[k + 2], values)) {
       erroneous();
       return;
@@ -209,7 +209,7 @@ void get_num_file_on_screen_features() {
   lp::sigma_read(c) = 1;
   lf::plot_title = lp::data_file_features(c).title;
   const int n = lp::nombre_de_points(c);
-  if (n >= 1) lf::THmin = lp::X(1, c), lf::THmax = lp::X(n, c);
+  if (n >= 1) lf::THmin = static_cast<float>(lp::X(1, c)), lf::THmax = static_cast<float>(lp::X(n, c));
   if (n >= 2) lf::THstep = (lf::THmax - lf::THmin) / static_cast<float>(n - 1);
   for (int i = 1; i <= n; ++i) lp::tmp_X(i) = lp::X(i, c), lp::tmp_Y(i) = lp::Y(i, c), lp::tmp_sigY(i) = lp::sigma(i, c);
   lf::saved_nb_points = n;
@@ -272,7 +272,7 @@ void select_hkl_dialog_box(int& selected) {
   if (chosen < 1 || chosen > static_cast<int>(entries.size())) return;
   std::vector<std::string> words;
   if (!macros::read_words(entries[chosen - 1], words) || words.empty() || words[0].size() < 2) return;
-  std::vector<float> number;
+  std::vector<double> number;
   if (!numbers_of(words[0].substr(1), number)) return;
   selected = static_cast<int>(number[0]);
   lp::ok = true;

@@ -58,8 +58,8 @@ int select_xy_line_value(char axis) {
   float read = value;
   read_real(items[1].text, read);
   if (ios != 0) return 0;
-  // A value outside the frame is kept for the line, which the next drawing places there, but is
-  // not taken now: its drawing stays as it was and the plot is not drawn again.
+  // A value outside the frame is kept for the line, which a drawing places there once the frame
+  // reaches it, but is not taken: the drawing of the line and ok stay as they were.
   value = read;
   if (read < low || read > high) return 0;
   drawn = items[2].state == 1;
@@ -93,8 +93,8 @@ int dialog_box_focus() {
   for (int p = 1; p <= curve_count(); ++p) {
     if (!lp::trace_pattern(p)) continue;
     for (int j = 1; j <= lp::nombre_de_points(p); ++j)
-      if (lp::X(j, p) >= lz::plot_x_min && lp::X(j, p) <= lz::plot_x_max)
-        y_min = std::min(y_min, lp::Y(j, p)), y_max = std::max(y_max, lp::Y(j, p));
+      if (const float x = lp::X(j, p); x >= lz::plot_x_min && x <= lz::plot_x_max)
+        y_min = std::min(y_min, static_cast<float>(lp::Y(j, p))), y_max = std::max(y_max, static_cast<float>(lp::Y(j, p)));
   }
   if (y_min <= y_max) lz::plot_y_min = y_min, lz::plot_y_max = y_max;
   log_line(std::string(18, ' ') + "X:" + runtime_format::format_line("(2F10.4)", lz::plot_x_min, lz::plot_x_max));
@@ -110,7 +110,8 @@ void line_command(int command) {
     return;
   }
   log_line(command == 218 ? "> Draw an horizontal line (Y constant): " : "> Draw a vertical line (X constant):");
-  lp::ok = false;
+  // ok as the command before left it: a value refused, or the dialog cancelled, after a command
+  // that ended well still has the plot drawn again.
   select_xy_line_value(command == 218 ? 'Y' : 'X');
   if (lp::ok) redraw();
 }

@@ -160,10 +160,12 @@ int dialog_box_2theta_tof() {
   title.resize(30, ' ');
   if (sk::dialog_box(items, title, {.width = 150, .font = lp::dialog_font}) != sk::ResultOk) return 0;
   const bool tof = items[1].state == 1;
-  if (lp::nb_patterns == 1 || lp::tof_data == tof) {
-    lp::tof_data = tof;
-    return 0;
-  }
+  if (data_kind_fits(tof)) lp::tof_data = tof;
+  return 0;
+}
+
+bool data_kind_fits(bool tof) {
+  if (lp::nb_patterns == 1 || lp::tof_data == tof) return true;
   const std::string text = tof ? "! Time of flight data cannot be mixed with constant wavelength data !"
                                : "! Constant wavelength data can not be midex with time of flight data !";
   macros::show_message(text, "Lumeo message:");
@@ -173,7 +175,7 @@ int dialog_box_2theta_tof() {
     menu_module::write_log_file(" ");
   }
   read_ok = false;
-  return 0;
+  return false;
 }
 
 void wavelength_command() {

@@ -42,6 +42,11 @@ int coefficient_passage(int& n);
 // Whether a GSAS file with constant bins holds constant-wavelength or time-of-flight data. Returns 0.
 int dialog_box_2theta_tof();
 
+// Data of the kind given (time of flight when tof) may join the store: it is empty besides the
+// pattern being read, or of that kind; else the refusal of the two kinds mixed is shown and logged
+// and read_ok cleared.
+bool data_kind_fits(bool tof);
+
 // ---------------------------------------------------------------- commands
 
 // Command 501: the wavelength of the plotted patterns, for all, each or one of them.

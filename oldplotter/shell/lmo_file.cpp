@@ -221,7 +221,7 @@ void fresh_store(int patterns, int points, bool full_sigmas) {
 void full_sigma_store() {
   if (lp::sigma_arrays) return;
   // One column of standard deviations per pattern from now on.
-  latx::barray2<float> columns(latx::bounds{1, lp::Max_Points}, latx::bounds{1, lp::Max_Patterns});
+  latx::barray2<double> columns(latx::bounds{1, lp::Max_Points}, latx::bounds{1, lp::Max_Patterns});
   for (int i = 1; i <= lp::Max_Points; ++i) {
     columns(i, 1) = lp::sigma(i, 1);
     if (lp::nb_patterns > 1) columns(i, lp::nb_patterns - 1) = lp::sigma(i, 1);
@@ -352,6 +352,11 @@ void name_patterns() {
   if (numero_format == 14) {
     for (int p = first_bank_pattern; p <= lp::nb_patterns; ++p)
       lp::data_file_features(p).short_name = "BANK_" + std::to_string(p - first_bank_pattern + 1);
+  } else if (numero_format == 11) {
+    // The last bank: after its number in the store where the reader gave it a legend (FXY and
+    // FXYE banks), else after the file.
+    std::string& legend = lp::data_file_features(lp::nb_patterns).short_name;
+    legend = trimmed(legend).empty() ? without_directory(data_file_name) : "BANK_" + std::to_string(lp::nb_patterns);
   } else if (multi_counter_file) {
     for (int k = 1; k <= lp::nb_patterns; ++k)
       lp::data_file_features(k).short_name = (esrf_loaded ? "analyser_" : "counter_") + std::to_string(k);

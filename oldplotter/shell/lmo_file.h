@@ -98,9 +98,9 @@ bool write_quarvel_dir(const std::string& directory, const std::string& code);
 // column of standard deviations per pattern.
 void fresh_store(int patterns, int points, bool full_sigmas);
 // The standard deviation of a count: its square root, 1 when that is 1e-5 or less.
-inline float root_sigma(float y) {
-  const float s = std::sqrt(std::fabs(y));
-  return s > 1.0e-5f ? s : 1.0f;
+inline double root_sigma(double y) {
+  const double s = std::sqrt(std::fabs(y));
+  return s > 1.0e-5 ? s : 1.0;
 }
 // From now on one column of standard deviations per pattern, the reading
 // column kept.
@@ -142,7 +142,9 @@ void get_data_file_features();
 // ---------------------------------------------------------------- the readers
 
 // Formats 1 and 16: free columns of X, Y (and sigma), behind a header of a
-// known kind, or a multicolumn table of one X and several Y.
+// known kind, or a multicolumn table of one X and several Y. The deviations are
+// those of the file, or the square roots of the counts, zeros among them: the
+// fits take 1 where they need a positive value, and the exports write them.
 void lecture_fichier_format1();
 
 // Format 2 (INSTRM 0): a line of the first X, the step and the last X (and a
@@ -186,8 +188,9 @@ void lecture_fichier_instrm11();
 
 // Format 11 (GSAS raw data): every bank of the file, the first into the
 // pattern reserved by the driver, each further one into a new pattern; STD,
-// ESD, ALT, FXYE and FXY layouts. Without a window the data are of the X
-// space of the store (2theta for an empty one). The counts and deviations are
+// ESD, ALT, FXYE and FXY layouts. Without a window the data are of the kind
+// the first bank shows (time of flight for SLOG bins or a first position
+// beyond 180 degrees), else of the GSAS data read before (2theta at first). The counts and deviations are
 // those of the file, zero counts among them: the logarithmic scale and the
 // fits take 1 where they need a positive value, and the exports write what
 // the file holds.
@@ -208,7 +211,8 @@ void data_panalytical_udf();
 void data_panalytical_jcp();
 void data_panalytical_csv();
 void data_old_philips();
-// mode "single" or "multi".
+// mode "single" or "multi". The deviations are the square roots of the counts
+// (per second where the counts are), 0 for a count of 0 as for the GSAS banks.
 void data_panalytical_xrdml(const std::string& mode);
 inline bool monochromator_used = false, philips_multi = false;
 // Whether scan intensities become counts per second (without a window: the data_cps setting).

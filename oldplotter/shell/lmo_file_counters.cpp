@@ -19,13 +19,13 @@ using macros::trimmed;
 namespace {
 
 // The list-directed values of a line: false when a field is not a number.
-bool line_values(const std::string& line, std::vector<float>& values) {
+bool line_values(const std::string& line, std::vector<double>& values) {
   values.clear();
   std::string field;
   const auto take = [&] {
     if (field.empty()) return true;
-    float v = 0.0f;
-    if (runtime_format::read_list(field, v) != 0 || !std::isfinite(v)) return false;
+    double v = 0.0;
+    if (runtime_format::read_list(field, v) != 0 || !lp::real_value(v)) return false;
     values.push_back(v);
     field.clear();
     return true;
@@ -42,18 +42,18 @@ bool line_values(const std::string& line, std::vector<float>& values) {
 
 // Records of a fixed number of list-directed values, which may span lines, read from data_unit.
 struct record_reader {
-  std::vector<float> pending = {};
+  std::vector<double> pending = {};
   bool skip_hash = false;
   bool failed = false;
   std::size_t failed_line = 0;
   // The next record of n values; false at the end of the file (an incomplete record is dropped)
   // or when a field is not a number (failed set).
-  bool next(int n, std::vector<float>& record) {
+  bool next(int n, std::vector<double>& record) {
     std::string line;
     while (static_cast<int>(pending.size()) < n) {
       if (!data_unit.read(line)) return false;
       if (skip_hash && !line.empty() && line[0] == '#') continue;
-      std::vector<float> values;
+      std::vector<double> values;
       if (!line_values(line, values)) {
         failed = true, failed_line = data_unit.number();
         return false;
@@ -81,7 +81,7 @@ void problem(const std::string& text, const std::string& title, const std::strin
 
 // The patterns of a multi-counter file: X and Y of each counter, all of the same length.
 struct counters {
-  std::vector<std::vector<float>> x, y;
+  std::vector<std::vector<double>> x, y;
 };
 
 // Puts the counters in place of the store, its arrays enlarged first when they are smaller than
@@ -109,14 +109,14 @@ bool replace_store(const counters& c, int threshold, int patterns, int points) {
   lp::nb_patterns = nb_files_on_screen = n;
   num_file_on_screen = 1;
   multi_counter_file = true;
-  if (npts >= 1) THmin = c.x[0][0], THmax = c.x[0][npts - 1];
+  if (npts >= 1) THmin = static_cast<float>(c.x[0][0]), THmax = static_cast<float>(c.x[0][npts - 1]);
   if (npts >= 2) THstep = (THmax - THmin) / static_cast<float>(npts - 1);
   lp::ok = true;
   return true;
 }
 
 // A pattern of format 54 or 55 into the pattern the driver reserved, as far as the store holds it.
-bool store_scan(const std::vector<float>& x, const std::vector<float>& y) {
+bool store_scan(const std::vector<double>& x, const std::vector<double>& y) {
   const int n = static_cast<int>(y.size());
   if (n < 2) {
     problem("! " + std::to_string(n) + " point(s) in the file: too few for a pattern !",
@@ -128,7 +128,8 @@ bool store_scan(const std::vector<float>& x, const std::vector<float>& y) {
     lp::X(i, p) = x[i - 1], lp::Y(i, p) = y[i - 1], lp::sigma(i, 1) = root_sigma(y[i - 1]);
   lp::nombre_de_points(p) = kept;
   lp::sigma_kind(p) = 0;
-  THmin = x.front(), THmax = x[kept - 1], THstep = (THmax - THmin) / static_cast<float>(kept - 1);
+  THmin = static_cast<float>(x.front()), THmax = static_cast<float>(x[kept - 1]);
+  THstep = (THmax - THmin) / static_cast<float>(kept - 1);
   lp::ok = true;
   return true;
 }
@@ -138,7 +139,7 @@ bool store_scan(const std::vector<float>& x, const std::vector<float>& y) {
 void data_esrf_multi_analysers() {
   const std::string message = "Error reading \"ESRF multi analysers\" format";
   std::string line;
-  std::vector<float> first;
+  std::vector<double> first;
   // The first record fixes the number of analysers.
   do {
     if (!data_unit.read(line)) return failure(message);
@@ -147,8 +148,8 @@ void data_esrf_multi_analysers() {
   const int n = static_cast<int>(first.size()) - 6;
   --data_unit.next;
   record_reader records{.skip_hash = true};
-  counters c{std::vector<std::vector<float>>(n), std::vector<std::vector<float>>(n)};
-  std::vector<float> record;
+  counters c{std::vector<std::vector<double>>(n), std::vector<std::vector<double>>(n)};
+  std::vector<double> record;
   while (records.next(n + 6, record))
     for (int k = 0; k < n; ++k) c.x[k].push_back(record[0]), c.y[k].push_back(record[4 + k]);
   if (records.failed) return failure(message + " (line " + std::to_string(records.failed_line) + ")");
@@ -173,7 +174,7 @@ int read_7m5(int n) {
   std::string line;
   float lambda = 0.0f;
   bool lambda_read = false;
-  std::vector<float> shifts;
+  std::vector<double> shifts;
   for (int k = 0; k < 12; ++k) {
     if (!data_unit.read(line)) return failure(texts[k]), 0;
     if (k == 1) {
@@ -190,7 +191,7 @@ int read_7m5(int n) {
       }
     }
     if (k == 4) {
-      std::vector<float> values;
+      std::vector<double> values;
       if (!line_values(line, values)) return failure(texts[k]), 0;
       const int count = static_cast<int>(values.size()) >= n ? n : static_cast<int>(values.size()) >= 20 ? 20 : 0;
       if (count == 0) return failure(texts[k]), 0;
@@ -199,8 +200,8 @@ int read_7m5(int n) {
   }
   const int counters_read = static_cast<int>(shifts.size());
   record_reader records;
-  counters c{std::vector<std::vector<float>>(counters_read), std::vector<std::vector<float>>(counters_read)};
-  std::vector<float> record;
+  counters c{std::vector<std::vector<double>>(counters_read), std::vector<std::vector<double>>(counters_read)};
+  std::vector<double> record;
   while (records.next(counters_read + 2, record))
     for (int j = 0; j < counters_read; ++j) c.x[j].push_back(record[0] - shifts[j]), c.y[j].push_back(record[1 + j]);
   if (records.failed) return failure("Error reading the counts (line " + std::to_string(records.failed_line) + ")"), 0;
@@ -220,8 +221,8 @@ void read_mpd() {
   for (int k = 0; k < 7; ++k)
     if (!data_unit.read(line)) return failure("");
   record_reader records;
-  counters c{std::vector<std::vector<float>>(70), std::vector<std::vector<float>>(70)};
-  std::vector<float> angles, counts;
+  counters c{std::vector<std::vector<double>>(70), std::vector<std::vector<double>>(70)};
+  std::vector<double> angles, counts;
   while (records.next(9, angles)) {
     if (angles[2] > 360.0f)
       return problem("! Erroneous format: 2THETA > 360. !", "Lumeo message:" + trimmed(data_file_name),
@@ -229,7 +230,7 @@ void read_mpd() {
     if (!records.next(70, counts)) break;
     for (int g = 0; g < 7; ++g)
       for (int j = 0; j < 10; ++j) {
-        c.x[g * 10 + j].push_back(angles[2 + g] + 2.0f * static_cast<float>(j));
+        c.x[g * 10 + j].push_back(angles[2 + g] + 2.0 * j);
         c.y[g * 10 + j].push_back(counts[g * 10 + j]);
       }
   }
@@ -246,35 +247,35 @@ void data_q84_q24() {
   const std::size_t first_line = data_unit.number();
   for (int k = 2; k <= 7; ++k)
     if (!data_unit.read(line)) return failure(" ");
-  std::vector<float> y;
+  std::vector<double> y;
   while (data_unit.read(line)) {
     if (trimmed(line).empty()) continue;
     int label = 0;
-    float v[8] = {};
+    double v[8] = {};
     if (macros::read_fields(line, "(I3,8F9.0)", label, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]) != 0)
       return failure("Error reading the counts (line " + std::to_string(data_unit.number()) + ")");
     y.insert(y.end(), v, v + 8);
   }
   // The start angle, from the header.
   const auto header = [&](std::size_t k) -> const std::string& { return data_unit.lines[first_line - 1 + k - 1]; };
-  float start = 0.0f, step = 0.0f, v = 0.0f;
+  double start = 0.0, step = 0.0, v = 0.0;
   if (y.size() == 400) {
     const std::string field = header(7).size() > 18 ? header(7).substr(18, 7) : std::string();
     if (trimmed(field).empty() || runtime_format::read_list(field, v) != 0)
       return failure("Error reading the start value in columns 19 to 25 (line 7)");
-    step = 0.2f, start = (v + 343.0f - 22300.0f) * 0.01f;
+    step = 0.2, start = (v + 343.0 - 22300.0) * 0.01;
   } else if (y.size() == 800) {
     const std::string mark = "DETEC. MOVE";
     const auto at = header(6).find(mark);
     const std::string field = at == std::string::npos ? std::string() : header(6).substr(std::min(header(6).size(), at + mark.size() + 2), 8);
     if (trimmed(field).empty() || runtime_format::read_list(field, v) != 0)
       return failure("Error reading the start value after \"DETEC. MOVE\" (line 6)");
-    step = 0.1f, start = v * 0.01f;
+    step = 0.1, start = v * 0.01;
   } else {
     return failure(std::to_string(y.size()) + " counts: neither a Q84 file (400) nor a Q24 file (800)");
   }
-  std::vector<float> x(y.size());
-  for (std::size_t i = 0; i < y.size(); ++i) x[i] = start + static_cast<float>(i) * step;
+  std::vector<double> x(y.size());
+  for (std::size_t i = 0; i < y.size(); ++i) x[i] = start + static_cast<double>(i) * step;
   if (!store_scan(x, y)) return;
   plot_title = title;
 }
@@ -291,8 +292,8 @@ void read_2m4() {
   for (int k = 0; k < 6; ++k)
     if (!data_unit.read(line)) return problem("! Problem !", "Lumeo message: " + trimmed(data_file_name), " => ! Problem !");
   record_reader records;
-  std::vector<float> x, y, record;
-  while (records.next(5, record)) x.push_back(0.01f * record[0]), y.push_back(record[4]);
+  std::vector<double> x, y, record;
+  while (records.next(5, record)) x.push_back(0.01 * record[0]), y.push_back(record[4]);
   if (records.failed) return problem("! Problem !", "Lumeo message: " + trimmed(data_file_name), " => ! Problem !");
   store_scan(x, y);
 }

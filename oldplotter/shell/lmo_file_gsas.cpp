@@ -32,13 +32,13 @@ void gsas_failure(const std::string& text, const std::string& log) {
 struct bank_header {
   int ibank = 0, nchan = 0, nrec = 0;
   std::string bintyp;
-  float bcoef[4] = {};
+  double bcoef[4] = {};
   std::string type = "STD";
 };
 
 struct bank {
-  std::vector<float> x, y, s;
-  float thmin = 0.0f, thstep = 0.0f, thmax = 0.0f;
+  std::vector<double> x, y, s;
+  double thmin = 0.0, thstep = 0.0, thmax = 0.0;
   std::string legend;
 };
 
@@ -46,10 +46,10 @@ std::string line_text(std::size_t number) { return " (line " + std::to_string(nu
 
 // A fixed-column real of the record (columns first .. first + width - 1).
 bool column_real(const std::string& record, std::size_t first, std::size_t width, const char* descriptor,
-                 float& value) {
+                 double& value) {
   const std::string text = first - 1 < record.size() ? record.substr(first - 1, width) : std::string();
-  value = 0.0f;
-  return macros::read_fields(text, descriptor, value) == 0 && std::isfinite(value);
+  value = 0.0;
+  return macros::read_fields(text, descriptor, value) == 0 && lp::real_value(value);
 }
 
 // The data of a bank end without an error where the file ends or the next
@@ -78,11 +78,11 @@ bool next_record(std::string& record) {
 // their offsets; a record holds the groups that its text reaches.
 int read_records(int n, int per_record, std::size_t group_width,
                  const std::vector<std::pair<std::size_t, const char*>>& fields,
-                 std::vector<std::vector<float>>& values) {
-  values.assign(fields.size(), std::vector<float>(static_cast<std::size_t>(n), 0.0f));
+                 std::vector<std::vector<double>>& values) {
+  values.assign(fields.size(), std::vector<double>(static_cast<std::size_t>(n), 0.0));
   std::string record;
   int read = 0;
-  std::vector<float> point(fields.size());
+  std::vector<double> point(fields.size());
   while (read < n && next_record(record)) {
     const std::size_t text = record.find_last_not_of(' ') + 1;  // 0 for a blank record
     for (int j = 0; j < per_record && read < n && j * group_width < text; ++j, ++read) {
@@ -103,17 +103,17 @@ int read_records(int n, int per_record, std::size_t group_width,
 }
 
 // n points of count free-form values each.
-int read_free_points(int n, int count, std::vector<std::vector<float>>& values) {
-  values.assign(static_cast<std::size_t>(count), std::vector<float>(static_cast<std::size_t>(n), 0.0f));
+int read_free_points(int n, int count, std::vector<std::vector<double>>& values) {
+  values.assign(static_cast<std::size_t>(count), std::vector<double>(static_cast<std::size_t>(n), 0.0));
   std::string record;
-  std::vector<float> pending;
+  std::vector<double> pending;
   int read = 0;
   while (read < n && next_record(record)) {
     std::vector<std::string> words;
     macros::read_words(record, words);
     for (const std::string& word : words) {
-      float v = 0.0f;
-      if (runtime_format::read_list(word, v) != 0 || !std::isfinite(v)) return bad_field("\"" + word + "\" is not a number");
+      double v = 0.0;
+      if (runtime_format::read_list(word, v) != 0 || !lp::real_value(v)) return bad_field("\"" + word + "\" is not a number");
       pending.push_back(v);
       if (static_cast<int>(pending.size()) == count) {
         for (int f = 0; f < count; ++f) values[static_cast<std::size_t>(f)][static_cast<std::size_t>(read)] = pending[f];
@@ -155,7 +155,7 @@ void read_gsas() {
   } kept_space;
   std::vector<bank> banks;
   bank_header h;
-  float divisor = 0.0f;  // chosen at the first bank that needs it
+  double divisor = 0.0;  // chosen at the first bank that needs it
   while (true) {
     // The bank search: a BANK line within seven lines, comment lines ("#") not counted.
     std::string line;
@@ -183,9 +183,9 @@ void read_gsas() {
     const auto integer = [&](std::size_t w, int& value) {
       if (w < words.size()) header_ok = header_ok && runtime_format::read_list(words[w], value) == 0;
     };
-    const auto real = [&](std::size_t w, float& value) {
+    const auto real = [&](std::size_t w, double& value) {
       if (w < words.size())
-        header_ok = header_ok && runtime_format::read_list(words[w], value) == 0 && std::isfinite(value);
+        header_ok = header_ok && runtime_format::read_list(words[w], value) == 0 && lp::real_value(value);
     };
     integer(0, h.ibank), integer(1, h.nchan), integer(2, h.nrec);
     if (words.size() > 3) h.bintyp = words[3] == "CONS" ? "CONST" : words[3];  // CONS, as some instruments write it
@@ -207,8 +207,10 @@ void read_gsas() {
     if (!standard && type != "ESD" && type != "ALT")
       return gsas_failure(" !! " + trimmed(type) + " keyword not recognized by Lumeo !!",
                           " !! " + trimmed(type) + " keyword not recognized by Lumeo !!");
-    // The FXY and FXYE points give their positions: their grid's bin type plays no part.
-    if (type == "STD" && h.bintyp != "CONST")
+    // The FXY and FXYE points give their positions: their bins are constant steps or of a
+    // logarithmic time of flight (SLOG), the type the data-reduction programs write.
+    const bool own_positions = type == "FXYE" || type == "FXY";
+    if ((type == "STD" && h.bintyp != "CONST") || (own_positions && h.bintyp != "CONST" && h.bintyp != "SLOG"))
       return gsas_failure(" => Only BINTYP=CONST is allowed for standard data",
                           " => Problem: Only BINTYP=CONST is allowed for standard data");
     if (type == "ESD" && h.bintyp != "CONST")
@@ -239,32 +241,45 @@ void read_gsas() {
           if (lp::tof_data) lp::ed_data = false;
           if (gsas_data_kind == 0) gsas_data_kind = lp::tof_data ? -1 : 1;
         } else {
-          const bool tof = gsas_data_kind == -1 || (gsas_data_kind == 0 && lp::nb_patterns > 1 && lp::tof_data);
+          // Without the dialog, the kind that the bank shows: time of flight for bins of times
+          // (SLOG), or for constant steps whose first position as hundredths of a degree would lie
+          // beyond 180 degrees; else that of the GSAS data read before, constant wavelength at first.
+          const bool shown = h.bintyp == "SLOG" || h.bcoef[0] / 100.0 > 180.0;
+          const bool tof =
+              shown || gsas_data_kind == -1 || (gsas_data_kind == 0 && lp::nb_patterns > 1 && lp::tof_data);
+          lmo_box::read_ok = true;
+          if (!lmo_box::data_kind_fits(tof)) {
+            lp::ok = false;
+            return;
+          }
+          lp::tof_data = tof, lp::cw_data = !tof;
+          if (tof) lp::ed_data = false;
           if (gsas_data_kind == 0) gsas_data_kind = tof ? -1 : 1;
+          divisor = tof ? 1.0 : 100.0;
         }
       }
-      if (divisor == 0.0f) divisor = gsas_data_kind == 1 ? 100.0f : 1.0f;
+      if (divisor == 0.0) divisor = gsas_data_kind == 1 ? 100.0 : 1.0;
       b.thmin = h.bcoef[0] / divisor, b.thstep = h.bcoef[1] / divisor;
-      b.thmax = b.thstep * static_cast<float>(n - 1) + b.thmin;
+      b.thmax = b.thstep * (n - 1) + b.thmin;
     }
-    std::vector<std::vector<float>> v;
+    std::vector<std::vector<double>> v;
     if (type == "STD") {
       if (!points_read(n, read_records(n, 10, 8, {{2, "(F2.0)"}, {6, "(F6.0)"}}, v), bank_line)) return;
       for (int i = 0; i < n; ++i) {
         // A blank counter field is one detector cell.
-        const float c = v[0][i] < 1.0e-5f ? 1.0f : v[0][i], y = v[1][i];
-        b.x.push_back(b.thmin + static_cast<float>(i) * b.thstep), b.y.push_back(y);
+        const double c = v[0][i] < 1.0e-5 ? 1.0 : v[0][i], y = v[1][i];
+        b.x.push_back(b.thmin + i * b.thstep), b.y.push_back(y);
         b.s.push_back(std::sqrt(std::fabs(y / c)));
       }
     } else if (type == "ESD") {
       if (!points_read(n, read_records(n, 5, 16, {{8, "(F8.0)"}, {8, "(F8.0)"}}, v), bank_line)) return;
       for (int i = 0; i < n; ++i)
-        b.x.push_back(b.thmin + static_cast<float>(i) * b.thstep), b.y.push_back(v[0][i]), b.s.push_back(v[1][i]);
+        b.x.push_back(b.thmin + i * b.thstep), b.y.push_back(v[0][i]), b.s.push_back(v[1][i]);
     } else if (type == "ALT") {
       // The intensity and its deviation are whole numbers where they have no decimal point.
       if (!points_read(n, read_records(n, 4, 20, {{8, "(F8.0)"}, {7, "(F7.0)"}, {5, "(F5.0)"}}, v), bank_line))
         return;
-      for (int i = 0; i < n; ++i) b.x.push_back(v[0][i] * 0.03125f), b.y.push_back(v[1][i]), b.s.push_back(v[2][i]);
+      for (int i = 0; i < n; ++i) b.x.push_back(v[0][i] * 0.03125), b.y.push_back(v[1][i]), b.s.push_back(v[2][i]);
       if (h.bintyp == "RALF") {
         // Each intensity per unit of X: divided by the interval up to the next position, the last
         // by the interval before it; every position is a point.
@@ -276,17 +291,17 @@ void read_gsas() {
           return;
         }
         for (int i = 0; i < n; ++i) {
-          const float w = i + 1 < n ? b.x[i + 1] - b.x[i] : b.x[n - 1] - b.x[n - 2];
-          if (!(w > 0.0f)) {
+          const double w = i + 1 < n ? b.x[i + 1] - b.x[i] : b.x[n - 1] - b.x[n - 2];
+          if (!(w > 0.0)) {
             lp::ier = 1;
             macros::gestion_des_erreurs(data_file_name,
                                         "The positions of the RALF bank are not ascending" + line_text(bank_line));
             lp::ok = false;
             return;
           }
-          b.y[i] = 1000.0f * b.y[i] / w, b.s[i] = 1000.0f * b.s[i] / w;
+          b.y[i] = 1000.0 * b.y[i] / w, b.s[i] = 1000.0 * b.s[i] / w;
         }
-        b.thmin = h.bcoef[0] / 32.0f, b.thstep = h.bcoef[1] / 32.0f;
+        b.thmin = h.bcoef[0] / 32.0, b.thstep = h.bcoef[1] / 32.0;
       } else {
         b.thmin = h.bcoef[0], b.thstep = h.bcoef[1];
       }
@@ -296,7 +311,7 @@ void read_gsas() {
       if (!points_read(n, read_free_points(n, with_sigma ? 3 : 2, v), bank_line)) return;
       // The positions of a bank of constant steps are in the units of its BANK line (hundredths
       // of a degree for constant-wavelength data); those of the other bin types are times of flight.
-      const float x_unit = h.bintyp == "CONST" ? divisor : 1.0f;
+      const double x_unit = h.bintyp == "CONST" ? divisor : 1.0;
       for (int i = 0; i < n; ++i) {
         b.x.push_back(v[0][i] / x_unit), b.y.push_back(v[1][i]);
         b.s.push_back(with_sigma ? v[2][i] : std::sqrt(std::fabs(v[1][i])));
@@ -326,8 +341,9 @@ void read_gsas() {
     lp::data_file_features(p).file_name = data_file_name;
     std::string name, directory;
     macros::get_name_directory(data_file_name, name, directory);
-    lp::data_file_features(p).short_name = b.legend.empty() ? name : b.legend;
-    THmin = b.thmin, THstep = b.thstep, THmax = b.thmax;
+    // The last bank's legend is left to the driver, which names the pattern after it.
+    lp::data_file_features(p).short_name = last || !b.legend.empty() ? b.legend : name;
+    THmin = static_cast<float>(b.thmin), THstep = static_cast<float>(b.thstep), THmax = static_cast<float>(b.thmax);
     if (THmin > 180.0f) lp::cw_data = false, lp::tof_data = true, lp::ed_data = false;
   }
   if (p0 == 1 && banks.size() > 1) {

@@ -31,6 +31,15 @@ void grid_failure(const std::string& text, const std::string& log) {
   lp::ok = false;
 }
 
+// The first X and the step of the grid as the file gives them; THmin and THstep
+// hold them in single reals.
+double grid_min = 0.0, grid_step = 0.0;
+
+void set_grid(double first, double step, double last) {
+  grid_min = first, grid_step = step;
+  THmin = static_cast<float>(first), THstep = static_cast<float>(step), THmax = static_cast<float>(last);
+}
+
 // The number of points of the grid THmin, THstep, THmax; 0 when the step is not
 // positive.
 int grid_points() {
@@ -55,15 +64,15 @@ std::string after_three_fields(const std::string& line) {
 // Reads THmin, THstep and THmax in free form from as many lines as they need;
 // false (with the message) when they cannot be read.
 bool read_grid_triple(const std::string& message) {
-  std::vector<float> values;
+  std::vector<double> values;
   std::string line;
   while (values.size() < 3 && data_unit.read(line)) {
     std::vector<std::string> words;
     macros::read_words(line, words);
     for (const std::string& word : words) {
       if (values.size() == 3) break;
-      float value = 0.0f;
-      if (runtime_format::read_list(word, value) != 0 || !std::isfinite(value)) {
+      double value = 0.0;
+      if (runtime_format::read_list(word, value) != 0 || !lp::real_value(value)) {
         lp::ier = 1;
         macros::gestion_des_erreurs(data_file_name, message + " (line " + std::to_string(data_unit.number()) + ")");
         lp::ok = false;
@@ -78,7 +87,7 @@ bool read_grid_triple(const std::string& message) {
     lp::ok = false;
     return false;
   }
-  THmin = values[0], THstep = values[1], THmax = values[2];
+  set_grid(values[0], values[1], values[2]);
   return true;
 }
 
@@ -111,10 +120,10 @@ void data_failure(const std::string& what) {
 
 // Stores the grid of n points with the intensities and standard deviations in
 // pattern nb_patterns.
-void store_grid(const std::vector<float>& y, const std::vector<float>& s) {
+void store_grid(const std::vector<double>& y, const std::vector<double>& s) {
   const int p = lp::nb_patterns, n = static_cast<int>(y.size());
   for (int i = 1; i <= n; ++i) {
-    lp::X(i, p) = THmin + static_cast<float>(i - 1) * THstep;
+    lp::X(i, p) = grid_min + (i - 1) * grid_step;
     lp::Y(i, p) = y[i - 1];
     lp::sigma(i, 1) = s[i - 1];
   }
@@ -124,7 +133,7 @@ void store_grid(const std::vector<float>& y, const std::vector<float>& s) {
 // Reads n values in free form (any number per line) into values; false (with
 // the message) on a word that is not a number or at the end of the file before
 // the last value.
-bool read_free_values(int n, const std::string& what, std::vector<float>& values) {
+bool read_free_values(int n, const std::string& what, std::vector<double>& values) {
   values.clear();
   values.reserve(n);
   std::string line;
@@ -134,8 +143,8 @@ bool read_free_values(int n, const std::string& what, std::vector<float>& values
     macros::read_words(line, words);
     for (const std::string& word : words) {
       if (static_cast<int>(values.size()) == n) break;
-      float value = 0.0f;
-      if (runtime_format::read_list(word, value) != 0 || !std::isfinite(value)) {
+      double value = 0.0;
+      if (runtime_format::read_list(word, value) != 0 || !lp::real_value(value)) {
         data_failure("Error reading " + what + " (line " + std::to_string(data_unit.number()) + ")");
         return false;
       }
@@ -151,7 +160,7 @@ bool read_free_values(int n, const std::string& what, std::vector<float>& values
 // Reads one record of ten fixed fields of 8 columns in the edit descriptor
 // (F8.0 or F8.1) into the values, up to n of them; false (with the message)
 // when the record is missing or a field cannot be read.
-bool read_ten_fields(const char* descriptor, int n, const std::string& what, std::vector<float>& values) {
+bool read_ten_fields(const char* descriptor, int n, const std::string& what, std::vector<double>& values) {
   std::string line;
   if (!data_unit.read(line)) {
     data_failure("Error reading the " + what + ": " + std::to_string(values.size()) + " of " + std::to_string(n) +
@@ -160,8 +169,8 @@ bool read_ten_fields(const char* descriptor, int n, const std::string& what, std
   }
   line.resize(std::max<std::size_t>(line.size(), 80), ' ');
   for (int j = 1; j <= 10 && static_cast<int>(values.size()) < n; ++j) {
-    float value = 0.0f;
-    if (macros::read_fields(line.substr(8 * j - 8, 8), descriptor, value) != 0 || !std::isfinite(value)) {
+    double value = 0.0;
+    if (macros::read_fields(line.substr(8 * j - 8, 8), descriptor, value) != 0 || !lp::real_value(value)) {
       data_failure("Error reading the " + what + " (line " + std::to_string(data_unit.number()) + ")");
       return false;
     }
@@ -173,7 +182,7 @@ bool read_ten_fields(const char* descriptor, int n, const std::string& what, std
 // Reads n pairs of counter number c (F2.0) and intensity I (F<width>.0) in
 // records of ten pairs; I and c at most 1.0E-5 become 1, and the standard
 // deviation is the root of I / c; counters sums c.
-bool read_counter_records(int n, int width, std::vector<float>& y, std::vector<float>& s, double& counters) {
+bool read_counter_records(int n, int width, std::vector<double>& y, std::vector<double>& s, double& counters) {
   const std::string descriptor = "(F2.0,F" + std::to_string(width) + ".0)";
   const int pair = 2 + width;
   std::string line;
@@ -185,14 +194,14 @@ bool read_counter_records(int n, int width, std::vector<float>& y, std::vector<f
     }
     line.resize(std::max<std::size_t>(line.size(), 10 * pair), ' ');
     for (int j = 1; j <= 10 && static_cast<int>(y.size()) < n; ++j) {
-      float c = 0.0f, intensity = 0.0f;
+      double c = 0.0, intensity = 0.0;
       if (macros::read_fields(line.substr(pair * (j - 1), pair), descriptor, c, intensity) != 0 ||
-          !std::isfinite(c) || !std::isfinite(intensity)) {
+          !lp::real_value(c) || !lp::real_value(intensity)) {
         data_failure("Error reading the counters and intensities (line " + std::to_string(data_unit.number()) + ")");
         return false;
       }
-      if (intensity <= 1.0e-5f) intensity = 1.0f;
-      if (c <= 1.0e-5f) c = 1.0f;
+      if (intensity <= 1.0e-5) intensity = 1.0;
+      if (c <= 1.0e-5) c = 1.0;
       y.push_back(intensity);
       s.push_back(std::sqrt(std::fabs(intensity) / c));
       counters += c;
@@ -209,13 +218,13 @@ void lecture_fichier_instrm4() {
   const int n = grid_points();
   if (n > lp::Max_Points) return increase_maxpoints(n);
   if (n < 2) return grid_failure("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
-  std::vector<float> y, s;
+  std::vector<double> y, s;
   while (static_cast<int>(y.size()) < n)
     if (!read_ten_fields("(F8.0)", n, "intensities", y) || !read_ten_fields("(F8.1)", n, "standard deviations", s))
       return;
   for (std::size_t i = 0; i < y.size(); ++i) {
-    if (y[i] < 1.0e-5f && i > 0) y[i] = y[i - 1];
-    if (s[i] < 1.0e-5f) s[i] = 1.0f;
+    if (y[i] < 1.0e-5 && i > 0) y[i] = y[i - 1];
+    if (s[i] < 1.0e-5) s[i] = 1.0;
   }
   store_grid(y, s);
   lp::sigma_kind(lp::nb_patterns) = 1;
@@ -237,7 +246,7 @@ void lecture_fichier_instrm5() {
   if (!read_grid_triple("Error reading the \"2Theta_min step 2Theta_max\" line")) return;
   const int n = checked_grid_points(" => ! THmin <= THmax !");
   if (n == 0) return;
-  std::vector<float> y, s;
+  std::vector<double> y, s;
   if (!read_free_values(n, "the intensities", y)) return;
   if (k != 0) {
     while (static_cast<int>(s.size()) < n)
@@ -245,9 +254,9 @@ void lecture_fichier_instrm5() {
     lp::sigma_kind(lp::nb_patterns) = 1;
   } else {
     const float f = monitor_a > 1.0f && monitor_b > 1.0f ? (monitor_a / monitor_b) * (monitor_a / monitor_b) : 1.0f;
-    for (const float intensity : y) {
-      const float root = std::sqrt(std::fabs(f * intensity));
-      s.push_back(root <= 1.0e-5f ? 1.0f : root);
+    for (const double intensity : y) {
+      const double root = std::sqrt(std::fabs(f * intensity));
+      s.push_back(root <= 1.0e-5 ? 1.0 : root);
     }
   }
   store_grid(y, s);
@@ -261,15 +270,17 @@ void lecture_fichier_instrm6() {
   float m1 = 0.0f, m2 = 0.0f;
   const auto fixed = [&](const char* format, const std::string& message, auto&... values) {
     if (data_unit.read(line) && macros::read_fields(line, format, values...) == 0 &&
-        (std::isfinite(values) && ...))
+        (lp::real_value(values) && ...))
       return true;
     data_failure(message);
     return false;
   };
-  if (!fixed("(16X,F8.3)", "Error reading the \"Step\" parameter", THstep) ||
-      !fixed("(F8.3)", "Error reading the \"2Theta_min\" parameter", THmin) ||
+  double first = 0.0, step = 0.0;
+  if (!fixed("(16X,F8.3)", "Error reading the \"Step\" parameter", step) ||
+      !fixed("(F8.3)", "Error reading the \"2Theta_min\" parameter", first) ||
       !fixed("(2F8.3)", "Error reading the \"Monitor\" parameter", m1, m2))
     return;
+  set_grid(first, step, THmax);  // THmax follows from the points read
   float f = 1.0f;
   if (m2 >= 1.0f)
     f = m1 / m2;
@@ -277,27 +288,27 @@ void lecture_fichier_instrm6() {
     m2 = m1;
   // Records of ten pairs up to the end record, whose first intensity is -1000; the last data
   // record before it is not kept.
-  std::vector<std::array<float, 20>> records;
+  std::vector<std::array<double, 20>> records;
   while (static_cast<int>(records.size()) < lp::Max_Points / 10 && data_unit.read(line)) {
     line.resize(std::max<std::size_t>(line.size(), 80), ' ');
-    std::array<float, 20> record{};
+    std::array<double, 20> record{};
     for (int j = 1; j <= 10; ++j)
       if (macros::read_fields(line.substr(8 * j - 8, 8), "(F2.0,F6.0)", record[2 * j - 2],
                                          record[2 * j - 1]) != 0 ||
-          !std::isfinite(record[2 * j - 2]) || !std::isfinite(record[2 * j - 1]))
+          !lp::real_value(record[2 * j - 2]) || !lp::real_value(record[2 * j - 1]))
         return data_failure("Error reading the counters and intensities (line " + std::to_string(data_unit.number()) +
                             ")");
-    if (std::fabs(record[1] + 1000.0f) < 0.001f) break;
+    if (std::fabs(record[1] + 1000.0) < 0.001) break;
     records.push_back(record);
   }
   const int n = 10 * static_cast<int>(records.size()) - 10;
   if (n < 2) return grid_failure("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
-  std::vector<float> y, s;
+  std::vector<double> y, s;
   double counters = 0.0;
   for (int i = 0; i < n; ++i) {
-    float c = records[i / 10][2 * (i % 10)], intensity = records[i / 10][2 * (i % 10) + 1];
-    if (intensity < eps_small) intensity = 1.0f;
-    if (c < eps_small) c = 1.0f;
+    double c = records[i / 10][2 * (i % 10)], intensity = records[i / 10][2 * (i % 10) + 1];
+    if (intensity < eps_small) intensity = 1.0;
+    if (c < eps_small) c = 1.0;
     y.push_back(intensity);
     s.push_back(std::sqrt(std::fabs(intensity) * f / c));
     counters += c;
@@ -323,26 +334,26 @@ void lecture_fichier_instrm11() {
   if (!read_grid_triple("Error reading the \"2Theta_min step 2Theta_max\" line")) return;
   const int n = checked_grid_points(" => Problem: ! THmin <= THmax !");
   if (n == 0) return;
-  std::vector<float> t, y;
+  std::vector<double> t, y;
   while (static_cast<int>(y.size()) < n) {
     if (!data_unit.read(line))
       return data_failure("Error reading the times and counts: " + std::to_string(y.size()) + " of " +
                           std::to_string(n) + " points in the file");
     line.resize(std::max<std::size_t>(line.size(), 80), ' ');
     for (int j = 1; j <= 5 && static_cast<int>(y.size()) < n; ++j) {
-      float time = 0.0f, count = 0.0f;
+      double time = 0.0, count = 0.0;
       if (macros::read_fields(line.substr(16 * j - 16, 16), "(F6.0,F10.0)", time, count) != 0 ||
-          !std::isfinite(time) || !std::isfinite(count))
+          !lp::real_value(time) || !lp::real_value(count))
         return data_failure("Error reading the times and counts (line " + std::to_string(data_unit.number()) + ")");
       t.push_back(time);
       y.push_back(count);
     }
   }
-  std::vector<float> s(n);
+  std::vector<double> s(n);
   if (normalised == 1) {
     double mean_time = 0.0;
     for (int i = 0; i < n; ++i) {
-      if (t[i] < 1.0e-6f) {
+      if (t[i] < 1.0e-6) {
         macros::show_message(" ! Zero time at " + runtime_format::format_line("(I5)", i + 1) + "point !", "");
         lp::ok = false;
         return;
@@ -351,13 +362,13 @@ void lecture_fichier_instrm11() {
     }
     mean_time /= n;
     for (int i = 0; i < n; ++i) {
-      y[i] = static_cast<float>(mean_time * y[i] / t[i]);
+      y[i] = mean_time * y[i] / t[i];
       s[i] = std::sqrt(std::fabs(y[i]));
     }
   } else {
     for (int i = 0; i < n; ++i) {
-      const float root = std::sqrt(std::fabs(y[i]));
-      s[i] = root <= 1.0e-5f ? 1.0f : root;
+      const double root = std::sqrt(std::fabs(y[i]));
+      s[i] = root <= 1.0e-5 ? 1.0 : root;
     }
   }
   store_grid(y, s);
@@ -374,10 +385,10 @@ void lecture_fichier_instrm8() {
   const int n = grid_points();
   if (n > lp::Max_Points) return increase_maxpoints(lp::Max_Points);
   if (n < 2) return grid_failure("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
-  std::vector<float> y, s;
+  std::vector<double> y, s;
   if (!read_free_values(n, "the intensities", y) || !read_free_values(n, "the standard deviations", s)) return;
-  for (float& sigma : s)
-    if (sigma <= 1.0e-5f) sigma = 1.0f;
+  for (double& sigma : s)
+    if (sigma <= 1.0e-5) sigma = 1.0;
   store_grid(y, s);
   lp::sigma_kind(lp::nb_patterns) = 1;
 }
@@ -387,7 +398,7 @@ void lecture_fichier_instrm1() {
   if (!read_grid_triple(" Error reading the \"2Theta_min step 2theta_max\" line")) return;
   const int n = checked_grid_points(" => Problem: THmin <= THmax !");
   if (n == 0) return;
-  std::vector<float> y, s;
+  std::vector<double> y, s;
   double counters = 0.0;
   if (!read_counter_records(n, 6, y, s, counters)) return;
   store_grid(y, s);
@@ -402,9 +413,9 @@ void lecture_fichier_instrm3() {
   if (!data_unit.read(line)) return data_failure("Error reading line 2");
   plot_title = line.size() > 32 ? trimmed(line.substr(32)) : std::string();
   if (!data_unit.read(line)) return data_failure("Error reading line 3");
-  std::vector<float> numbers;
+  std::vector<double> numbers;
   if (!read_free_values(9, "line 4", numbers)) return;
-  THmin = numbers[2], THstep = numbers[8];
+  set_grid(numbers[2], numbers[8], THmax);  // THmax follows from the point count
   if (THmin > 180.0f)
     return grid_failure("! Erroneous format: THmin > 180.00 !", " => ! Erroneous format: THmin > 180.00 !");
   int n = 0;
@@ -413,7 +424,7 @@ void lecture_fichier_instrm3() {
     return data_failure("Error reading line 5");
   if (n > lp::Max_Points) return increase_maxpoints(lp::Max_Points);
   if (n < 2) return grid_failure("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
-  std::vector<float> y, s;
+  std::vector<double> y, s;
   double counters = 0.0;
   if (!read_counter_records(n, 8, y, s, counters)) return;
   THmax = THmin + static_cast<float>(n - 1) * THstep;
@@ -437,14 +448,14 @@ void lecture_fichier_instrm0() {
       lp::ok = false;
       return;
     }
-    float first = 0.0f, step = 0.0f, last = 0.0f;
+    double first = 0.0, step = 0.0, last = 0.0;
     std::istringstream words(line);
     std::string w1, w2, w3;
     words >> w1 >> w2 >> w3;
     if (runtime_format::read_list(w1 + " " + w2 + " " + w3, first, step, last) != 0 || w3.empty() ||
-        !std::isfinite(first) || !std::isfinite(step) || !std::isfinite(last))
+        !lp::real_value(first) || !lp::real_value(step) || !lp::real_value(last))
       continue;
-    THmin = first, THstep = step, THmax = last;
+    set_grid(first, step, last);
     if (fields >= 4) plot_title = after_three_fields(line);
     found = true;
   }
@@ -456,12 +467,12 @@ void lecture_fichier_instrm0() {
   }
   const int n = checked_grid_points(" => Problem: ! THmin <= THmax !");
   if (n == 0) return;
-  std::vector<float> y;
+  std::vector<double> y;
   if (!read_free_values(n, "the intensities", y)) return;
-  std::vector<float> s(n);
+  std::vector<double> s(n);
   for (int i = 0; i < n; ++i) {
-    const float root = std::sqrt(std::fabs(y[i]));
-    s[i] = root <= 1.0e-5f ? 1.0f : root;
+    const double root = std::sqrt(std::fabs(y[i]));
+    s[i] = root <= 1.0e-5 ? 1.0 : root;
   }
   store_grid(y, s);
 }

@@ -23,7 +23,7 @@ void lecture_fichier_instrm14() {
   std::string line;
   if (!data_unit.read(line)) return failure("Error reading line 1");
   struct bank {
-    std::vector<float> x, y, s;
+    std::vector<double> x, y, s;
     std::size_t line = 0;
   };
   std::vector<bank> banks;
@@ -47,17 +47,17 @@ void lecture_fichier_instrm14() {
     }
     if (trimmed(text).empty()) continue;
     if (banks.empty()) continue;  // lines before the first bank belong to no pattern
-    float x = 0.0f, y = 0.0f, s = 0.0f;
+    double x = 0.0, y = 0.0, s = 0.0;
     // A line that is no point ends the file: the banks read before it stand, and a bank opened
     // just before it, without points, is left out.
-    if (runtime_format::read_list(text, x, y, s) != 0 || !std::isfinite(x) || !std::isfinite(y) ||
-        !std::isfinite(s)) {
+    if (runtime_format::read_list(text, x, y, s) != 0 || !lp::real_value(x) || !lp::real_value(1000.0 * y) ||
+        !lp::real_value(1000.0 * s)) {
       if (banks.back().x.empty()) banks.pop_back();
       break;
     }
     // A fourth number: a line of several points, as the banks of other layouts
     // hold, whose first three numbers would make a wrong point.
-    if (float fourth = std::nanf("");
+    if (double fourth = std::nan("");
         runtime_format::read_list(text, x, y, s, fourth) == 0 && !std::isnan(fourth))
       return failure("Line " + std::to_string(data_unit.number()) +
                      " holds more numbers than one point (X, Y and sigma): it is no ISIS file");
@@ -66,7 +66,7 @@ void lecture_fichier_instrm14() {
       increase_maxpoints(lp::Max_Points + 1);
       return;
     }
-    b.x.push_back(x), b.y.push_back(1000.0f * y), b.s.push_back(1000.0f * s);
+    b.x.push_back(x), b.y.push_back(1000.0 * y), b.s.push_back(1000.0 * s);
   }
   if (banks.empty()) {
     macros::show_message(trimmed(data_file_name) + " file contains no data !!", "Lumeo message: ");
@@ -78,8 +78,8 @@ void lecture_fichier_instrm14() {
   if (ralf) {
     for (bank& b : banks) {
       for (std::size_t i = 0; i + 1 < b.x.size(); ++i) {
-        const float w = b.x[i + 1] - b.x[i];
-        if (w != 0.0f) b.y[i] /= w, b.s[i] /= w;
+        const double w = b.x[i + 1] - b.x[i];
+        if (w != 0.0) b.y[i] /= w, b.s[i] /= w;
       }
       b.x.pop_back(), b.y.pop_back(), b.s.pop_back();
     }

@@ -24,16 +24,17 @@ void failure(const std::string& message, std::size_t line) {
   lp::ok = false;
 }
 
-bool number_of(const std::string& text, float& value) {
-  float v = 0.0f;
-  if (trimmed(text).empty() || runtime_format::read_list(text, v) != 0 || !std::isfinite(v)) return false;
-  value = v;
+// The number of the text, within the range of a real.
+template <class Real>
+bool number_of(const std::string& text, Real& value) {
+  double v = 0.0;
+  if (trimmed(text).empty() || runtime_format::read_list(text, v) != 0 || !lp::real_value(v)) return false;
+  value = static_cast<Real>(v);
   return true;
 }
 
-
 // Stores the points in pattern p, as far as the store holds them.
-void store(int p, const std::vector<float>& x, const std::vector<float>& y) {
+void store(int p, const std::vector<double>& x, const std::vector<double>& y) {
   const int n = points_kept(static_cast<int>(y.size()));
   for (int i = 1; i <= n; ++i)
     lp::X(i, p) = x[i - 1], lp::Y(i, p) = y[i - 1], lp::sigma(i, 1) = root_sigma(y[i - 1]);
@@ -52,10 +53,11 @@ void grid_failure(const std::string& text, const std::string& log) {
 void data_cpi() {
   const int p = lp::nb_patterns;
   std::string line;
-  float thmin = 0.0f, thmax = 0.0f, step = 0.0f, w = lp::longueur_d_onde(p);
+  double thmin = 0.0, thmax = 0.0, step = 0.0;
+  float w = lp::longueur_d_onde(p);
   // A line of the header read as a number: false, with the message, when the file ends or the
   // line holds none.
-  const auto header_number = [&](const char* message, float& value) {
+  const auto header_number = [&](const char* message, auto& value) {
     if (!data_unit.read(line)) return failure(std::string(message) + ": the file ends", 0), false;
     if (!number_of(line, value)) return failure(message, data_unit.number()), false;
     return true;
@@ -64,7 +66,7 @@ void data_cpi() {
   if (!header_number(": line 2 (2Theta_min)", thmin) || !header_number(": line3 (2Theta_max", thmax)) return;
   if (!(thmin < thmax)) return grid_failure("! THmin <= THmax !", " => Problem: ! THmin <= THmax !");
   if (!header_number(": line 4 (2theta_step)", step)) return;
-  const double count = step > 0.0f ? (static_cast<double>(thmax) - thmin) / step + 1.5 : 0.0;
+  const double count = step > 0.0 ? (thmax - thmin) / step + 1.5 : 0.0;
   const int n = count > 2.0e9 ? 2000000000 : static_cast<int>(count);
   if (n > lp::Max_Points) return increase_maxpoints(lp::Max_Points);
   if (n < 2)
@@ -78,17 +80,17 @@ void data_cpi() {
       break;
     }
   if (!scan) return failure("No SCANDATA line", 0);
-  std::vector<float> x, y;
+  std::vector<double> x, y;
   for (int i = 0; i < n; ++i) {
     std::vector<std::string> words;
-    float v = 0.0f;
+    double v = 0.0;
     if (!data_unit.read(line))
       return failure("The file ends after " + std::to_string(i) + " of " + std::to_string(n) + " intensities", 0);
     if (!macros::read_words(line, words) || words.empty() || !number_of(words[0], v))
       return failure("Error reading the intensity", data_unit.number());
-    x.push_back(thmin + static_cast<float>(i) * step), y.push_back(v);
+    x.push_back(thmin + i * step), y.push_back(v);
   }
-  THmin = thmin, THmax = thmax, THstep = step;
+  THmin = static_cast<float>(thmin), THmax = static_cast<float>(thmax), THstep = static_cast<float>(step);
   lp::longueur_d_onde(p) = w;
   store(p, x, y);
   lp::ok = true;
@@ -118,13 +120,13 @@ void data_rigaku_txt() {
     }
   }
   if (!header_ended) data_unit.next = first;
-  std::vector<float> x, y;
+  std::vector<double> x, y;
   while (data_unit.read(line)) {
     const std::string l = trimmed(macros::left_adjusted(line.substr(0, 256)));
     if (l.empty() || l[0] == '!' || l[0] == '#' || std::isalpha(static_cast<unsigned char>(l[0]))) continue;
     auto separator = l.find('\t');
     if (separator == std::string::npos) separator = l.find(',');
-    float a = 0.0f, b = 0.0f;
+    double a = 0.0, b = 0.0;
     if (separator != std::string::npos && separator >= 1) {
       const std::string after = l.substr(separator + 1);
       if (trimmed(after).empty()) break;  // an empty field ends the data
@@ -147,14 +149,16 @@ void data_rigaku_txt() {
   plot_title = title;
   store(p, x, y);
   const int n = lp::nombre_de_points(p);
-  THmin = x.front(), THmax = x[n - 1], THstep = (THmax - THmin) / static_cast<float>(n - 1);
+  THmin = static_cast<float>(x.front()), THmax = static_cast<float>(x[n - 1]);
+  THstep = (THmax - THmin) / static_cast<float>(n - 1);
   lp::ok = true;
 }
 
 void data_rigaku_asc() {
   const int p = lp::nb_patterns;
   std::string line, title = plot_title;
-  float start = THmin, stop = THmax, step = THstep, w1 = wavelength, w2 = lambda2;
+  double start = THmin, stop = THmax, step = THstep;
+  float w1 = wavelength, w2 = lambda2;
   int n = -1;
   bool header_ended = false;
   while (data_unit.read(line)) {
@@ -169,7 +173,7 @@ void data_rigaku_asc() {
     const std::string key = trimmed(l.substr(0, tab));
     const auto equal = l.find('=');
     const std::string value = equal == std::string::npos ? std::string() : l.substr(equal + 1);
-    const auto number = [&](float& target) {
+    const auto number = [&](auto& target) {
       if (number_of(value, target)) return true;
       failure("Error readind the \"" + key + "\" field", data_unit.number());
       return false;
@@ -195,7 +199,7 @@ void data_rigaku_asc() {
     }
   }
   if (!header_ended || n < 1) return failure("No \"*COUNT\" field in the header", 0);
-  std::vector<float> y;
+  std::vector<double> y;
   while (data_unit.read(line) && static_cast<int>(y.size()) < n) {
     std::string l = trimmed(macros::left_adjusted(line));
     if (l.substr(0, 4) == "*END") break;
@@ -205,18 +209,18 @@ void data_rigaku_asc() {
     std::vector<std::string> words;
     macros::read_words(l, words);
     for (const std::string& word : words) {
-      float v = 0.0f;
+      double v = 0.0;
       if (!number_of(word, v)) return failure("Error reading Y data", data_unit.number());
       if (static_cast<int>(y.size()) < n) y.push_back(v);
     }
   }
   if (static_cast<int>(y.size()) < n)
     return failure("The file holds " + std::to_string(y.size()) + " of the " + std::to_string(n) + " intensities", 0);
-  std::vector<float> x;
-  for (int i = 0; i < n; ++i) x.push_back(start + static_cast<float>(i) * step);
+  std::vector<double> x;
+  for (int i = 0; i < n; ++i) x.push_back(start + i * step);
   plot_title = title, wavelength = w1, lambda2 = w2;
   lp::longueur_d_onde(p) = w1;
-  THmin = start, THmax = stop, THstep = step;
+  THmin = static_cast<float>(start), THmax = static_cast<float>(stop), THstep = static_cast<float>(step);
   store(p, x, y);
   lp::ok = true;
 }

@@ -22,15 +22,12 @@ namespace {
 
 // The points of one file as they are read, stored at the end.
 struct xy_points {
-  std::vector<float> x;
-  std::vector<std::vector<float>> y;  // one column per pattern
-  std::vector<float> s;
+  std::vector<double> x;
+  std::vector<std::vector<double>> y;  // one column per pattern
+  std::vector<double> s;
   bool raw_sigma = false;
   int fields = 0;  // numeric fields of the first data line
 };
-
-// A standard deviation, 1.0 when it is 1.0e-5 or less.
-float floored_sigma(float s) { return s <= 1.0e-5f ? 1.0f : s; }
 
 void fail_with(const std::string& text, const std::string& line_text) {
   lp::ier = 1;
@@ -51,20 +48,21 @@ bool skip_lines(int n, const std::string& text) {
   return true;
 }
 
-float sqrt_sigma(float y) { return std::sqrt(std::fabs(y)); }
+double sqrt_sigma(double y) { return std::sqrt(std::fabs(y)); }
 
-// True when the word reads whole as one finite number, which is then its value: a field of the
-// data is taken whole or not at all ("10.5;200", "1.2.3", "1/0", "3*1", NaN and Inf do not read).
-bool whole_number(const std::string& word, float& value) {
-  float read = std::numeric_limits<float>::quiet_NaN();
+// True when the word reads whole as one number within the range of a real, which is then its
+// value: a field of the data is taken whole or not at all ("10.5;200", "1.2.3", "1/0", "3*1", NaN
+// and Inf do not read).
+bool whole_number(const std::string& word, double& value) {
+  double read = std::numeric_limits<double>::quiet_NaN();
   std::string rest;
-  if (runtime_format::read_list(word, read, rest) != runtime_iostat::iostat_end || !std::isfinite(read)) return false;
+  if (runtime_format::read_list(word, read, rest) != runtime_iostat::iostat_end || !lp::real_value(read)) return false;
   value = read;
   return true;
 }
 
 bool whole_number(const std::string& word) {
-  float value = 0.0f;
+  double value = 0.0;
   return whole_number(word, value);
 }
 
@@ -78,7 +76,7 @@ std::vector<std::string> blank_words(const std::string& line) {
 
 // The first `count` fields of a data line, each read whole; false when the line holds fewer or
 // one of them does not read.
-bool read_fields(const std::string& line, int count, std::vector<float>& values) {
+bool read_fields(const std::string& line, int count, std::vector<double>& values) {
   std::vector<std::string> words;
   macros::read_words(line, words);
   if (static_cast<int>(words.size()) < count) return false;
@@ -168,7 +166,7 @@ bool read_columns(std::string line, xy_points& points) {
                             : fields == 3        ? "Error reading X, Y and sigmas data"
                                                  : "Error reading X and Y data";
   points.fields = fields;
-  std::vector<float> values;
+  std::vector<double> values;
   do {
     if (trimmed(line).empty()) continue;
     if (const int empty = empty_field(line)) {
@@ -179,8 +177,8 @@ bool read_columns(std::string line, xy_points& points) {
       read_failure(error);
       return false;
     }
-    const float x = fields == 1 ? static_cast<float>(points.x.size() + 1) : values[0];
-    if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6f) continue;
+    const double x = fields == 1 ? static_cast<double>(points.x.size() + 1) : values[0];
+    if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6) continue;
     if (static_cast<int>(points.x.size()) >= lp::Max_Points) {
       increase_maxpoints(lp::Max_Points + 1);
       return false;
@@ -190,9 +188,9 @@ bool read_columns(std::string line, xy_points& points) {
       for (int c = 0; c < columns; ++c) points.y[c].push_back(values[c + 1]);
       continue;
     }
-    const float y = fields == 1 ? values[0] : spc && fields == 3 ? values[2] : values[1];
+    const double y = fields == 1 ? values[0] : spc && fields == 3 ? values[2] : values[1];
     points.y[0].push_back(y);
-    points.s.push_back(floored_sigma(points.raw_sigma ? values[2] : sqrt_sigma(y)));
+    points.s.push_back(points.raw_sigma ? values[2] : sqrt_sigma(y));
   } while (data_unit.read(line));
   return true;
 }
@@ -242,13 +240,13 @@ void lecture_fichier_format1() {
         fail_with("Error reading X and Y data", std::to_string(data_unit.number() + 1));
         return;
       }
-      std::vector<float> xy;
+      std::vector<double> xy;
       if (!read_fields(line, 2, xy)) {
         read_failure("Error reading X and Y data");
         return;
       }
-      const float x = xy[0], y = xy[1];
-      if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6f) {
+      const double x = xy[0], y = xy[1];
+      if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6) {
         macros::show_message(
             "!! Continuous points have same X = " + runtime_format::format_line("(F12.5)", x) + " values !!",
             "Lumeo message:");
@@ -257,27 +255,27 @@ void lecture_fichier_format1() {
       }
       points.x.push_back(x);
       points.y[0].push_back(y);
-      points.s.push_back(floored_sigma(sqrt_sigma(y)));
+      points.s.push_back(sqrt_sigma(y));
     }
   } else if (igor) {
     if (!skip_lines(2, "Error reading comment line")) return;
     points.y.assign(1, {});
     while (data_unit.read(line) && line.rfind("END", 0) != 0) {
       if (trimmed(line).empty()) continue;
-      std::vector<float> xy;
+      std::vector<double> xy;
       if (!read_fields(line, 2, xy)) {
         read_failure("Error reading X and Y data");
         return;
       }
-      const float x = xy[0], y = xy[1];
-      if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6f) continue;
+      const double x = xy[0], y = xy[1];
+      if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6) continue;
       if (static_cast<int>(points.x.size()) >= lp::Max_Points) {
         increase_maxpoints(lp::Max_Points + 1);
         return;
       }
       points.x.push_back(x);
       points.y[0].push_back(y);
-      points.s.push_back(floored_sigma(sqrt_sigma(y)));
+      points.s.push_back(sqrt_sigma(y));
     }
   } else {
     std::string second;

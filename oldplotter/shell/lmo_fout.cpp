@@ -32,8 +32,13 @@ void created(const std::string& name, int points, bool command) {
   inform(" The " + trimmed(name) + " has been created: it contains " + format_line("(I5)", points) + " points");
 }
 
-}  // namespace
+// The range asked for, in the single reals it is typed in: a point the range names is saved.
+bool within_saved_range(double x) {
+  const float at = static_cast<float>(x);
+  return at >= save_x_start && at <= save_x_end;
+}
 
+}  // namespace
 
 std::string get_yformat(float factor) {
   if (!(factor > 0.0f)) return "F18.8";
@@ -96,7 +101,7 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
     int i = n, k = n;
     if (n >= 1 && n <= static_cast<int>(lp::difference_points.size()))
       std::tie(i, k) = lp::difference_points[static_cast<std::size_t>(n - 1)];
-    const float first = lp::sigma_arrays ? lp::sigma(i, 1) : lp::tmp_sigY(i), second = sigma_of(k, 2);
+    const double first = lp::sigma_arrays ? lp::sigma(i, 1) : lp::tmp_sigY(i), second = sigma_of(k, 2);
     return std::sqrt(first * first + second * second) * factor;
   };
   std::string text;
@@ -125,11 +130,11 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
   column_range xs, ys;
   bool finite = true;
   for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
-    const float x = lp::X(i, p);
-    if (x < save_x_start || x > save_x_end) continue;
+    const double x = lp::X(i, p);
+    if (!within_saved_range(x)) continue;
     xs.add(x), ys.add(lp::Y(i, p) * factor);
-    finite = finite && std::isfinite(x) && std::isfinite(lp::Y(i, p) * factor);
-    if (sigmas) ys.add(deviation(i)), finite = finite && std::isfinite(deviation(i));
+    finite = finite && lp::real_value(x) && lp::real_value(lp::Y(i, p) * factor);
+    if (sigmas) ys.add(deviation(i)), finite = finite && lp::real_value(deviation(i));
   }
   if (!finite) {
     macros::show_message("! A value to save in " + name + " is beyond the range of a real" +
@@ -145,8 +150,8 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
   const std::string x_field = fitted_f(10, 4, xs), y_field = fitted_f(15, 5, ys, 1);
   NPTS = 0;
   for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
-    const float x = lp::X(i, p), y = lp::Y(i, p) * factor;
-    if (x < save_x_start || x > save_x_end) continue;
+    const double x = lp::X(i, p), y = lp::Y(i, p) * factor;
+    if (!within_saved_range(x)) continue;
     ++NPTS;
     if (both_sigmas && lp::tof_data)
       line(format_line(tof_format, x, y, deviation(i)));
@@ -293,8 +298,8 @@ void save_as_single_scans() {
     for (int i = 1; i <= lp::nombre_de_points(k); ++i) xs.add(lp::X(i, k)), ys.add(lp::Y(i, k));
     const std::string columns = "(1X," + fitted_f(15, 5, xs) + ",2" + fitted_f(15, 5, ys, 1) + ")";
     for (int i = 1; i <= lp::nombre_de_points(k); ++i) {
-      const float y = lp::Y(i, k);
-      line(format_line(columns, lp::X(i, k), y, std::sqrt(std::max(y, 0.0f))));
+      const double y = lp::Y(i, k);
+      line(format_line(columns, lp::X(i, k), y, std::sqrt(std::max(y, 0.0))));
     }
     if (!commit_file(scan + ".dat", text)) return;
     list += scan + ".dat" + (temperature > 0.01f ? "     " + format_line("(F7.2)", temperature) : std::string()) + "\n";

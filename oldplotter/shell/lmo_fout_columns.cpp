@@ -170,7 +170,7 @@ void save_as_multi_file() {
       if (!y_wanted[k - 1]) continue;
       // A point outside the frame (its ends included in the frame) takes the missing cell, so
       // that every column of the row stays under its title.
-      if (!held || lp::X(p, k) < x_start || lp::X(p, k) > x_end) {
+      if (!held || static_cast<float>(lp::X(p, k)) < x_start || static_cast<float>(lp::X(p, k)) > x_end) {
         row += sigmas ? missing_cell + missing_cell : missing_cell;
       } else {
         row += sigmas ? format_line(cell, lp::Y(p, k)) + format_line(cell, sigma_of(p, k)) : format_line(cell, lp::Y(p, k));
@@ -234,8 +234,8 @@ void save_as_xyy_file() {
   for (std::size_t at = 0; at < listed.size(); ++at) {
     const int k = listed[at];
     for (int p = 1; p <= lp::nombre_de_points(k); ++p) {
-      const float x = lp::X(p, k);
-      if (x < x_start || x > x_end) continue;
+      const double x = lp::X(p, k);
+      if (static_cast<float>(x) < x_start || static_cast<float>(x) > x_end) continue;
       std::vector<std::string> cells(1 + per_pattern * listed.size(), tab + std::string(15, ' '));
       cells[0] = format_line("(1X," + field + ")", x);
       cells[1 + per_pattern * at] = tab + format_line("(" + field + ")", lp::Y(p, k));

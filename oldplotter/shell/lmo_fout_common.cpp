@@ -78,7 +78,7 @@ int current_pattern(bool command) {
   return p >= 1 && p <= lp::nb_patterns ? p : 0;
 }
 
-float sigma_of(int i, int p) { return lp::sigma_arrays ? lp::sigma(i, p) : lp::sigma(i, 1); }
+double sigma_of(int i, int p) { return lp::sigma_arrays ? lp::sigma(i, p) : lp::sigma(i, 1); }
 
 bool has_sigmas(int p) { return lp::sigma_read(p) == 1; }
 

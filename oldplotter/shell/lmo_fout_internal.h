@@ -20,7 +20,7 @@ std::string before_extension(const std::string& name);
 // The current pattern: the last one read in a command file, else the one shown first; 0 when none.
 int current_pattern(bool command);
 // The standard deviation of point i of pattern p (the reading column when the store keeps one).
-float sigma_of(int i, int p);
+double sigma_of(int i, int p);
 bool has_sigmas(int p);
 // The legend of pattern p (its short name), else its title, trimmed.
 std::string legend_of(int p);

@@ -21,8 +21,8 @@ namespace {
 
 // A pattern read, stored only at the end of a successful read.
 struct scan {
-  std::vector<float> x, y, s;
-  float monitor = 0.0f, step = 0.0f, xmin = 0.0f, xmax = 0.0f;
+  std::vector<double> x, y, s;
+  double monitor = 0.0, step = 0.0, xmin = 0.0, xmax = 0.0;
 };
 
 void erroneous_format() {
@@ -67,6 +67,11 @@ bool read_values(const std::string& text, T&... values) {
   return ok;
 }
 
+// The range of the last pattern read, in the single reals of THmin, THmax and THstep.
+void set_range(double first, double last, double step) {
+  THmin = static_cast<float>(first), THmax = static_cast<float>(last), THstep = static_cast<float>(step);
+}
+
 // The first word of the text read as a list-directed text item.
 std::string word_of(const std::string& text) {
   std::vector<std::string> words;
@@ -81,7 +86,8 @@ std::string word_of(const std::string& text) {
 void data_panalytical_udf() {
   const int p = lp::nb_patterns;
   monochromator_used = false;
-  float thmin = THmin, thmax = THmax, step = THstep, w1 = wavelength, w2 = lambda2, ratio = ratio_l2_l1;
+  double thmin = THmin, thmax = THmax, step = THstep;
+  float w1 = wavelength, w2 = lambda2, ratio = ratio_l2_l1;
   std::string title = plot_title, diffractometer = lp::Diffractometer(p);
   int count = 0;
   std::string line;
@@ -112,9 +118,9 @@ void data_panalytical_udf() {
       if (!read_values(v.substr(0, comma), thmin)) return value_failure("Error reading the \"2Thmin\" value", at);
       if (!read_values(v.substr(comma + 1), thmax)) return value_failure("Error reading the \"2Thmax\" value", at);
     } else if (starts(r, "ScanStepSize,")) {
-      if (!read_values(value(13), step) || !(step > 0.0f))
+      if (!read_values(value(13), step) || !(step > 0.0))
         return value_failure("Error reading the \"ScanStepSize\" value", at);
-      count = static_cast<int>((thmax - thmin) / step + 1.5f);
+      count = static_cast<int>((thmax - thmin) / step + 1.5);
     } else if (starts(r, "RawScan")) {
       data = true;
       break;
@@ -133,14 +139,14 @@ void data_panalytical_udf() {
     for (int j = 0; j < 8 && i + j < count; ++j) {
       std::string field = line.size() > static_cast<std::size_t>(9 * j) ? line.substr(9 * j, 8) : std::string();
       if (const auto comma = field.find(','); comma != std::string::npos) field.resize(comma);
-      float y = 0.0f;
-      if (!read_values(field, y) || !std::isfinite(y))
+      double y = 0.0;
+      if (!read_values(field, y) || !lp::real_value(y))
         return value_failure("Error reading the intensities", data_unit.number());
       s.y.push_back(y);
-      s.x.push_back(thmin + static_cast<float>(i + j) * step);
+      s.x.push_back(thmin + (i + j) * step);
     }
   }
-  THmin = thmin, THmax = thmax, THstep = step;
+  set_range(thmin, thmax, step);
   plot_title = title, lp::Diffractometer(p) = diffractometer;
   wavelength = w1, lambda2 = w2, ratio_l2_l1 = ratio;
   lp::longueur_d_onde(p) = wavelength;
@@ -153,7 +159,8 @@ void data_panalytical_udf() {
 
 void data_panalytical_jcp() {
   const int p = lp::nb_patterns;
-  float thmin = THmin, thmax = THmax, step = THstep, w1 = wavelength, w2 = lambda2, ratio = ratio_l2_l1;
+  double thmin = THmin, thmax = THmax, step = THstep;
+  float w1 = wavelength, w2 = lambda2, ratio = ratio_l2_l1;
   std::string title = plot_title;
   int count = 0;
   scan s;
@@ -163,7 +170,7 @@ void data_panalytical_jcp() {
     const std::string r = record_of(line);
     const std::size_t at = data_unit.number();
     const auto value = [&](std::size_t k) { return r.size() > k ? r.substr(k) : std::string(); };
-    const auto number = [&](const char* keyword, std::size_t k, float& v) {
+    const auto number = [&](const char* keyword, std::size_t k, auto& v) {
       if (!read_values(value(k), v)) value_failure(std::string("Error reading the \"") + keyword + "\" line", at);
       return lp::ok;
     };
@@ -189,15 +196,15 @@ void data_panalytical_jcp() {
       const int records = std::max(1, (count + 4) / 5);
       for (int m = 0; m < records; ++m) {
         if (!data_unit.read(line)) return erroneous_format();
-        float x = 0.0f;
+        double x = 0.0;
         if (macros::read_fields(line.substr(0, 9), "(F9.3)", x) != 0)
           return value_failure("Error reading the XYDATA line", data_unit.number());
         for (int k = 0; k < 5 && m * 5 + k < count; ++k) {
-          float y = 0.0f;
+          double y = 0.0;
           const std::string field = line.size() > 10u + 11u * k ? line.substr(10 + 11 * k, 11) : std::string();
-          if (macros::read_fields(field, "(F11.3)", y) != 0 || !std::isfinite(y))
+          if (macros::read_fields(field, "(F11.3)", y) != 0 || !lp::real_value(y))
             return value_failure("Error reading the XYDATA line", data_unit.number());
-          s.x.push_back(x + static_cast<float>(k) * step), s.y.push_back(y);
+          s.x.push_back(x + k * step), s.y.push_back(y);
         }
       }
     } else if (starts(r, "## END=")) {
@@ -207,7 +214,7 @@ void data_panalytical_jcp() {
   }
   if (!ended) return erroneous_format();
   if (count < 1 || s.y.empty()) return erroneous_format();
-  THmin = thmin, THmax = thmax, THstep = step;
+  set_range(thmin, thmax, step);
   plot_title = title;
   wavelength = w1, lambda2 = w2, ratio_l2_l1 = ratio;
   lp::longueur_d_onde(p) = wavelength;
@@ -219,7 +226,8 @@ void data_panalytical_jcp() {
 
 void data_panalytical_csv() {
   const int p = lp::nb_patterns;
-  float thmin = THmin, thmax = THmax, step = THstep, w1 = wavelength, w2 = lambda2, ratio = ratio_l2_l1;
+  double thmin = THmin, thmax = THmax, step = THstep;
+  float w1 = wavelength, w2 = lambda2, ratio = ratio_l2_l1;
   std::string title = plot_title;
   int count = 0;
   std::string line;
@@ -262,15 +270,15 @@ void data_panalytical_csv() {
       lp::ok = false;
       return;
     }
-    float x = 0.0f, y = 0.0f;
+    double x = 0.0, y = 0.0;
     std::vector<std::string> words;
     macros::read_words(line, words);
     if (words.size() < 2 || runtime_format::read_list(words[0], x) != 0 ||
-        runtime_format::read_list(words[1], y) != 0 || !std::isfinite(x) || !std::isfinite(y))
+        runtime_format::read_list(words[1], y) != 0 || !lp::real_value(x) || !lp::real_value(y))
       return value_failure("Error reading the angle and intensity", data_unit.number());
     s.x.push_back(x), s.y.push_back(y);
   }
-  THmin = thmin, THmax = thmax, THstep = step;
+  set_range(thmin, thmax, step);
   plot_title = title;
   wavelength = w1, lambda2 = w2, ratio_l2_l1 = ratio;
   lp::longueur_d_onde(p) = wavelength;
@@ -285,7 +293,7 @@ void data_old_philips() {
   struct block {
     int pattern = 0;
     scan s;
-    float thmin = 0.0f, thmax = 0.0f, step = 0.0f;
+    double thmin = 0.0, thmax = 0.0, step = 0.0;
   };
   std::vector<block> blocks;
   int last_k = 1, p = p0;
@@ -301,7 +309,7 @@ void data_old_philips() {
     if (runtime_format::read_list(line, n) != 0 || n < 1)
       return value_failure("Error reading the number of points of the block", data_unit.number());
     int k = 0;
-    float time = 0.0f, first = 0.0f, last = 0.0f;
+    double time = 0.0, first = 0.0, last = 0.0;
     if (!next_value(k) || !next_value(time) || !next_value(first) || !next_value(last))
       return value_failure("Error reading the block header", data_unit.number());
     // Blocks numbered 1, 2, 3 ... go into consecutive patterns from the reserved one.
@@ -315,13 +323,13 @@ void data_old_philips() {
     const int c = n + 1;
     block b;
     b.pattern = pattern, b.s.monitor = time;
-    b.thmin = 0.1f * first, b.thmax = 0.1f * last;
-    b.step = (b.thmax - b.thmin) / (static_cast<float>(c) - 1.5f);
+    b.thmin = 0.1 * first, b.thmax = 0.1 * last;
+    b.step = (b.thmax - b.thmin) / (c - 1.5);
     for (int i = 0; i < c; ++i) {
-      float y = 0.0f;
-      if (!next_value(y) || !std::isfinite(y))
+      double y = 0.0;
+      if (!next_value(y) || !lp::real_value(y))
         return value_failure("Error reading the intensities of the block", data_unit.number());
-      b.s.x.push_back(b.thmin + static_cast<float>(i) * b.step), b.s.y.push_back(y);
+      b.s.x.push_back(b.thmin + i * b.step), b.s.y.push_back(y);
     }
     blocks.push_back(std::move(b));
     last_k = k, p = pattern;
@@ -330,7 +338,7 @@ void data_old_philips() {
   for (const block& b : blocks) {
     store_scan(b.pattern, b.s);
     lp::Moniteur(b.pattern) = b.s.monitor;
-    THmin = b.thmin, THmax = b.thmax, THstep = b.step;
+    set_range(b.thmin, b.thmax, b.step);
   }
   if (last_k != 1) philips_multi = true;
   lp::nb_patterns = std::max(p, p0);
@@ -462,15 +470,15 @@ void data_panalytical_xrdml(const std::string& mode) {
     macros::read_words(values, words);
     const int c = static_cast<int>(words.size());
     if (c < 2) return erroneous_format();
-    s.step = (s.xmax - s.xmin) / static_cast<float>(c - 1);
+    s.step = (s.xmax - s.xmin) / (c - 1);
     for (int i = 0; i < c; ++i) {
-      float y = 0.0f;
-      if (runtime_format::read_list(words[i], y) != 0 || !std::isfinite(y))
+      double y = 0.0;
+      if (runtime_format::read_list(words[i], y) != 0 || !lp::real_value(y))
         return value_failure("Error reading the intensities", k + 1);
-      float sigma = std::sqrt(std::fabs(y));
+      double sigma = std::sqrt(std::fabs(y));
       if (cps) y /= s.monitor, sigma /= s.monitor;
-      s.x.push_back(s.xmin + static_cast<float>(i) * s.step), s.y.push_back(y);
-      s.s.push_back(sigma > 1.0e-5f ? sigma : 1.0f);
+      s.x.push_back(s.xmin + i * s.step), s.y.push_back(y);
+      s.s.push_back(sigma);
     }
     scans.push_back(std::move(s));
     next = k + 1;
@@ -494,7 +502,7 @@ void data_panalytical_xrdml(const std::string& mode) {
     std::string name, directory;
     macros::get_name_directory(data_file_name, name, directory);
     lp::data_file_features(p).short_name = name;
-    THmin = s.xmin, THmax = s.xmax, THstep = s.step;
+    set_range(s.xmin, s.xmax, s.step);
   }
   wavelength = w1;
   if (monochromator_used) {

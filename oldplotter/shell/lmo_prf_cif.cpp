@@ -57,7 +57,7 @@ bool field(const std::string& line, std::size_t first, std::size_t width, const 
   T read{};
   if (macros::read_fields(text, descriptor, read) != 0) return false;
   if constexpr (std::is_floating_point_v<T>)
-    if (!std::isfinite(read)) return false;
+    if (!lp::real_value(read)) return false;
   value = read;
   return true;
 }
@@ -120,8 +120,8 @@ struct profile {
   std::vector<int> nref, nkv;
   std::vector<std::vector<std::string>> vectors;  // per phase
   std::vector<std::pair<float, float>> regions;
-  std::vector<float> x, yobs, ycalc;
-  std::vector<float> bragg, tick;
+  std::vector<double> x, yobs, ycalc;
+  std::vector<double> bragg, tick;
   std::vector<lp::reflection_record> reflections;
   bool phases_from_ticks = true;
   bool one_pattern = false;  // single-crystal "F2calc = F2obs plot": pattern 1 alone
@@ -129,7 +129,7 @@ struct profile {
 
 profile read_profile;
 
-float corrected(float x, int space) {
+double corrected(double x, int space) {
   if (space == 1) return calcul_tof(x);
   if (space == 2) return x - GLB1;
   return x - decalage_angulaire(x);
@@ -266,15 +266,15 @@ bool store_profile(profile& f) {
 
 // ---------------------------------------------------------------- X corrections
 
-float decalage_angulaire(float x) {
+double decalage_angulaire(double x) {
   const double rad = std::numbers::pi / 180.0;
-  return static_cast<float>(GLB1 + GLB8 * std::cos(x * rad / 2.0) + GLB9 * std::sin(x * rad));
+  return GLB1 + GLB8 * std::cos(x * rad / 2.0) + GLB9 * std::sin(x * rad);
 }
 
-float calcul_tof(float t) {
-  if (t < 0.1f) return 0.0f;
+double calcul_tof(double t) {
+  if (t < 0.1) return 0.0;
   if (std::fabs(GLB8) < 1.0e-12f) return t - GLB1;
-  const double a = static_cast<double>(GLB9) / (static_cast<double>(GLB8) * GLB8), b = GLB1 - static_cast<double>(t);
+  const double a = static_cast<double>(GLB9) / (static_cast<double>(GLB8) * GLB8), b = GLB1 - t;
   if (std::fabs(a) <= 1.0e-4) return t - GLB1;
   const double s = std::sqrt(std::max(0.0, 1.0 - 4.0 * a * b));
   double r1 = (s - 1.0) / (2.0 * a), r2 = (-1.0 - s) / (2.0 * a);
@@ -283,7 +283,7 @@ float calcul_tof(float t) {
   } else {
     r1 = b / a / r2;
   }
-  return static_cast<float>(r1 > 0.0 ? r1 : r2);
+  return r1 > 0.0 ? r1 : r2;
 }
 
 void position_y3y4() {
@@ -319,14 +319,14 @@ void verif_allocate_xy(int n) {
   alloc_ok = 1;
   if (n <= lp::Max_Points) return;
   try {
-    const auto grow2 = [n](latx::barray2<float>& a) {
-      latx::barray2<float> grown(latx::bounds{1, n}, latx::bounds{1, a.extent(2)});
+    const auto grow2 = [n](latx::barray2<double>& a) {
+      latx::barray2<double> grown(latx::bounds{1, n}, latx::bounds{1, a.extent(2)});
       for (int j = 1; j <= a.extent(2); ++j)
         for (int i = 1; i <= std::min(n, a.extent(1)); ++i) grown(i, j) = a(i, j);
       a = std::move(grown);
     };
-    const auto grow1 = [n](latx::barray1<float>& a) {
-      latx::barray1<float> grown(latx::bounds{1, n});
+    const auto grow1 = [n](latx::barray1<double>& a) {
+      latx::barray1<double> grown(latx::bounds{1, n});
       for (int i = 1; i <= std::min(n, a.extent(1)); ++i) grown(i) = a(i);
       a = std::move(grown);
     };
@@ -419,7 +419,7 @@ void lecture_fichier_prf() {
 void lecture_fichier_prf_1() {
   profile& f = read_profile;
   std::string line;
-  float thmax = 0.0f, thmin = 0.0f, step = 0.0f;
+  double thmax = 0.0, thmin = 0.0, step = 0.0;
   int ivers = 0, more = 0;
   if (!data_unit.read(line) ||
       macros::read_fields(line, "(2F8.3,F8.6,2I8)", thmax, thmin, step, ivers, more) != 0)
@@ -428,7 +428,7 @@ void lecture_fichier_prf_1() {
                                                               f.lambda2, f.glb1, f.glb8, f.glb9) != 0)
     return read_failure("Error reading: Nphase, NPTS, Lambda1, ...." + line_text(data_unit.number()));
   if (!count_limits(f, data_unit.number())) return;
-  if (f.npts < 2 || !(step > 0.0f)) return read_failure("! Erroneous format: NPTS = " + std::to_string(f.npts) + " !");
+  if (f.npts < 2 || !(step > 0.0)) return read_failure("! Erroneous format: NPTS = " + std::to_string(f.npts) + " !");
   f.space = 0;
   GLB1 = f.glb1, GLB8 = f.glb8, GLB9 = f.glb9;
   // The counts: nref and nkv of up to eight phases on a line, the rest on a second line.
@@ -444,7 +444,7 @@ void lecture_fichier_prf_1() {
   }
   if (!check_counts(f, 0)) return;
   const int ntot = total(f.nref);
-  std::vector<float> yobs, ycalc, bragg;
+  std::vector<double> yobs, ycalc, bragg;
   std::vector<int> codes;
   if (!read_blocks(f.npts, 8, 7, 8, "(F7.0)", "Error reading observed pattern: scale factor problem ?", yobs) ||
       !read_blocks(f.npts, 8, 7, 8, "(F7.0)", "Error reading calculated pattern: scale factor problem ?", ycalc) ||
@@ -483,10 +483,10 @@ void lecture_fichier_prf_1() {
     r.kvec_index = kvec[k];
   }
   f.x.resize(f.npts);
-  for (int i = 0; i < f.npts; ++i) f.x[i] = corrected(thmin + static_cast<float>(i) * step, 0);
+  for (int i = 0; i < f.npts; ++i) f.x[i] = corrected(thmin + i * step, 0);
   f.yobs = std::move(yobs), f.ycalc = std::move(ycalc), f.bragg = std::move(bragg);
   f.phases_from_ticks = false;
-  THmin = thmin, THmax = thmax, THstep = step;
+  THmin = static_cast<float>(thmin), THmax = static_cast<float>(thmax), THstep = static_cast<float>(step);
   lp::ok = true;
 }
 
@@ -553,7 +553,7 @@ void lecture_fichier_prf_3() {
     return read_failure("More reflections (" + std::to_string(nref) + ") than points (" + std::to_string(f.npts) +
                         ") on the lines of points and reflections" + line_text(data_unit.number()));
   const auto read_point = [&](const std::string& text) {
-    float x = 0.0f, yo = 0.0f, yc = 0.0f;
+    double x = 0.0, yo = 0.0, yc = 0.0;
     if (!field(text, 1, 12, "(F12.4)", x) || !field(text, 14, 8, "(F8.0)", yo) || !field(text, 23, 8, "(F8.0)", yc))
       return false;
     f.x.push_back(corrected(x, f.space)), f.yobs.push_back(yo), f.ycalc.push_back(yc);
@@ -562,7 +562,7 @@ void lecture_fichier_prf_3() {
   // A reflection of the line from column `at` (position, tick, indices, vector index, wavelength index).
   const auto read_reflection = [&](const std::string& text, std::size_t at, std::size_t position_width,
                                    bool with_lambda) {
-    float position = 0.0f, tick = 0.0f;
+    double position = 0.0, tick = 0.0;
     lp::reflection_record r;
     const std::size_t t = at + position_width + 1, hkl = t + 10;
     const char* const descriptor = position_width == 12 ? "(F12.4)" : "(F8.0)";
@@ -592,11 +592,11 @@ void lecture_fichier_prf_3() {
       if (!data_unit.read(line)) return read_failure("The file ends after " + std::to_string(k) + " of " +
                                                      std::to_string(nref) + " reflections");
       // The position in columns 1-12, the tick from column 50, the indices from column 60.
-      float position = 0.0f;
+      double position = 0.0;
       if (!field(line, 1, 12, "(F12.4)", position))
         return read_failure("Error reading the reflection line" + line_text(data_unit.number()));
       lp::reflection_record r;
-      float tick = 0.0f;
+      double tick = 0.0;
       if (!field(line, 50, 8, "(F8.0)", tick) || !field(line, 60, 3, "(I3)", r.h) || !field(line, 63, 3, "(I3)", r.k) ||
           !field(line, 66, 3, "(I3)", r.l) || !field(line, 71, 3, "(I3)", r.kvec_index) ||
           !field(line, 74, 3, "(I3)", r.lambda_index))
@@ -676,7 +676,7 @@ void lecture_fichier_prf_cristal() {
   std::string line;
   while (data_unit.read(line)) {
     if (trimmed(line).empty()) continue;
-    float v[5] = {};
+    double v[5] = {};
     lp::reflection_record r;
     bool read = true;
     for (int j = 0; j < 5; ++j) read = read && field(line, 1 + 12 * j, 12, j == 0 ? "(F12.5)" : "(F12.2)", v[j]);
@@ -694,10 +694,10 @@ void lecture_fichier_prf_cristal() {
     r.h = r.k = r.l = 0;
     r.phase = 1;
     if (f.one_pattern) {
-      f.x.push_back(v[1]), f.yobs.push_back(v[2]), f.ycalc.push_back(0.0f);
+      f.x.push_back(v[1]), f.yobs.push_back(v[2]), f.ycalc.push_back(0.0);
     } else {
-      f.x.push_back(stl_axis ? v[0] : static_cast<float>(i)), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]);
-      f.bragg.push_back(f.x.back()), f.tick.push_back(0.0f);
+      f.x.push_back(stl_axis ? v[0] : static_cast<double>(i)), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]);
+      f.bragg.push_back(f.x.back()), f.tick.push_back(0.0);
     }
     f.reflections.push_back(r);
   }
@@ -722,21 +722,32 @@ std::optional<std::string> after_colon(const std::string& line) {
 // The line of a G(r) file that names the pairs file of a phase, as Radiog writes one for each.
 const std::string phase_pairs_line = "Pairs file for phase '";
 
-// The name of the pairs file on the line that gives it: after the quoted name of the phase
-// ("Pairs file for phase '<title>' : <name>", the title holding colons and quotes of its own),
-// or after the first colon of the line ("Pairs file: <name>").
+// The text without the blanks and tabs around it.
+std::string without_blanks(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The name of the pairs file on the line that gives it: after the quoted name of the phase and
+// the colon that follows it, blanks or tabs around the colon or none ("Pairs file for phase
+// '<title>' : <name>", the title holding colons and quotes of its own), or after the first colon
+// of the line ("Pairs file: <name>").
 std::optional<std::string> pairs_file_name(const std::string& line) {
-  static const std::string after_title = "' : ";
   if (line.rfind(phase_pairs_line, 0) == 0) {
-    const auto end = line.rfind(after_title);
-    if (end != std::string::npos && end >= phase_pairs_line.size())
-      return trimmed(macros::left_adjusted(line.substr(end + after_title.size())));
+    // The last quote that a colon follows, beyond the one that opens the title.
+    for (auto quote = line.rfind('\''); quote != std::string::npos && quote >= phase_pairs_line.size();
+         quote = quote == 0 ? std::string::npos : line.rfind('\'', quote - 1)) {
+      const auto colon = line.find_first_not_of(" \t", quote + 1);
+      if (colon != std::string::npos && line[colon] == ':') return without_blanks(line.substr(colon + 1));
+    }
   }
-  return after_colon(line);
+  const auto colon = line.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  return without_blanks(line.substr(colon + 1));
 }
 
 // Reads count free-form reals from the next lines of the lines given.
-bool free_reals(const std::vector<std::string>& lines, std::size_t& next, int count, std::vector<float>& values) {
+bool free_reals(const std::vector<std::string>& lines, std::size_t& next, int count, std::vector<double>& values) {
   values.clear();
   while (static_cast<int>(values.size()) < count) {
     if (next >= lines.size()) return false;
@@ -744,8 +755,8 @@ bool free_reals(const std::vector<std::string>& lines, std::size_t& next, int co
     macros::read_words(lines[next++], words);
     for (const std::string& word : words) {
       if (static_cast<int>(values.size()) == count) break;
-      float value = 0.0f;
-      if (runtime_format::read_list(word, value) != 0 || !std::isfinite(value)) return false;
+      double value = 0.0;
+      if (runtime_format::read_list(word, value) != 0 || !lp::real_value(value)) return false;
       values.push_back(value);
     }
   }
@@ -789,14 +800,14 @@ bool read_pairs(profile& f, const std::string& pairs_name) {
     if (next + 2 >= lines.size()) return failure("Error reading line \"Num   Rij ...\"", 0);
     next += 3;
     for (int n = 0; n < pair_n[t]; ++n) {
-      std::vector<float> v;
+      std::vector<double> v;
       const std::size_t at = next + 1;
       if (!free_reals(lines, next, 4, v)) return failure("Error reading the pair", at);
       lp::reflection_record r;
       r.phase = t + 1;
       r.label = " d=" + runtime_format::format_line("(F8.4)", v[1]) + " " + trimmed(pair_string) +
                 " mult=" + runtime_format::format_line("(I4)", static_cast<int>(v[3]));
-      f.bragg.push_back(v[1]), f.tick.push_back(0.0f);
+      f.bragg.push_back(v[1]), f.tick.push_back(0.0);
       f.reflections.push_back(r);
     }
   }
@@ -824,11 +835,12 @@ void lecture_fichier_prf_gr() {
   if (!data_unit.read(line)) return read_failure("Error reading \"Legend_X\" line");
   if (!data_unit.read(line)) return read_failure("Error reading \"Legend_Y\" line");
   for (int i = 0; i < f.npts; ++i) {
-    std::vector<float> v;
+    std::vector<double> v;
     const std::size_t at = data_unit.next + 1;
-    if (!free_reals(data_unit.lines, data_unit.next, 4, v))
+    if (!free_reals(data_unit.lines, data_unit.next, 4, v) || !lp::real_value(v[1] * 1000.0) ||
+        !lp::real_value(v[3] * 1000.0))
       return read_failure("Error reading the r, G(r) line" + line_text(at));
-    f.x.push_back(v[0]), f.yobs.push_back(v[1] * 1000.0f), f.ycalc.push_back(v[3] * 1000.0f);
+    f.x.push_back(v[0]), f.yobs.push_back(v[1] * 1000.0), f.ycalc.push_back(v[3] * 1000.0);
   }
   lp::ok = true;
   if (!read_pairs(f, *pairs_name)) return;
@@ -849,7 +861,8 @@ void lecture_fichier_prf2() {
   if (!latx_igor_waves::Read_Igor_Waves(next, static_cast<int>(data_unit.number()), waves, message, line,
                                         max_phases, max_regions, unframed))
     return read_failure(message + (line != 0 ? line_text(line) : std::string()));
-  f.x = std::move(waves.x), f.yobs = std::move(waves.yobs), f.ycalc = std::move(waves.ycalc);
+  f.x.assign(waves.x.begin(), waves.x.end()), f.yobs.assign(waves.yobs.begin(), waves.yobs.end());
+  f.ycalc.assign(waves.ycalc.begin(), waves.ycalc.end());
   for (std::size_t k = 0; k < waves.tick_x.size(); ++k) {
     lp::reflection_record r;
     r.phase = waves.tick_phase[k];
@@ -896,17 +909,17 @@ void lecture_fichier_pmf() {
   if (runtime_format::read_list(colon6 == std::string::npos ? lines[5] : lines[5].substr(colon6 + 1), m) != 0 ||
       m < 0)
     return read_failure(std::string(messages[5]) + line_text(6));
-  std::vector<std::array<float, 5>> points;
-  std::vector<std::array<float, 5>> peaks;  // position, marker height, intensity, FWHM, eta
+  std::vector<std::array<double, 5>> points;
+  std::vector<std::array<double, 5>> peaks;  // position, marker height, intensity, FWHM, eta
   std::string line;
   for (int i = 0; i < n; ++i) {
     if (!data_unit.read(line))
       return read_failure("The file ends after " + std::to_string(i) + " of " + std::to_string(n) + " points");
-    std::array<float, 5> point{};
+    std::array<double, 5> point{};
     bool read = true;
     for (int f = 0; f < 5; ++f) read = read && field(line, 1 + 10 * f, 10, f == 0 ? "(F10.4)" : "(F10.2)", point[f]);
     if (read && i < m) {
-      std::array<float, 5> peak{};
+      std::array<double, 5> peak{};
       read = field(line, 51, 10, "(F10.4)", peak[0]) && field(line, 61, 10, "(F10.2)", peak[1]) &&
              field(line, 72, 10, "(F10.2)", peak[2]) && field(line, 82, 8, "(F8.4)", peak[3]) &&
              field(line, 90, 8, "(F8.4)", peak[4]);
@@ -928,7 +941,8 @@ void lecture_fichier_pmf() {
   Profile_parameter.assign(peaks.size(), {});
   for (std::size_t k = 0; k < peaks.size(); ++k) {
     lp::X(static_cast<int>(k) + 1, 5) = peaks[k][0], lp::Y(static_cast<int>(k) + 1, 5) = peaks[k][1];
-    Profile_parameter[k] = {peaks[k][2], peaks[k][3], peaks[k][4]};
+    Profile_parameter[k] = {static_cast<float>(peaks[k][2]), static_cast<float>(peaks[k][3]),
+                            static_cast<float>(peaks[k][4])};
   }
   for (int p = 1; p <= 4; ++p) lp::nombre_de_points(p) = n;
   lp::nombre_de_points(5) = static_cast<int>(peaks.size());

@@ -169,11 +169,11 @@ void sort_single_crystal_data();
 // ---------------------------------------------------------------- X corrections and curves
 
 // The 2theta shift of x from the file's zero, displacement and transparency.
-float decalage_angulaire(float x);
+double decalage_angulaire(double x);
 
 // The time of flight t freed from the zero GLB1 and the quadratic term GLB9
 // (GLB8 the linear coefficient); 0 for t below 0.1.
-float calcul_tof(float t);
+double calcul_tof(double t);
 
 // The difference curve (pattern 3) below the observed and calculated curves
 // and the tick ordinates of the reflections (pattern 4) by phase.

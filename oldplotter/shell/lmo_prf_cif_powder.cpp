@@ -53,7 +53,7 @@ std::vector<std::string> split_values(const std::string& line) {
 
 std::optional<double> number(const std::string& text) {
   double value = 0.0;
-  if (text.empty() || runtime_format::read_list(text, value) != 0 || !std::isfinite(value)) return std::nullopt;
+  if (text.empty() || runtime_format::read_list(text, value) != 0 || !lp::real_value(value)) return std::nullopt;
   return value;
 }
 
@@ -84,9 +84,9 @@ struct cif_block {
   std::string title;
   double lambda = 0.0;
   int space = 0;  // 0 none met, 1 2theta, 2 time of flight
-  std::vector<float> x, d, yobs, ycalc;
+  std::vector<double> x, d, yobs, ycalc;
   bool has_d = false;
-  std::vector<float> bragg;
+  std::vector<double> bragg;
   std::vector<lp::reflection_record> reflections;
 };
 
@@ -186,8 +186,8 @@ bool read_profile_loop(cif_block& b, std::size_t here) {
       cif_failure(message + at_line(data_unit.number()));
       return false;
     }
-    b.x.push_back(static_cast<float>(*x)), b.d.push_back(static_cast<float>(*d));
-    b.yobs.push_back(static_cast<float>(*yo)), b.ycalc.push_back(static_cast<float>(*yc));
+    b.x.push_back(*x), b.d.push_back(*d);
+    b.yobs.push_back(*yo), b.ycalc.push_back(*yc);
   }
   return true;
 }
@@ -257,12 +257,10 @@ bool read_reflection_loop(cif_block& b, std::size_t here) {
     r.F2obs = static_cast<float>(read[4]), r.F2calc = static_cast<float>(read[5]);
     r.phase_calc = static_cast<float>(read[6]);
     const double d = read[3];
-    float position = static_cast<float>(d);
+    double position = d;
     if (b.space != 2) {
       if (std::fabs(d) > 1.0e-6) sin_theta = b.lambda / (2.0 * d);
-      position = std::fabs(sin_theta) >= 1.0
-                     ? 180.0f
-                     : static_cast<float>(2.0 * std::asin(sin_theta) * 180.0 / std::numbers::pi);
+      position = std::fabs(sin_theta) >= 1.0 ? 180.0 : 2.0 * std::asin(sin_theta) * 180.0 / std::numbers::pi;
     }
     b.bragg.push_back(position), b.reflections.push_back(r);
   }
@@ -405,9 +403,9 @@ const std::string jana = "Jana      ";
 struct jana_profile {
   int space = 0;  // 0 2theta, 1 time of flight, 2 energy
   int plot = 1;
-  std::vector<float> x, yobs, ycalc, sig;
+  std::vector<double> x, yobs, ycalc, sig;
   std::vector<int> code;
-  std::vector<float> bragg;
+  std::vector<double> bragg;
   std::vector<lp::reflection_record> reflections;
   std::vector<std::pair<float, float>> regions;
 };
@@ -488,7 +486,7 @@ bool read_jana(jana_profile& f) {
     if (!data_unit.read(line)) return failure("Error reading \"number of reflection\" line !");
     if (line.substr(0, 4) == " 999") break;
     std::vector<int> indices(dimension);
-    float skipped = 0.0f, p1 = 0.0f, s1 = 0.0f, t1 = 0.0f, p2 = 0.0f, s2 = 0.0f, t2 = 0.0f, e1 = 0.0f, e2 = 0.0f;
+    double skipped = 0.0, p1 = 0.0, s1 = 0.0, t1 = 0.0, p2 = 0.0, s2 = 0.0, t2 = 0.0, e1 = 0.0, e2 = 0.0;
     int phase = 0;
     int status = 0;
     if (!two_waves)
@@ -499,7 +497,7 @@ bool read_jana(jana_profile& f) {
     else
       status = macros::read_fields(line, format, std::span<int>(indices), skipped, phase, p1, s1, t1, e1,
                                               p2, s2, t2, e2);
-    if (status != 0 || !std::isfinite(p1) || !std::isfinite(s1) || !std::isfinite(p2) || !std::isfinite(s2))
+    if (status != 0 || !lp::real_value(p1) || !lp::real_value(s1) || !lp::real_value(p2) || !lp::real_value(s2))
       return failure("Error reading h, k, l indices!");
     lp::reflection_record r;
     r.label = jana_label(indices), r.phase = phase, r.lambda_index = 1;
@@ -528,14 +526,14 @@ bool read_jana(jana_profile& f) {
       v.push_back(*value);
     }
     if (v.size() < (coded ? 6u : 5u)) return failure("Error reading \"X Yobs Ycalc\" line !");
-    const float x = static_cast<float>(v[4]), sig = static_cast<float>(v[3]);
-    const int code = coded ? (v[5] == 0.0 ? 0 : 1) : (sig < 1.0e-6f ? 0 : 1);
-    if (code == 0 && !open) f.regions.push_back({x, x}), open = true;
-    if (code == 1 && open) f.regions.back().second = f.x.back(), open = false;
-    f.x.push_back(x), f.yobs.push_back(static_cast<float>(v[1])), f.ycalc.push_back(static_cast<float>(v[2]));
+    const double x = v[4], sig = v[3];
+    const int code = coded ? (v[5] == 0.0 ? 0 : 1) : (sig < 1.0e-6 ? 0 : 1);
+    if (code == 0 && !open) f.regions.push_back({static_cast<float>(x), static_cast<float>(x)}), open = true;
+    if (code == 1 && open) f.regions.back().second = static_cast<float>(f.x.back()), open = false;
+    f.x.push_back(x), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]);
     f.sig.push_back(sig), f.code.push_back(code);
   }
-  if (open) f.regions.back().second = f.x.back();
+  if (open) f.regions.back().second = static_cast<float>(f.x.back());
   if (std::none_of(f.code.begin(), f.code.end(), [](int c) { return c == 1; })) f.regions.clear();
   if (f.x.empty()) return failure("Error reading \"X Yobs Ycalc\" line: no point");
   if (one_point_refused(f.x.size())) return false;
@@ -587,8 +585,8 @@ namespace lmo_file {
 namespace {
 
 struct curve_profile {
-  std::vector<float> x, yobs, ycalc, y4;
-  std::vector<float> bragg;
+  std::vector<double> x, yobs, ycalc, y4;
+  std::vector<double> bragg;
   std::vector<lp::reflection_record> reflections;
   std::string title;
 };
@@ -625,13 +623,13 @@ bool room_for(const curve_profile& f) {
 }
 
 // The free-format values of a profile line: false when fewer than count numbers.
-bool line_numbers(const std::string& text, std::size_t count, std::vector<float>& v) {
+bool line_numbers(const std::string& text, std::size_t count, std::vector<double>& v) {
   v.clear();
   for (const std::string& word : split_values(text)) {
     if (v.size() == count) break;
     const auto value = number(word);
     if (!value) return false;
-    v.push_back(static_cast<float>(*value));
+    v.push_back(*value);
   }
   return v.size() == count;
 }
@@ -662,7 +660,7 @@ bool read_xnd_reflections(const std::string& name, curve_profile& f) {
     const std::string& line = (*lines)[i];
     if (trimmed(line).empty()) continue;
     int phase = 0, h = 0, k = 0, l = 0, wave = 0;
-    float position = 0.0f;
+    double position = 0.0;
     const auto field = [&](std::size_t first, std::size_t width) {
       return first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
     };
@@ -672,7 +670,7 @@ bool read_xnd_reflections(const std::string& name, curve_profile& f) {
       return failure("Error reading h, k, l indices!", i + 1);
     if (macros::read_fields(field(20, 1), "(I1)", wave) != 0)
       return failure("Error reading wavelength index!", i + 1);
-    if (macros::read_fields(field(22, 8), "(F8.0)", position) != 0 || !std::isfinite(position))
+    if (macros::read_fields(field(22, 8), "(F8.0)", position) != 0 || !lp::real_value(position))
       return failure("Error reading Bragg position !", i + 1);
     lp::reflection_record r;
     r.phase = phase + 1, r.lambda_index = wave, r.h = h, r.k = k, r.l = l;
@@ -688,7 +686,7 @@ void lecture_fichier_debvin_gra() {
   lp::ok = true;
   curve_profile f;
   std::string line;
-  std::vector<float> v;
+  std::vector<double> v;
   data_unit.next = 0;
   while (data_unit.read(line)) {
     if (trimmed(line).empty()) continue;
@@ -715,7 +713,7 @@ void lecture_fichier_xnd() {
   const std::optional<std::string> hkl = companion_hkl(data_file_name);
   const bool fourth = !hkl;
   std::string line;
-  std::vector<float> v;
+  std::vector<double> v;
   data_unit.next = 0;
   while (data_unit.read(line)) {
     const std::string text = left_adjusted(trimmed(line));
@@ -730,7 +728,7 @@ void lecture_fichier_xnd() {
       return;
     }
     if (!room_for(f)) return;
-    f.x.push_back(v[0]), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]), f.y4.push_back(fourth ? v[3] : 0.0f);
+    f.x.push_back(v[0]), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]), f.y4.push_back(fourth ? v[3] : 0.0);
   }
   if (f.x.empty()) {
     cif_failure("Error reading \"X Yobs Ycalc ...\" line ! : no point");
@@ -779,7 +777,7 @@ void lecture_fichier_rietan2000_pat() {
     return true;
   };
   bool limit_shown = false;
-  std::vector<float> v;
+  std::vector<double> v;
   data_unit.next = 0;
   while (data_unit.read(line)) {
     if (starts_with(line, "IGOR")) continue;
@@ -829,9 +827,9 @@ void lecture_fichier_rietan2000_pat() {
       if (!begin()) return;
       float low = 0.0f, high = 0.0f;
       if (!data_unit.read(line) || !line_numbers(line, 1, v)) return void(failure("Error reading \"ALOW Ydiff\" line !"));
-      low = v[0];
+      low = static_cast<float>(v[0]);
       if (!data_unit.read(line) || !line_numbers(line, 1, v)) return void(failure("Error reading \"AHIGH Ydiff\" line !"));
-      high = v[0];
+      high = static_cast<float>(v[0]);
       if (high < low) std::swap(low, high);
       regions.push_back({low, high});
     } else {
@@ -885,7 +883,7 @@ namespace lmo_file {
 
 void sort_single_crystal_data() {
   const int n = lp::nombre_de_points(1);
-  std::vector<float> x(n), y1(n), y2(n);
+  std::vector<double> x(n), y1(n), y2(n);
   std::vector<std::string> labels(n);
   std::vector<int> phases(n);
   for (int i = 1; i <= n; ++i) {

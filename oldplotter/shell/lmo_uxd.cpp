@@ -23,8 +23,9 @@ using macros::trimmed;
 namespace {
 
 struct uxd_scan {
-  std::vector<float> y;
-  float thmin = 0.0f, thstep = 0.0f, time = 0.0f, wl1 = 0.0f, temperature = 0.0f;
+  std::vector<double> y;
+  double thmin = 0.0, thstep = 0.0;
+  float time = 0.0f, wl1 = 0.0f, temperature = 0.0f;
   bool has_wl1 = false, has_temperature = false;
 };
 
@@ -43,10 +44,12 @@ void line_failure(const std::string& message, std::size_t line) {
   lp::ok = false;
 }
 
-bool number_of(const std::string& text, float& value) {
-  float v = 0.0f;
-  if (runtime_format::read_list(text, v) != 0 || !std::isfinite(v)) return false;
-  value = v;
+// The number of the text, within the range of a real.
+template <class Real>
+bool number_of(const std::string& text, Real& value) {
+  double v = 0.0;
+  if (runtime_format::read_list(text, v) != 0 || !lp::real_value(v)) return false;
+  value = static_cast<Real>(v);
   return true;
 }
 
@@ -59,7 +62,8 @@ void data_socabim(const std::string& mode) {
   if (lumeo_settings::data_cps_given) cps_wanted = lumeo_settings::data_cps;
   std::vector<uxd_scan> scans;
   std::string title = plot_title, date = date_measured, x_legend = lp::x_legend_text;
-  float thmin = THmin, thstep = THstep, time = step_time, w2 = lambda2, ratio = ratio_l2_l1;
+  double thmin = THmin, thstep = THstep;
+  float time = step_time, w2 = lambda2, ratio = ratio_l2_l1;
   int type = plot_type;
   bool cw = lp::cw_data, fixed_legends = user_legends, other_axis = other_scan_axis;
   std::string line;
@@ -89,14 +93,12 @@ void data_socabim(const std::string& mode) {
       const auto equal = l.find('=');
       const std::string value = equal == std::string::npos ? std::string() : trimmed(l.substr(equal + 1));
       const auto starts = [&](const char* key) { return l.rfind(key, 0) == 0; };
-      float v = 0.0f;
-      const auto number = [&](float& target) {
+      const auto number = [&](auto& target) {
         if (value.empty()) return true;
-        if (!number_of(value, v)) {
+        if (!number_of(value, target)) {
           line_failure("Error reading the value", data_unit.number());
           return false;
         }
-        target = v;
         return true;
       };
       if (starts("_DRIVE")) {
@@ -204,7 +206,7 @@ void data_socabim(const std::string& mode) {
       const std::size_t from = two_theta ? 1 : 0;
       for (std::size_t f = from; f < fields.size(); ++f) {
         if (separator && trimmed(fields[f]).empty()) continue;
-        float y = 0.0f;
+        double y = 0.0;
         if (!number_of(fields[f], y))
           return line_failure("n = " + std::to_string(s.y.size() + 1), data_unit.number());
         s.y.push_back(y);
@@ -217,9 +219,9 @@ void data_socabim(const std::string& mode) {
     // Counts or counts per second, as the file holds them and as they are wanted.
     s.thmin = thmin, s.thstep = thstep, s.time = time;
     if (counts && cps_wanted)
-      for (float& y : s.y) y /= time;
+      for (double& y : s.y) y /= time;
     if (!counts && !cps_wanted)
-      for (float& y : s.y) y *= time;
+      for (double& y : s.y) y *= time;
     scans.push_back(std::move(s));
     if (!multi) break;
     // Multi mode: the header of the next scan follows the ";" line.
@@ -231,11 +233,12 @@ void data_socabim(const std::string& mode) {
     const int p = first_pattern + static_cast<int>(k), n = points_kept(static_cast<int>(s.y.size()));
     float xmin = FLT_MAX, xmax = -FLT_MAX, ymin = FLT_MAX, ymax = -FLT_MAX;
     for (int i = 1; i <= n; ++i) {
-      const float x = s.thmin + static_cast<float>(i - 1) * s.thstep, y = s.y[i - 1];
-      float sigma = cps_wanted ? std::sqrt(std::fabs(y) * s.time) / s.time : std::sqrt(std::fabs(y));
-      if (!(sigma > 1.0e-5f)) sigma = 1.0f;
+      const double x = s.thmin + (i - 1) * s.thstep, y = s.y[i - 1];
+      double sigma = cps_wanted ? std::sqrt(std::fabs(y) * s.time) / s.time : std::sqrt(std::fabs(y));
+      if (!(sigma > 1.0e-5)) sigma = 1.0;
       lp::X(i, p) = x, lp::Y(i, p) = y, lp::sigma(i, 1) = sigma;
-      xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+      xmin = std::min(xmin, static_cast<float>(x)), xmax = std::max(xmax, static_cast<float>(x));
+      ymin = std::min(ymin, static_cast<float>(y)), ymax = std::max(ymax, static_cast<float>(y));
     }
     lp::nombre_de_points(p) = n;
     lp::Xmin(p) = xmin, lp::Xmax(p) = xmax, lp::Ymin(p) = ymin, lp::Ymax(p) = ymax;
@@ -247,7 +250,7 @@ void data_socabim(const std::string& mode) {
     std::string name, directory;
     macros::get_name_directory(data_file_name, name, directory);
     lp::data_file_features(p).short_name = name;
-    THmin = s.thmin, THstep = s.thstep;
+    THmin = static_cast<float>(s.thmin), THstep = static_cast<float>(s.thstep);
   }
   plot_title = title, date_measured = date, step_time = time, lambda2 = w2, ratio_l2_l1 = ratio;
   intensity_per_second = cps_wanted;
@@ -279,11 +282,11 @@ void data_baxs_dql() {
     lp::ok = false;
     return;
   }
-  std::vector<float> x, y;
+  std::vector<double> x, y;
   while (data_unit.read(line)) {
     if (trimmed(line).empty()) continue;
     const auto first = line.find(','), last = line.rfind(',');
-    float a = 0.0f, b = 0.0f;
+    double a = 0.0, b = 0.0;
     if (first == std::string::npos || first == last || !number_of(line.substr(0, first), a) ||
         !number_of(line.substr(first + 1, last - first - 1), b))
       return line_failure("Error reading the X and Y of the line", data_unit.number());
@@ -385,7 +388,8 @@ void constant_time_normalization(const std::string& option) {
   put("!");
   put("!" + std::string(120, '-'));
   struct point {
-    float x, y, s;
+    double x;
+    float y, s;
   };
   std::vector<point> points;
   for (int s = 1; s <= scans; ++s)
@@ -395,7 +399,7 @@ void constant_time_normalization(const std::string& option) {
     }
   if (scans >= 2)
     std::stable_sort(points.begin(), points.end(), [](const point& a, const point& b) { return a.x < b.x; });
-  const auto put_point = [&](float x, float y, float s) { put(format_line("(3(1X,F15.5))", x, y, s)); };
+  const auto put_point = [&](double x, float y, float s) { put(format_line("(3(1X,F15.5))", x, y, s)); };
   if (scans < 2) {
     for (const point& p : points) put_point(p.x, p.y, p.s);
   } else {
@@ -403,7 +407,7 @@ void constant_time_normalization(const std::string& option) {
     std::size_t k = 0;
     while (k < points.size()) {
       std::size_t end = k + 1;
-      while (end < points.size() && std::fabs(points[end].x - points[end - 1].x) < 1.0e-6f) ++end;
+      while (end < points.size() && std::fabs(points[end].x - points[end - 1].x) < 1.0e-6) ++end;
       float y = 0.0f, s = 0.0f;
       for (std::size_t j = k; j < end; ++j) y += points[j].y, s += points[j].s;
       const float m = static_cast<float>(end - k);

@@ -41,7 +41,7 @@ std::vector<std::string> fields_of(const std::string& line, int ntab) {
 
 struct run {
   std::string legend;
-  std::vector<float> x = {}, y = {}, s = {};
+  std::vector<double> x = {}, y = {}, s = {};
   bool sigmas = false;
 };
 
@@ -86,11 +86,11 @@ void lecture_fichier_xyy() {
     const std::string& line = lines[next];
     if (trimmed(line).empty()) continue;
     const std::vector<std::string> fields = fields_of(line, ntab);
-    const auto number = [&](int column, float& value) {
-      value = 0.0f;
+    const auto number = [&](int column, double& value) {
+      value = 0.0;
       const std::string text = trimmed(fields[column - 1]);
       if (text.empty()) return true;
-      return runtime_format::read_list(text, value) == 0 && std::isfinite(value);
+      return runtime_format::read_list(text, value) == 0 && lp::real_value(value);
     };
     std::vector<int> columns;
     if (ntab < 2) {
@@ -108,12 +108,12 @@ void lecture_fichier_xyy() {
       for (int c : columns) runs.push_back({labels[c - 1]});
       previous = columns;
     }
-    float x = 0.0f;
+    double x = 0.0;
     if (!number(1, x)) return failure("Error reading X (line " + std::to_string(next + 1) + ")");
     for (std::size_t j = 0; j < columns.size(); ++j) {
       const int c = columns[j];
       run& r = runs[first_run + j];
-      float y = 0.0f, s = 0.0f;
+      double y = 0.0, s = 0.0;
       if (!number(c, y)) return failure("Error reading column " + std::to_string(c) + " (line " +
                                         std::to_string(next + 1) + ")");
       const bool with_sigma = ntab >= 2 && c + 1 <= ntab + 1 && sigma_column[c + 1];

@@ -419,16 +419,16 @@ constexpr float threshold = 1.0e-6f;
 
 // Whether every X or Y value of the last pattern read stays finite once
 // multiplied by factor (multiply) or with value added (shift, offset).
-bool stays_finite(const latx::barray2<float>& values, float value, bool multiply) {
+bool stays_finite(const latx::barray2<double>& values, float value, bool multiply) {
   const int pattern = lp::nb_patterns;
   if (pattern < 1 || pattern > lp::Max_Patterns) return true;
   for (int i = 1; i <= lp::nombre_de_points(pattern); ++i)
-    if (!std::isfinite(multiply ? values(i, pattern) * value : values(i, pattern) + value)) return false;
+    if (!lp::real_value(multiply ? values(i, pattern) * value : values(i, pattern) + value)) return false;
   return true;
 }
 
 // Multiplies the X or Y values of the last pattern read.
-void multiply(latx::barray2<float>& values, float factor) {
+void multiply(latx::barray2<double>& values, float factor) {
   const int pattern = lp::nb_patterns;
   if (pattern < 1 || pattern > lp::Max_Patterns) return;
   for (int i = 1; i <= lp::nombre_de_points(pattern); ++i) values(i, pattern) *= factor;
@@ -635,8 +635,8 @@ void run_command_file(const std::string& name) {
         loaded = true;
         lmo_fout::save_x_start = 1.0e30f, lmo_fout::save_x_end = -1.0e30f;
         for (int i = 1; i <= lp::nombre_de_points(lp::nb_patterns); ++i) {
-          lmo_fout::save_x_start = std::min(lmo_fout::save_x_start, lp::X(i, lp::nb_patterns));
-          lmo_fout::save_x_end = std::max(lmo_fout::save_x_end, lp::X(i, lp::nb_patterns));
+          lmo_fout::save_x_start = std::min(lmo_fout::save_x_start, static_cast<float>(lp::X(i, lp::nb_patterns)));
+          lmo_fout::save_x_end = std::max(lmo_fout::save_x_end, static_cast<float>(lp::X(i, lp::nb_patterns)));
         }
         if (!exists(arguments[1])) {
           missing_file(arguments[1]);
@@ -690,7 +690,7 @@ void run_command_file(const std::string& name) {
       case file_command::multiply_y:
         if (!read_value(slots[0], value)) value = 999.0f;
         if (std::fabs(value) > threshold) {
-          latx::barray2<float>& values = entry->command == file_command::multiply_x ? lp::X : lp::Y;
+          latx::barray2<double>& values = entry->command == file_command::multiply_x ? lp::X : lp::Y;
           if (!stays_finite(values, value, true)) return overflowing_argument(entry->keyword, where);
           multiply(values, value);
         }

@@ -12,7 +12,9 @@
 #include "latx_bounded_array.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,7 +71,14 @@ inline int Max_Refl = 6000;
 inline latx::barray1<pattern_record> data_file_features;
 inline latx::barray1<format_entry> lumeo_data_file, lumeo_raw_data_file, prof_fit_file, MIC_file;
 inline latx::barray1<int> MIC_Format_fichier, QV_Format, nombre_de_points;
-inline latx::barray2<float> X, Y;
+// The points of the patterns: their X and Y, as the files give them (double: an export writes
+// them back as they were read).
+inline latx::barray2<double> X, Y;
+// A value the store takes: finite and within the range of a single real, the width of the values
+// the plotter computes with them.
+inline bool real_value(double value) {
+  return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
+}
 inline latx::barray1<float> coef_mult_X, coef_mult_Y, total_coef_mult_X, total_coef_mult_Y;
 inline latx::barray1<float> offset_X, offset_Y, total_offset_X, total_offset_Y;
 inline latx::barray1<int> fit_point, code;
@@ -96,13 +105,13 @@ inline latx::barray1<std::string> User_file_extension, User_file_name;
 
 // Scratch copies of the arithmetic, smoothing and excluded-region commands.
 inline latx::barray1<float> tmp_angle_min_zone_exclue, tmp_angle_max_zone_exclue;
-inline latx::barray1<float> tmp_X, tempo_X, tmp_Y, tempo_Y, tmp_sigY, tmp_int;
+inline latx::barray1<double> tmp_X, tempo_X, tmp_Y, tempo_Y, tmp_sigY, tmp_int;
 // The points of the two patterns that each point of the last difference curve was made of (first
 // pattern, second pattern), in the order of the curve.
 inline std::vector<std::pair<int, int>> difference_points;
 
 // Standard deviations of the points (allocated by the settings reader and the readers).
-inline latx::barray2<float> sigma;
+inline latx::barray2<double> sigma;
 inline latx::barray1<int> sigma_read, sigma_kind;
 
 // ---------------------------------------------------------------- scalar state

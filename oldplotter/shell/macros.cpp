@@ -343,7 +343,7 @@ void determine_indice(float x, int& index) {
   const int pattern = lp::selected_pattern;
   if (pattern < 1 || pattern > lp::Max_Patterns) return;
   for (int i = 1; i <= lp::nombre_de_points(pattern); ++i)
-    if (lp::X(i, pattern) > x) {
+    if (static_cast<float>(lp::X(i, pattern)) > x) {
       index = i;
       return;
     }

@@ -308,9 +308,9 @@ TEST(LumeoCommandsProgram, ACommandFilePlotShowsItsWindowUntilItIsClosed) {
 }
 
 // Focus keeps the X window typed (the Y range fitted to it) through the redraws, and the user's
-// horizontal line is drawn across the frame at its value. A value beyond the frame is not taken,
-// the plot is not drawn again, but it stays the line's: once the frame reaches it, the line is
-// drawn there.
+// horizontal line is drawn across the frame at its value. A value beyond the frame is not taken
+// but stays the line's, and the plot is drawn again (the command before ended well): the line
+// leaves the frame, and once the frame reaches the value, it is drawn there.
 TEST(LumeoCommandsProgram, TheFocusAndTheUsersLineByTheEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
@@ -357,9 +357,9 @@ TEST(LumeoCommandsProgram, TheFocusAndTheUsersLineByTheEventScript) {
     }
     return drawn < 0 ? -1.0 : static_cast<double>(bottom - drawn) / (bottom - top);
   };
-  // The line at 500 of 100 to 1000, kept there when 5000 is typed, then at 5000 of 0 to 6000.
+  // The line at 500 of 100 to 1000, beyond the frame when 5000 is typed, then at 5000 of 0 to 6000.
   EXPECT_NEAR(line_height(image("lumeo_hline.png")), (500.0 - 100.0) / (1000.0 - 100.0), 1.0 / 30.0);
-  EXPECT_NEAR(line_height(image("lumeo_hline_beyond.png")), (500.0 - 100.0) / (1000.0 - 100.0), 1.0 / 30.0);
+  EXPECT_EQ(line_height(image("lumeo_hline_beyond.png")), -1.0);
   EXPECT_NEAR(line_height(image("lumeo_hline_zoomed.png")), 5000.0 / 6000.0, 1.0 / 30.0);
 }
 

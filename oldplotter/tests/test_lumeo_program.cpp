@@ -485,6 +485,28 @@ TEST(LumeoProgram, CommandFileReadsTheGrFileOfRadiogWithItsPairs) {
     const std::string log = suite_testing::read_file(dir / "lumeo.log");
     EXPECT_EQ(count(log, "> pbso4.prf read: 951 points, " + std::to_string(listed) + " reflections\n"), 1) << log;
   }
+  // The file's third line as an editor may leave it: no blank around the colon, or tabs.
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "pbso4.cfl") << example;
+  {
+    suite_testing::in_scratch_dir here;
+    ASSERT_EQ(suite_testing::run_program(RADIOG_PROGRAM, {"pbso4"}, {.output = "radiog.txt"}), 0);
+  }
+  const std::string written = suite_testing::read_file(dir / "pbso4.prf");
+  const std::string third = "Pairs file for phase '" + title.substr(7, title.size() - 8) + "' : pbso4_pairs.lst\n";
+  const auto at = written.find(third);
+  ASSERT_NE(at, std::string::npos) << written.substr(0, 400);
+  for (const std::string colon : {":", "\t:\t", " :\t"}) {
+    SCOPED_TRACE(colon);
+    std::string edited = written;
+    edited.replace(at, third.size(), third.substr(0, third.rfind("' : ") + 1) + colon + "pbso4_pairs.lst\t\n");
+    std::ofstream(dir / "pbso4.prf") << edited;
+    fs::remove(dir / "lumeo.log");
+    const Lumeo_Run run = lumeo({"gr.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("does not exist"), std::string::npos) << run.errors;
+    EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> pbso4.prf read: 951 points, 594 reflections\n"), 1);
+  }
 }
 
 // The points of the last bank of a GSAS file of free-form points, by a hand parse: each line of
@@ -504,31 +526,46 @@ std::vector<std::array<double, 3>> last_bank_points(const fs::path& file) {
   return points;
 }
 
-// SAVE_AS_XY writes a GSAS bank point for point as its file holds it: the positions of a bank of
-// constant steps (bin type CONS), which its file gives in hundredths of a degree, in degrees, and
-// the counts and deviations of the file, zero counts among them, where the positions were saved
-// as hundredths under "2 Theta (deg.)" and every zero count as a count of 1 of deviation 1.
+// SAVE_AS_XY writes a GSAS bank point for point as its file holds it, every decimal of the file
+// kept: the positions of a bank of
+// constant steps (bin type CONS), which its file gives in hundredths of a degree, in degrees, those
+// of a bank of times of flight (SLOG) in microseconds under their own axis and without a
+// wavelength, and the counts and deviations of the file, zero counts among them, where the
+// positions were saved as hundredths under "2 Theta (deg.)", the times of flight under the same
+// axis as angles, and every zero count as a count of 1 of deviation 1. The plot's axis and the
+// legends of its banks (after the numbers of the banks' lines, the last after its number in the
+// store) say the same.
 TEST(LumeoProgram, CommandFileSavesTheGsasBankThatItsFileHolds) {
   const struct {
     const char* file;
     double unit;  // of the positions of the file, in those of the saved file
     int zeros;    // points of no counts in the bank saved
-  } cases[] = {{"beamline_fxye.gsa", 100.0, 0}, {"tof_zero_counts.gda", 1.0, 26}};
+    const char* axis;
+    std::vector<const char*> legends;
+  } cases[] = {{"beamline_fxye.gsa", 100.0, 0, "2 Theta (deg.)", {"BANK_1"}},
+               {"tof_zero_counts.gda", 1.0, 26, "t.o.f. (microsec.)", {"BANK_1", "BANK_2"}},
+               {"two_banks_fxye.gda", 1.0, 0, "t.o.f. (microsec.)", {"BANK_1", "BANK_2"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const fs::path dir = suite_testing::scratch_path();
     fs::copy_file(fs::path(PATTERN_TEST_DATA) / c.file, dir / c.file, fs::copy_options::overwrite_existing);
     std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
-    std::ofstream(dir / "gsas.cmd") << "FILE " << c.file << " 11\nSAVE_AS_XY\n";
+    std::ofstream(dir / "gsas.cmd") << "FILE " << c.file << " 11\nSAVE_AS_XY\nEPS\n";
     const fs::path name = c.file;
     const std::string saved_name = name.stem().string() + "_" + name.extension().string().substr(1) + ".XY";
-    fs::remove(dir / saved_name);
+    const std::string page_name = name.stem().string() + ".EPS";
+    fs::remove(dir / saved_name), fs::remove(dir / page_name);
     const Lumeo_Run run = lumeo({"gsas.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::string saved = suite_testing::read_file(dir / saved_name);
-    if (c.unit == 100.0) {
-      EXPECT_NE(saved.find("! X_data : 2 Theta (deg.) "), std::string::npos) << saved;
-    }
+    EXPECT_NE(saved.find("! X_data : " + std::string(c.axis) + " "), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("! WAVE (A):") == std::string::npos, c.unit == 1.0) << saved;
+    const std::string page = suite_testing::read_file(dir / page_name);
+    // The page's X legend: "t.o.f. (" and mu, or 2 and theta in the symbol font.
+    EXPECT_EQ(page.find("( t.o.f.\\040\\050)  show") != std::string::npos, c.unit == 1.0);
+    EXPECT_EQ(page.find("( q)  show") != std::string::npos, c.unit == 100.0);
+    for (const char* legend : c.legends) EXPECT_NE(page.find("( " + std::string(legend) + ")"), std::string::npos);
+    EXPECT_EQ(page.find("(" + name.filename().string() + ")"), std::string::npos) << "no bank named after the file";
     const std::vector<std::array<double, 3>> file = last_bank_points(dir / c.file);
     std::vector<std::array<double, 3>> points;
     std::istringstream in(saved);
@@ -540,10 +577,11 @@ TEST(LumeoProgram, CommandFileSavesTheGsasBankThatItsFileHolds) {
     ASSERT_EQ(points.size(), file.size());
     int zeros = 0;
     for (std::size_t i = 0; i < file.size(); ++i) {
-      EXPECT_NEAR(points[i][0], file[i][0] / c.unit, 5e-5 * file[i][0] / c.unit) << i;
-      // The values as single reals keep, written with five decimals.
-      EXPECT_NEAR(points[i][1], file[i][1], 2e-7 * std::fabs(file[i][1]) + 1e-5) << i;
-      EXPECT_NEAR(points[i][2], file[i][2], 2e-7 * std::fabs(file[i][2]) + 1e-5) << i;
+      // The values of the file, whose decimals the saved fields hold: 5303.7 is written 5303.7000,
+      // where single reals gave 5303.7002.
+      EXPECT_NEAR(points[i][0], file[i][0] / c.unit, 1e-9 * file[i][0] / c.unit) << i;
+      EXPECT_NEAR(points[i][1], file[i][1], 1e-9 * std::fabs(file[i][1])) << i;
+      EXPECT_NEAR(points[i][2], file[i][2], 1e-9 * std::fabs(file[i][2])) << i;
       zeros += points[i][1] == 0.0 && points[i][2] == 0.0;
     }
     EXPECT_EQ(zeros, c.zeros);
@@ -1030,8 +1068,9 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
   EXPECT_NEAR(curve_top, frame_top, 4);
   EXPECT_NEAR(curve_bottom, frame_bottom, 4);
 
-  // Each Y scale redraws the curve inside the frame, in a new shape (its top now below the last
-  // automatic graduation), and back on the linear scale.
+  // Each Y scale redraws the curve inside the frame (its pen a pixel or two over the frame's top
+  // side where the curve's maximum touches it), in a new shape, and the linear scale after the
+  // others gives the first picture back: the values come back as they were.
   const auto image = [&](const char* name) {
     return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
   };
@@ -1040,10 +1079,10 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
                            "lumeo_plot_yq2.png", "lumeo_plot_zoom.png"}) {
     const QImage scaled = image(name);
     const auto [top, bottom] = rows_of(scaled, qRgb(0, 0, 255));
-    EXPECT_GT(top, frame_top) << name;
+    EXPECT_GE(top, frame_top - 2) << name;
     EXPECT_LE(bottom, frame_bottom + 4) << name;
     EXPECT_GT(bottom, (frame_top + frame_bottom) / 2) << name;
-    EXPECT_NE(scaled, picture) << name;
+    EXPECT_EQ(scaled == picture, std::string(name) == "lumeo_plot_linear.png") << name;
   }
   // The centroid of the zoomed peak marks it in green (the maximum) and red (background, centroid,
   // width) and lists it in a window of its own.

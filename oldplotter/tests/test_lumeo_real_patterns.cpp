@@ -5,7 +5,8 @@
 // as it stands and said so; the one RALF bank keeps every position as a point, the last per unit
 // of the interval before it; the FXYE banks on a logarithmic grid (bin type SLOG) read point for
 // point, and those of constant steps in degrees, as hundredths of a degree. The GSAS banks are
-// saved with the counts and deviations of the file, zero counts among them (FAP.XRA holds two).
+// saved with the counts and deviations of the file, zero counts among them (FAP.XRA holds two),
+// and so are the X,Y and XRDML files, a deviation of 0 (of the file, or the root of no counts) as 0.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,14 +67,17 @@ struct Real_File {
   int format;        // lumeo's format number
   std::string key;   // its row of the independent parse
   std::string says;  // what the run says of it on its standard error, when it says something
+  // How far the positions of the independent parse may lie from those saved: half a unit of the
+  // fourth decimal, or of the last decimal of a column the reader passes over.
+  double x_tolerance = 5e-5;
 };
 
 TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
   const std::string data = PATTERN_TEST_DATA;
   const std::vector<Real_File> files = {
-      {data + "/x3lactos.xye", 1, "x3lactos.xye 1 floored", ""},
-      {data + "/two_columns.xye", 1, "two_columns.xye 1 floored", ""},
-      {data + "/reduced_tof.xye", 1, "reduced_tof.xye 1 floored", ""},
+      {data + "/x3lactos.xye", 1, "x3lactos.xye 1 pattern", ""},
+      {data + "/two_columns.xye", 1, "two_columns.xye 1 pattern", ""},
+      {data + "/reduced_tof.xye", 1, "reduced_tof.xye 1 pattern", ""},
       {data + "/FAP.XRA", 11, "FAP.XRA 1 pattern", ""},
       {data + "/garnet.raw", 11, "garnet.raw 1 pattern", ""},
       {data + "/Quinoli.gda", 11, "Quinoli.gda 1 pattern", ""},
@@ -86,10 +90,12 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/reduced_tof.gsa", 11, "reduced_tof.gsa 1 pattern", ""},
       {data + "/beamline_fxye.gsa", 11, "beamline_fxye.gsa 1 pattern", ""},
       {data + "/tof_zero_counts.gda", 11, "tof_zero_counts.gda 2 pattern", ""},
-      {data + "/BT86_.UXD", 9, "BT86_.UXD 1 pattern", ""},
+      // The reader takes the grid of the start and step; the parse, the angles of the file's
+      // column, written with two decimals.
+      {data + "/BT86_.UXD", 9, "BT86_.UXD 1 pattern", "", 5e-3},
       {data + "/empyrean.xrdml", 13, "empyrean.xrdml 1 pattern", ""},
       {data + "/test_scan.xrdml", 13, "test_scan.xrdml 1 pattern", ""},
-      {data + "/m54313_om2th_10.xrdml", 13, "m54313_om2th_10.xrdml 1 floored", ""},
+      {data + "/m54313_om2th_10.xrdml", 13, "m54313_om2th_10.xrdml 1 pattern", ""},
       {data + "/210520step1_30min.csv", 13, "210520step1_30min.csv 1 pattern", ""},
       {data + "/PSI_DMC.dat", 8, "PSI_DMC.dat 1 pattern", ""},
       {data + "/short_pair_line.dat", 7, "short_pair_line.dat 1 pattern", ""},
@@ -118,11 +124,13 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       EXPECT_NE(errors.find(f.says), std::string::npos) << errors;
     const std::string base = name.substr(0, name.rfind('.')) + "_" + name.substr(name.rfind('.') + 1);
     const Sums got = xy_sums(dir / (base + ".XY"));
+    // The file's values as the .XY file writes them: the positions with four decimals, the counts
+    // and deviations with five, each within half a unit of its last decimal.
     EXPECT_EQ(got.points, want.points);
-    EXPECT_NEAR(got.first_x, want.first_x, 1e-4 * std::fabs(want.first_x) + 1e-3);
-    EXPECT_NEAR(got.last_x, want.last_x, 1e-4 * std::fabs(want.last_x) + 1e-3);
-    EXPECT_NEAR(got.sum_y, want.sum_y, 1e-5 * std::fabs(want.sum_y));
-    EXPECT_NEAR(got.sum_sigma, want.sum_sigma, 1e-5 * std::fabs(want.sum_sigma));
+    EXPECT_NEAR(got.first_x, want.first_x, f.x_tolerance + 1e-12 * std::fabs(want.first_x));
+    EXPECT_NEAR(got.last_x, want.last_x, f.x_tolerance + 1e-12 * std::fabs(want.last_x));
+    EXPECT_NEAR(got.sum_y, want.sum_y, 5e-6 * got.points + 1e-12 * std::fabs(want.sum_y));
+    EXPECT_NEAR(got.sum_sigma, want.sum_sigma, 5e-6 * got.points + 1e-12 * std::fabs(want.sum_sigma));
   }
 }
 

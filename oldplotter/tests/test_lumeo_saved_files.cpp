@@ -350,7 +350,7 @@ TEST(LumeoSavedFiles, TheDifferenceOfTwoFilesCarriesTheDeviationsOfBoth) {
   std::ofstream(dir / "d.cmd") << "SUBSTRACT A.DAT B.DAT 1 2.0\nSUBSTRACT T1.DAT T2.DAT 1 1.0\n";
   ASSERT_EQ(run_lumeo(dir, {"d.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
   EXPECT_EQ(lines_of(dir / "A-B.xy").back(), "    10.4000     1800.00000       23.32381");
-  EXPECT_EQ(lines_of(dir / "T1-T2.xy").back(), "      1040.00000      900.00000000       11.66190338");
+  EXPECT_EQ(lines_of(dir / "T1-T2.xy").back(), "      1040.00000      900.00000000       11.66190379");
 
   // The second file one step later, deviations that change from point to point: each point of the
   // difference takes those of the two points it is made of (sqrt(11^2 + 6^2) = 12.52996 first).

@@ -262,4 +262,97 @@ TEST(LumeoSuperstructureInputs, SatellitesOfAPropagationVectorAreWrittenForProps
   EXPECT_NE(listing.find("k  = (  0.0000  0.0000  0.3000)"), std::string::npos) << listing;
 }
 
+// The search on the lead sulphate neutron pattern lists more peaks than Propscan's 80: the file
+// holds the first 80 of the list, those of the lowest angles, and says so, and Propscan reads it
+// whole. Points selected with the mouse after the list was used are written themselves (in
+// increasing angle), where the first peaks of the old list were written as many times as points
+// had been clicked.
+TEST(LumeoSuperstructureInputs, PropscanGetsAListItReadsOfThePeaksOrOfThePointsSelected) {
+  const fs::path dir = suite_testing::scratch_path() / "propscan_lists";
+  fs::create_directories(dir);
+  for (const char* name : {"peaks.sat", "points.sat", "peaks.kup", "points.kup", "lumeo.log"}) fs::remove(dir / name);
+  fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.CWN", dir / "PBSO4.CWN",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  const std::string d = "\"Input parameters for Propscan\"";
+  const std::string fill = "text " + d + " 4 \"P n m a\"\ntext " + d + " 6 \"8.48 5.40 6.96 90 90 90\"\ntext " + d +
+                           " 12 \"4 4 4\"\nbutton " + d + " 19\n";
+  // Neither edited nor run.
+  const std::string answers = "button \"Lumeo message:\" 1\nbutton \"\" 2\nbutton \"\" 2\n";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
+                                       "command 0 401\nbutton \"\" 16\n"
+                                       "button \"Lumeo message: Automatic peaks search results:\" 1\n"
+                                       "command 0 416\n"
+                                    << fill << "file " << (dir / "peaks.sat").string()
+                                    << "\nbutton \"Lumeo Warning !\" 1\n"
+                                    << answers
+                                    // Three points, the last clicked first; no background points to save.
+                                    << "command 0 408\nbutton \"\" 2\nmouse 0 click 0.6 0.5\nmouse 0 click 0.3 0.5\n"
+                                       "mouse 0 click 0.45 0.5\ncommand 0 416\n"
+                                    << fill << "file " << (dir / "points.sat").string() << "\n"
+                                    << answers << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  ASSERT_EQ(run_lumeo(dir, {"PBSO4.CWN", "11"}), 0) << suite_testing::read_file(dir / "output.txt");
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_NE(log.find(" => ! 82 points listed: Propscan reads at most 80 observations, the first 80 (lowest "
+                     "positions) are written !"),
+            std::string::npos)
+      << log;
+
+  // The peaks as the search listed them in its file, and the observations of each .sat file.
+  std::vector<std::vector<double>> listed;
+  for (const std::string& line : lines_of(dir / "peak.aps")) {
+    std::istringstream row(line);
+    std::vector<double> values(3);
+    if (line[0] != '!' && row >> values[0] >> values[1] >> values[2]) listed.push_back(values);
+  }
+  ASSERT_EQ(listed.size(), 82u);
+  const auto observations = [](const std::vector<std::string>& sat) {
+    std::vector<std::vector<double>> rows;
+    const auto at = std::find_if(sat.begin(), sat.end(), [](const std::string& l) { return l.rfind("2THETA_LIST", 0) == 0; });
+    if (at == sat.end()) return rows;
+    for (auto line = at + 1; line != sat.end(); ++line) {
+      std::istringstream row(*line);
+      std::vector<double> values;
+      for (double v = 0; row >> v;) values.push_back(v);
+      rows.push_back(values);
+    }
+    return rows;
+  };
+  const std::vector<std::string> peaks_sat = lines_of(dir / "peaks.sat");
+  EXPECT_NE(std::find(peaks_sat.begin(), peaks_sat.end(), "2THETA_LIST    80"), peaks_sat.end());
+  const auto peaks = observations(peaks_sat);
+  ASSERT_EQ(peaks.size(), 80u);
+  for (std::size_t i = 0; i < peaks.size(); ++i) {
+    ASSERT_EQ(peaks[i].size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(peaks[i][k], listed[i][k], 1e-4) << i;
+  }
+  const std::vector<std::string> points_sat = lines_of(dir / "points.sat");
+  EXPECT_NE(std::find(points_sat.begin(), points_sat.end(), "2THETA_LIST     3"), points_sat.end());
+  const auto points = observations(points_sat);
+  ASSERT_EQ(points.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(points[i].size(), 2u) << "a position and the height clicked";
+    EXPECT_EQ(points[i][1], points[0][1]) << "clicked at the same height";
+    if (i > 0) {
+      EXPECT_GT(points[i][0], points[i - 1][0] + 10.0);
+    }
+    for (const auto& peak : listed) EXPECT_GT(std::fabs(points[i][0] - peak[0]) + std::fabs(points[i][1] - peak[1]), 1e-3);
+  }
+
+  // Propscan reads both files whole.
+  for (const char* name : {"peaks", "points"}) {
+    suite_testing::in_scratch_dir here;
+    fs::current_path(dir);
+    ASSERT_EQ(suite_testing::run_program(PROPSCAN_PROGRAM, {std::string(name) + ".sat"},
+                                         {.output = (dir / "propscan.txt").string()}),
+              0)
+        << suite_testing::read_file(dir / "propscan.txt");
+    const std::string listing = suite_testing::read_file(dir / (std::string(name) + ".kup"));
+    EXPECT_NE(listing.find(std::string(" => NO. of observations:") + (name[1] == 'e' ? "   80" : "    3")),
+              std::string::npos)
+        << listing.substr(0, 800);
+    EXPECT_NE(listing.find("Total CPU-Time"), std::string::npos) << listing.substr(0, 800);
+  }
+}
+
 }  // namespace

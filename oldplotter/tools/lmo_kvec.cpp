@@ -40,6 +40,54 @@ std::string between(const std::string& line, const std::string& mark, const std:
   return trimmed(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
 }
 
+// The observations that Propscan's tables hold.
+constexpr std::size_t propscan_observations = 80;
+
+// The list the file gives Propscan: positions, intensities and, for peaks, backgrounds.
+struct observations {
+  std::vector<float> position, intensity, background;
+};
+
+// The list of the last curve: the points selected with the mouse when it is their curve (in
+// increasing X, whatever the order of the clicks), else the peaks of the last search, as many as
+// that curve holds (none when they are more than the search listed). The intensities and
+// backgrounds of peaks found on a calculated profile are given back the amount the search took off.
+observations listed_observations() {
+  namespace lm = lmo_mous;
+  observations list;
+  const int c = std::clamp(lp::nb_patterns, 1, lp::Max_Patterns);
+  const int n = lp::nombre_de_points(c);
+  if (lm::nb_selected_points > 0 && trimmed(lp::data_file_features(c).title) == "selected_points") {
+    std::vector<std::pair<float, float>> points;
+    for (int i = 1; i <= n; ++i) points.emplace_back(lp::X(i, c), lp::Y(i, c));
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [x, y] : points) list.position.push_back(x), list.intensity.push_back(y);
+    return list;
+  }
+  if (n > static_cast<int>(std::min({lm::position_pic.size(), lm::intensite_pic.size(), lm::background_pic.size()})))
+    return list;
+  const float offset = lmo_peak::peaks_on_profile ? lmo_peak::profile_offset : 0.0f;
+  for (int i = 0; i < n; ++i) {
+    list.position.push_back(lm::position_pic[i]);
+    list.intensity.push_back(lm::intensite_pic[i] + offset);
+    list.background.push_back(lm::background_pic[i] + offset);
+  }
+  return list;
+}
+
+// Propscan reads at most its tables' observations: of a longer list the first ones, those of the
+// lowest positions, are kept (the list runs in increasing X), with a word of it.
+void keep_what_propscan_reads(observations& list) {
+  const std::size_t n = list.position.size();
+  if (n <= propscan_observations) return;
+  macros::show_message("! " + std::to_string(n) + " points listed: Propscan reads at most " +
+                           std::to_string(propscan_observations) + " observations, the first " +
+                           std::to_string(propscan_observations) + " (lowest positions) are written !",
+                       "Lumeo Warning !", false);
+  for (auto* column : {&list.position, &list.intensity, &list.background})
+    if (column->size() > propscan_observations) column->resize(propscan_observations);
+}
+
 }  // namespace
 
 void read_prf_title_line() {
@@ -136,19 +184,13 @@ void create_propscan_file() {
     lines.push_back("K_RANGE " + trimmed(m.k_range_text));
     lines.push_back("K_DIV   " + trimmed(m.k_div_text));
     lines.push_back("! peak_position  peak_intensity  peak_background");
-    // The peaks of the last search, as many as the last curve holds; none written when that
-    // curve is not the list of a search.
-    namespace lm = lmo_mous;
-    const int c = std::clamp(lp::nb_patterns, 1, lp::Max_Patterns);
-    const int n = lp::nombre_de_points(c);
-    const bool listed = n <= static_cast<int>(std::min({lm::position_pic.size(), lm::intensite_pic.size(),
-                                                        lm::background_pic.size()}));
-    const int written = listed ? n : 0;
-    const float offset = lmo_peak::peaks_on_profile ? lmo_peak::profile_offset : 0.0f;
-    lines.push_back(rf::format_line("(A,I4)", "2THETA_LIST  ", written));
-    for (int i = 0; i < written; ++i)
-      lines.push_back(rf::format_line("(3F15.5)", lm::position_pic[i], lm::intensite_pic[i] + offset,
-                                      lm::background_pic[i] + offset));
+    observations list = listed_observations();
+    keep_what_propscan_reads(list);
+    lines.push_back(rf::format_line("(A,I4)", "2THETA_LIST  ", static_cast<int>(list.position.size())));
+    for (std::size_t i = 0; i < list.position.size(); ++i)
+      lines.push_back(list.background.empty()
+                          ? rf::format_line("(2F15.5)", list.position[i], list.intensity[i])
+                          : rf::format_line("(3F15.5)", list.position[i], list.intensity[i], list.background[i]));
     if (!lmo_tools::write_indexing_input(name, lines, "Lumeo message:", file + " has been created ")) return;
   }
   if (sk::message_box("Edit Propscan input file ?", "", sk::BoxYesNo | sk::BoxIconQuestion) == sk::ResultYes)

@@ -40,8 +40,8 @@ TEST(LumeoCalcCif, TimeOfFlightCifResultTakesTheDSpacingsOfItsFile) {
   lc::x_space_command(504);  // to d
   EXPECT_EQ(lp::X_space, 3);
   EXPECT_EQ(lp::nb_patterns, 4);
-  EXPECT_EQ(lp::X(2, 1), 1.2f);
-  EXPECT_EQ(lp::X(1, 4), 1.1f);
+  EXPECT_EQ(lp::X(2, 1), 1.2);
+  EXPECT_EQ(lp::X(1, 4), 1.1);
   lc::wave_ok = lc::p1_ok = false;
   lc::x_space_command(502);  // back to time of flight
   EXPECT_EQ(lp::X_space, 1);

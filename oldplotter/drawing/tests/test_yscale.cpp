@@ -121,7 +121,8 @@ TEST(LumeoYLimits, AreThoseOfOnePassOverEveryValue) {
     cases.push_back(zeros);
   }
   for (const std::vector<float>& values : cases) {
-    const auto [low, high] = ys::extremes(values);
+    const std::vector<double> stored(values.begin(), values.end());
+    const auto [low, high] = ys::extremes(stored);
     const auto [expected_low, expected_high] = one_pass(values);
     EXPECT_EQ(low, expected_low) << values.size();
     EXPECT_EQ(high, expected_high) << values.size();

@@ -93,7 +93,7 @@ TEST_F(LumeoProgramTest, ThePlotWindowButtonsMoveAndZoomByATenthOfTheSpan) {
   Run(2010);
   float low = 1.0e9f, high = -1.0e9f;
   for (int i = 1; i <= lp::nombre_de_points(1); ++i)
-    if (lp::X(i, 1) > 21.0f && lp::X(i, 1) < 23.0f) low = std::min(low, lp::Y(i, 1)), high = std::max(high, lp::Y(i, 1));
+    if (lp::X(i, 1) > 21.0f && lp::X(i, 1) < 23.0f) low = std::min(low, static_cast<float>(lp::Y(i, 1))), high = std::max(high, static_cast<float>(lp::Y(i, 1)));
   EXPECT_EQ(lz::plot_y_min, low);
   EXPECT_EQ(lz::plot_y_max, high);
   EXPECT_NEAR(high, 1000.0f, 1e-3);
@@ -525,7 +525,7 @@ TEST_F(LumeoProgramTest, TheTickPositionsPlaceTheDifferenceCurveAnew) {
   for (const int k : {1, 2})
     for (int i = 1; i <= lp::nombre_de_points(1); ++i)
       if (lp::X(i, k) > lz::plot_x_min && lp::X(i, k) < lz::plot_x_max)
-        low = std::min(low, lp::Y(i, k)), high = std::max(high, lp::Y(i, k));
+        low = std::min(low, static_cast<float>(lp::Y(i, k))), high = std::max(high, static_cast<float>(lp::Y(i, k)));
   const float offset = std::fabs(low - 0.2f * (high - low) * (1.0f + 0.5f * 1));
   EXPECT_NEAR(lp::Y(1, 3), lp::Y(1, 1) - lp::Y(1, 2) - offset, 1e-2);
   EXPECT_NE(skt::GrabCanvas(mm::main_window), before) << "drawn anew";
@@ -549,7 +549,7 @@ TEST_F(LumeoProgramTest, TheTickPositionsPlaceTheDifferenceCurveAnew) {
   for (const int k : {1, 2})
     for (int i = 1; i <= lp::nombre_de_points(1); ++i)
       if (lp::X(i, k) > lz::plot_x_min && lp::X(i, k) < lz::plot_x_max)
-        low = std::min(low, lp::Y(i, k)), high = std::max(high, lp::Y(i, k));
+        low = std::min(low, static_cast<float>(lp::Y(i, k))), high = std::max(high, static_cast<float>(lp::Y(i, k)));
   const float range = high - low;
   EXPECT_NEAR(lp::Y(2, 3), lp::Y(2, 1) - lp::Y(2, 2) - std::fabs(low - 0.2f * range * (1.0f + 0.5f * 2)), 1e-2);
   ASSERT_EQ(lp::nombre_de_points(4), 6);

@@ -45,7 +45,7 @@ struct State {
 State Snapshot() {
   State s;
   for (int p = 1; p <= 3; ++p) {
-    for (int j = 1; j <= 3; ++j) s.points.insert(s.points.end(), {lp::X(j, p), lp::Y(j, p)});
+    for (int j = 1; j <= 3; ++j) s.points.insert(s.points.end(), {static_cast<float>(lp::X(j, p)), static_cast<float>(lp::Y(j, p))});
     const lp::style_record& f = lp::pattern_features(p);
     s.styles.insert(s.styles.end(), {f.color, f.marker, static_cast<int>(f.size * 100), f.style, f.pen_width});
     s.per_pattern.insert(s.per_pattern.end(), {lp::longueur_d_onde(p), lp::p1(p), lp::offset_X(p), lp::offset_Y(p),

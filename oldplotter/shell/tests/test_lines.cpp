@@ -38,35 +38,40 @@ class LumeoLineDialogs : public lumeo_dialog_testing::LumeoDialogTest {
 };
 
 // A value inside the frame (its limits included) is taken: the line is drawn there or not, as the
-// box says, and the plot drawn again. A value outside it is kept for the line but not taken: the
-// drawing stays as it was, the plot is not drawn again, and the next dialog opens with it (the next
-// drawing places the line there); a text that is no number changes nothing.
+// box says, ok is set and the plot drawn again. A value outside it is kept for the line but not
+// taken: its drawing and ok stay as they were, and the next dialog opens with it; a text that is no
+// number, or Cancel, changes nothing. The plot is drawn again whenever ok is true after the dialog,
+// also where the command before left it so.
 TEST_F(LumeoLineDialogs, LinesInsideTheFrameAndValuesOutsideIt) {
   struct Case {
     int command;
-    const char* typed;
-    bool taken;
+    const char* typed;  // nullptr: Cancel
+    bool ok_before;
+    bool ok_after;
     float stored;
     bool drawn;
   };
   b::draw_horizontal_line = b::draw_vertical_line = false;
   b::horizontal_line_y = b::vertical_line_x = 50.0f;
-  for (const Case c : {Case{218, "5000", true, 5000.0f, true}, Case{218, "5001", false, 5001.0f, true},
-                       Case{218, "abc", false, 5001.0f, true}, Case{219, "9.9", false, 9.9f, false},
-                       Case{219, "10", true, 10.0f, true}}) {
-    SCOPED_TRACE(c.typed);
+  for (const Case c : {Case{218, "5000", false, true, 5000.0f, true}, Case{218, "5001", true, true, 5001.0f, true},
+                       Case{218, "5002", false, false, 5002.0f, true}, Case{218, "abc", false, false, 5002.0f, true},
+                       Case{218, nullptr, true, true, 5002.0f, true}, Case{218, nullptr, false, false, 5002.0f, true},
+                       Case{219, "9.9", true, true, 9.9f, false}, Case{219, "10", false, true, 10.0f, true}}) {
+    SCOPED_TRACE(c.typed ? c.typed : "Cancel");
     const float before = c.command == 218 ? b::horizontal_line_y : b::vertical_line_x;
-    skt::ItemResponder responder({{.look = [](QDialog* d) { ExpectLaidOut(d, 5); }, .texts = {{2, c.typed}},
-                                   .clicks = {3, 4}}});
+    skt::ItemResponder responder({{.look = [](QDialog* d) { ExpectLaidOut(d, 5); },
+                                   .texts = {{2, c.typed ? c.typed : "1"}},
+                                   .clicks = c.typed ? std::vector<int>{3, 4} : std::vector<int>{3, 5}}});
     lp::message.clear();
+    lp::ok = c.ok_before;
     Run(c.command);
     ASSERT_EQ(responder.seen().size(), 1u);
     EXPECT_EQ(macros::trimmed(responder.seen()[0].texts.at(1)), macros::trimmed(b::field_text(before)))
         << "the dialog opens with the value kept";
-    EXPECT_EQ(lp::ok, c.taken);
+    EXPECT_EQ(lp::ok, c.ok_after);
     EXPECT_FLOAT_EQ(c.command == 218 ? b::horizontal_line_y : b::vertical_line_x, c.stored);
     EXPECT_EQ(c.command == 218 ? b::draw_horizontal_line : b::draw_vertical_line, c.drawn);
-    EXPECT_EQ(lp::message, c.taken ? "! Drawing of the plot: not available yet in this version of Lumeo !" : "");
+    EXPECT_EQ(lp::message, c.ok_after ? "! Drawing of the plot: not available yet in this version of Lumeo !" : "");
   }
   skt::ItemResponder responder({{.look = [](QDialog* d) {
                                    EXPECT_EQ(qobject_cast<QLabel*>(skt::ItemWidget(d, 1))->text().toStdString(),

@@ -52,15 +52,15 @@ TEST_F(LumeoFiles, ColumnsOfXYAndSigma) {
   EXPECT_EQ(lp::data_file_features(1).short_name, "a.xy");
   EXPECT_EQ(lf::saved_nb_points, 3) << "the first pattern is kept";
 
-  // Three fields: the sigmas of the file; a Y of 0 with a computed sigma
-  // gets 1.
+  // Three fields: the sigmas of the file, a sigma of 0 among them; a Y of 0
+  // has the computed sigma 0 (the fits take 1 there, the exports write 0).
   ASSERT_TRUE(read("b.xy", "5 100 7\n6 0 0\n")) << lp::message;
   EXPECT_EQ(lp::nb_patterns, 2);
   EXPECT_EQ(lp::sigma(1, 1), 7.0f);
-  EXPECT_EQ(lp::sigma(2, 1), 1.0f);
+  EXPECT_EQ(lp::sigma(2, 1), 0.0f);
   EXPECT_EQ(lp::sigma_kind(2), 1);
   ASSERT_TRUE(read("c.xy", "5 0\n6 4\n")) << lp::message;
-  EXPECT_EQ(lp::sigma(1, 1), 1.0f);
+  EXPECT_EQ(lp::sigma(1, 1), 0.0f);
   EXPECT_EQ(lp::sigma(2, 1), 2.0f);
   // One field: X counts the points.
   ASSERT_TRUE(read("d.dat", "4\n9\n16\n")) << lp::message;
@@ -127,28 +127,29 @@ TEST_F(LumeoFiles, TabsAreBlanksAndATitleBeginsWithAWordThatIsNoNumber) {
   const struct {
     const char* text;
     int points;
-    float first_x, last_sigma;
+    double first_x;
+    float last_sigma;
     const char* title;  // nullptr: the title is left as it was
   } cases[] = {
-      {"10.0\t100\n10.1\t121\n10.2\t144\n", 3, 10.0f, 12.0f, nullptr},
-      {"! exported\n10.0\t100\n10.1\t121\n10.2\t144\n", 3, 10.0f, 12.0f, nullptr},
-      {"10.0\t100\t7\n10.1\t121\t8\n10.2\t144\t9\n", 3, 10.0f, 9.0f, nullptr},
-      {"\t10.0\t100\n10.1\t121\t\n10.2 \t144\n", 3, 10.0f, 12.0f, nullptr},
-      {"2theta\tIntensity\n10.1\t121\n10.2\t144\n", 2, 10.1f, 12.0f, "2theta Intensity"},
-      {"E9 data\n10.0 100\n10.1 121\n10.2 144\n", 3, 10.0f, 12.0f, "E9 data"},
-      {"e5 sample\n10.0 100\n10.1 121\n10.2 144\n", 3, 10.0f, 12.0f, "e5 sample"},
-      {"D2B PbSO4\n10.0 100\n10.1 121\n10.2 144\n", 3, 10.0f, 12.0f, "D2B PbSO4"},
-      {"1e1 100\n10.1 121\n10.2 144\n", 3, 10.0f, 12.0f, nullptr},
-      {"2024-03-12 scan\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "2024-03-12 scan"},
-      {"12.03.2024 scan\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "12.03.2024 scan"},
-      {"1,2-dichloroethane 300K\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "1,2-dichloroethane 300K"},
-      {"1.2.3 data\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "1.2.3 data"},
-      {"-1e data\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "-1e data"},
-      {".5e data\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, ".5e data"},
-      {"+ data\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "+ data"},
-      {". data\n! WAVE = 1.54\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, ". data"},
-      {"1.2.3 10\n10.1 121 11\n10.2 144 12\n", 2, 10.1f, 12.0f, "1.2.3 10"},  // no point of three fields
-      {"Scan 5\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "Scan 5"},  // a word, never a number
+      {"10.0\t100\n10.1\t121\n10.2\t144\n", 3, 10.0, 12.0f, nullptr},
+      {"! exported\n10.0\t100\n10.1\t121\n10.2\t144\n", 3, 10.0, 12.0f, nullptr},
+      {"10.0\t100\t7\n10.1\t121\t8\n10.2\t144\t9\n", 3, 10.0, 9.0f, nullptr},
+      {"\t10.0\t100\n10.1\t121\t\n10.2 \t144\n", 3, 10.0, 12.0f, nullptr},
+      {"2theta\tIntensity\n10.1\t121\n10.2\t144\n", 2, 10.1, 12.0f, "2theta Intensity"},
+      {"E9 data\n10.0 100\n10.1 121\n10.2 144\n", 3, 10.0, 12.0f, "E9 data"},
+      {"e5 sample\n10.0 100\n10.1 121\n10.2 144\n", 3, 10.0, 12.0f, "e5 sample"},
+      {"D2B PbSO4\n10.0 100\n10.1 121\n10.2 144\n", 3, 10.0, 12.0f, "D2B PbSO4"},
+      {"1e1 100\n10.1 121\n10.2 144\n", 3, 10.0, 12.0f, nullptr},
+      {"2024-03-12 scan\n10.1 121\n10.2 144\n", 2, 10.1, 12.0f, "2024-03-12 scan"},
+      {"12.03.2024 scan\n10.1 121\n10.2 144\n", 2, 10.1, 12.0f, "12.03.2024 scan"},
+      {"1,2-dichloroethane 300K\n10.1 121\n10.2 144\n", 2, 10.1, 12.0f, "1,2-dichloroethane 300K"},
+      {"1.2.3 data\n10.1 121\n10.2 144\n", 2, 10.1, 12.0f, "1.2.3 data"},
+      {"-1e data\n10.1 121\n10.2 144\n", 2, 10.1, 12.0f, "-1e data"},
+      {".5e data\n10.1 121\n10.2 144\n", 2, 10.1, 12.0f, ".5e data"},
+      {"+ data\n10.1 121\n10.2 144\n", 2, 10.1, 12.0f, "+ data"},
+      {". data\n! WAVE = 1.54\n10.1 121\n10.2 144\n", 2, 10.1, 12.0f, ". data"},
+      {"1.2.3 10\n10.1 121 11\n10.2 144 12\n", 2, 10.1, 12.0f, "1.2.3 10"},  // no point of three fields
+      {"Scan 5\n10.1 121\n10.2 144\n", 2, 10.1, 12.0f, "Scan 5"},  // a word, never a number
   };
   for (const auto& c : cases) {
     lp::nb_patterns = 0;
@@ -497,8 +498,9 @@ TEST_F(LumeoFiles, RealXYSigmaFileAgreesWithTheLibrary) {
   ASSERT_EQ(pattern.npts, 4776);
   ASSERT_EQ(n, pattern.npts);
   for (int i = 1; i <= pattern.npts; ++i) {
-    ASSERT_EQ(lp::X(i, 1), pattern.x(i)) << i;
-    ASSERT_EQ(lp::Y(i, 1), pattern.y(i)) << i;
+    // The file's values, as the library's single reals round them.
+    ASSERT_EQ(static_cast<float>(lp::X(i, 1)), pattern.x(i)) << i;
+    ASSERT_EQ(static_cast<float>(lp::Y(i, 1)), pattern.y(i)) << i;
     ASSERT_FLOAT_EQ(lp::sigma(i, 1), pattern.sigma(i)) << i;
   }
   EXPECT_EQ(lp::sigma_kind(1), 1);

@@ -70,8 +70,8 @@ TEST_F(LumeoWriters, XYFileReadsBackThroughTheLibraryAndThePlotter) {
   ASSERT_EQ(pattern.npts, n);
   for (int i = 1; i <= n; ++i) {
     ASSERT_NEAR(pattern.x(i), lp::X(i, 1), 5.0e-5f) << i;
-    ASSERT_NEAR(pattern.y(i), lp::Y(i, 1), 5.0e-6f * std::max(1.0f, std::fabs(lp::Y(i, 1)))) << i;
-    ASSERT_NEAR(pattern.sigma(i), lp::sigma(i, 1), 5.0e-6f * std::max(1.0f, lp::sigma(i, 1))) << i;
+    ASSERT_NEAR(pattern.y(i), lp::Y(i, 1), 5.0e-6f * std::max(1.0, std::fabs(lp::Y(i, 1)))) << i;
+    ASSERT_NEAR(pattern.sigma(i), lp::sigma(i, 1), 5.0e-6f * std::max(1.0, lp::sigma(i, 1))) << i;
   }
   // The plotter reads it back as the same pattern.
   ASSERT_TRUE(read("x3lactos_xye.XY")) << lp::message;

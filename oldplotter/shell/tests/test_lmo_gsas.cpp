@@ -49,7 +49,7 @@ TEST_F(LumeoGsas, RealFilesAgreeWithTheLibrary) {
     ASSERT_EQ(lp::nombre_de_points(1), pattern.npts);
     for (int i = 1; i <= pattern.npts; ++i) {
       ASSERT_NEAR(lp::X(i, 1), pattern.x(i), 1.0e-4f) << i;
-      ASSERT_EQ(lp::Y(i, 1), pattern.y(i)) << i;
+      ASSERT_EQ(static_cast<float>(lp::Y(i, 1)), pattern.y(i)) << i;
       ASSERT_NEAR(lp::sigma(i, 1) * lp::sigma(i, 1), pattern.sigma(i), 1.0e-3f * pattern.sigma(i)) << i;
     }
     EXPECT_EQ(lp::QV_Format(1), 12);
@@ -59,6 +59,30 @@ TEST_F(LumeoGsas, RealFilesAgreeWithTheLibrary) {
   EXPECT_EQ(lf::gsas_data_kind, 1);
   EXPECT_FLOAT_EQ(lp::X(1, 1), 0.5f);
   EXPECT_FLOAT_EQ(lp::X(401, 1), 0.9f);
+}
+
+// The banks of times of flight (SLOG) of a file of two, read without the kind dialog, give the
+// points that the library's reader gives each as a time-of-flight bank, as qvrun reads them.
+TEST_F(LumeoGsas, TimeOfFlightBanksAgreeWithTheLibrary) {
+  const std::string file = std::string(PATTERN_TEST_DATA) + "/tof_zero_counts.gda";
+  ASSERT_TRUE(read(file)) << lp::message;
+  ASSERT_EQ(lp::nb_patterns, 2);
+  EXPECT_TRUE(lp::tof_data);
+  for (int bank = 1; bank <= 2; ++bank) {
+    SCOPED_TRACE(bank);
+    dp::Diffraction_Pattern pattern;
+    dp::Read_Pattern_File(file, pattern, "GSASTOF" + std::to_string(bank));
+    ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+    ASSERT_EQ(lp::nombre_de_points(bank), pattern.npts);
+    // The last bank's deviations in the reading column, the first's in the saved first pattern.
+    for (int i = 1; i <= pattern.npts; ++i) {
+      // The file's values, as the library's single reals round them.
+      ASSERT_EQ(static_cast<float>(lp::X(i, bank)), pattern.x(i)) << i;
+      ASSERT_EQ(static_cast<float>(lp::Y(i, bank)), pattern.y(i)) << i;
+      const float s = bank == 2 ? lp::sigma(i, 1) : lp::tmp_sigY(i);
+      ASSERT_FLOAT_EQ(s * s, pattern.sigma(i)) << i;
+    }
+  }
 }
 
 // A real RALF bank (positions times 32, counts and deviations as whole numbers): every one of its
@@ -159,16 +183,70 @@ TEST_F(LumeoGsas, ZeroCountsAreKeptInEveryLayout) {
 
 // Files laid out as those of instruments that write a header of "#" lines before the BANK line:
 // the bank of the bin type CONS on line 18 is read, and so is the FXYE bank on line 14, whose
-// points give their positions on the logarithmic grid of its bin type SLOG.
+// points give their times of flight on the logarithmic grid of its bin type SLOG; the two kinds
+// of data do not share the store.
 TEST_F(LumeoGsas, BankLinesAfterAHeaderOfCommentLines) {
   ASSERT_TRUE(read(std::string(PATTERN_TEST_DATA) + "/beamline_cons.gsa")) << lp::message;
   EXPECT_EQ(lp::nombre_de_points(1), 200);
   EXPECT_FLOAT_EQ(lp::X(200, 1), 6.99f);
-  lp::nb_patterns = 1;
+  EXPECT_FALSE(read(std::string(PATTERN_TEST_DATA) + "/reduced_tof.gsa"));
+  EXPECT_EQ(lp::message, "! Time of flight data cannot be mixed with constant wavelength data !");
+  EXPECT_EQ(lp::nb_patterns, 1);
+  EXPECT_TRUE(lp::cw_data);
+  lp::nb_patterns = 0;
   ASSERT_TRUE(read(std::string(PATTERN_TEST_DATA) + "/reduced_tof.gsa")) << lp::message;
-  EXPECT_EQ(lp::nombre_de_points(lp::nb_patterns), 20);
-  EXPECT_NEAR(lp::X(20, lp::nb_patterns), 5000.0 * std::pow(1.001, 19), 1e-2);
-  EXPECT_FLOAT_EQ(lp::Y(20, lp::nb_patterns), 119.0f);
+  EXPECT_EQ(lp::nombre_de_points(1), 20);
+  EXPECT_NEAR(lp::X(20, 1), 5000.0 * std::pow(1.001, 19), 1e-2);
+  EXPECT_FLOAT_EQ(lp::Y(20, 1), 119.0f);
+  EXPECT_TRUE(lp::tof_data);
+}
+
+// A file read without the kind dialog (a command line or file) is of the kind its first bank
+// shows: time of flight for bins of times (SLOG), or for constant steps whose first position, as
+// hundredths of a degree, would lie beyond 180 degrees; else constant wavelength, the positions
+// and the grid in hundredths of a degree. The last bank is named after its number in the store
+// where it numbers its points' lines (FXY and FXYE), else after the file; an FXY or FXYE bank of
+// another bin type is refused.
+TEST_F(LumeoGsas, TheKindOfDataIsThatOfTheBanks) {
+  const struct {
+    const char* name;
+    const char* text;
+    bool tof;
+    float first_x;
+    const char* first_legend;
+    const char* last_legend;
+  } cases[] = {
+      {"slog.gsa", "t\nBANK 1 2 2 SLOG 5000.0 60000.0 1.0e-03 0 FXYE\n5000.0 3 1\n5005.0 4 2\n", true, 5000.0f,
+       "BANK_1", "BANK_1"},
+      {"slog2.gsa",
+       "t\nBANK 3 2 2 SLOG 5000.0 60000.0 1.0e-03 0 FXYE\n5000.0 3 1\n5005.0 4 2\n"
+       "BANK 4 2 2 SLOG 5000.0 60000.0 1.0e-03 0 FXY\n5000.0 9\n5005.0 16\n",
+       true, 5000.0f, "BANK_3", "BANK_2"},
+      {"far.gsa", "t\nBANK 1 2 1 CONST 20000 5 0 0 ESD\n     10.      2.     20.      3.\n", true, 20000.0f,
+       "far.gsa", "far.gsa"},
+      {"near.gsa", "t\nBANK 1 2 1 CONST 18000 5 0 0 ESD\n     10.      2.     20.      3.\n", false, 180.0f,
+       "near.gsa", "near.gsa"},
+      {"cons.gsa", "t\nBANK 12 2 2 CONS 50.0 0.1 0 0 FXYE\n50.0 3 1\n50.1 4 2\n", false, 0.5f, "BANK_1",
+       "BANK_1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lp::nb_patterns = 0, lf::gsas_data_kind = 0;
+    lp::tof_data = !c.tof, lp::cw_data = c.tof;
+    ASSERT_TRUE(read(c.name, c.text)) << lp::message;
+    EXPECT_EQ(lp::tof_data, c.tof);
+    EXPECT_EQ(lp::cw_data, !c.tof);
+    EXPECT_EQ(lf::gsas_data_kind, c.tof ? -1 : 1);
+    EXPECT_EQ(lp::x_legend_text, c.tof ? "t.o.f. (microsec.)" : "2 Theta (deg.)");
+    EXPECT_FLOAT_EQ(lp::X(1, 1), c.first_x);
+    EXPECT_EQ(lp::data_file_features(1).short_name, c.first_legend);
+    EXPECT_EQ(lp::data_file_features(lp::nb_patterns).short_name, c.last_legend);
+  }
+
+  lp::nb_patterns = 0;
+  EXPECT_FALSE(read("ralf.gsa", "t\nBANK 1 2 2 RALF 5000.0 60000.0 1.0e-03 0 FXYE\n5000.0 3 1\n5005.0 4 2\n"));
+  EXPECT_EQ(lp::message, " => Only BINTYP=CONST is allowed for standard data");
+  EXPECT_EQ(lp::nb_patterns, 0);
 }
 
 TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {

@@ -91,7 +91,7 @@ TEST_F(LumeoPanalytical, XrdmlScans) {
   EXPECT_FLOAT_EQ(lp::X(5, 2), 10.4f);
   EXPECT_FLOAT_EQ(lf::lambda2, 1.54439f);
   EXPECT_FLOAT_EQ(lf::ratio_l2_l1, 0.5f);
-  EXPECT_FLOAT_EQ(lp::sigma(2, 1), 1.0f) << "no counts: a standard deviation of 1";
+  EXPECT_EQ(lp::sigma(2, 1), 0.0f) << "no counts: a standard deviation of 0, as the exports write it";
 
   // Counts per second with a counting time of 2 s.
   lumeo_settings::data_cps_given = lumeo_settings::data_cps = true;

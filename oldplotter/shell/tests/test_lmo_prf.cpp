@@ -508,7 +508,11 @@ TEST_F(LumeoProfiles, PairDistributionWithAndWithoutItsPairsFile) {
   for (const std::string phases : {"Pairs file for phase 'PbSO4: the pair distribution' : g.pairs\n",
                                    "Pairs file for phase 'a' : b: 'c'' : g.pairs\n",
                                    "Pairs file for phase '' : g.pairs\n",
-                                   "Pairs file for phase 'one: 1' : g.pairs\nPairs file for phase 'two: 2' : \n"}) {
+                                   "Pairs file for phase 'one: 1' : g.pairs\nPairs file for phase 'two: 2' : \n",
+                                   // No blank around the colon, or tabs.
+                                   "Pairs file for phase 'PbSO4: x':g.pairs\n",
+                                   "Pairs file for phase 'PbSO4: x'\t:\tg.pairs\t\n",
+                                   "Pairs file for phase 'a: 'b'' :g.pairs \n"}) {
     std::ofstream("phases.prf") << "Title: Observed-Calculated PDF(r) for g\n# R           Gobs(R)\n" << phases << body;
     ASSERT_TRUE(read("phases.prf")) << phases << messages;
     EXPECT_EQ(messages.find("does not exist"), std::string::npos) << phases << messages;
@@ -676,14 +680,14 @@ TEST_F(LumeoProfiles, TimeOfFlightCifBlocksExchangeTheirAbscissae) {
   lf::passage_tof_d_cif();
   EXPECT_EQ(lp::nb_patterns, 4);
   ASSERT_EQ(lp::nombre_de_points(4), 2);
-  EXPECT_EQ(lp::X(2, 4), 1.3f);
-  EXPECT_EQ(lp::X(3, 1), 1.4f);
-  EXPECT_EQ(lp::X(3, 2), 1.4f);
+  EXPECT_EQ(lp::X(2, 4), 1.3);
+  EXPECT_EQ(lp::X(3, 1), 1.4);
+  EXPECT_EQ(lp::X(3, 2), 1.4);
   lf::passage_d_tof_cif();
   EXPECT_EQ(lp::nb_patterns, 3);
   EXPECT_EQ(lp::nombre_de_points(4), 0);
   EXPECT_EQ(lp::X(3, 1), 7000.0f) << "the two exchanges restore the pattern";
-  EXPECT_EQ(lp::tmp_X(3), 1.4f);
+  EXPECT_EQ(lp::tmp_X(3), 1.4);
 }
 
 TEST_F(LumeoProfiles, FailedCifReadsLeaveTheStoreAsItWas) {

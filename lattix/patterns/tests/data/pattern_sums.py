@@ -15,7 +15,7 @@ the sum of their standard deviations. The rules:
   floored  the same with floors: a GSAS STD or FXYE intensity below 1e-5
            counts as 1, and so does a deviation of 1e-5 or less (of a GSAS
            or XRDML file, or of an X,Y file of three columns; below 1e-5 for
-           FXYE), as the older plotter takes those of X,Y and XRDML files;
+           FXYE), as the fits of the older plotter take them;
   isis     an ISIS bank: intensities and deviations times 1000.
   positions  a GSAS RALF bank as the older plotter reads it: every position
            a point, the last intensity (and deviation) divided by the
@@ -262,7 +262,7 @@ def rows():
 def write_table():
     out = ["# file bank rules points first_x last_x sum_y sum_sigma (pattern_sums.py)"]
     for name, bank, rules, x, y, s in rows():
-        out.append(f"{name} {bank} {rules} {len(x)} {x[0]:.6f} {x[-1]:.6f} {sum(y):.6e} {sum(s):.6e}")
+        out.append(f"{name} {bank} {rules} {len(x)} {x[0]:.8f} {x[-1]:.8f} {sum(y):.12e} {sum(s):.12e}")
     (HERE / "pattern_sums.txt").write_text("\n".join(out) + "\n")
 
 
