@@ -48,6 +48,13 @@ std::string repeated(const std::string& line, int times) {
   return lines;
 }
 
+// SYMM lines of as many different operators, pure translations of k/1000 along a.
+std::string different_operators(int count) {
+  std::string lines;
+  for (int k = 1; k <= count; ++k) lines += "SYMM x+" + std::to_string(k) + "/1000,y,z\n";
+  return lines;
+}
+
 int count_of(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
@@ -443,7 +450,7 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
         ", line 9, field 5: \"q\"", "          1.00   1.00   0.00              3.5355"},
        {"Infinity", "  0.00   0.00   0.00 "}},
       // A line beyond the limit of its list names the limit.
-      {repeated("SYMM x,y,z\n", 200) + "SYMM -x,-y,-z\nWRITE_SYM_OP\n",
+      {different_operators(200) + "SYMM -x,-y,-z\nWRITE_SYM_OP\n",
        {", line 201: \"-x,-y,-z\" is beyond the limit of the list, which holds 200 operators", "     . SYMM #200:"},
        {"SYMM #201"}},
       {"CELL 5 5 5 90 90 90\n" + repeated("HKL 1 0 1\n", 500) + "HKL 2 0 0\n",
@@ -470,20 +477,52 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
     }
 }
 
-// The 200 operators of the list count those of the space group that a keyword
-// file run line by line installed: after SPGR P 21/c the 197th SYMM line is
-// refused, saying so, and the list ends at the 200th operator.
-TEST(ShellRuns, SymmetryLimitCountsTheOperatorsOfTheGroup) {
-  suite_testing::in_scratch_dir here;
-  std::ofstream("g.cfl") << "SPGR P 21/c\n" << repeated("SYMM x,y,z\n", 197) << "WRITE_SYM_OP\n";
-  EXPECT_NE(run_tabulon("g.cfl"), 0);
-  const std::string screen = suite_testing::read_file("screen.txt");
-  EXPECT_EQ(count_of(screen, "   >> g.cfl, line 198: \"x,y,z\" is beyond the limit of the list, which holds 200 operators, "
-                             "the 4 of the space group among them\n"),
-            1)
-      << screen;
-  EXPECT_NE(screen.find("     . SYMM #200:"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("SYMM #201"), std::string::npos);
+// The operator list is one in every mode, a keyword file run line by line
+// (.cfl) or read whole: SPGR makes the group's operators the list, the SYMM
+// lines after it add to them, an operator the list holds already is not added
+// twice (the group P 21/c of four operators, ITA No. 14, and the inversion of
+// P -1), and its 200 operators count what it holds: after SPGR P 21/c the
+// 197th different SYMM line is refused, saying so.
+TEST(ShellRuns, OneOperatorListInEveryMode) {
+  const std::string p21c = "CELL 5 6 7 90 100 90\nSPGR P 21/c\n";
+  const char* const glide = "     . SYMM #  4:    x           -y+1/2      z+1/2              ==> Glide plane";
+  const struct {
+    std::string lines;
+    bool success;
+    std::vector<std::string> held;
+    std::vector<std::string> absent;
+    std::pair<std::string, int> counted = {};
+  } cases[] = {
+      {p21c + different_operators(197) + "WRITE_SYM_OP\n", false,
+       {"line 199: \"x+197/1000,y,z\" is beyond the limit of the list, which holds 200 operators, the 4 of the space "
+        "group among them\n",
+        "     . SYMM #200:    x+196/1000  y           z                  ==> Pure translation"},
+       {"SYMM #201"}},
+      {p21c + repeated("SYMM x,y,z\n", 200) + "WRITE_SYM_OP\n", true, {glide},
+       {"SYMM #  5", "beyond the limit"}, {"   >> \"x,y,z\" is operator 1 of the list already: it is not added twice\n", 200}},
+      {p21c + "SYMM x+1/2,y,z\nSYMM -x,y+1/2,-z+1/2\nWRITE_SYM_OP\n", true,
+       {glide, "     . SYMM #  5:    x+1/2       y           z                  ==> Pure translation",
+        "   >> \"-x,y+1/2,-z+1/2\" is operator 2 of the list already: it is not added twice\n"},
+       {"SYMM #  6"}},
+      {"CELL 5 6 7 90 100 90\nSYMM x,y,z\nSYMM -x,y+1/2,-z\nSPGR P -1\nSYMM -x,-y,-z\nWRITE_SYM_OP\n", true,
+       {"     . SYMM #  2:    -x          -y          -z                 ==> Inversion",
+        "   >> \"-x,-y,-z\" is operator 2 of the list already: it is not added twice\n"},
+       {"SYMM #  3", "Screw axis"}},
+  };
+  for (const auto& c : cases)
+    for (const char* file : {"g.cfl", "g.key"}) {
+      suite_testing::in_scratch_dir here;
+      std::ofstream(file) << c.lines;
+      EXPECT_EQ(run_tabulon(file) == 0, c.success) << file << "\n" << c.lines;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      for (const std::string& text : c.held)
+        EXPECT_NE(screen.find(text), std::string::npos) << file << ": " << text << "\n" << screen;
+      for (const std::string& text : c.absent)
+        EXPECT_EQ(screen.find(text), std::string::npos) << file << ": " << text << "\n" << screen;
+      if (!c.counted.first.empty()) {
+        EXPECT_EQ(count_of(screen, c.counted.first), c.counted.second) << file << "\n" << screen;
+      }
+    }
 }
 
 // The multipliers of a supercell are whole numbers from 1 to 99, the two
