@@ -262,8 +262,6 @@ void write_end_messages_and_stop() {
 
 int normal_stop_status() { return !cs::menu_session && cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0; }
 
-int end_of_input_status() { return cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0; }
-
 bool pattern_run_silent() { return flag("CREATE_PAT_PRF") && !flag("CREATE_PAT_PRF_OUT"); }
 
 void stop_program(int status) {

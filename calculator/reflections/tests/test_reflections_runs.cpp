@@ -172,14 +172,15 @@ TEST(ReflectionRuns, SpaceGroupRowsInTheirColumns) {
 
 // After a comparison, a refused HKL_DIFF line (one file, or a missing one)
 // compares nothing: the file of the good one is not written again, and the
-// session, whose input ends after the refusal, fails.
+// keyword file run line by line fails.
 TEST(ReflectionRuns, RefusedComparisonRunsNothing) {
   for (const char* refused : {"HKL_DIFF a.hkl\n", "HKL_DIFF a.hkl nothere.hkl\n"}) {
     suite_testing::in_scratch_dir here;
     empty_folder();
     std::ofstream("a.hkl") << "   1   0   0  100.00    5.00\n   2   0   0   20.00    2.00\n";
     std::ofstream("b.hkl") << "   1   0   0   40.00    2.00\n   2   0   0    5.00    1.00\n";
-    EXPECT_EQ(run_tabulon({}, std::string("HKL_DIFF a.hkl b.hkl\n") + refused + "END\n"), 1);
+    std::ofstream("d.cfl") << std::string("HKL_DIFF a.hkl b.hkl\n") + refused;
+    EXPECT_EQ(run_tabulon({"d.cfl"}), 1);
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_EQ(tabulon_runs::count_of(screen, "  >> HKL_diff.hkl file has been created."), 1) << refused << screen;
     EXPECT_EQ(screen.find("Error opening the"), std::string::npos) << refused << screen;
@@ -201,30 +202,31 @@ TEST(ReflectionRuns, FileComparedWithItself) {
 }
 
 // A reflection line that does not read stops the comparison, named with its
-// file and line: the run fails, no HKL_diff.hkl is written (one that a
-// comparison before wrote keeps its lines) and none is said to be created.
+// file and line: a keyword file run fails (a typed session ends as its user
+// ends it), no HKL_diff.hkl is written (one that a comparison before wrote
+// keeps its lines) and none is said to be created.
 TEST(ReflectionRuns, ComparisonStopsAtAnUnreadableLine) {
   const std::string good = "   1   0   0  100.00    5.00\n   3   0   0   20.00    2.00\n";
   const std::string bad = "   3   0   0   40.00    2.00\n   2   0   0  xx0.00    1.00\n";
   const std::string unreadable = ": Bad real number in field F8.2 at column 13: '  xx0.00': HKL_diff.hkl is not written.";
   const struct {
     const char* what;
-    std::vector<std::string> args;
-    std::string typed;
+    std::string lines;  // of the keyword file d.cfl
     std::string said;
     const char* kept;  // HKL_diff.hkl afterwards, nullptr when there is none
+    bool typed = false;
   } cases[] = {
-      {"second file", {"d.cfl"}, "HKL_DIFF a.hkl bad.hkl\n", "  >> Line 2 of bad.hkl cannot be read" + unreadable, nullptr},
-      {"first file", {"d.cfl"}, "HKL_DIFF bad.hkl a.hkl\n", "  >> Line 2 of bad.hkl cannot be read" + unreadable, nullptr},
-      {"no number", {"d.cfl"}, "HKL_DIFF nan.hkl a.hkl\n",
+      {"second file", "HKL_DIFF a.hkl bad.hkl\n", "  >> Line 2 of bad.hkl cannot be read" + unreadable, nullptr},
+      {"first file", "HKL_DIFF bad.hkl a.hkl\n", "  >> Line 2 of bad.hkl cannot be read" + unreadable, nullptr},
+      {"no number", "HKL_DIFF nan.hkl a.hkl\n",
        "  >> Line 1 of nan.hkl cannot be read: Bad real number (not finite, or beyond range) in field F8.2 at column 13: "
        "'     NaN': HKL_diff.hkl is not written.",
        nullptr},
-      {"short header", {"d.cfl"}, "HKL_DIFF short.int a.hkl\n",
+      {"short header", "HKL_DIFF short.int a.hkl\n",
        "  >> short.int ends within the three header lines of an integrated-intensity file: HKL_diff.hkl is not written.",
        nullptr},
-      {"after a good one, typed", {}, "HKL_DIFF a.hkl a2.hkl\nHKL_DIFF a.hkl bad.hkl\nEND\n",
-       "  >> Line 2 of bad.hkl cannot be read" + unreadable, "   3   0   0   10.00    2.24\n"},
+      {"after a good one, typed", "HKL_DIFF a.hkl a2.hkl\nHKL_DIFF a.hkl bad.hkl\nEND\n",
+       "  >> Line 2 of bad.hkl cannot be read" + unreadable, "   3   0   0   10.00    2.24\n", true},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -234,8 +236,12 @@ TEST(ReflectionRuns, ComparisonStopsAtAnUnreadableLine) {
     std::ofstream("bad.hkl") << bad;
     std::ofstream("nan.hkl") << "   1   0   0     NaN    5.00\n";
     std::ofstream("short.int") << "title\n(3i4,2f8.2)\n";
-    std::ofstream("d.cfl") << c.typed;
-    EXPECT_EQ(run_tabulon(c.args, c.args.empty() ? c.typed : ""), 1) << c.what;
+    std::ofstream("d.cfl") << c.lines;
+    if (c.typed) {
+      EXPECT_EQ(run_tabulon({}, c.lines), 0) << c.what;
+    } else {
+      EXPECT_EQ(run_tabulon({"d.cfl"}), 1) << c.what;
+    }
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_NE(screen.find(c.said + "\n"), std::string::npos) << c.what << "\n" << screen;
     EXPECT_EQ(tabulon_runs::count_of(screen, "HKL_diff.hkl file has been created."), c.kept ? 1 : 0) << c.what;
@@ -417,7 +423,7 @@ TEST(ReflectionRuns, ValuesTheColumnsCannotHoldAreRefused) {
                                           "s_shell_isig.hkl"};
   const struct {
     const char* what;
-    std::string keywords;  // typed when they compare files, else a keyword file
+    std::string keywords;  // of a keyword file
     std::vector<std::string> refused;
     const char* written = nullptr;  // the file that holds what fits, and its lines
     const char* lines = nullptr;
@@ -459,12 +465,8 @@ TEST(ReflectionRuns, ValuesTheColumnsCannotHoldAreRefused) {
     std::ofstream("s.hkl") << "   1   0   0  100.002147483648\n   1   1   1   20.00    1.00\n";
     std::ofstream("w.hkl") << "   1   0   0  3.4e38    1.00\n   1   1   1   20.00    1.00\n";
     for (const std::string& name : older) std::ofstream(name) << "kept\n";
-    const bool typed = c.keywords.starts_with("HKL_DIFF");
-    if (!typed) std::ofstream("k.cfl") << c.keywords;
-    EXPECT_EQ(run_tabulon(typed ? std::vector<std::string>{} : std::vector<std::string>{"k.cfl"},
-                          typed ? c.keywords + "END\n" : "0 0\n"),
-              c.refused.empty() ? 0 : 1)
-        << c.what;
+    std::ofstream("k.cfl") << c.keywords;
+    EXPECT_EQ(run_tabulon({"k.cfl"}, "0 0\n"), c.refused.empty() ? 0 : 1) << c.what;
     const std::string screen = suite_testing::read_file("screen.txt");
     for (const std::string& r : c.refused)
       EXPECT_NE(screen.find(r + "\n"), std::string::npos) << c.what << "\n" << r << "\n" << screen;
