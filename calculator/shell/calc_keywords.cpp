@@ -3,6 +3,7 @@
 // in their fixed test order, each recording its request in the current state.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -92,6 +93,34 @@ bool file_argument(std::string& name, const std::string& word, const std::string
   return exists;
 }
 
+// The n of an OUT_n word (the characters after OUT_), a whole number from 1
+// on; a word of another n is refused, naming its field, and false returned.
+bool out_n_value(const char* keyword, int field, std::string_view what, int& n) {
+  double v = 0.0;
+  if (read_real(arg(field).substr(4), v) && v == std::trunc(v) && v >= 1.0 && v <= 2147483647.0) {
+    n = static_cast<int>(v);
+    return true;
+  }
+  write_read_error_line(keyword, std::to_string(field), typed_arg(field),
+                        "is no " + std::string(what) + ": OUT_ followed by a whole number from 1 to 2147483647");
+  return false;
+}
+
+// Each OUT_n word of arguments first to last that the keyword takes (those
+// before it taken by the options tested first left out) reads.
+bool out_n_words_read(const char* keyword, int first, std::initializer_list<std::string_view> before,
+                      std::string_view what) {
+  for (int i = first; i <= cs::nb_arg; ++i) {
+    const std::string w = arg(i);
+    if (std::any_of(before.begin(), before.end(), [&](std::string_view b) { return begins(w, b); })) continue;
+    int n = 0;
+    if (begins(w, "OUT_") && !out_n_value(keyword, i, what, n)) return false;
+  }
+  return true;
+}
+
+constexpr std::string_view listing_step = "listing step, every n-th reflection listed";
+
 void reset_reflection_file(bool merge) {
   const bool free = cs::hkl_file.free_format, shelx = cs::hkl_file.shelx_format, stat = cs::hkl_file.statistics;
   const std::string format = cs::hkl_file.format_text;
@@ -123,6 +152,8 @@ void debug_level(int level) {
 }
 
 void file_keyword() {
+  // A line refused for an option changes nothing of the file before it.
+  if (!out_n_words_read("FILE", 2, {"PLOT", "NEG"}, listing_step)) return;
   reset_reflection_file(true);
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "FILE");
   std::string name = typed_arg(1);
@@ -144,7 +175,7 @@ void file_keyword() {
     const std::string w = arg(i);
     if (begins(w, "PLOT")) cs::hkl_file.plot = true;
     else if (begins(w, "NEG")) cs::hkl_file.keep_negative = false;
-    else if (begins(w, "OUT_")) cs::list_every_n_on = true, read_int(w.substr(4), cs::list_every_n);
+    else if (begins(w, "OUT_")) cs::list_every_n_on = out_n_value("FILE", i, listing_step, cs::list_every_n);
     else if (begins(w, "STAT")) cs::hkl_file.statistics = true;
     else if (begins(w, "NO_STAT")) cs::hkl_file.statistics = false;
     else if (begins(w, "FREE")) cs::hkl_file.free_format = true;
@@ -441,15 +472,18 @@ void sort_keyword() {
   bool ok = false;
   request_kind(r, arg(1), ok);
   if (!ok) return warn_keyword_arguments("unknown", "SORT");
+  constexpr std::string_view count = "count of reflections to list";
+  if (!out_n_words_read("SORT", 2, {"PLOT"}, count)) return;
   cs::sort_count = n;
   for (int k = 1; k <= 100; ++k) cs::sort_requests(k).plot = cs::sort_requests(k).out = false;
   r.plot = r.out = false;
+  r.out_n = 1;
   for (int i = 2; i <= cs::nb_arg; ++i) {
     const std::string w = arg(i);
     if (begins(w, "PLOT")) r.plot = true;
     else if (begins(w, "OUT")) {
       r.out = true;
-      if (w.size() > 4 && w[3] == '_') read_int(w.substr(4), r.out_n);
+      if (begins(w, "OUT_")) out_n_value("SORT", i, count, r.out_n);
     }
   }
   cs::sort_requests(n) = r;
@@ -789,6 +823,7 @@ const std::vector<Group>& groups() {
       // Reflection files.
       {{"FILE", "READ_HKL"}, file_keyword},
       {{"FCF_FILE", "FILE_FCF", "READ_FCF"}, [] {
+         if (!out_n_words_read("FILE_FCF", 2, {"PLOT"}, listing_step)) return;
          cs::fcf_file_name.clear();
          cs::fcf_plot = cs::fcf_plot_stl = false;
          flag("FCF_FILE") = false;
@@ -798,7 +833,7 @@ const std::vector<Group>& groups() {
          for (int i = 2; i <= cs::nb_arg; ++i) {
            const std::string w = arg(i);
            if (w.size() >= 4 && begins(w, "PLOT")) cs::fcf_plot = true, cs::fcf_plot_stl = cs::fcf_plot_stl || w == "PLOT_STL";
-           else if (begins(w, "OUT_")) cs::list_every_n_on = true, read_int(w.substr(4), cs::list_every_n);
+           else if (begins(w, "OUT_")) cs::list_every_n_on = out_n_value("FILE_FCF", i, listing_step, cs::list_every_n);
          }
        }},
       {{"HKL_DIFF", "DIFF_HKL"}, [] {
@@ -968,6 +1003,7 @@ const std::vector<Group>& groups() {
            cs::exti_rule = 0;
            return warn_keyword_arguments("0", "FIND_HKL_LIST");
          }
+         if (!out_n_words_read("FIND_HKL_LIST", 2, {}, listing_step)) return;
          const std::string w = arg(1);
          // The centred lattices by the numbers of their rules: F is 19, I is 20.
          const std::string lattices = "ABCFI";
@@ -989,7 +1025,7 @@ const std::vector<Group>& groups() {
            const std::string a = arg(i);
            if (begins(a, "OUT")) {
              cs::hkl_list_OUT = true;
-             if (begins(a, "OUT_")) read_int(a.substr(4), cs::list_every_n);
+             if (begins(a, "OUT_")) out_n_value("FIND_HKL_LIST", i, listing_step, cs::list_every_n);
            } else if (begins(a, "ALL")) cs::exti_all = true;
            else if (begins(a, "WRITE")) cs::hkl_list_WRITE = true;
            else if (begins(a, "SUPPRESS") || begins(a, "REMOVE")) cs::hkl_list_SUPPRESS = true;

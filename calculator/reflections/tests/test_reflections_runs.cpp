@@ -4,7 +4,8 @@
 // that cannot be read named by the file, line and field, a refused
 // comparison of two files that runs nothing or stops at an unreadable line,
 // a file compared with itself, the reflection files that a value does not
-// fit, and a sorted .int file read back by tabulon and qvrun.
+// fit, a sorted .int file read back by tabulon and qvrun, and the count of
+// reflections SORT OUT_n lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -373,6 +375,26 @@ TEST(ReflectionRuns, SortedFilesKeepTheLayoutOfTheirKind) {
     EXPECT_EQ(copy_back, copy) << name;
     EXPECT_EQ(copy.size(), 4u) << name;
   }
+}
+
+// SORT OUT_n lists the first n reflections it selects and OUT alone the
+// first, whatever a request before it listed: a cube of 5 A in increasing d,
+// d = a / sqrt(h^2 + k^2 + l^2).
+TEST(ReflectionRuns, SortListsTheCountItAsksFor) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   1   1   0   50.00    1.00\n   1   1   1   20.00    1.00\n";
+  ASSERT_EQ(run_tabulon({}, "CELL 5 5 5 90 90 90\nFILE r.hkl\nSORT D OUT_2\n0 0\nSORT D OUT\n0 0\nxx\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  const auto listed = [](double d, int h, int k, int l, double f2) {
+    std::ostringstream line;
+    line << std::fixed << std::setprecision(2) << "   " << std::setw(4) << h << std::setw(4) << k << std::setw(4) << l
+         << std::setw(8) << f2 << "    1.00" << std::setprecision(5) << std::setw(15) << d << "\n";
+    return line.str();
+  };
+  const std::string d111 = listed(5.0 / std::sqrt(3.0), 1, 1, 1, 20.0), d110 = listed(5.0 / std::sqrt(2.0), 1, 1, 0, 50.0);
+  EXPECT_EQ(tabulon_runs::count_of(screen, d111), 2) << screen;
+  EXPECT_EQ(tabulon_runs::count_of(screen, d110), 1) << screen;
+  EXPECT_EQ(screen.find(listed(5.0, 1, 0, 0, 100.0)), std::string::npos) << screen;
 }
 
 // An ordering or a shell of d, sin(theta)/lambda or theta needs the cell (and,

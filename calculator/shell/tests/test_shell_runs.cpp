@@ -324,8 +324,9 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // 100000 or more, no anode dropped by a WAVE line, and a refused
 // CELL line keeps the cell before it, with which the file is read on; a
 // READ_INS or READ_CIF of a file that is not there keeps the structure read
-// before, a number that does not read is named with its field, and a SYMM,
-// HKL or ATOM line beyond the limit of its list, refused, names it.
+// before, a number that does not read is named with its field, an OUT_n of
+// FILE, SORT, FIND_HKL_LIST or FCF_FILE is a whole number from 1 on, and a
+// SYMM, HKL or ATOM line beyond the limit of its list, refused, names it.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
   // The operator of the line after a refused one applied to C1: the only copy.
@@ -449,6 +450,24 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
         ", line 5, field 3 (l): \"q\"", ", line 6, field 1: \"q\"", ", line 7, field 1: \"q\"", ", line 8, field 3: \"q\"",
         ", line 9, field 5: \"q\"", "          1.00   1.00   0.00              3.5355"},
        {"Infinity", "  0.00   0.00   0.00 "}},
+      // A listing step or count OUT_n is a whole number from 1 on: a line of
+      // another leaves the file and requests before it.
+      {"FILE r.hkl OUT_2\nFILE r.hkl OUT_-2\nFILE r.hkl OUT_1.5\nFILE r.hkl NEG OUT_\nFILE r.hkl OUT_99999999999\n",
+       {", line 2, field 2: \"OUT_-2\" is no listing step, every n-th reflection listed: OUT_ followed by a whole number "
+        "from 1 to 2147483647",
+        ", line 3, field 2: \"OUT_1.5\" is no listing step", ", line 4, field 3: \"OUT_\" is no listing step",
+        ", line 5, field 2: \"OUT_99999999999\" is no listing step",
+        "         2     1   1   0       50.00000        1.00000   0\n"},
+       {"         1     1   0   0", "         3     1   1   1"}},
+      {"FILE r.hkl OUT_q\nFILE r.hkl OUT_1/0\nFILE r.hkl OUT_3x\n",
+       {", line 1, field 2: \"OUT_q\" is no listing step", ", line 2, field 2: \"OUT_1/0\" is no listing step",
+        ", line 3, field 2: \"OUT_3x\" is no listing step"},
+       {"     1   0   0       100.00000", "HKL file name"}},
+      {"CELL 5 5 5 90 90 90\nFILE r.hkl\nSORT D PLOT OUT_q\nFIND_HKL_LIST 1 OUT_0\nFCF_FILE r.fcf OUT_x\n",
+       {", line 3, field 3: \"OUT_q\" is no count of reflections to list: OUT_ followed by a whole number from 1 to "
+        "2147483647",
+        ", line 4, field 2: \"OUT_0\" is no listing step", ", line 5, field 2: \"OUT_x\" is no listing step"},
+       {"r_sort_d.hkl", "Enter expected d_hkl", "Search for reflections", "r.fcf"}},
       // A line beyond the limit of its list names the limit.
       {different_operators(200) + "SYMM -x,-y,-z\nWRITE_SYM_OP\n",
        {", line 201: \"-x,-y,-z\" is beyond the limit of the list, which holds 200 operators", "     . SYMM #200:"},
@@ -464,6 +483,7 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
       suite_testing::in_scratch_dir here;
       fs::copy_file(calculator_fixture("cifout", "job.res"), "job.res", fs::copy_options::overwrite_existing);
       fs::copy_file(calculator_fixture("cifout", "job.cif"), "job.cif", fs::copy_options::overwrite_existing);
+      std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   1   1   0   50.00    1.00\n   1   1   1   20.00    1.00\n";
       std::ofstream(file) << c.lines;
       EXPECT_NE(run_tabulon(file), 0) << file << "\n" << c.lines;
       const std::string screen = suite_testing::read_file("screen.txt");
