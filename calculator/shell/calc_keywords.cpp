@@ -121,6 +121,45 @@ bool out_n_words_read(const char* keyword, int first, std::initializer_list<std:
 
 constexpr std::string_view listing_step = "listing step, every n-th reflection listed";
 
+// The format text of a FILE line's FMT= word, as the reflection lines are read by it.
+std::string reflection_format(const std::string& word) {
+  std::string f = lsu::fit_width(word.substr(4), 32);
+  make_format_text(f);
+  return lsu::trim(f);
+}
+
+// Each FMT= word of a FILE line gives a format that reads reflection lines:
+// one that does not parse, or holds no field of data or one of no width, is
+// refused by its word as typed before any line is read, and false returned.
+bool reflection_formats_read() {
+  namespace rf = runtime_format;
+  for (int i = 2; i <= cs::nb_arg; ++i) {
+    const std::string w = arg(i);
+    bool other_option = false;
+    for (const char* o : {"PLOT", "NEG", "OUT_", "STAT", "NO_STAT", "FREE", "SHELX"}) other_option = other_option || begins(w, o);
+    if (other_option || !begins(w, "FMT=")) continue;
+    const std::string format = reflection_format(w);
+    if (begins(format, "(FREE")) continue;
+    const rf::parsed_format parsed = rf::parse_format(format);
+    std::string why = parsed.message;
+    if (parsed.iostat == runtime_iostat::iostat_ok) {
+      bool data = false, zero_width = false;
+      for (const rf::edit_descriptor& ed : parsed.edits) {
+        const bool is_data = ed.kind <= rf::edit::A;
+        data = data || is_data;
+        zero_width = zero_width || (is_data && ed.w == 0);
+      }
+      if (!data) why = "it holds no field of data";
+      else if (zero_width) why = "a field of width 0 reads nothing";
+      else continue;
+    }
+    if (why.starts_with("Format error: ")) why.erase(0, 14);
+    write_read_error_line("FILE", std::to_string(i), typed_arg(i), "is no format of the reflection lines: " + why);
+    return false;
+  }
+  return true;
+}
+
 void reset_reflection_file(bool merge) {
   const bool free = cs::hkl_file.free_format, shelx = cs::hkl_file.shelx_format, stat = cs::hkl_file.statistics;
   const std::string format = cs::hkl_file.format_text;
@@ -153,7 +192,7 @@ void debug_level(int level) {
 
 void file_keyword() {
   // A line refused for an option changes nothing of the file before it.
-  if (!out_n_words_read("FILE", 2, {"PLOT", "NEG"}, listing_step)) return;
+  if (!out_n_words_read("FILE", 2, {"PLOT", "NEG"}, listing_step) || !reflection_formats_read()) return;
   reset_reflection_file(true);
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "FILE");
   std::string name = typed_arg(1);
@@ -181,9 +220,7 @@ void file_keyword() {
     else if (begins(w, "FREE")) cs::hkl_file.free_format = true;
     else if (begins(w, "SHELX")) cs::hkl_file.shelx_format = true, cs::hkl_file.format_text = cs::hkl_file.shelx_format_text;
     else if (begins(w, "FMT=")) {
-      std::string f = lsu::fit_width(w.substr(4), 32);
-      make_format_text(f);
-      cs::hkl_file.format_text = lsu::trim(f);
+      cs::hkl_file.format_text = reflection_format(w);
       if (begins(cs::hkl_file.format_text, "(FREE")) cs::hkl_file.free_format = true;
     }
   }

@@ -325,8 +325,9 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // CELL line keeps the cell before it, with which the file is read on; a
 // READ_INS or READ_CIF of a file that is not there keeps the structure read
 // before, a number that does not read is named with its field, an OUT_n of
-// FILE, SORT, FIND_HKL_LIST or FCF_FILE is a whole number from 1 on, and a
-// SYMM, HKL or ATOM line beyond the limit of its list, refused, names it.
+// FILE, SORT, FIND_HKL_LIST or FCF_FILE is a whole number from 1 on, a FMT=
+// of FILE a format that reads reflection lines, and a SYMM, HKL or ATOM line
+// beyond the limit of its list, refused, names it.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
   // The operator of the line after a refused one applied to C1: the only copy.
@@ -468,6 +469,14 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
         "2147483647",
         ", line 4, field 2: \"OUT_0\" is no listing step", ", line 5, field 2: \"OUT_x\" is no listing step"},
        {"r_sort_d.hkl", "Enter expected d_hkl", "Search for reflections", "r.fcf"}},
+      // So is a FMT= that reads no reflection line, named as typed before any line is read.
+      {"FILE r.hkl OUT_2\nFILE r.hkl FMT=3I4,2F8.q\nFILE r.hkl FMT=3X,5X\nFILE r.hkl FMT=3I0,2F8.2\n",
+       {", line 2, field 2: \"FMT=3I4,2F8.q\" is no format of the reflection lines: digits expected after '.' at "
+        "position 10 in format '(3I4,2F8.Q)'",
+        ", line 3, field 2: \"FMT=3X,5X\" is no format of the reflection lines: it holds no field of data",
+        ", line 4, field 2: \"FMT=3I0,2F8.2\" is no format of the reflection lines: a field of width 0 reads nothing",
+        "         2     1   1   0       50.00000        1.00000   0\n"},
+       {"cannot be read", "         1     1   0   0"}},
       // A line beyond the limit of its list names the limit.
       {different_operators(200) + "SYMM -x,-y,-z\nWRITE_SYM_OP\n",
        {", line 201: \"-x,-y,-z\" is beyond the limit of the list, which holds 200 operators", "     . SYMM #200:"},
