@@ -326,9 +326,14 @@ void hkl_keyword(bool structure_factor) {
   if (!cs::keyboard_input && count >= 500) return refuse_beyond_limit(name, "500 reflections");
   // A reflection is taken whole or not at all: a refused line adds none.
   calc_state::vec3<float> h{};
-  for (int i = 0; i < 3; ++i)
-    if (!read_real(carg(i + 1), h[std::size_t(i)]))
-      return write_read_error_line(name, std::to_string(i + 1) + " (" + "hkl"[i] + ")", cs::cfl_typed_arg_string(i + 1));
+  for (int i = 0; i < 3; ++i) {
+    const std::string field = std::to_string(i + 1) + " (" + "hkl"[i] + ")";
+    if (!read_real(carg(i + 1), h[std::size_t(i)])) return write_read_error_line(name, field, cs::cfl_typed_arg_string(i + 1));
+    // The listings give an index in six columns with two decimals (F6.2).
+    if (rf::format_line("(F6.2)", h[std::size_t(i)]).find('*') != std::string::npos)
+      return write_read_error_line(name, field, cs::cfl_typed_arg_string(i + 1),
+                                   "is no index of a reflection that the listings hold: a number from -99.99 to 999.99");
+  }
   count = cs::keyboard_input ? 1 : count + 1;
   cs::hkl_list(count) = h;
   if (cs::cfl_nb_arg > 3) {

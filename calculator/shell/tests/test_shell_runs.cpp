@@ -324,7 +324,8 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // 100000 or more, no anode dropped by a WAVE line, and a refused
 // CELL line keeps the cell before it, with which the file is read on; a
 // READ_INS or READ_CIF of a file that is not there keeps the structure read
-// before, a number that does not read is named with its field, an OUT_n of
+// before, a number that does not read is named with its field, an HKL index
+// is one its listings hold, an OUT_n of
 // FILE, SORT, FIND_HKL_LIST or FCF_FILE is a whole number from 1 on, a FMT=
 // of FILE a format that reads reflection lines, and a SYMM, HKL or ATOM line
 // beyond the limit of its list, refused, names it.
@@ -451,6 +452,15 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
         ", line 5, field 3 (l): \"q\"", ", line 6, field 1: \"q\"", ", line 7, field 1: \"q\"", ", line 8, field 3: \"q\"",
         ", line 9, field 5: \"q\"", "          1.00   1.00   0.00              3.5355"},
        {"Infinity", "  0.00   0.00   0.00 "}},
+      // An index is one the six columns of the listings hold (F6.2): d = 5 A /
+      // sqrt(999.99^2 + 99.99^2) = 0.0050 A at the edge, no asterisks beyond it.
+      {"CELL 5 5 5 90 90 90\nHKL 1 1 0\nHKL 1e5 0 0\nHKL 0 2147483647 0\nHKL 0 0 -100\nHKL 999.99 0 -99.99\n",
+       {", line 3, field 1 (h): \"1e5\" is no index of a reflection that the listings hold: a number from -99.99 to "
+        "999.99",
+        ", line 4, field 2 (k): \"2147483647\" is no index", ", line 5, field 3 (l): \"-100\" is no index",
+        "          1.00   1.00   0.00              3.5355",
+        "        999.99   0.00 -99.99              0.0050       100.4977      1262.8909\n"},
+       {"HKL: ******", "0.00******", "****** "}},
       // A listing step or count OUT_n is a whole number from 1 on: a line of
       // another leaves the file and requests before it.
       {"FILE r.hkl OUT_2\nFILE r.hkl OUT_-2\nFILE r.hkl OUT_1.5\nFILE r.hkl NEG OUT_\nFILE r.hkl OUT_99999999999\n",
