@@ -380,7 +380,10 @@ void sfac_keyword() {
   std::vector<float> content(std::size_t(n), 0.0f);
   for (int i = 1; i <= n; ++i) {
     std::string w;
-    if (!(in >> w)) return write_read_error_line("SFAC", "UNIT " + std::to_string(i), w);
+    if (!(in >> w))
+      return write_read_error_line("SFAC", "UNIT " + std::to_string(i), "",
+                                   "missing, where the UNIT line gives a count of atoms in the cell for each of the " +
+                                       std::to_string(n) + " elements of the SFAC line");
     if (!read_count_of_atoms("SFAC", "UNIT " + std::to_string(i), w, content[std::size_t(i - 1)], "in the cell")) return;
   }
   cs::Formula_Record& f = cs::current_formula;

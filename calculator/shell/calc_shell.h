@@ -140,8 +140,8 @@ void split_folder_path(std::string_view path, std::string& folder_a, std::string
 // The framed line that a keyword's value cannot be read, counted as an input
 // error; then, for a line of a file, the file, the line number and, when
 // given, the field and the value that could not be read, and why (by
-// default: it is no decimal number in the range of a real); for a typed
-// line, the value and why alone.
+// default: it is no decimal number in the range of a real), or why alone
+// for a field with no value; for a typed line, the value and why alone.
 void write_read_error_line(std::string_view text, std::string_view field = "", std::string_view value = "",
                            std::string_view why = "");
 // Says, after a cell of a file was refused, that the rest of the file is not read.

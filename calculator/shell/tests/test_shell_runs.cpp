@@ -421,6 +421,11 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
        {"C4 ?", "39.98", "-8.00", "120.17"}},
       {chem + "SFAC C H\nUNIT 1e38 8\nWRITE_CHEM\n", {", line 5, field UNIT 1: \"1e38\" is no count of atoms", c24h40},
        {"C99999996802856924650656260769173209088", ": ********"}},
+      {chem + "SFAC C H\nUNIT 4\nWRITE_CHEM\n",
+       {", line 5, field UNIT 2: missing, where the UNIT line gives a count of atoms in the cell for each of the 2 "
+        "elements of the SFAC line\n",
+        c24h40},
+       {"C4 ?", "C4 H", ": \"\""}},
       {"SFAC C H\nUNIT 24 40\nSFAC C H O\nUNIT 1 2 X\nWRITE_CHEM\n",
        {":  C  24.00 H  40.00", ", line 4, field UNIT 3: \"X\""}, {"C   1.00"}},
       // A number of formula units is above 0 and below 100000: another keeps the Z before it.

@@ -101,6 +101,11 @@ TEST(ShellSessions, TypedCommandsRunOnlyWhatTheirStateAllows) {
         "   >> \"-8\" is no count of atoms in the cell: a number from 0 to 99999.99\n",
         "  . formula                                     : C6 H6\n"},
        {"? H2", "C4 ?", "-8.00"}},
+      {"a UNIT value missing, the formula before it kept", "CONT C 6 H 6\nSFAC C H\n4\nWRITE_CHEM\n",
+       {"   >> field UNIT 2: missing, where the UNIT line gives a count of atoms in the cell for each of the 2 elements "
+        "of the SFAC line\n",
+        ":  C   6.00 H   6.00"},
+       {"C   4.00"}},
       {"shear refused as an operator", "CELL 5 5 5\nATOM FE1 FE 0.1 0.2 0.3\nSYMM x+y,y,z\nAPPLY_OP\nWRITE_SYM_OP\n",
        {"   >> \"x+y,y,z\" is no operator of a space group: no power of its rotation part up to the sixth is the identity"},
        {"FE1_1", "SYMM #  1"}},
