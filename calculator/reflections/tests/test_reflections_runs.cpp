@@ -401,14 +401,18 @@ TEST(ReflectionRuns, SortListsTheCountItAsksFor) {
 // for the last two, the wavelength): without it the request is refused,
 // naming what is missing, no file is written and the run fails, where it
 // sorted on d = 0. A cell given after the file, in a keyword file run line
-// by line, orders the reflections held by their d.
-TEST(ReflectionRuns, GeometricRequestsNeedTheCell) {
+// by line, orders the reflections held by their d. An ordering or a shell
+// of intensities or I/sigma needs no cell: the limits SHELL gives are applied
+// with or without one, and a cell-less SORT INT asks for none and keeps every
+// reflection.
+TEST(ReflectionRuns, GeometricRequestsNeedTheCellAndIntensityOnesDoNot) {
   const std::string cube_in_d_order = "   2   0   0   50.00    1.00   0\n   1   1   0   20.00    1.00   0\n"
                                       "   1   0   0  100.00    1.00   0\n";
   const struct {
     const char* lines;
     const char* said;  // the refusal, or nullptr when the file is written
     const char* file;
+    std::string written = "";  // the file written, when not the cube in increasing d
   } cases[] = {
       {"FILE r.hkl\nSORT D\n", "  >>> cell parameters are mandatory to calculate d_hkl <<<", "r_sort_d.hkl"},
       {"FILE r.hkl\nSHELL D 1 2\n", "  >>> cell parameters are mandatory to calculate d_hkl <<<", "r_shell_d.hkl"},
@@ -416,6 +420,13 @@ TEST(ReflectionRuns, GeometricRequestsNeedTheCell) {
       {"CELL 5 5 5 90 90 90\nFILE r.hkl\nSHELL THETA 1 20\n",
        "  >>> wavelength is a mandatory parameter to calculate Theta angles <<<", "r_shell_theta.hkl"},
       {"FILE r.hkl\nCELL 5 5 5 90 90 90\nSORT D\n", nullptr, "r_sort_d.hkl"},
+      {"FILE r.hkl\nSHELL INT 30 60\n", nullptr, "r_shell_i.hkl", "   2   0   0   50.00    1.00   0\n"},
+      {"FILE r.hkl\nSHELL ISIG 40 150\n", nullptr, "r_shell_isig.hkl",
+       "   1   0   0  100.00    1.00   0\n   2   0   0   50.00    1.00   0\n"},
+      {"CELL 5 5 5 90 90 90\nFILE r.hkl\nSHELL ISIG 40 150\n", nullptr, "r_shell_isig.hkl",
+       "   1   0   0  100.00    1.00   0\n   2   0   0   50.00    1.00   0\n"},
+      {"FILE r.hkl\nSORT INT\n", nullptr, "r_sort_i.hkl",
+       "   1   0   0  100.00    1.00   0\n   2   0   0   50.00    1.00   0\n   1   1   0   20.00    1.00   0\n"},
   };
   for (const auto& c : cases)
     for (const char* keyword_file : {"k.cfl", "k.txt"}) {
@@ -430,7 +441,8 @@ TEST(ReflectionRuns, GeometricRequestsNeedTheCell) {
         EXPECT_FALSE(fs::exists(c.file)) << c.lines;
         EXPECT_EQ(screen.find("has been created"), std::string::npos) << c.lines << screen;
       } else {
-        EXPECT_EQ(suite_testing::read_file(c.file), cube_in_d_order) << keyword_file << "\n" << screen;
+        EXPECT_EQ(suite_testing::read_file(c.file), c.written.empty() ? cube_in_d_order : c.written)
+            << keyword_file << "\n" << c.lines << screen;
       }
     }
 }
