@@ -4,8 +4,8 @@
 // that cannot be read named by the file, line and field, a refused
 // comparison of two files that runs nothing or stops at an unreadable line,
 // a file compared with itself, the reflection files that a value does not
-// fit, a sorted .int file read back by tabulon and qvrun, and the count of
-// reflections SORT OUT_n lists.
+// fit, a sorted .int file read back by tabulon and qvrun, a sorted .raw file
+// with its direction cosines, and the count of reflections SORT OUT_n lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -375,6 +375,37 @@ TEST(ReflectionRuns, SortedFilesKeepTheLayoutOfTheirKind) {
     EXPECT_EQ(copy_back, copy) << name;
     EXPECT_EQ(copy.size(), 4u) << name;
   }
+}
+
+// A sorted .raw file keeps the direction cosines of its lines, as the SHELX
+// copy of the file does: its lines are those of the copy in increasing d,
+// which cctbx's reader of SHELX files and tabulon's FILE read back as the
+// four reflections.
+TEST(ReflectionRuns, SortedRawFileKeepsTheDirectionCosines) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("x.raw") << "   1   0   0  403.96    8.58   1 0.69487 0.52755-0.48986-0.00913-0.10102 0.30319\n"
+                            "   1   1   1 2366.38   47.83   1-0.81228-0.94331 0.67153-0.13447 0.52456-0.99579\n"
+                            "   2   0   0 1336.72   27.23   2 0.44308-0.54248 0.89054 0.80285-0.93882-0.94911\n"
+                            "   1   1   0  220.51    4.91   1 0.73234 0.57623 0.65701-0.31821 0.23037 0.56381\n";
+  std::ofstream("sort.cfl") << "CELL 5 5 5 90 90 90\nFILE x.raw\nSORT D\n";
+  ASSERT_EQ(run_tabulon({"sort.cfl"}, "0 0\n"), 0) << suite_testing::read_file("screen.txt");
+  const std::vector<std::string> copy = lines_of("x_raw.hkl"), sorted = lines_of("x_sort_d.hkl");
+  ASSERT_EQ(copy.size(), 4u);
+  EXPECT_EQ(sorted, (std::vector<std::string>{copy[2], copy[1], copy[3], copy[0]}));
+  for (const std::string& line : sorted) EXPECT_EQ(line.size(), 80u) << line;
+  const char* const check = R"(
+import sys
+from iotbx.shelx import hklf
+r = hklf.reader(file_name=sys.argv[1])
+assert list(r.indices()) == [(2, 0, 0), (1, 1, 1), (1, 1, 0), (1, 0, 0)], list(r.indices())
+assert [round(x, 2) for x in r.data()] == [1336.72, 2366.38, 220.51, 403.96], list(r.data())
+assert list(r.batch_numbers()) == [2, 1, 1, 1], list(r.batch_numbers())
+)";
+  EXPECT_EQ(suite_testing::python_check(check, "x_sort_d.hkl"), "");
+  std::ofstream("back.cfl") << "FILE x_sort_d.hkl\n";
+  ASSERT_EQ(run_tabulon({"back.cfl"}), 0);
+  EXPECT_NE(suite_testing::read_file("screen.txt").find("  >> Total number of reflections:                 4\n"),
+            std::string::npos);
 }
 
 // SORT OUT_n lists the first n reflections it selects and OUT alone the
