@@ -324,11 +324,11 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // 100000 or more, no anode dropped by a WAVE line, and a refused
 // CELL line keeps the cell before it, with which the file is read on; a
 // READ_INS or READ_CIF of a file that is not there keeps the structure read
-// before, a number that does not read is named with its field, an HKL index
-// is one its listings hold, an OUT_n of
-// FILE, SORT, FIND_HKL_LIST or FCF_FILE is a whole number from 1 on, a FMT=
-// of FILE a format that reads reflection lines, and a SYMM, HKL or ATOM line
-// beyond the limit of its list, refused, names it.
+// before, a number that does not read is named with its field and quoted as
+// typed, an HKL index is one its listings hold, an OUT_n of FILE, SORT,
+// FIND_HKL_LIST or FCF_FILE is a whole number from 1 on, a FMT= of FILE a
+// format that reads reflection lines, and a SYMM, HKL or ATOM line beyond
+// the limit of its list, refused, names it.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
   // The operator of the line after a refused one applied to C1: the only copy.
@@ -391,6 +391,15 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
        {"  > Modulation wave vector Qvec =   0.30  0.30  0.30", ", line 2, field 2: \"Z\""}, {"Qvec =   0.10"}},
       {"QVEC 0.3 0.3 0.3\nQVEC 1/2 Z 0\nWRITE_QVEC\n",
        {"  > Modulation wave vector Qvec =   0.30  0.30  0.30", ", line 2, field 2: \"Z\""}, {"0.50"}},
+      // A value read through the fractions is quoted as typed.
+      {"QVEC 0.3 0.3 0.3\nQVEC 1/2 z 0\nQVEC +w 0 1/2\nWRITE_QVEC\n",
+       {"  > Modulation wave vector Qvec =   0.30  0.30  0.30", ", line 2, field 2: \"z\" is not a decimal number",
+        ", line 3, field 1: \"+w\" is not a decimal number"},
+       {"\"Z\"", "\"W\"", "0.50"}},
+      {"CELL 5 5 5 90 90 90\nSPGR P 1\nATOM C1 C 1/2 q 0\nATOM C2 C 1/2 0 0 bq\nATOM C3 C 1/2 0 0 1 oc\nLST_ATOMS\n",
+       {", line 3, field 4 (y): \"q\" is not a decimal number", ", line 4, field 6 (Biso): \"bq\" is not a decimal number",
+        ", line 5, field 7 (Occ): \"oc\" is not a decimal number"},
+       {"\"Q\"", "\"BQ\"", "\"OC\"", " C1       C "}},
       {"SIZE 0.1 0.2 0.3\nSIZE 0.4 X 0.6\n", {"Crystal size (mm)   :   0.100  0.200  0.300", ", line 2, field 2: \"X\""},
        {"0.400"}},
       {"CONT C 24 H 40\nCONT C 12 H X\nWRITE_CHEM\n", {":  C  24.00 H  40.00", ", line 2, field 4: \"X\""}, {"12.00"}},
