@@ -730,6 +730,15 @@ void requested(Keyword_Flag key, Need need, const char* message) {
   if (needs(key, need, message)) flag(key) = true;
 }
 
+// Says of a structure file keyword that a keyword file read whole has no
+// step for it, and where its line is run.
+void not_read_whole(const std::string& what) {
+  write_screen_and_log("");
+  write_screen_and_log(what);
+  write_screen_and_log("   (a keyword file run line by line, .cfl, runs its line)");
+  write_screen_and_log("");
+}
+
 void read_file_keyword(Keyword_Flag key, std::string& name, const char* extension, const char* warn_name) {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
   const std::string k(key.name);
@@ -1537,7 +1546,12 @@ const std::vector<Group>& groups() {
          flag("READ_NREPORT") = true;
          cs::nreport_browse = cs::nb_arg > 0 && begins(arg(1), "BROWSE");
        }},
-      {{"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}, [] { read_file_keyword("READ_CEL", cs::CEL_file_name, ".CEL", "READ_CEL"); }},
+      {{"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}, [] {
+         read_file_keyword("READ_CEL", cs::CEL_file_name, ".CEL", "READ_CEL");
+         if (cs::keyword_file_read_whole && flag("READ_CEL"))
+           not_read_whole(" > READ_CEL is not run in a keyword file read whole: " + lsu::trim(cs::CEL_file_name) +
+                          " is not read");
+       }},
       {{"READ_CIF", "READ_CIF_FILE", "CIF_FILE"}, [] { read_file_keyword("READ_CIF", cs::CIF_file_name, ".CIF", "READ_CIF"); }},
       {{"READ_FACES", "FACES"}, [] { if (file_argument(cs::faces_file_name, cs::nb_arg ? typed_arg(1) : "absorb.ins", ".INS")) flag("READ_FACES") = true; }},
       {{"READ_INS", "READ_INS_FILE", "INS_FILE"}, [] { read_file_keyword("READ_INS", cs::INS_file_name, ".INS", "READ_INS"); }},
@@ -1551,6 +1565,9 @@ const std::vector<Group>& groups() {
          if (!exists) return void(cs::structure_file_missing = true);
          cs::PCR_file_name = file;
          flag("READ_PCR") = true;
+         if (cs::keyword_file_read_whole)
+           not_read_whole(" > READ_PCR is not run in a keyword file read whole: " + file +
+                          " is read by the CREATE_ conversions alone, not for the other keywords");
        }},
       {{"READ_TIDY_OUT"}, [] { if (file_argument(cs::TIDY_out_file_name, cs::nb_arg ? typed_arg(1) : "stidy.out", "")) flag("READ_TIDY_OUT") = true; }},
       {{"SIR", "SIR97"}, set_flag("SIR")},

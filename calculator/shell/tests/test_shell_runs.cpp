@@ -660,7 +660,8 @@ TEST(ShellRuns, RequestsAfterAStructureFileTakeWhatItGives) {
 
 // What a run says at its end and on its way: a keyword file read in batch
 // mode skips the lines it does not know without a word, an expert keyword
-// outside expert mode among them, an import whose .P4P
+// outside expert mode among them, says that it has no step for READ_PCR and
+// READ_CEL, an import whose .P4P
 // file cannot be read and a .raw conversion end without the results line,
 // and a new Z is not a listing of the formula (a refused one changes nothing).
 TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
@@ -677,6 +678,12 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
        {"All TABULON results are stored in TABULON.log file."}},
       {"raw conversion", "data.raw", "", true, {" >> data_raw.HKL file (SHELX format) has been created."},
        {"All TABULON results are stored in TABULON.log file."}},
+      {"structure files of no step in a keyword file read whole", "files.key", "", true,
+       {"   > READ_PCR is not run in a keyword file read whole: x.pcr is read by the CREATE_ conversions alone, not for "
+        "the other keywords\n     (a keyword file run line by line, .cfl, runs its line)\n",
+        "   > READ_CEL is not run in a keyword file read whole: x.cel is not read\n",
+        "          Crystallographic unit cell"},
+       {}},
       {"Z after a formula", "", "CELL 5 6 7\nCHEM C6 H6\nZ 4\nZUNIT\nWRITE_CHEM\nexit\n0\n", true,
        {"      . number of formula units                     :   4", "      . density                                     :     2.471"},
        {"Molecular features \n", "   >> Molecular weight:"}, "Input command: Z 4"},
@@ -686,6 +693,9 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
     empty_folder();
     std::ofstream("unk.cfl") << "CELL 5 6 7\nCELLPARAM 5 5 5\nCELL=5.0\nFIC\nWRITE_CELL\n";
     std::ofstream("data.raw") << "   1   0   0  2500.0   123.4   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n";
+    std::ofstream("files.key") << "READ_PCR x.pcr\nREAD_CEL x.cel\nCELL 5 6 7\nWRITE_CELL\n";
+    std::ofstream("x.pcr") << "COMM x\n";
+    std::ofstream("x.cel") << "CELL 5 6 7 90 90 90\n";
     EXPECT_EQ(run_tabulon(c.arguments, c.typed) == 0, c.success) << c.what;
     const std::string screen = suite_testing::read_file("screen.txt");
     for (const char* text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << c.what << ": " << text << "\n" << screen;
