@@ -162,6 +162,9 @@ void find_new_group();
 // The operators of the current space group as the current operator list
 // (texts and matrices).
 void install_current_group_operators();
+// The operators of the group of the current symbol as the head of the list
+// (none for a symbol of no group), the SYMM operators behind them kept.
+void install_group_of_symbol();
 // The operator texts of the last find_new_group.
 inline std::vector<std::string> new_group_op_texts;
 

@@ -118,6 +118,7 @@ void register_calcs_handlers() {
     register_handler(k, apply_current_matrix_interactive);
   register_handler("write_list_matrice", write_list_matrice);
   register_handler("SPACE_GROUP_INFO", SPACE_GROUP_INFO);
+  register_handler("install_group_of_symbol", install_group_of_symbol);
   for (const char* k : {"decode_sym_op", "SYMM", "SYM", "SYMMETRY_OPERATOR"}) register_handler(k, decode_sym_op);
   register_handler("take_group_of_symm_lines", [] { take_group_of_symm_lines(); });
   for (const char* k : {"APPLY_OP", "APPLY_SYMMETRY_OPERATOR", "APPLY_SYM_OP", "APPLY_SYMOP"})

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "calc_calcs.h"
 #include "calc_cifout.h"
@@ -100,8 +101,38 @@ std::string get_MOVE_string(int number, std::string_view setting) {
   return "MOVE   " + x + y + z + "  -1";
 }
 
+namespace {
+
+// The list begins with the operators of g, as installed from it.
+bool list_begins_with_group(const lcs::Space_Group_Type& g) {
+  if (cs::nb_group_symm_op != std::min(g.Multiplicity, 200) || cs::nb_symm_op < cs::nb_group_symm_op) return false;
+  for (int i = 1; i <= cs::nb_group_symm_op; ++i) {
+    const cs::Symm_Op_Entry& op = cs::symm_op_list(i);
+    bool same = op.rot == g.SymOp(i).Rot_Mat;
+    for (std::size_t j = 0; j < 3 && same; ++j) same = std::fabs(op.transl[j] - g.SymOp(i).Transl[j]) <= 1.0e-5f;
+    if (!same) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void install_group_operators(const lcs::Space_Group_Type& g) {
   const int n = std::min(g.Multiplicity, 200);
+  // The operators that SYMM lines added behind those of this group stay
+  // behind them, each in both its forms.
+  std::vector<cs::Symm_Op_Entry> added;
+  if (list_begins_with_group(g))
+    for (int k = cs::nb_group_symm_op + 1; k <= cs::nb_symm_op; ++k) {
+      cs::Symm_Op_Entry op = cs::symm_op_list(k);
+      if (lsu::is_blank(op.text[0] + op.text[1] + op.text[2])) {
+        mat3<float> R{};
+        for (int i = 1; i <= 3; ++i)
+          for (int j = 1; j <= 3; ++j) R(i, j) = static_cast<float>(op.rot(i, j));
+        decode_symm_op_string(R, op.transl, op.text);
+      }
+      added.push_back(op);
+    }
   for (int i = 1; i <= n; ++i) {
     std::string t = lsu::trim(g.SymopSymb(i));
     if (t.size() > 40) t.resize(40);
@@ -119,6 +150,15 @@ void install_group_operators(const lcs::Space_Group_Type& g) {
   cs::symm_op_as_text = true;
   cs::symm_op_as_matrix = false;
   get_op_mat();
+  for (const cs::Symm_Op_Entry& op : added) cs::symm_op_list(++cs::nb_symm_op) = op;
+}
+
+void install_group_of_symbol() {
+  lcs::Space_Group_Type g;
+  sh::set_group_of_symbol(lsu::trim(cs::current_space_group_symbol), g);
+  // A symbol of no group leaves no operators, as its listing will say.
+  if (g.SG_Num == 0 && g.Multiplicity == 0) cs::nb_symm_op = cs::nb_group_symm_op = 0;
+  else install_group_operators(g);
 }
 
 void install_current_group_operators() { install_group_operators(cs::current_space_group); }

@@ -160,6 +160,9 @@ bool read_cif() {
 bool read_raw(int& divisions) {
   HKL_SHELX_file = file_stem(cs::hkl_file.name) + "_raw.hkl";
   if (!create_output(hkl_output_unit, HKL_SHELX_file)) return false;
+  // Its lines hold the direction cosines, which its copy and the files
+  // sorted or selected from it keep.
+  cos_dir_available = true;
   trace(3, "READ .RAW file (with dir. cos.) and CHECK HKL");
   std::string text;
   while (next_line(text)) {

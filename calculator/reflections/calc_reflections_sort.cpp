@@ -158,23 +158,23 @@ void experimental_ranges(Pass& p, bool sort_mode) {
       fix_limits(p, 2, r);
     }
   }
+  // The intensity limits need no cell: those that SHELL gave are applied
+  // without one as with one; without a cell nothing else is asked for.
+  const bool limits_given = cs::shell_count > 0 && cs::shell_requests(cs::shell_count).limits_given;
+  const bool intensities = keyword_CELL() || limits_given;
   const std::string wide = m9x() ? "(a,2f9.1)" : "(a,2f8.2)";
-  if (wanted(3)) {
+  if (wanted(3) && intensities) {
     const Range r = range_of(F2);
-    if (keyword_CELL()) {
-      line(rf::format_line_apart(wide, "  Experimental Intensities shell:        ", r.lo, r.hi));
-      empty_line();
-    }
-    if (keyword_CELL()) fix_limits(p, 3, r);
+    line(rf::format_line_apart(wide, "  Experimental Intensities shell:        ", r.lo, r.hi));
+    empty_line();
+    fix_limits(p, 3, r);
   }
-  if (wanted(4)) {
+  if (wanted(4) && intensities) {
     const Range r = range_of(I_sigma);
-    if (keyword_CELL()) {
-      empty_line();
-      line(rf::format_line_apart(wide, "  Experimental (I/sig) shell:           ", r.lo, r.hi));
-      empty_line();
-    }
-    if (keyword_CELL()) fix_limits(p, 4, r);
+    empty_line();
+    line(rf::format_line_apart(wide, "  Experimental (I/sig) shell:           ", r.lo, r.hi));
+    empty_line();
+    fix_limits(p, 4, r);
   }
 }
 

@@ -326,9 +326,14 @@ void hkl_keyword(bool structure_factor) {
   if (!cs::keyboard_input && count >= 500) return refuse_beyond_limit(name, "500 reflections");
   // A reflection is taken whole or not at all: a refused line adds none.
   calc_state::vec3<float> h{};
-  for (int i = 0; i < 3; ++i)
-    if (!read_real(carg(i + 1), h[std::size_t(i)]))
-      return write_read_error_line(name, std::to_string(i + 1) + " (" + "hkl"[i] + ")", cs::cfl_typed_arg_string(i + 1));
+  for (int i = 0; i < 3; ++i) {
+    const std::string field = std::to_string(i + 1) + " (" + "hkl"[i] + ")";
+    if (!read_real(carg(i + 1), h[std::size_t(i)])) return write_read_error_line(name, field, cs::cfl_typed_arg_string(i + 1));
+    // The listings give an index in six columns with two decimals (F6.2).
+    if (rf::format_line("(F6.2)", h[std::size_t(i)]).find('*') != std::string::npos)
+      return write_read_error_line(name, field, cs::cfl_typed_arg_string(i + 1),
+                                   "is no index of a reflection that the listings hold: a number from -99.99 to 999.99");
+  }
   count = cs::keyboard_input ? 1 : count + 1;
   cs::hkl_list(count) = h;
   if (cs::cfl_nb_arg > 3) {
@@ -375,7 +380,10 @@ void sfac_keyword() {
   std::vector<float> content(std::size_t(n), 0.0f);
   for (int i = 1; i <= n; ++i) {
     std::string w;
-    if (!(in >> w)) return write_read_error_line("SFAC", "UNIT " + std::to_string(i), w);
+    if (!(in >> w))
+      return write_read_error_line("SFAC", "UNIT " + std::to_string(i), "",
+                                   "missing, where the UNIT line gives a count of atoms in the cell for each of the " +
+                                       std::to_string(n) + " elements of the SFAC line");
     if (!read_count_of_atoms("SFAC", "UNIT " + std::to_string(i), w, content[std::size_t(i - 1)], "in the cell")) return;
   }
   cs::Formula_Record& f = cs::current_formula;
@@ -419,26 +427,36 @@ const char* const no_finite_order =
     "is no operator of a space group: no power of its rotation part up to the sixth is the identity, where the "
     "rotation of an operator has the order 1, 2, 3, 4 or 6";
 
+// The operator of the list that maps every point as rot, transl does (the
+// translations to 0.00001, the rounding of a fraction in a real), 0 when the
+// list holds none.
+int operator_in_list(const cs::mat3<int>& rot, const cs::vec3<float>& transl) {
+  for (int k = 1; k <= cs::nb_symm_op; ++k) {
+    const cs::Symm_Op_Entry& op = cs::symm_op_list(k);
+    bool same = op.rot == rot;
+    for (std::size_t i = 0; i < 3 && same; ++i) same = std::fabs(op.transl[i] - transl[i]) <= 1.0e-5f;
+    if (same) return k;
+  }
+  return 0;
+}
+
 // An operator is taken whole or not at all: a line that is no operator of a
 // space group (an integer rotation of determinant +1 or -1 and of finite
-// order, and a translation) is refused and adds none.
+// order, and a translation) is refused and adds none. The list is one in
+// every mode, the operators of a space group given and those of the SYMM
+// lines: one it holds already is not added twice, and the 200 operators of
+// its limit count what it holds.
 bool symm_keyword() {
   if (!minimum(1, "0", "SYMM")) return false;
-  if (cs::nb_symm_op >= 200) {
-    // The operators of the space group count among the 200.
-    const int group = std::min(cs::nb_group_symm_op, cs::nb_symm_op);
-    refuse_beyond_limit("SYMM", "200 operators" + (group > 0 ? ", the " + std::to_string(group) +
-                                                                    " of the space group among them"
-                                                              : std::string()));
-    return false;
-  }
   std::string text = lsu::adjustl(lsu::l_case(cs::cfl_arg_line));
   const std::string given = lsu::trim(text);
   auto refuse = [&](const std::string& field, const std::string& value, const std::string& why) {
     write_read_error_line("SYMM", field, value, why);
     return false;
   };
-  if (text.find('x') == std::string::npos) {
+  cs::Symm_Op_Entry op;
+  const bool as_matrix = text.find('x') == std::string::npos;
+  if (as_matrix) {
     std::istringstream in(text);
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
@@ -453,9 +471,9 @@ bool symm_keyword() {
       if (k % 4 != 3 && x != std::trunc(x))
         return refuse(field, typed, "is no whole number, where the rotation of an operator is integral");
     }
-    cs::mat3<int> rot{};
     for (int r = 1; r <= 3; ++r)
-      for (int c = 1; c <= 3; ++c) rot(r, c) = static_cast<int>(v[r - 1][c - 1]);
+      for (int c = 1; c <= 3; ++c) op.rot(r, c) = static_cast<int>(v[r - 1][c - 1]);
+    const cs::mat3<int>& rot = op.rot;
     const int det = rot(1, 1) * (rot(2, 2) * rot(3, 3) - rot(2, 3) * rot(3, 2)) -
                     rot(1, 2) * (rot(2, 1) * rot(3, 3) - rot(2, 3) * rot(3, 1)) +
                     rot(1, 3) * (rot(2, 1) * rot(3, 2) - rot(2, 2) * rot(3, 1));
@@ -463,40 +481,44 @@ bool symm_keyword() {
       return refuse("", given, "is no operator of a space group: its rotation part has the determinant " +
                                    std::to_string(det) + ", where it is +1 or -1");
     if (!finite_order(rot)) return refuse("", given, no_finite_order);
-    cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
-    op.rot = rot;
     for (int r = 1; r <= 3; ++r) op.transl[std::size_t(r - 1)] = v[r - 1][3];
-    flag("SYMM") = cs::symm_op_as_matrix = true;
-    cs::symm_op_as_text = false;
-    symm_lines_pending = !flag("SPGR");
-    return true;
+  } else {
+    // The text form: three components separated by commas, blanks left out.
+    std::vector<std::string> parts(1);
+    for (char c : text)
+      if (c == ',') parts.emplace_back();
+      else if (c != ' ') parts.back() += c;
+    if (parts.size() != 3 || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); }))
+      return refuse("", given, "is no operator of three components x, y, z separated by commas");
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (parts[i].size() > 12)
+        return refuse("", given, "holds a component, \"" + parts[i] + "\", longer than the 12 characters of one held");
+      op.text[i] = lsu::fit_width(parts[i], 12);
+    }
+    std::string why;
+    if (cs::Symm_Op_Text_Reader) {
+      if (!cs::Symm_Op_Text_Reader(op.text, op.rot, op.transl, why)) return refuse("", given, why);
+      if (!finite_order(op.rot)) return refuse("", given, no_finite_order);
+    }
   }
-  // The text form: three components separated by commas, blanks left out.
-  std::vector<std::string> parts(1);
-  for (char c : text)
-    if (c == ',') parts.emplace_back();
-    else if (c != ' ') parts.back() += c;
-  if (parts.size() != 3 || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); }))
-    return refuse("", given, "is no operator of three components x, y, z separated by commas");
-  std::array<std::string, 3> texts;
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (parts[i].size() > 12)
-      return refuse("", given, "holds a component, \"" + parts[i] + "\", longer than the 12 characters of one held");
-    texts[i] = lsu::fit_width(parts[i], 12);
+  // Without the reader of texts an operator has no matrix to be compared by.
+  const int held = as_matrix || cs::Symm_Op_Text_Reader ? operator_in_list(op.rot, op.transl) : 0;
+  if (held > 0) {
+    write_screen_and_log("   >> \"" + given + "\" is operator " + std::to_string(held) +
+                         " of the list already: it is not added twice");
+  } else if (cs::nb_symm_op >= 200) {
+    // The operators of the space group count among the 200.
+    const int group = std::min(cs::nb_group_symm_op, cs::nb_symm_op);
+    refuse_beyond_limit("SYMM", "200 operators" + (group > 0 ? ", the " + std::to_string(group) +
+                                                                    " of the space group among them"
+                                                              : std::string()));
+    return false;
+  } else {
+    cs::symm_op_list(++cs::nb_symm_op) = op;
   }
-  cs::mat3<int> rot{};
-  cs::vec3<float> transl{};
-  std::string why;
-  if (cs::Symm_Op_Text_Reader) {
-    if (!cs::Symm_Op_Text_Reader(texts, rot, transl, why)) return refuse("", given, why);
-    if (!finite_order(rot)) return refuse("", given, no_finite_order);
-  }
-  cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
-  op.text = texts;
-  op.rot = rot;
-  op.transl = transl;
-  flag("SYMM") = cs::symm_op_as_text = true;
-  cs::symm_op_as_matrix = false;
+  flag("SYMM") = true;
+  cs::symm_op_as_matrix = as_matrix;
+  cs::symm_op_as_text = !as_matrix;
   symm_lines_pending = !flag("SPGR");
   return true;
 }
@@ -621,6 +643,9 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     write_screen_and_log("  > SPACE GROUP : " + lsu::trim(cs::current_space_group_symbol));
     flag("SPGR") = true;
     flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = false;
+    // The group's operators are the list from this line on, in a keyword
+    // file read whole too: the SYMM lines after it add to them.
+    run_if_registered("install_group_of_symbol");
   } else if (is({"Z", "ZUNIT", "Z_UNIT"})) {
     if (!minimum(1, "0", "ZUNIT")) return;
     float z = 0.0f;

@@ -80,6 +80,13 @@ std::string take_word(std::string& text) {
   return lsu::trim(lsu::adjustl(word));
 }
 
+// A word of the upper-cased argument line as it was typed: the argument typed
+// at its place when it is that word, else the word itself.
+std::string as_typed(const std::string& word, int place) {
+  const std::string typed = lsu::trim(cs::cfl_typed_arg_string(place));
+  return lsu::u_case(typed) == word ? typed : word;
+}
+
 // The value of a word by a fraction table (positive texts on 3, negative on 4
 // characters), else as a number; false when it is neither.
 bool fraction_or_number(const std::string& word, const std::vector<std::pair<std::string, double>>& table,
@@ -157,7 +164,7 @@ void GET_ATOM_COORD(std::string text) {
   for (int i = 0; i < 3; ++i) {
     const std::string word = take_word(text);
     if (!fraction_or_number(word, atom_fractions(), atom.x[static_cast<std::size_t>(i)])) {
-      write_read_error_line("ATOM", std::to_string(i + 3) + " (" + "xyz"[i] + ")", word);
+      write_read_error_line("ATOM", std::to_string(i + 3) + " (" + "xyz"[i] + ")", as_typed(word, i + 3));
       return;
     }
   }
@@ -165,8 +172,9 @@ void GET_ATOM_COORD(std::string text) {
   std::vector<std::string> words;
   for (std::string w; rest >> w;) words.push_back(w);
   if (words.size() == 1 || words.size() == 2) {
-    if (!read_real(words[0], atom.biso)) return write_read_error_line("ATOM", "6 (Biso)", words[0]);
-    if (words.size() == 2 && !read_real(words[1], atom.occ)) return write_read_error_line("ATOM", "7 (Occ)", words[1]);
+    if (!read_real(words[0], atom.biso)) return write_read_error_line("ATOM", "6 (Biso)", as_typed(words[0], 6));
+    if (words.size() == 2 && !read_real(words[1], atom.occ))
+      return write_read_error_line("ATOM", "7 (Occ)", as_typed(words[1], 7));
   }
 }
 
@@ -174,10 +182,10 @@ bool GET_QVEC_COORD(std::string text, calc_state::vec3<float>& q) {
   trace("GET_QVEC_COORD");
   calc_state::vec3<float> v{};
   for (int i = 0; i < 3; ++i) {
-    std::string word = take_word(text);
-    if (!word.empty() && word[0] == '+') word.erase(0, 1);
+    const std::string given = take_word(text);
+    const std::string word = !given.empty() && given[0] == '+' ? given.substr(1) : given;
     if (!fraction_or_number(word, fraction_texts(), v[static_cast<std::size_t>(i)])) {
-      write_read_error_line("QVEC", std::to_string(i + 1), word);
+      write_read_error_line("QVEC", std::to_string(i + 1), as_typed(given, i + 1));
       return false;
     }
   }

@@ -3,6 +3,7 @@
 // in their fixed test order, each recording its request in the current state.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -92,6 +93,73 @@ bool file_argument(std::string& name, const std::string& word, const std::string
   return exists;
 }
 
+// The n of an OUT_n word (the characters after OUT_), a whole number from 1
+// on; a word of another n is refused, naming its field, and false returned.
+bool out_n_value(const char* keyword, int field, std::string_view what, int& n) {
+  double v = 0.0;
+  if (read_real(arg(field).substr(4), v) && v == std::trunc(v) && v >= 1.0 && v <= 2147483647.0) {
+    n = static_cast<int>(v);
+    return true;
+  }
+  write_read_error_line(keyword, std::to_string(field), typed_arg(field),
+                        "is no " + std::string(what) + ": OUT_ followed by a whole number from 1 to 2147483647");
+  return false;
+}
+
+// Each OUT_n word of arguments first to last that the keyword takes (those
+// before it taken by the options tested first left out) reads.
+bool out_n_words_read(const char* keyword, int first, std::initializer_list<std::string_view> before,
+                      std::string_view what) {
+  for (int i = first; i <= cs::nb_arg; ++i) {
+    const std::string w = arg(i);
+    if (std::any_of(before.begin(), before.end(), [&](std::string_view b) { return begins(w, b); })) continue;
+    int n = 0;
+    if (begins(w, "OUT_") && !out_n_value(keyword, i, what, n)) return false;
+  }
+  return true;
+}
+
+constexpr std::string_view listing_step = "listing step, every n-th reflection listed";
+
+// The format text of a FILE line's FMT= word, as the reflection lines are read by it.
+std::string reflection_format(const std::string& word) {
+  std::string f = lsu::fit_width(word.substr(4), 32);
+  make_format_text(f);
+  return lsu::trim(f);
+}
+
+// Each FMT= word of a FILE line gives a format that reads reflection lines:
+// one that does not parse, or holds no field of data or one of no width, is
+// refused by its word as typed before any line is read, and false returned.
+bool reflection_formats_read() {
+  namespace rf = runtime_format;
+  for (int i = 2; i <= cs::nb_arg; ++i) {
+    const std::string w = arg(i);
+    bool other_option = false;
+    for (const char* o : {"PLOT", "NEG", "OUT_", "STAT", "NO_STAT", "FREE", "SHELX"}) other_option = other_option || begins(w, o);
+    if (other_option || !begins(w, "FMT=")) continue;
+    const std::string format = reflection_format(w);
+    if (begins(format, "(FREE")) continue;
+    const rf::parsed_format parsed = rf::parse_format(format);
+    std::string why = parsed.message;
+    if (parsed.iostat == runtime_iostat::iostat_ok) {
+      bool data = false, zero_width = false;
+      for (const rf::edit_descriptor& ed : parsed.edits) {
+        const bool is_data = ed.kind <= rf::edit::A;
+        data = data || is_data;
+        zero_width = zero_width || (is_data && ed.w == 0);
+      }
+      if (!data) why = "it holds no field of data";
+      else if (zero_width) why = "a field of width 0 reads nothing";
+      else continue;
+    }
+    if (why.starts_with("Format error: ")) why.erase(0, 14);
+    write_read_error_line("FILE", std::to_string(i), typed_arg(i), "is no format of the reflection lines: " + why);
+    return false;
+  }
+  return true;
+}
+
 void reset_reflection_file(bool merge) {
   const bool free = cs::hkl_file.free_format, shelx = cs::hkl_file.shelx_format, stat = cs::hkl_file.statistics;
   const std::string format = cs::hkl_file.format_text;
@@ -123,6 +191,8 @@ void debug_level(int level) {
 }
 
 void file_keyword() {
+  // A line refused for an option changes nothing of the file before it.
+  if (!out_n_words_read("FILE", 2, {"PLOT", "NEG"}, listing_step) || !reflection_formats_read()) return;
   reset_reflection_file(true);
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "FILE");
   std::string name = typed_arg(1);
@@ -144,15 +214,13 @@ void file_keyword() {
     const std::string w = arg(i);
     if (begins(w, "PLOT")) cs::hkl_file.plot = true;
     else if (begins(w, "NEG")) cs::hkl_file.keep_negative = false;
-    else if (begins(w, "OUT_")) cs::list_every_n_on = true, read_int(w.substr(4), cs::list_every_n);
+    else if (begins(w, "OUT_")) cs::list_every_n_on = out_n_value("FILE", i, listing_step, cs::list_every_n);
     else if (begins(w, "STAT")) cs::hkl_file.statistics = true;
     else if (begins(w, "NO_STAT")) cs::hkl_file.statistics = false;
     else if (begins(w, "FREE")) cs::hkl_file.free_format = true;
     else if (begins(w, "SHELX")) cs::hkl_file.shelx_format = true, cs::hkl_file.format_text = cs::hkl_file.shelx_format_text;
     else if (begins(w, "FMT=")) {
-      std::string f = lsu::fit_width(w.substr(4), 32);
-      make_format_text(f);
-      cs::hkl_file.format_text = lsu::trim(f);
+      cs::hkl_file.format_text = reflection_format(w);
       if (begins(cs::hkl_file.format_text, "(FREE")) cs::hkl_file.free_format = true;
     }
   }
@@ -441,15 +509,18 @@ void sort_keyword() {
   bool ok = false;
   request_kind(r, arg(1), ok);
   if (!ok) return warn_keyword_arguments("unknown", "SORT");
+  constexpr std::string_view count = "count of reflections to list";
+  if (!out_n_words_read("SORT", 2, {"PLOT"}, count)) return;
   cs::sort_count = n;
   for (int k = 1; k <= 100; ++k) cs::sort_requests(k).plot = cs::sort_requests(k).out = false;
   r.plot = r.out = false;
+  r.out_n = 1;
   for (int i = 2; i <= cs::nb_arg; ++i) {
     const std::string w = arg(i);
     if (begins(w, "PLOT")) r.plot = true;
     else if (begins(w, "OUT")) {
       r.out = true;
-      if (w.size() > 4 && w[3] == '_') read_int(w.substr(4), r.out_n);
+      if (begins(w, "OUT_")) out_n_value("SORT", i, count, r.out_n);
     }
   }
   cs::sort_requests(n) = r;
@@ -659,6 +730,15 @@ void requested(Keyword_Flag key, Need need, const char* message) {
   if (needs(key, need, message)) flag(key) = true;
 }
 
+// Says of a structure file keyword that a keyword file read whole has no
+// step for it, and where its line is run.
+void not_read_whole(const std::string& what) {
+  write_screen_and_log("");
+  write_screen_and_log(what);
+  write_screen_and_log("   (a keyword file run line by line, .cfl, runs its line)");
+  write_screen_and_log("");
+}
+
 void read_file_keyword(Keyword_Flag key, std::string& name, const char* extension, const char* warn_name) {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
   const std::string k(key.name);
@@ -789,6 +869,7 @@ const std::vector<Group>& groups() {
       // Reflection files.
       {{"FILE", "READ_HKL"}, file_keyword},
       {{"FCF_FILE", "FILE_FCF", "READ_FCF"}, [] {
+         if (!out_n_words_read("FILE_FCF", 2, {"PLOT"}, listing_step)) return;
          cs::fcf_file_name.clear();
          cs::fcf_plot = cs::fcf_plot_stl = false;
          flag("FCF_FILE") = false;
@@ -798,7 +879,7 @@ const std::vector<Group>& groups() {
          for (int i = 2; i <= cs::nb_arg; ++i) {
            const std::string w = arg(i);
            if (w.size() >= 4 && begins(w, "PLOT")) cs::fcf_plot = true, cs::fcf_plot_stl = cs::fcf_plot_stl || w == "PLOT_STL";
-           else if (begins(w, "OUT_")) cs::list_every_n_on = true, read_int(w.substr(4), cs::list_every_n);
+           else if (begins(w, "OUT_")) cs::list_every_n_on = out_n_value("FILE_FCF", i, listing_step, cs::list_every_n);
          }
        }},
       {{"HKL_DIFF", "DIFF_HKL"}, [] {
@@ -968,6 +1049,7 @@ const std::vector<Group>& groups() {
            cs::exti_rule = 0;
            return warn_keyword_arguments("0", "FIND_HKL_LIST");
          }
+         if (!out_n_words_read("FIND_HKL_LIST", 2, {}, listing_step)) return;
          const std::string w = arg(1);
          // The centred lattices by the numbers of their rules: F is 19, I is 20.
          const std::string lattices = "ABCFI";
@@ -989,7 +1071,7 @@ const std::vector<Group>& groups() {
            const std::string a = arg(i);
            if (begins(a, "OUT")) {
              cs::hkl_list_OUT = true;
-             if (begins(a, "OUT_")) read_int(a.substr(4), cs::list_every_n);
+             if (begins(a, "OUT_")) out_n_value("FIND_HKL_LIST", i, listing_step, cs::list_every_n);
            } else if (begins(a, "ALL")) cs::exti_all = true;
            else if (begins(a, "WRITE")) cs::hkl_list_WRITE = true;
            else if (begins(a, "SUPPRESS") || begins(a, "REMOVE")) cs::hkl_list_SUPPRESS = true;
@@ -1464,7 +1546,12 @@ const std::vector<Group>& groups() {
          flag("READ_NREPORT") = true;
          cs::nreport_browse = cs::nb_arg > 0 && begins(arg(1), "BROWSE");
        }},
-      {{"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}, [] { read_file_keyword("READ_CEL", cs::CEL_file_name, ".CEL", "READ_CEL"); }},
+      {{"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}, [] {
+         read_file_keyword("READ_CEL", cs::CEL_file_name, ".CEL", "READ_CEL");
+         if (cs::keyword_file_read_whole && flag("READ_CEL"))
+           not_read_whole(" > READ_CEL is not run in a keyword file read whole: " + lsu::trim(cs::CEL_file_name) +
+                          " is not read");
+       }},
       {{"READ_CIF", "READ_CIF_FILE", "CIF_FILE"}, [] { read_file_keyword("READ_CIF", cs::CIF_file_name, ".CIF", "READ_CIF"); }},
       {{"READ_FACES", "FACES"}, [] { if (file_argument(cs::faces_file_name, cs::nb_arg ? typed_arg(1) : "absorb.ins", ".INS")) flag("READ_FACES") = true; }},
       {{"READ_INS", "READ_INS_FILE", "INS_FILE"}, [] { read_file_keyword("READ_INS", cs::INS_file_name, ".INS", "READ_INS"); }},
@@ -1478,6 +1565,9 @@ const std::vector<Group>& groups() {
          if (!exists) return void(cs::structure_file_missing = true);
          cs::PCR_file_name = file;
          flag("READ_PCR") = true;
+         if (cs::keyword_file_read_whole)
+           not_read_whole(" > READ_PCR is not run in a keyword file read whole: " + file +
+                          " is read by the CREATE_ conversions alone, not for the other keywords");
        }},
       {{"READ_TIDY_OUT"}, [] { if (file_argument(cs::TIDY_out_file_name, cs::nb_arg ? typed_arg(1) : "stidy.out", "")) flag("READ_TIDY_OUT") = true; }},
       {{"SIR", "SIR97"}, set_flag("SIR")},

@@ -769,7 +769,8 @@ int tabulon_main() {
         write_screen_and_log(line);
       std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
       std::string answer;
-      if (!std::getline(in, answer)) stop_program(end_of_input_status());
+      // The input ending at the menu ends the session as its stop does.
+      if (!std::getline(in, answer)) stop_program(normal_stop_status());
       answer = lsu::trim(lsu::adjustl(answer.substr(0, std::min<std::size_t>(4, answer.size()))));
       choice = answer.empty() ? "1" : answer;
     }

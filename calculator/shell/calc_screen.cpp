@@ -262,8 +262,6 @@ void write_end_messages_and_stop() {
 
 int normal_stop_status() { return !cs::menu_session && cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0; }
 
-int end_of_input_status() { return cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0; }
-
 bool pattern_run_silent() { return flag("CREATE_PAT_PRF") && !flag("CREATE_PAT_PRF_OUT"); }
 
 void stop_program(int status) {
@@ -553,16 +551,21 @@ void write_read_error_line(std::string_view text, std::string_view field, std::s
                            std::string_view why) {
   // The lines as they are, without the margin of the screen and log lines.
   std::vector<std::string> lines = {" ", "   >> Error reading file at line: " + lsu::trim(text) + " !"};
+  // A field with no value is said to be missing, with why it is wanted.
   const std::string reason =
-      "\"" + lsu::trim(value) + "\" " + (why.empty() ? std::string("is not a decimal number in the range of a real") : std::string(why));
+      value.empty() ? std::string(why)
+                    : "\"" + lsu::trim(value) + "\" " +
+                          (why.empty() ? std::string("is not a decimal number in the range of a real") : std::string(why));
   if (cs::reading_line > 0) {
     std::string place = "   >> " + lsu::trim(cs::reading_file) + ", line " + std::to_string(cs::reading_line);
     if (!field.empty()) place += ", field " + std::string(field);
-    if (!value.empty()) place += ": " + reason;
+    if (!reason.empty()) place += ": " + reason;
     lines.push_back(place);
-  } else if (!value.empty()) {
-    // A typed line is not named by a file and line: what is wrong with it is said alone.
-    lines.push_back("   >> " + reason);
+  } else if (!reason.empty()) {
+    // A typed line is not named by a file and line: what is wrong with it is
+    // said alone, with the field of a value that is missing.
+    lines.push_back("   >> " + (value.empty() && !field.empty() ? "field " + std::string(field) + ": " : std::string()) +
+                    reason);
   }
   lines.push_back(" ");
   for (const std::string& line : lines) std::cout << line << '\n';

@@ -66,13 +66,10 @@ void count_fields(std::string_view text, int& count);
 [[noreturn]] void write_alloc_error(std::string_view name);
 // Says where the results are and ends the program.
 [[noreturn]] void write_end_messages_and_stop();
-// The status of a normal stop: success in a keyboard session, else failure
-// when input was refused or a calculation was not available.
+// The status of a normal stop: success in a keyboard session, which its user
+// ends (the refused lines of it were said as they came), else failure when
+// input was refused or a calculation was not available.
 int normal_stop_status();
-// The status of a keyboard session whose input ends at the start menu, with
-// no stop typed: as a keyword file ends, failure when input was refused or a
-// calculation was not available.
-int end_of_input_status();
 // Ends the program with the exit status; open units are closed.
 [[noreturn]] void stop_program(int status = 0);
 // Whether this is a pattern run started from the command line that keeps no
@@ -143,8 +140,8 @@ void split_folder_path(std::string_view path, std::string& folder_a, std::string
 // The framed line that a keyword's value cannot be read, counted as an input
 // error; then, for a line of a file, the file, the line number and, when
 // given, the field and the value that could not be read, and why (by
-// default: it is no decimal number in the range of a real); for a typed
-// line, the value and why alone.
+// default: it is no decimal number in the range of a real), or why alone
+// for a field with no value; for a typed line, the value and why alone.
 void write_read_error_line(std::string_view text, std::string_view field = "", std::string_view value = "",
                            std::string_view why = "");
 // Says, after a cell of a file was refused, that the rest of the file is not read.

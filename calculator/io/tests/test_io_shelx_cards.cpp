@@ -197,9 +197,9 @@ TEST(ShelxCards, ARefusedGroupFailsTheRun) {
 
 // With no group known (none given, a refused one) no instruction file is written, which
 // SHELX would read as P -1 for want of a LATT card, and the operator listing
-// gives no card: said on the screen, in a keyword file and typed; a session
-// whose input ends after it fails as the keyword file does, one stopped at
-// the menu ends well.
+// gives no card: said on the screen, in a keyword file and typed; the
+// keyword file fails, and a typed session ends as its user ends it, well at
+// the menu's stop as when its input ends at the menu.
 TEST(ShelxCards, NoGroupGivesNoShelxCards) {
   const std::string structure = "CELL 8 8 6 90 90 90\n", atom = "ATOM C1 C 0.1 0.2 0.3 1.0\n";
   const std::string unknown_cif = "data_u\n_cell_length_a 8\n_cell_length_b 8\n_cell_length_c 6\n_cell_angle_alpha 90\n"
@@ -213,13 +213,13 @@ TEST(ShelxCards, NoGroupGivesNoShelxCards) {
     int status;
   } cases[] = {
       {"refused group, typed", "",
-       structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n", "tabulon.ins", 1},
+       structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n", "tabulon.ins", 0},
       {"refused group, typed and stopped", "", structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nexit\n0\n",
        "tabulon.ins", 0},
       {"a good group, then a refused one, typed", "",
-       structure + "SPGR P 21/c\n" + atom + "SPGR P 4/q\nCREATE_INS\nWRITE_SYM_OP SHELX\nEND\n", "tabulon.ins", 1},
+       structure + "SPGR P 21/c\n" + atom + "SPGR P 4/q\nCREATE_INS\nWRITE_SYM_OP SHELX\nEND\n", "tabulon.ins", 0},
       {"no group, keyword file", structure + atom + "CREATE_INS\n", "", "tabulon.ins", 1},
-      {"no group, typed", "", structure + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n", "tabulon.ins", 1},
+      {"no group, typed", "", structure + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n", "tabulon.ins", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,7 +4,8 @@
 // that cannot be read named by the file, line and field, a refused
 // comparison of two files that runs nothing or stops at an unreadable line,
 // a file compared with itself, the reflection files that a value does not
-// fit, and a sorted .int file read back by tabulon and qvrun.
+// fit, a sorted .int file read back by tabulon and qvrun, a sorted .raw file
+// with its direction cosines, and the count of reflections SORT OUT_n lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -172,14 +174,15 @@ TEST(ReflectionRuns, SpaceGroupRowsInTheirColumns) {
 
 // After a comparison, a refused HKL_DIFF line (one file, or a missing one)
 // compares nothing: the file of the good one is not written again, and the
-// session, whose input ends after the refusal, fails.
+// keyword file run line by line fails.
 TEST(ReflectionRuns, RefusedComparisonRunsNothing) {
   for (const char* refused : {"HKL_DIFF a.hkl\n", "HKL_DIFF a.hkl nothere.hkl\n"}) {
     suite_testing::in_scratch_dir here;
     empty_folder();
     std::ofstream("a.hkl") << "   1   0   0  100.00    5.00\n   2   0   0   20.00    2.00\n";
     std::ofstream("b.hkl") << "   1   0   0   40.00    2.00\n   2   0   0    5.00    1.00\n";
-    EXPECT_EQ(run_tabulon({}, std::string("HKL_DIFF a.hkl b.hkl\n") + refused + "END\n"), 1);
+    std::ofstream("d.cfl") << std::string("HKL_DIFF a.hkl b.hkl\n") + refused;
+    EXPECT_EQ(run_tabulon({"d.cfl"}), 1);
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_EQ(tabulon_runs::count_of(screen, "  >> HKL_diff.hkl file has been created."), 1) << refused << screen;
     EXPECT_EQ(screen.find("Error opening the"), std::string::npos) << refused << screen;
@@ -201,30 +204,31 @@ TEST(ReflectionRuns, FileComparedWithItself) {
 }
 
 // A reflection line that does not read stops the comparison, named with its
-// file and line: the run fails, no HKL_diff.hkl is written (one that a
-// comparison before wrote keeps its lines) and none is said to be created.
+// file and line: a keyword file run fails (a typed session ends as its user
+// ends it), no HKL_diff.hkl is written (one that a comparison before wrote
+// keeps its lines) and none is said to be created.
 TEST(ReflectionRuns, ComparisonStopsAtAnUnreadableLine) {
   const std::string good = "   1   0   0  100.00    5.00\n   3   0   0   20.00    2.00\n";
   const std::string bad = "   3   0   0   40.00    2.00\n   2   0   0  xx0.00    1.00\n";
   const std::string unreadable = ": Bad real number in field F8.2 at column 13: '  xx0.00': HKL_diff.hkl is not written.";
   const struct {
     const char* what;
-    std::vector<std::string> args;
-    std::string typed;
+    std::string lines;  // of the keyword file d.cfl
     std::string said;
     const char* kept;  // HKL_diff.hkl afterwards, nullptr when there is none
+    bool typed = false;
   } cases[] = {
-      {"second file", {"d.cfl"}, "HKL_DIFF a.hkl bad.hkl\n", "  >> Line 2 of bad.hkl cannot be read" + unreadable, nullptr},
-      {"first file", {"d.cfl"}, "HKL_DIFF bad.hkl a.hkl\n", "  >> Line 2 of bad.hkl cannot be read" + unreadable, nullptr},
-      {"no number", {"d.cfl"}, "HKL_DIFF nan.hkl a.hkl\n",
+      {"second file", "HKL_DIFF a.hkl bad.hkl\n", "  >> Line 2 of bad.hkl cannot be read" + unreadable, nullptr},
+      {"first file", "HKL_DIFF bad.hkl a.hkl\n", "  >> Line 2 of bad.hkl cannot be read" + unreadable, nullptr},
+      {"no number", "HKL_DIFF nan.hkl a.hkl\n",
        "  >> Line 1 of nan.hkl cannot be read: Bad real number (not finite, or beyond range) in field F8.2 at column 13: "
        "'     NaN': HKL_diff.hkl is not written.",
        nullptr},
-      {"short header", {"d.cfl"}, "HKL_DIFF short.int a.hkl\n",
+      {"short header", "HKL_DIFF short.int a.hkl\n",
        "  >> short.int ends within the three header lines of an integrated-intensity file: HKL_diff.hkl is not written.",
        nullptr},
-      {"after a good one, typed", {}, "HKL_DIFF a.hkl a2.hkl\nHKL_DIFF a.hkl bad.hkl\nEND\n",
-       "  >> Line 2 of bad.hkl cannot be read" + unreadable, "   3   0   0   10.00    2.24\n"},
+      {"after a good one, typed", "HKL_DIFF a.hkl a2.hkl\nHKL_DIFF a.hkl bad.hkl\nEND\n",
+       "  >> Line 2 of bad.hkl cannot be read" + unreadable, "   3   0   0   10.00    2.24\n", true},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -234,8 +238,12 @@ TEST(ReflectionRuns, ComparisonStopsAtAnUnreadableLine) {
     std::ofstream("bad.hkl") << bad;
     std::ofstream("nan.hkl") << "   1   0   0     NaN    5.00\n";
     std::ofstream("short.int") << "title\n(3i4,2f8.2)\n";
-    std::ofstream("d.cfl") << c.typed;
-    EXPECT_EQ(run_tabulon(c.args, c.args.empty() ? c.typed : ""), 1) << c.what;
+    std::ofstream("d.cfl") << c.lines;
+    if (c.typed) {
+      EXPECT_EQ(run_tabulon({}, c.lines), 0) << c.what;
+    } else {
+      EXPECT_EQ(run_tabulon({"d.cfl"}), 1) << c.what;
+    }
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_NE(screen.find(c.said + "\n"), std::string::npos) << c.what << "\n" << screen;
     EXPECT_EQ(tabulon_runs::count_of(screen, "HKL_diff.hkl file has been created."), c.kept ? 1 : 0) << c.what;
@@ -369,18 +377,73 @@ TEST(ReflectionRuns, SortedFilesKeepTheLayoutOfTheirKind) {
   }
 }
 
+// A sorted .raw file keeps the direction cosines of its lines, as the SHELX
+// copy of the file does: its lines are those of the copy in increasing d,
+// which cctbx's reader of SHELX files and tabulon's FILE read back as the
+// four reflections.
+TEST(ReflectionRuns, SortedRawFileKeepsTheDirectionCosines) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("x.raw") << "   1   0   0  403.96    8.58   1 0.69487 0.52755-0.48986-0.00913-0.10102 0.30319\n"
+                            "   1   1   1 2366.38   47.83   1-0.81228-0.94331 0.67153-0.13447 0.52456-0.99579\n"
+                            "   2   0   0 1336.72   27.23   2 0.44308-0.54248 0.89054 0.80285-0.93882-0.94911\n"
+                            "   1   1   0  220.51    4.91   1 0.73234 0.57623 0.65701-0.31821 0.23037 0.56381\n";
+  std::ofstream("sort.cfl") << "CELL 5 5 5 90 90 90\nFILE x.raw\nSORT D\n";
+  ASSERT_EQ(run_tabulon({"sort.cfl"}, "0 0\n"), 0) << suite_testing::read_file("screen.txt");
+  const std::vector<std::string> copy = lines_of("x_raw.hkl"), sorted = lines_of("x_sort_d.hkl");
+  ASSERT_EQ(copy.size(), 4u);
+  EXPECT_EQ(sorted, (std::vector<std::string>{copy[2], copy[1], copy[3], copy[0]}));
+  for (const std::string& line : sorted) EXPECT_EQ(line.size(), 80u) << line;
+  const char* const check = R"(
+import sys
+from iotbx.shelx import hklf
+r = hklf.reader(file_name=sys.argv[1])
+assert list(r.indices()) == [(2, 0, 0), (1, 1, 1), (1, 1, 0), (1, 0, 0)], list(r.indices())
+assert [round(x, 2) for x in r.data()] == [1336.72, 2366.38, 220.51, 403.96], list(r.data())
+assert list(r.batch_numbers()) == [2, 1, 1, 1], list(r.batch_numbers())
+)";
+  EXPECT_EQ(suite_testing::python_check(check, "x_sort_d.hkl"), "");
+  std::ofstream("back.cfl") << "FILE x_sort_d.hkl\n";
+  ASSERT_EQ(run_tabulon({"back.cfl"}), 0);
+  EXPECT_NE(suite_testing::read_file("screen.txt").find("  >> Total number of reflections:                 4\n"),
+            std::string::npos);
+}
+
+// SORT OUT_n lists the first n reflections it selects and OUT alone the
+// first, whatever a request before it listed: a cube of 5 A in increasing d,
+// d = a / sqrt(h^2 + k^2 + l^2).
+TEST(ReflectionRuns, SortListsTheCountItAsksFor) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   1   1   0   50.00    1.00\n   1   1   1   20.00    1.00\n";
+  ASSERT_EQ(run_tabulon({}, "CELL 5 5 5 90 90 90\nFILE r.hkl\nSORT D OUT_2\n0 0\nSORT D OUT\n0 0\nxx\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  const auto listed = [](double d, int h, int k, int l, double f2) {
+    std::ostringstream line;
+    line << std::fixed << std::setprecision(2) << "   " << std::setw(4) << h << std::setw(4) << k << std::setw(4) << l
+         << std::setw(8) << f2 << "    1.00" << std::setprecision(5) << std::setw(15) << d << "\n";
+    return line.str();
+  };
+  const std::string d111 = listed(5.0 / std::sqrt(3.0), 1, 1, 1, 20.0), d110 = listed(5.0 / std::sqrt(2.0), 1, 1, 0, 50.0);
+  EXPECT_EQ(tabulon_runs::count_of(screen, d111), 2) << screen;
+  EXPECT_EQ(tabulon_runs::count_of(screen, d110), 1) << screen;
+  EXPECT_EQ(screen.find(listed(5.0, 1, 0, 0, 100.0)), std::string::npos) << screen;
+}
+
 // An ordering or a shell of d, sin(theta)/lambda or theta needs the cell (and,
 // for the last two, the wavelength): without it the request is refused,
 // naming what is missing, no file is written and the run fails, where it
 // sorted on d = 0. A cell given after the file, in a keyword file run line
-// by line, orders the reflections held by their d.
-TEST(ReflectionRuns, GeometricRequestsNeedTheCell) {
+// by line, orders the reflections held by their d. An ordering or a shell
+// of intensities or I/sigma needs no cell: the limits SHELL gives are applied
+// with or without one, and a cell-less SORT INT asks for none and keeps every
+// reflection.
+TEST(ReflectionRuns, GeometricRequestsNeedTheCellAndIntensityOnesDoNot) {
   const std::string cube_in_d_order = "   2   0   0   50.00    1.00   0\n   1   1   0   20.00    1.00   0\n"
                                       "   1   0   0  100.00    1.00   0\n";
   const struct {
     const char* lines;
     const char* said;  // the refusal, or nullptr when the file is written
     const char* file;
+    std::string written = "";  // the file written, when not the cube in increasing d
   } cases[] = {
       {"FILE r.hkl\nSORT D\n", "  >>> cell parameters are mandatory to calculate d_hkl <<<", "r_sort_d.hkl"},
       {"FILE r.hkl\nSHELL D 1 2\n", "  >>> cell parameters are mandatory to calculate d_hkl <<<", "r_shell_d.hkl"},
@@ -388,6 +451,13 @@ TEST(ReflectionRuns, GeometricRequestsNeedTheCell) {
       {"CELL 5 5 5 90 90 90\nFILE r.hkl\nSHELL THETA 1 20\n",
        "  >>> wavelength is a mandatory parameter to calculate Theta angles <<<", "r_shell_theta.hkl"},
       {"FILE r.hkl\nCELL 5 5 5 90 90 90\nSORT D\n", nullptr, "r_sort_d.hkl"},
+      {"FILE r.hkl\nSHELL INT 30 60\n", nullptr, "r_shell_i.hkl", "   2   0   0   50.00    1.00   0\n"},
+      {"FILE r.hkl\nSHELL ISIG 40 150\n", nullptr, "r_shell_isig.hkl",
+       "   1   0   0  100.00    1.00   0\n   2   0   0   50.00    1.00   0\n"},
+      {"CELL 5 5 5 90 90 90\nFILE r.hkl\nSHELL ISIG 40 150\n", nullptr, "r_shell_isig.hkl",
+       "   1   0   0  100.00    1.00   0\n   2   0   0   50.00    1.00   0\n"},
+      {"FILE r.hkl\nSORT INT\n", nullptr, "r_sort_i.hkl",
+       "   1   0   0  100.00    1.00   0\n   2   0   0   50.00    1.00   0\n   1   1   0   20.00    1.00   0\n"},
   };
   for (const auto& c : cases)
     for (const char* keyword_file : {"k.cfl", "k.txt"}) {
@@ -402,7 +472,8 @@ TEST(ReflectionRuns, GeometricRequestsNeedTheCell) {
         EXPECT_FALSE(fs::exists(c.file)) << c.lines;
         EXPECT_EQ(screen.find("has been created"), std::string::npos) << c.lines << screen;
       } else {
-        EXPECT_EQ(suite_testing::read_file(c.file), cube_in_d_order) << keyword_file << "\n" << screen;
+        EXPECT_EQ(suite_testing::read_file(c.file), c.written.empty() ? cube_in_d_order : c.written)
+            << keyword_file << "\n" << c.lines << screen;
       }
     }
 }
@@ -417,7 +488,7 @@ TEST(ReflectionRuns, ValuesTheColumnsCannotHoldAreRefused) {
                                           "s_shell_isig.hkl"};
   const struct {
     const char* what;
-    std::string keywords;  // typed when they compare files, else a keyword file
+    std::string keywords;  // of a keyword file
     std::vector<std::string> refused;
     const char* written = nullptr;  // the file that holds what fits, and its lines
     const char* lines = nullptr;
@@ -459,12 +530,8 @@ TEST(ReflectionRuns, ValuesTheColumnsCannotHoldAreRefused) {
     std::ofstream("s.hkl") << "   1   0   0  100.002147483648\n   1   1   1   20.00    1.00\n";
     std::ofstream("w.hkl") << "   1   0   0  3.4e38    1.00\n   1   1   1   20.00    1.00\n";
     for (const std::string& name : older) std::ofstream(name) << "kept\n";
-    const bool typed = c.keywords.starts_with("HKL_DIFF");
-    if (!typed) std::ofstream("k.cfl") << c.keywords;
-    EXPECT_EQ(run_tabulon(typed ? std::vector<std::string>{} : std::vector<std::string>{"k.cfl"},
-                          typed ? c.keywords + "END\n" : "0 0\n"),
-              c.refused.empty() ? 0 : 1)
-        << c.what;
+    std::ofstream("k.cfl") << c.keywords;
+    EXPECT_EQ(run_tabulon({"k.cfl"}, "0 0\n"), c.refused.empty() ? 0 : 1) << c.what;
     const std::string screen = suite_testing::read_file("screen.txt");
     for (const std::string& r : c.refused)
       EXPECT_NE(screen.find(r + "\n"), std::string::npos) << c.what << "\n" << r << "\n" << screen;

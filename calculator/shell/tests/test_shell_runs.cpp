@@ -48,6 +48,13 @@ std::string repeated(const std::string& line, int times) {
   return lines;
 }
 
+// SYMM lines of as many different operators, pure translations of k/1000 along a.
+std::string different_operators(int count) {
+  std::string lines;
+  for (int k = 1; k <= count; ++k) lines += "SYMM x+" + std::to_string(k) + "/1000,y,z\n";
+  return lines;
+}
+
 int count_of(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
@@ -317,8 +324,11 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // 100000 or more, no anode dropped by a WAVE line, and a refused
 // CELL line keeps the cell before it, with which the file is read on; a
 // READ_INS or READ_CIF of a file that is not there keeps the structure read
-// before, a number that does not read is named with its field, and a SYMM,
-// HKL or ATOM line beyond the limit of its list, refused, names it.
+// before, a number that does not read is named with its field and quoted as
+// typed, an HKL index is one its listings hold, an OUT_n of FILE, SORT,
+// FIND_HKL_LIST or FCF_FILE is a whole number from 1 on, a FMT= of FILE a
+// format that reads reflection lines, and a SYMM, HKL or ATOM line beyond
+// the limit of its list, refused, names it.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
   // The operator of the line after a refused one applied to C1: the only copy.
@@ -381,6 +391,15 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
        {"  > Modulation wave vector Qvec =   0.30  0.30  0.30", ", line 2, field 2: \"Z\""}, {"Qvec =   0.10"}},
       {"QVEC 0.3 0.3 0.3\nQVEC 1/2 Z 0\nWRITE_QVEC\n",
        {"  > Modulation wave vector Qvec =   0.30  0.30  0.30", ", line 2, field 2: \"Z\""}, {"0.50"}},
+      // A value read through the fractions is quoted as typed.
+      {"QVEC 0.3 0.3 0.3\nQVEC 1/2 z 0\nQVEC +w 0 1/2\nWRITE_QVEC\n",
+       {"  > Modulation wave vector Qvec =   0.30  0.30  0.30", ", line 2, field 2: \"z\" is not a decimal number",
+        ", line 3, field 1: \"+w\" is not a decimal number"},
+       {"\"Z\"", "\"W\"", "0.50"}},
+      {"CELL 5 5 5 90 90 90\nSPGR P 1\nATOM C1 C 1/2 q 0\nATOM C2 C 1/2 0 0 bq\nATOM C3 C 1/2 0 0 1 oc\nLST_ATOMS\n",
+       {", line 3, field 4 (y): \"q\" is not a decimal number", ", line 4, field 6 (Biso): \"bq\" is not a decimal number",
+        ", line 5, field 7 (Occ): \"oc\" is not a decimal number"},
+       {"\"Q\"", "\"BQ\"", "\"OC\"", " C1       C "}},
       {"SIZE 0.1 0.2 0.3\nSIZE 0.4 X 0.6\n", {"Crystal size (mm)   :   0.100  0.200  0.300", ", line 2, field 2: \"X\""},
        {"0.400"}},
       {"CONT C 24 H 40\nCONT C 12 H X\nWRITE_CHEM\n", {":  C  24.00 H  40.00", ", line 2, field 4: \"X\""}, {"12.00"}},
@@ -411,6 +430,11 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
        {"C4 ?", "39.98", "-8.00", "120.17"}},
       {chem + "SFAC C H\nUNIT 1e38 8\nWRITE_CHEM\n", {", line 5, field UNIT 1: \"1e38\" is no count of atoms", c24h40},
        {"C99999996802856924650656260769173209088", ": ********"}},
+      {chem + "SFAC C H\nUNIT 4\nWRITE_CHEM\n",
+       {", line 5, field UNIT 2: missing, where the UNIT line gives a count of atoms in the cell for each of the 2 "
+        "elements of the SFAC line\n",
+        c24h40},
+       {"C4 ?", "C4 H", ": \"\""}},
       {"SFAC C H\nUNIT 24 40\nSFAC C H O\nUNIT 1 2 X\nWRITE_CHEM\n",
        {":  C  24.00 H  40.00", ", line 4, field UNIT 3: \"X\""}, {"C   1.00"}},
       // A number of formula units is above 0 and below 100000: another keeps the Z before it.
@@ -442,8 +466,43 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
         ", line 5, field 3 (l): \"q\"", ", line 6, field 1: \"q\"", ", line 7, field 1: \"q\"", ", line 8, field 3: \"q\"",
         ", line 9, field 5: \"q\"", "          1.00   1.00   0.00              3.5355"},
        {"Infinity", "  0.00   0.00   0.00 "}},
+      // An index is one the six columns of the listings hold (F6.2): d = 5 A /
+      // sqrt(999.99^2 + 99.99^2) = 0.0050 A at the edge, no asterisks beyond it.
+      {"CELL 5 5 5 90 90 90\nHKL 1 1 0\nHKL 1e5 0 0\nHKL 0 2147483647 0\nHKL 0 0 -100\nHKL 999.99 0 -99.99\n",
+       {", line 3, field 1 (h): \"1e5\" is no index of a reflection that the listings hold: a number from -99.99 to "
+        "999.99",
+        ", line 4, field 2 (k): \"2147483647\" is no index", ", line 5, field 3 (l): \"-100\" is no index",
+        "          1.00   1.00   0.00              3.5355",
+        "        999.99   0.00 -99.99              0.0050       100.4977      1262.8909\n"},
+       {"HKL: ******", "0.00******", "****** "}},
+      // A listing step or count OUT_n is a whole number from 1 on: a line of
+      // another leaves the file and requests before it.
+      {"FILE r.hkl OUT_2\nFILE r.hkl OUT_-2\nFILE r.hkl OUT_1.5\nFILE r.hkl NEG OUT_\nFILE r.hkl OUT_99999999999\n",
+       {", line 2, field 2: \"OUT_-2\" is no listing step, every n-th reflection listed: OUT_ followed by a whole number "
+        "from 1 to 2147483647",
+        ", line 3, field 2: \"OUT_1.5\" is no listing step", ", line 4, field 3: \"OUT_\" is no listing step",
+        ", line 5, field 2: \"OUT_99999999999\" is no listing step",
+        "         2     1   1   0       50.00000        1.00000   0\n"},
+       {"         1     1   0   0", "         3     1   1   1"}},
+      {"FILE r.hkl OUT_q\nFILE r.hkl OUT_1/0\nFILE r.hkl OUT_3x\n",
+       {", line 1, field 2: \"OUT_q\" is no listing step", ", line 2, field 2: \"OUT_1/0\" is no listing step",
+        ", line 3, field 2: \"OUT_3x\" is no listing step"},
+       {"     1   0   0       100.00000", "HKL file name"}},
+      {"CELL 5 5 5 90 90 90\nFILE r.hkl\nSORT D PLOT OUT_q\nFIND_HKL_LIST 1 OUT_0\nFCF_FILE r.fcf OUT_x\n",
+       {", line 3, field 3: \"OUT_q\" is no count of reflections to list: OUT_ followed by a whole number from 1 to "
+        "2147483647",
+        ", line 4, field 2: \"OUT_0\" is no listing step", ", line 5, field 2: \"OUT_x\" is no listing step"},
+       {"r_sort_d.hkl", "Enter expected d_hkl", "Search for reflections", "r.fcf"}},
+      // So is a FMT= that reads no reflection line, named as typed before any line is read.
+      {"FILE r.hkl OUT_2\nFILE r.hkl FMT=3I4,2F8.q\nFILE r.hkl FMT=3X,5X\nFILE r.hkl FMT=3I0,2F8.2\n",
+       {", line 2, field 2: \"FMT=3I4,2F8.q\" is no format of the reflection lines: digits expected after '.' at "
+        "position 10 in format '(3I4,2F8.Q)'",
+        ", line 3, field 2: \"FMT=3X,5X\" is no format of the reflection lines: it holds no field of data",
+        ", line 4, field 2: \"FMT=3I0,2F8.2\" is no format of the reflection lines: a field of width 0 reads nothing",
+        "         2     1   1   0       50.00000        1.00000   0\n"},
+       {"cannot be read", "         1     1   0   0"}},
       // A line beyond the limit of its list names the limit.
-      {repeated("SYMM x,y,z\n", 200) + "SYMM -x,-y,-z\nWRITE_SYM_OP\n",
+      {different_operators(200) + "SYMM -x,-y,-z\nWRITE_SYM_OP\n",
        {", line 201: \"-x,-y,-z\" is beyond the limit of the list, which holds 200 operators", "     . SYMM #200:"},
        {"SYMM #201"}},
       {"CELL 5 5 5 90 90 90\n" + repeated("HKL 1 0 1\n", 500) + "HKL 2 0 0\n",
@@ -457,6 +516,7 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
       suite_testing::in_scratch_dir here;
       fs::copy_file(calculator_fixture("cifout", "job.res"), "job.res", fs::copy_options::overwrite_existing);
       fs::copy_file(calculator_fixture("cifout", "job.cif"), "job.cif", fs::copy_options::overwrite_existing);
+      std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   1   1   0   50.00    1.00\n   1   1   1   20.00    1.00\n";
       std::ofstream(file) << c.lines;
       EXPECT_NE(run_tabulon(file), 0) << file << "\n" << c.lines;
       const std::string screen = suite_testing::read_file("screen.txt");
@@ -470,20 +530,52 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
     }
 }
 
-// The 200 operators of the list count those of the space group that a keyword
-// file run line by line installed: after SPGR P 21/c the 197th SYMM line is
-// refused, saying so, and the list ends at the 200th operator.
-TEST(ShellRuns, SymmetryLimitCountsTheOperatorsOfTheGroup) {
-  suite_testing::in_scratch_dir here;
-  std::ofstream("g.cfl") << "SPGR P 21/c\n" << repeated("SYMM x,y,z\n", 197) << "WRITE_SYM_OP\n";
-  EXPECT_NE(run_tabulon("g.cfl"), 0);
-  const std::string screen = suite_testing::read_file("screen.txt");
-  EXPECT_EQ(count_of(screen, "   >> g.cfl, line 198: \"x,y,z\" is beyond the limit of the list, which holds 200 operators, "
-                             "the 4 of the space group among them\n"),
-            1)
-      << screen;
-  EXPECT_NE(screen.find("     . SYMM #200:"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("SYMM #201"), std::string::npos);
+// The operator list is one in every mode, a keyword file run line by line
+// (.cfl) or read whole: SPGR makes the group's operators the list, the SYMM
+// lines after it add to them, an operator the list holds already is not added
+// twice (the group P 21/c of four operators, ITA No. 14, and the inversion of
+// P -1), and its 200 operators count what it holds: after SPGR P 21/c the
+// 197th different SYMM line is refused, saying so.
+TEST(ShellRuns, OneOperatorListInEveryMode) {
+  const std::string p21c = "CELL 5 6 7 90 100 90\nSPGR P 21/c\n";
+  const char* const glide = "     . SYMM #  4:    x           -y+1/2      z+1/2              ==> Glide plane";
+  const struct {
+    std::string lines;
+    bool success;
+    std::vector<std::string> held;
+    std::vector<std::string> absent;
+    std::pair<std::string, int> counted = {};
+  } cases[] = {
+      {p21c + different_operators(197) + "WRITE_SYM_OP\n", false,
+       {"line 199: \"x+197/1000,y,z\" is beyond the limit of the list, which holds 200 operators, the 4 of the space "
+        "group among them\n",
+        "     . SYMM #200:    x+196/1000  y           z                  ==> Pure translation"},
+       {"SYMM #201"}},
+      {p21c + repeated("SYMM x,y,z\n", 200) + "WRITE_SYM_OP\n", true, {glide},
+       {"SYMM #  5", "beyond the limit"}, {"   >> \"x,y,z\" is operator 1 of the list already: it is not added twice\n", 200}},
+      {p21c + "SYMM x+1/2,y,z\nSYMM -x,y+1/2,-z+1/2\nWRITE_SYM_OP\n", true,
+       {glide, "     . SYMM #  5:    x+1/2       y           z                  ==> Pure translation",
+        "   >> \"-x,y+1/2,-z+1/2\" is operator 2 of the list already: it is not added twice\n"},
+       {"SYMM #  6"}},
+      {"CELL 5 6 7 90 100 90\nSYMM x,y,z\nSYMM -x,y+1/2,-z\nSPGR P -1\nSYMM -x,-y,-z\nWRITE_SYM_OP\n", true,
+       {"     . SYMM #  2:    -x          -y          -z                 ==> Inversion",
+        "   >> \"-x,-y,-z\" is operator 2 of the list already: it is not added twice\n"},
+       {"SYMM #  3", "Screw axis"}},
+  };
+  for (const auto& c : cases)
+    for (const char* file : {"g.cfl", "g.key"}) {
+      suite_testing::in_scratch_dir here;
+      std::ofstream(file) << c.lines;
+      EXPECT_EQ(run_tabulon(file) == 0, c.success) << file << "\n" << c.lines;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      for (const std::string& text : c.held)
+        EXPECT_NE(screen.find(text), std::string::npos) << file << ": " << text << "\n" << screen;
+      for (const std::string& text : c.absent)
+        EXPECT_EQ(screen.find(text), std::string::npos) << file << ": " << text << "\n" << screen;
+      if (!c.counted.first.empty()) {
+        EXPECT_EQ(count_of(screen, c.counted.first), c.counted.second) << file << "\n" << screen;
+      }
+    }
 }
 
 // The multipliers of a supercell are whole numbers from 1 to 99, the two
@@ -568,7 +660,8 @@ TEST(ShellRuns, RequestsAfterAStructureFileTakeWhatItGives) {
 
 // What a run says at its end and on its way: a keyword file read in batch
 // mode skips the lines it does not know without a word, an expert keyword
-// outside expert mode among them, an import whose .P4P
+// outside expert mode among them, says that it has no step for READ_PCR and
+// READ_CEL, an import whose .P4P
 // file cannot be read and a .raw conversion end without the results line,
 // and a new Z is not a listing of the formula (a refused one changes nothing).
 TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
@@ -585,6 +678,12 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
        {"All TABULON results are stored in TABULON.log file."}},
       {"raw conversion", "data.raw", "", true, {" >> data_raw.HKL file (SHELX format) has been created."},
        {"All TABULON results are stored in TABULON.log file."}},
+      {"structure files of no step in a keyword file read whole", "files.key", "", true,
+       {"   > READ_PCR is not run in a keyword file read whole: x.pcr is read by the CREATE_ conversions alone, not for "
+        "the other keywords\n     (a keyword file run line by line, .cfl, runs its line)\n",
+        "   > READ_CEL is not run in a keyword file read whole: x.cel is not read\n",
+        "          Crystallographic unit cell"},
+       {}},
       {"Z after a formula", "", "CELL 5 6 7\nCHEM C6 H6\nZ 4\nZUNIT\nWRITE_CHEM\nexit\n0\n", true,
        {"      . number of formula units                     :   4", "      . density                                     :     2.471"},
        {"Molecular features \n", "   >> Molecular weight:"}, "Input command: Z 4"},
@@ -594,6 +693,9 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
     empty_folder();
     std::ofstream("unk.cfl") << "CELL 5 6 7\nCELLPARAM 5 5 5\nCELL=5.0\nFIC\nWRITE_CELL\n";
     std::ofstream("data.raw") << "   1   0   0  2500.0   123.4   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n";
+    std::ofstream("files.key") << "READ_PCR x.pcr\nREAD_CEL x.cel\nCELL 5 6 7\nWRITE_CELL\n";
+    std::ofstream("x.pcr") << "COMM x\n";
+    std::ofstream("x.cel") << "CELL 5 6 7 90 90 90\n";
     EXPECT_EQ(run_tabulon(c.arguments, c.typed) == 0, c.success) << c.what;
     const std::string screen = suite_testing::read_file("screen.txt");
     for (const char* text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << c.what << ": " << text << "\n" << screen;

@@ -101,6 +101,11 @@ TEST(ShellSessions, TypedCommandsRunOnlyWhatTheirStateAllows) {
         "   >> \"-8\" is no count of atoms in the cell: a number from 0 to 99999.99\n",
         "  . formula                                     : C6 H6\n"},
        {"? H2", "C4 ?", "-8.00"}},
+      {"a UNIT value missing, the formula before it kept", "CONT C 6 H 6\nSFAC C H\n4\nWRITE_CHEM\n",
+       {"   >> field UNIT 2: missing, where the UNIT line gives a count of atoms in the cell for each of the 2 elements "
+        "of the SFAC line\n",
+        ":  C   6.00 H   6.00"},
+       {"C   4.00"}},
       {"shear refused as an operator", "CELL 5 5 5\nATOM FE1 FE 0.1 0.2 0.3\nSYMM x+y,y,z\nAPPLY_OP\nWRITE_SYM_OP\n",
        {"   >> \"x+y,y,z\" is no operator of a space group: no power of its rotation part up to the sixth is the identity"},
        {"FE1_1", "SYMM #  1"}},
@@ -126,10 +131,12 @@ TEST(ShellSessions, CentredLatticeLettersSelectTheirRules) {
   }
 }
 
-// A session at the keyboard that ends with a normal stop succeeds, refused
-// commands and names typed again at the input-file prompt included; one
-// whose input ends at the menu fails after an input error, as a run of the
-// command line fails when its input was refused or never found: an expert
+// A session at the keyboard ends as its user ends it: every stop of the
+// session (the menu's 0, X and XX, XX, QQ and 00 at the keyword prompt, QUIT
+// and EXIT at the input-file prompt, and the input ending at the menu)
+// succeeds, refused commands, names typed again at the input-file prompt and
+// missing files included, and input that ends at a question fails. A run of
+// the command line fails when its input was refused or never found: an expert
 // keyword outside expert mode is an unknown keyword as FOO is, which fails a
 // keyword file run line by line and which one read whole passes over.
 TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
@@ -149,7 +156,13 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
       {"the stops of the input-file prompt", "", "X\n2\nquit\n", true},
       {"a refused command, then XX", "", "FOO\nxx\n", true},
       {"the input ends at the menu", "", "CELL 5 6 7\nEND\n", true},
-      {"a refused command, then the input ends at the menu", "", "FOO\nEND\n", false},
+      {"a refused command, then the input ends at the menu", "", "FOO\nEND\n", true},
+      {"a refused command, X, then the input ends at the menu", "", "FOO\nx\n", true},
+      {"a refused command, then QQ", "", "FOO\nQQ\n", true},
+      {"a number that does not read, then XX", "", "CELL 5 5 5\nHKL 1 0 q\nxx\n", true},
+      {"a structure file that is not there, then XX", "", "READ_CIF MISSING\nxx\n", true},
+      {"a refused command, then the input ends at the keyword prompt", "", "FOO\nCELL 5 6 7\n", false, true},
+      {"a keyword file with an unknown keyword and XX", "refusedxx.cfl", "", false},
       {"a missing name typed again at the prompt", "", "X\n2\nmissing\njob.cfl\n0\n", true},
       {"a missing input file, then its name typed", "missing.cfl", "job.cfl\n", true},
       {"a missing input file and no name", "missing.cfl", "", false, true},
@@ -169,6 +182,7 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
       std::ofstream(std::string("refused") + extension) << "CELL 5 6 7\nFOO\n";
       std::ofstream(std::string("expert") + extension) << "CELL 5 6 7\nFIC\n";
     }
+    std::ofstream("refusedxx.cfl") << "FOO\nxx\n";
     const int status = run_tabulon(c.arguments, c.typed);
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_EQ(status == 0, c.success) << c.what << "\n" << screen;
