@@ -182,7 +182,8 @@ void Write_Superflip_File(int pattern) {
                            "bestdensities 1", "repeatmode  1", "", "# Reflection list, as intensities (F**2)", "",
                            "dataformat shelx"})
     put(line);
-  put("fbegin  " + Code_Name() + ".fou");
+  // the reflection file of this pattern, as the run names it
+  put("fbegin  " + Code_Name() + (run_dimensions::NUM_PATT > 1 ? "_" + std::to_string(pattern) : std::string()) + ".fou");
   put("endf");
   runtime_units::close(u);
 }

@@ -100,7 +100,8 @@ void Write_Fourier_Template(int pattern);
 // The VESTA file of a phase (mode non-empty) importing its magnetic CIF, or of
 // the run (mode empty) importing its CIF report; both with the density grid.
 void Write_Vesta_File(std::string_view mode, int phase);
-// The Superflip input CODE.spf of phase 1 on the reflection file CODE.fou.
+// The Superflip input CODE.spf of phase 1 on the reflection file CODE.fou
+// (CODE_n.fou of pattern n in a run of several patterns).
 void Write_Superflip_File(int pattern);
 // The EDMA input edma.input that reads the Superflip output.
 void Write_Edma_File(int pattern);

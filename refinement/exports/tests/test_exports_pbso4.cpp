@@ -237,6 +237,22 @@ TEST(ExportsPbso4Fourier, ChargeFlippingInputsDescribeThePhase) {
   EXPECT_EQ(spf.back(), "endf");
 }
 
+// In a run of several patterns each pattern's reflections go to CODE_n.fou:
+// the charge-flipping input names the file that the run wrote.
+TEST(ExportsPbso4Fourier, ChargeFlippingInputOfSeveralPatternsNamesTheFileWritten) {
+  const suite_testing::in_scratch_dir here;
+  for (const char* file : {"pbso4_three_patterns.pcr", "PBSO4.CWN", "PBSO4.XRA"})
+    fs::copy_file(fs::path(SUITE_TEST_DATA) / file, file);
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"pbso4_three_patterns"}, "screen.log", &status));
+  ASSERT_EQ(status, 0);
+  const auto spf = lines_of("pbso4_three_patterns.spf");
+  ASSERT_GE(spf.size(), 2u);
+  EXPECT_EQ(spf[spf.size() - 2], "fbegin  pbso4_three_patterns_3.fou");
+  EXPECT_GT(lines_of("pbso4_three_patterns_3.fou").size(), 100u);
+  EXPECT_FALSE(fs::exists("pbso4_three_patterns.fou"));
+}
+
 // With the Fourier option 2 the run writes its reflections as F and sigma(F)
 // in the columns SHELX reads (3I4,2F8.2) beside instructions that say so
 // (HKLF 3). A calculated pattern (Job 2), whose observed structure factors
