@@ -252,6 +252,12 @@ void read_gsas() {
             lp::ok = false;
             return;
           }
+          // constant steps that could be either kind follow the time of flight held: say so
+          if (tof && !shown)
+            macros::show_message("! " + without_directory(data_file_name) +
+                                     ": constant steps of no kind of their own, read as time of flight as the GSAS "
+                                     "data before them (" + runtime_format::free_form(static_cast<float>(h.bcoef[0])) + " microsec. on) !",
+                                 "Lumeo Warning !", false);
           lp::tof_data = tof, lp::cw_data = !tof;
           if (tof) lp::ed_data = false;
           if (gsas_data_kind == 0) gsas_data_kind = tof ? -1 : 1;

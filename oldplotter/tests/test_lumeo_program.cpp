@@ -588,6 +588,35 @@ TEST(LumeoProgram, CommandFileSavesTheGsasBankThatItsFileHolds) {
   }
 }
 
+// A GSAS bank of constant steps that starts below 180 degrees shows no kind of its own: after time
+// of flight data it is read as time of flight, as they are, and the run says so; after nothing, as
+// angles. The two kinds are never mixed in the store.
+TEST(LumeoProgram, GsasBankOfNoKindOfItsOwnIsReadAsTheDataBeforeItWithAWord) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* file : {"tof_zero_counts.gda", "garnet.raw"})
+    fs::copy_file(fs::path(PATTERN_TEST_DATA) / file, dir / file, fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  const struct {
+    const char* commands;
+    const char* axis;
+    bool word;
+  } cases[] = {{"FILE tof_zero_counts.gda 11\nFILE garnet.raw 11\nSAVE_AS_XY\n", "t.o.f. (microsec.)", true},
+               {"FILE garnet.raw 11\nSAVE_AS_XY\n", "2 Theta (deg.)", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commands);
+    std::ofstream(dir / "kind.cmd") << c.commands;
+    fs::remove(dir / "garnet_raw.XY");
+    const Lumeo_Run run = lumeo({"kind.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string saved = suite_testing::read_file(dir / "garnet_raw.XY");
+    EXPECT_NE(saved.find("! X_data : " + std::string(c.axis) + " "), std::string::npos) << saved;
+    EXPECT_EQ(run.errors.find("garnet.raw: constant steps of no kind of their own, read as time of flight as the "
+                              "GSAS data before them (2400.000 microsec. on)") != std::string::npos,
+              c.word)
+        << run.errors;
+  }
+}
+
 // An ISIS file of three banks whose second holds a line that is no point: the file ends there, the
 // first bank stands whole and the second with the points before that line, as the plot (its curve
 // legends) and the last bank saved say.
