@@ -1183,8 +1183,9 @@ std::string rewritten_by_the_console(const fs::path& dir, const std::string& fil
 // numbered after the job's own, as their sites allow (y of the four atoms on the mirror stays
 // fixed), and the refinement program refines the 5 + 11 parameters. The codes such a job marks
 // for a later stage with a multiplier alone (1.00), which its run leaves fixed, stay as the file
-// gives them, unedited, through the Constraints dialog and beside the positions refined: the file
-// saved unedited is the one that the refinement program's reader and writer give.
+// gives them, unedited, through the Constraints dialog, beside the positions refined and after a
+// Refine All cancelled: the file saved unedited is the one that the refinement program's reader
+// and writer give. Ticked by Refine All, they are numbered and refined as every tick is.
 TEST(ParmoraProgram, EditsOfAJobThatNumbersItsCodesKeepItSo) {
   struct Case {
     const char* name;
@@ -1197,6 +1198,7 @@ TEST(ParmoraProgram, EditsOfAJobThatNumbersItsCodesKeepItSo) {
   const std::string positions = "button 181 1030\nwait dialog 104\nbutton 263 1034\nwait dialog 174\nbutton 174 1269\n"
                                 "button 174 1\nbutton 104 1\n";
   const std::string marks = "\n        1.00        1.00        1.00        0.00        0.00        0.00\n";
+  const std::string background = "button 181 1030\nwait dialog 104\nbutton 124 1125\nwait dialog 128\n";
   const std::string scale_mark = "\n  1.0000       0.10000   0.00000   0.00000   0.00000   0.00000       0\n"
                                  "     1.00000     0.000     0.000     0.000     0.000     0.000\n";
   const std::vector<Case> cases = {
@@ -1212,6 +1214,13 @@ TEST(ParmoraProgram, EditsOfAJobThatNumbersItsCodesKeepItSo) {
       {"marks unedited", "pbso4-marked.pcr", "", {marks, scale_mark, "\n       1    !Number of refined parameters\n"}, 1, true},
       {"marks through the Constraints dialog", "pbso4-marked.pcr", "button 181 1457\nwait dialog 129\nbutton 129 1\n",
        {marks, scale_mark}, 1, true},
+      {"marks after a Refine All cancelled", "pbso4-marked.pcr",
+       background + "button 128 1342\nbutton 128 2\nbutton 124 1125\nwait dialog 128\nbutton 128 1\nbutton 104 1\n",
+       {marks, scale_mark}, 1, true},
+      {"background marks ticked by Refine All", "pbso4-marked.pcr", background + "button 128 1342\nbutton 128 1\nbutton 104 1\n",
+       {"\n       21.00       31.00       41.00       51.00       61.00       71.00\n",
+        "\n       7    !Number of refined parameters\n"},
+       7},
       {"marks beside positions refined", "pbso4-marked.pcr", positions,
        {marks, scale_mark, "\n      12    !Number of refined parameters\n",
         "\nPb     PB      0.18820  0.25000  0.16700  0.79000   0.50000   0   0   0    0  \n"
