@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "cell_constraints.h"
 #include "codewords.h"
 #include "control_model.h"
 #include "control_reader.h"
@@ -467,6 +469,36 @@ bool constrain_ticked_positions() {
   return ticked;
 }
 
+// The cell of a phase too: the reading of the file ties and fixes its codes by the Laue class
+// (the angles of an orthorhombic cell stay fixed); ticked in the dialogs, they are tied and
+// fixed so before they are numbered, as the automatic numbering would do, so that every number
+// given stays one that the run refines. Whether there was one.
+bool constrain_ticked_cells() {
+  bool ticked = false;
+  int largest = 0;
+  codewords::Max_Code_Number(largest);
+  for (int k = 1; k <= Job_Options.Nph; ++k)
+    for (int p = 1; p <= rd::NUM_PATT; ++p) {
+      Phase_Pattern_Type& kp = Phase_Patterns(k, p);
+      // the file's own codes without a number are not ticks
+      std::array<float, 6> codes{}, own{};
+      for (int e = 1; e <= 6; ++e) {
+        const int slot = cell_constraints::Cell_A_Slot + e - 1;
+        const bool mark = kp.Prof_Lcode(slot) == codewords::Unnumbered_Mark && unnumbered(kp.Prof_Code(slot));
+        own[static_cast<std::size_t>(e - 1)] = mark ? kp.Prof_Code(slot) : 0.0f;
+        codes[static_cast<std::size_t>(e - 1)] = mark ? 0.0f : kp.Prof_Code(slot);
+      }
+      if (std::none_of(codes.begin(), codes.end(), unnumbered)) continue;
+      ticked = true;
+      symmetry_constraints::Cell_Codes_By_Laue(Phases(k), codes, largest);
+      for (int e = 1; e <= 6; ++e) {
+        const std::size_t i = static_cast<std::size_t>(e - 1);
+        kp.Prof_Code(cell_constraints::Cell_A_Slot + e - 1) = codes[i] == 0.0f ? own[i] : codes[i];
+      }
+    }
+  return ticked;
+}
+
 // The save sequence into `file`; why it could not be written, empty when it was.
 std::string write_model(const std::string& file) {
   // A file without a phase is read with one: it would not read back.
@@ -487,11 +519,12 @@ std::string write_model(const std::string& file) {
   symmetry_constraints::Symmetry_Constraints(false);
   const std::vector<int> own = codewords::Unnumbered_Places(/*marked_only=*/true);
   const bool positions = !Job_Options.Aut && constrain_ticked_positions();
+  const bool cells = !Job_Options.Aut && constrain_ticked_cells();
   codewords::Codes_To_Parameters();
   // A file that numbers its codes itself gets numbers for the refinements
   // ticked in the dialogs, after those it has; without one they would be
   // fixed. Its own codes without a number are written as it gave them.
-  if (!Job_Options.Aut && (positions || codewords::Unnumbered_Codes(own) > 0))
+  if (!Job_Options.Aut && (positions || cells || codewords::Unnumbered_Codes(own) > 0))
     codewords::Auto_Number_Codes(Job_Options.Max_Lcode, own);
   codewords::Parameters_To_Codes(/*keep_unnumbered=*/true);
   control_writer::Write_Control_File(/*on_opened_unit=*/true);

@@ -1185,7 +1185,9 @@ std::string rewritten_by_the_console(const fs::path& dir, const std::string& fil
 // for a later stage with a multiplier alone (1.00), which its run leaves fixed, stay as the file
 // gives them, unedited, through the Constraints dialog, beside the positions refined and after a
 // Refine All cancelled: the file saved unedited is the one that the refinement program's reader
-// and writer give. Ticked by Refine All, they are numbered and refined as every tick is.
+// and writer give. Ticked by Refine All, they are numbered and refined as every tick is, the
+// scale as the background, and the cell as its Laue class allows: the angles of the orthorhombic
+// cell stay fixed, so that every parameter numbered is one the refinement program refines.
 TEST(ParmoraProgram, EditsOfAJobThatNumbersItsCodesKeepItSo) {
   struct Case {
     const char* name;
@@ -1221,6 +1223,13 @@ TEST(ParmoraProgram, EditsOfAJobThatNumbersItsCodesKeepItSo) {
        {"\n       21.00       31.00       41.00       51.00       61.00       71.00\n",
         "\n       7    !Number of refined parameters\n"},
        7},
+      {"scale mark and cell ticked by Refine All", "pbso4-marked.pcr",
+       "button 181 1030\nwait dialog 104\nbutton 263 1271\nwait dialog 200\ntab 200 1441 266\nbutton 200 1342\n"
+       "button 200 1\nbutton 104 1\n",
+       {marks, "\n    31.00000     0.000    41.000     0.000     0.000     0.000\n",
+        "\n   21.00000   51.00000   61.00000    0.00000    0.00000    0.00000\n",
+        "\n     0.00     0.00    71.00    81.00    91.00   101.00\n", "\n      10    !Number of refined parameters\n"},
+       10},
       {"marks beside positions refined", "pbso4-marked.pcr", positions,
        {marks, scale_mark, "\n      12    !Number of refined parameters\n",
         "\nPb     PB      0.18820  0.25000  0.16700  0.79000   0.50000   0   0   0    0  \n"
