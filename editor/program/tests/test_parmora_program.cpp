@@ -796,9 +796,12 @@ std::vector<std::string> values_of(const std::string& text) {
 // pattern is plotted, marked 4 by the reading) and the magnetic job's Ls2 0,
 // Irf 0 and Pr1-Pr3 0 0 0 of its magnetic phase (-1 and 0 0 1 when read) and the
 // Shape1 0 of its profile 5 (0.00001 when read) are saved as they were, and
-// so are the Dum and Ias 0 of the profile-matching job (1 when read) and the
-// Jtyp 0 of the numbered job's phase (read as its pattern's Job, 1), and the
-// weights and wavelength lines of a job of two patterns.
+// so are the Dum and Ias 0 of the profile-matching job (1 when read), the
+// Jtyp 0 of the numbered job's phase (read as its pattern's Job, 1), the
+// weights and wavelength lines of a job of two patterns, the rigid block of
+// the molecule job in spherical coordinates (KIND -1, read as Cartesian), the
+// Furth 0 of the symmetry-mode job (its 5 amplitudes when read) and the Spc 0
+// of the multipole and SASH atoms of the mixed job (their records' numbers).
 TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
   struct Dialog {
     const char* name;
@@ -916,15 +919,18 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
        .dialogs = {"Background coefficients", "Atoms of a magnetic phase", "Constraints"}, .calculate = true,
        .values_kept = true},
       {.name = "molecule", .file = data / "molecule.pcr",
-       .dialogs = {"Background points", "Micro-absorption", "Atoms of a rigid-body phase", "Constraints"}, .calculate = true},
+       .dialogs = {"Background points", "Micro-absorption", "Atoms of a rigid-body phase", "Constraints"}, .calculate = true,
+       .values_kept = true},
       // (its name without the "FIX xyz" that the reading adds, its connectivity note with the charges as written)
       {.name = "modes", .file = data / "modes.pcr",
        .dialogs = {"Background coefficients", "Micro-absorption", "Atoms of a symmetry-mode phase", "Constraints"},
-       .calculate = true,
+       .calculate = true, .values_kept = true,
        .kept = {"Distorted perovskite by symmetry modes", "Ti TI 0 0 0 0.5 1 0 0 0 0 # conn FE+3 o-2 2.1"}},
-      // (no parameter refined: no constraints; its form-factor atom has no table: the refinement program does not run it)
+      // (no parameter refined: no constraints; its form-factor atom has no table: the refinement program does not run it;
+      // its space-group line in the writer's words)
       {.name = "mixed", .file = data / "mixed.pcr", .dialogs = {"Background coefficients", "Atoms of a nuclear and magnetic phase"},
-       .calculate = true, .runs = false},
+       .calculate = true, .runs = false,
+       .kept = {"Fe2 MULT 0 0 0.5 0 0 0.5 0.5 4 0", "O1 SASH 0 0 0 0.5 0 0.5 0.5 4 0"}},
   };
   const fs::path base = suite_testing::scratch_path();
   const std::string save = "command 0 40008\ncommand 0 40012\nwait exit\n";
@@ -1069,6 +1075,85 @@ TEST(ParmoraProgram, AnEditOfOneValueOfAnAtomsPageChangesThatValueAlone) {
     EXPECT_EQ(second.varied, first.varied) << c.name;
     EXPECT_EQ(second.chi2, first.chi2) << c.name;
     EXPECT_EQ(second.rewritten, first.rewritten) << c.name;
+    EXPECT_FALSE(first.profile.empty()) << c.name;
+    EXPECT_TRUE(second.profile == first.profile) << c.name << ": the patterns calculated differ";
+  }
+}
+
+// Values that the reading of a control file converts or replaces are saved as
+// the file gave them while the user leaves them: the rigid block of
+// molecule-tied.pcr given in spherical coordinates with KIND -1 (read as
+// Cartesian coordinates, KIND 1), the Furth 0 of the symmetry-mode phase (read
+// as its 5 amplitudes) and the Spc 0 of the multipole and SASH atoms of a mixed
+// phase (read as the numbers of their records); the refinement program
+// calculates from the file saved what it calculates from the file read. A
+// coordinate of the block edited, the block is saved as the model holds it,
+// KIND 1 and Cartesian coordinates, with the edit, and the other block as the
+// file gave it; the refinement program calculates from it what it calculates
+// from the file read with that block so written.
+TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
+  struct Case {
+    const char* name;
+    const char* file;  // of the editor's test data
+    std::string steps;
+    std::vector<std::string> held;
+    bool values_kept;              // every value of the file read (values_of)
+    std::string reference = "";    // what the run of the file saved is compared with: the file read with this
+    std::string replaced = "";     // text in place of `reference`
+    bool runs = true;
+  };
+  const std::string n1 = "    0.00000    0.000    0.000  0.50000  0.10000  0.20000    0.000    0.000     1    -1\n";
+  const std::string n2 = "\n    2.00000    0.000    0.000\n";
+  const std::string block = n1 + "       0.00     0.00     0.00    30.50    61.00    71.00     0.00\n"
+                            "N2     N       0.00000  0.00000  0.00000  1.00000  1.00000  0.00000  0.00000  0.00000  0"
+                            "\n                  0.00     0.00     0.00     0.00     0.00" + n2;
+  const std::string cartesian = "    0.00000  0.00000  0.00000  0.50000  0.10000  0.20000    0.000    0.000     1     1\n"
+                                "       0.00     0.00     0.00    30.50    61.00    71.00     0.00\n"
+                                "N2     N       0.00000  0.00000  0.00000  1.00000  1.00000  0.00000  0.00000  0.00000  0"
+                                "\n                  0.00     0.00     0.00     0.00     0.00\n    0.50000  0.00000  2.00000\n";
+  const std::vector<Case> cases = {
+      {"rigid block in spherical coordinates", "molecule-tied.pcr", "", {"  " + n1, "\n  " + n2.substr(1)}, true},
+      {"amplitudes of a symmetry-mode phase", "modes.pcr", "",
+       {"\n   2   0   0 0.0 0.0 1.0   6   0   0   0   0          0.000   0   5   1\n"}, true},
+      {"multipole and SASH atoms", "mixed.pcr", "",
+       {"\nFe2    MULT      0  0    0.50000   0.00000   0.00000   0.50000   0.50000    4    0  \n",
+        "\nO1     SASH      0  0    0.00000   0.50000   0.00000   0.50000   0.50000    4    0  \n"},
+       false, "", "", false},
+      {"rigid block edited", "molecule-tied.pcr",
+       "button 181 1030\nwait dialog 104\nbutton 263 1034\nwait dialog 167\ncell 167 1408 2 5 0.5\nbutton 167 1\nbutton 104 1\n",
+       {"\n      0.00000  0.00000  0.00000  0.50000  0.10000  0.20000    0.000    0.000     1     1\n",
+        "\n      0.50000  0.00000  2.00000\n", "\n      1.50000  109.500  120.000\n"},
+       false, block, cartesian},
+  };
+  const fs::path base = suite_testing::scratch_path();
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = base / std::to_string(++n);
+    fs::create_directories(dir);
+    const std::string code = fs::path(c.file).stem().string();
+    const std::string read = suite_testing::read_file(fs::path(EDITOR_DATA) / c.file);
+    fs::copy_file(fs::path(EDITOR_DATA) / c.file, dir / c.file);
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "command 0 40008\ncommand 0 40012\nwait exit\n";
+    std::string errors;
+    ASSERT_EQ(run_parmora(dir, c.file, errors), 0) << c.name << ": " << errors;
+    const std::string saved = suite_testing::read_file(dir / c.file);
+    for (const std::string& text : c.held) EXPECT_NE(saved.find(text), std::string::npos) << c.name << ": " << text << "\n" << saved;
+    if (c.values_kept) {
+      EXPECT_EQ(values_of(saved), values_of(read)) << c.name << "\n" << saved;
+    }
+    if (!c.runs) continue;
+    std::string reference = read;
+    if (!c.reference.empty()) {
+      ASSERT_NE(reference.find(c.reference), std::string::npos) << c.name;
+      reference.replace(reference.find(c.reference), c.reference.size(), c.replaced);
+    }
+    for (const char* run : {"run as read", "run as saved"}) fs::create_directories(dir / run);
+    const Run_Result first = run_job(dir / "run as read", code, reference, true);
+    const Run_Result second = run_job(dir / "run as saved", code, saved, true);
+    EXPECT_EQ(first.status, 0) << c.name;
+    EXPECT_EQ(second.status, 0) << c.name;
+    EXPECT_EQ(second.varied, first.varied) << c.name;
+    EXPECT_EQ(second.chi2, first.chi2) << c.name;
     EXPECT_FALSE(first.profile.empty()) << c.name;
     EXPECT_TRUE(second.profile == first.profile) << c.name << ": the patterns calculated differ";
   }
