@@ -226,6 +226,57 @@ bool read_model(const Model_Copy& before) {
   return true;
 }
 
+// The number of refined parameters that the file read gave, and the count its
+// codes gave the editor's numbering.
+struct Refined_Count {
+  int given = 0, made = 0;
+};
+std::optional<Refined_Count> refined_count_read;
+
+// The save of the file's own values that its numbering or its reading gave
+// otherwise, undone by `restore` after the writing: the codes of the atoms of
+// a profile-matching phase that hold none, and with them the number of refined
+// parameters while the codes count as many parameters as when read.
+class Written_As_Read {
+ public:
+  Written_As_Read() {
+    for (const control_reader::Fixed_Atom_Codes& f : control_reader::Profile_Matching_Codes) {
+      const int phase = phase_of_row(f.Row);
+      if (phase == 0 || std::abs(Phases(phase).Jbt) != 2) continue;
+      Atom_Type& a = Atoms(f.Row);
+      if (a.Atom != f.Atom) continue;
+      bool none = true;
+      for (int s = 1; s <= Atom_Slots; ++s) none = none && a.Atom_Code(s) == 0.0f;
+      if (!none) continue;
+      for (std::size_t s = 0; s < f.Codes.size(); ++s) a.Atom_Code(static_cast<int>(s) + 1) = f.Codes[s];
+      rows_.push_back(f.Row);
+    }
+    // The codes given back carry the file's numbers, which its count counts.
+    if (!rows_.empty() && refined_count_read && Job_Options.N_Refined == refined_count_read->made) {
+      held_count_ = Job_Options.N_Refined;
+      count_given_ = true;
+      Job_Options.N_Refined = refined_count_read->given;
+    }
+  }
+  void restore() {
+    if (count_given_) Job_Options.N_Refined = held_count_;
+    for (const int row : rows_) Atoms(row).Atom_Code.fill(0.0f);
+    count_given_ = false;
+    rows_.clear();
+  }
+
+ private:
+  // The phase whose atoms hold the row; 0 for none.
+  static int phase_of_row(int row) {
+    for (int k = 1, offset = 0; k <= Job_Options.Nph; offset += Phases(k).Nat, ++k)
+      if (row > offset && row <= offset + Phases(k).Nat) return k;
+    return 0;
+  }
+  bool count_given_ = false;
+  int held_count_ = 0;
+  std::vector<int> rows_;
+};
+
 // A code that asks for refinement without a parameter number: a box ticked in
 // a dialog, or a code the file gives so.
 bool unnumbered(float code) {
@@ -244,7 +295,11 @@ bool unnumbered(float code) {
 void to_editor_form() {
   for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Patterns(p).Nba_Sign == -1) Patterns(p).Nba = -Patterns(p).Nba;
+  // The numbering counts the codes without those a profile-matching phase
+  // fixes; while it counts them so, the file's count goes with them.
+  const int given = Job_Options.N_Refined;
   Renew_Codes();
+  refined_count_read = {given, Job_Options.N_Refined};
   for (const control_reader::Vary_Code& v : control_reader::Vary_Codes)
     if (float& code = Patterns(v.Pattern).Glb_Code(v.Slot); unnumbered(code)) code = 0.0f;
   codewords::Mark_Places(codewords::Unnumbered_Places(/*marked_only=*/false));
@@ -267,6 +322,8 @@ std::string proposed_folder() {
 // The model of a file dropped: the reset, with no pattern or phase.
 void drop_model() {
   model_reset::Reset_Control_Defaults();
+  refined_count_read.reset();
+  control_reader::Profile_Matching_Codes.clear();
   lsu::assign_text(rf::Data_File_Name(1), "");
   rd::NUM_PATT = 0;
   Job_Options.Nph = 0;
@@ -527,7 +584,9 @@ std::string write_model(const std::string& file) {
   if (!Job_Options.Aut && (positions || cells || codewords::Unnumbered_Codes(own) > 0))
     codewords::Auto_Number_Codes(Job_Options.Max_Lcode, own);
   codewords::Parameters_To_Codes(/*keep_unnumbered=*/true);
+  Written_As_Read as_read;
   control_writer::Write_Control_File(/*on_opened_unit=*/true);
+  as_read.restore();
   codewords::Mark_Places(own);
   const bool written = lsu::findfmt_error == 0;
   if (written)

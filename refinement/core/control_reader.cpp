@@ -835,6 +835,7 @@ void Read_Control_File(std::optional<int> mode) {
   Missing_Resolution_Files.clear();
   Default_Notes.clear();
   Vary_Codes.clear();
+  Profile_Matching_Codes.clear();
   read_whole_file(mode);
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};

@@ -72,6 +72,14 @@ struct Vary_Code {
   int Slot = 0;
 };
 inline std::vector<Vary_Code> Vary_Codes;  // of the last reading, in reading order
+// The codes that an atom of a profile-matching phase gave, which the reading
+// fixes (such a phase refines no atom): its row and label, and its codes.
+struct Fixed_Atom_Codes {
+  int Row = 0;
+  std::string Atom;
+  std::vector<float> Codes;  // slots 1 onwards
+};
+inline std::vector<Fixed_Atom_Codes> Profile_Matching_Codes;  // of the last reading, in row order
 
 // One group of the profile-intensity file.
 struct Spr_Group_Type {

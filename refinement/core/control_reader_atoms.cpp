@@ -304,7 +304,10 @@ bool read_nuclear_atoms(int phase, int offset, int nat) {
     if (!check_coordinates(a, phase, false, "Fractional coordidate")) return false;
     warn_biso_occ(a, -1.0f);
     if (!read_slots(a, 1, 5, 5, true) || !read_nuclear_extra(a)) return false;
-    if (profile_matching) a.Atom_Code.fill(0.0f);
+    if (profile_matching) {
+      Profile_Matching_Codes.push_back({offset + i, a.Atom, {&a.Atom_Code(1), &a.Atom_Code(1) + Atom_Slots}});
+      a.Atom_Code.fill(0.0f);
+    }
   }
   return true;
 }

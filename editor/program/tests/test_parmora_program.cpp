@@ -1085,7 +1085,9 @@ TEST(ParmoraProgram, AnEditOfOneValueOfAnAtomsPageChangesThatValueAlone) {
 // molecule-tied.pcr given in spherical coordinates with KIND -1 (read as
 // Cartesian coordinates, KIND 1), the Furth 0 of the symmetry-mode phase (read
 // as its 5 amplitudes) and the Spc 0 of the multipole and SASH atoms of a mixed
-// phase (read as the numbers of their records); the refinement program
+// phase (read as the numbers of their records), and the atom codes of the
+// profile-matching phase of pbso4-matching.pcr with its count of refined
+// parameters (read fixed, 14 counted); the refinement program
 // calculates from the file saved what it calculates from the file read. A
 // coordinate of the block edited, the block is saved as the model holds it,
 // KIND 1 and Cartesian coordinates, with the edit, and the other block as the
@@ -1119,6 +1121,9 @@ TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
        {"\nFe2    MULT      0  0    0.50000   0.00000   0.00000   0.50000   0.50000    4    0  \n",
         "\nO1     SASH      0  0    0.00000   0.50000   0.00000   0.50000   0.50000    4    0  \n"},
        false, "", "", false},
+      {"atom codes and count of a profile-matching phase", "pbso4-matching.pcr", "",
+       {"\n      30    !Number of refined parameters\n", "\n                151.00     0.00   161.00   261.00      0.00\n"},
+       true, "", "", false},
       {"rigid block edited", "molecule-tied.pcr",
        "button 181 1030\nwait dialog 104\nbutton 263 1034\nwait dialog 167\ncell 167 1408 2 5 0.5\nbutton 167 1\nbutton 104 1\n",
        {"\n      0.00000  0.00000  0.00000  0.50000  0.10000  0.20000    0.000    0.000     1     1\n",
@@ -1133,6 +1138,9 @@ TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
     const std::string code = fs::path(c.file).stem().string();
     const std::string read = suite_testing::read_file(fs::path(EDITOR_DATA) / c.file);
     fs::copy_file(fs::path(EDITOR_DATA) / c.file, dir / c.file);
+    // the pattern that a profile-matching phase is opened with
+    if (read.find("\nPBSO4.CWN\n") != std::string::npos)
+      fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
     std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "command 0 40008\ncommand 0 40012\nwait exit\n";
     std::string errors;
     ASSERT_EQ(run_parmora(dir, c.file, errors), 0) << c.name << ": " << errors;
