@@ -232,14 +232,22 @@ struct Refined_Count {
   int given = 0, made = 0;
 };
 std::optional<Refined_Count> refined_count_read;
+// The numbers of phases and patterns of the file read: the places of the
+// values that its reading replaced hold them while these stay.
+std::array<int, 2> shape_read{};
 
 // The save of the file's own values that its numbering or its reading gave
 // otherwise, undone by `restore` after the writing: the codes of the atoms of
 // a profile-matching phase that hold none, and with them the number of refined
-// parameters while the codes count as many parameters as when read.
+// parameters while the codes count as many parameters as when read, and the
+// values that the reading replaced while they hold what it made of them.
 class Written_As_Read {
  public:
   Written_As_Read() {
+    if (shape_read == std::array<int, 2>{Job_Options.Nph, rd::NUM_PATT}) {
+      given_back(control_reader::Replaced_Reals, reals_);
+      given_back(control_reader::Replaced_Integers, integers_);
+    }
     for (const control_reader::Fixed_Atom_Codes& f : control_reader::Profile_Matching_Codes) {
       const int phase = phase_of_row(f.Row);
       if (phase == 0 || std::abs(Phases(phase).Jbt) != 2) continue;
@@ -261,11 +269,24 @@ class Written_As_Read {
   void restore() {
     if (count_given_) Job_Options.N_Refined = held_count_;
     for (const int row : rows_) Atoms(row).Atom_Code.fill(0.0f);
+    for (const auto* r : reals_) r->Place() = r->Made;
+    for (const auto* r : integers_) r->Place() = r->Made;
     count_given_ = false;
     rows_.clear();
+    reals_.clear();
+    integers_.clear();
   }
 
  private:
+  template <class T>
+  static void given_back(const std::vector<control_reader::Replaced_Value<T>>& replaced,
+                         std::vector<const control_reader::Replaced_Value<T>*>& done) {
+    for (const control_reader::Replaced_Value<T>& r : replaced)
+      if (T& held = r.Place(); held == r.Made && r.Again()) {
+        held = r.Given;
+        done.push_back(&r);
+      }
+  }
   // The phase whose atoms hold the row; 0 for none.
   static int phase_of_row(int row) {
     for (int k = 1, offset = 0; k <= Job_Options.Nph; offset += Phases(k).Nat, ++k)
@@ -275,6 +296,8 @@ class Written_As_Read {
   bool count_given_ = false;
   int held_count_ = 0;
   std::vector<int> rows_;
+  std::vector<const control_reader::Replaced_Value<float>*> reals_;
+  std::vector<const control_reader::Replaced_Value<int>*> integers_;
 };
 
 // A code that asks for refinement without a parameter number: a box ticked in
@@ -300,6 +323,7 @@ void to_editor_form() {
   const int given = Job_Options.N_Refined;
   Renew_Codes();
   refined_count_read = {given, Job_Options.N_Refined};
+  shape_read = {Job_Options.Nph, rd::NUM_PATT};
   for (const control_reader::Vary_Code& v : control_reader::Vary_Codes)
     if (float& code = Patterns(v.Pattern).Glb_Code(v.Slot); unnumbered(code)) code = 0.0f;
   codewords::Mark_Places(codewords::Unnumbered_Places(/*marked_only=*/false));
@@ -323,7 +347,10 @@ std::string proposed_folder() {
 void drop_model() {
   model_reset::Reset_Control_Defaults();
   refined_count_read.reset();
+  shape_read = {};
   control_reader::Profile_Matching_Codes.clear();
+  control_reader::Replaced_Reals.clear();
+  control_reader::Replaced_Integers.clear();
   lsu::assign_text(rf::Data_File_Name(1), "");
   rd::NUM_PATT = 0;
   Job_Options.Nph = 0;

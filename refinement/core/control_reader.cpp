@@ -648,7 +648,11 @@ bool check_patterns() {
 // J9: what follows the output flags of pattern p.
 bool after_output_flags(int p) {
   Pattern_Type& pat = Patterns(p);
-  if (pat.Res != 0 && pat.Ioc == 0) pat.Ioc = 1;
+  if (pat.Res != 0 && pat.Ioc == 0) {
+    Replaced_Integers.push_back(
+        {[p]() -> int& { return Patterns(p).Ioc; }, pat.Ioc, 1, [p] { return Patterns(p).Res != 0; }});
+    pat.Ioc = 1;
+  }
   std::string& spr = Pattern_Inputs(p).Spr_File;
   if (pat.Ipr == -2) {
     std::string line(Line_Width, ' ');
@@ -836,6 +840,8 @@ void Read_Control_File(std::optional<int> mode) {
   Default_Notes.clear();
   Vary_Codes.clear();
   Profile_Matching_Codes.clear();
+  Replaced_Reals.clear();
+  Replaced_Integers.clear();
   read_whole_file(mode);
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};

@@ -142,6 +142,13 @@ bool read_optional_pair(Pattern_Type& pat, int first) {
   return read_background_pair(pat, first);
 }
 
+// The number of a pattern of the model.
+int pattern_number(const Pattern_Type& pat) {
+  for (int p = 1; p <= Max_Patterns; ++p)
+    if (&Patterns(p) == &pat) return p;
+  return 0;
+}
+
 // G7: the lines of the background model.
 bool read_background_model(Pattern_Type& pat) {
   const int model = pat.Nba * pat.Nba_Sign;
@@ -163,8 +170,13 @@ bool read_background_model(Pattern_Type& pat) {
   if (model == -5 && !read_optional_pair(pat, 32)) return false;
   if (model == -1) {
     if (!read_background_pair(pat, 26) || !read_line("ffffff", std::span<float>(&pat.Glb_Par(32), 6))) return false;
+    const int p = pattern_number(pat);
     for (int s = 36; s <= 37; ++s)
-      if (pat.Glb_Par(s) < 1.0e-5f) pat.Glb_Par(s) = 1.0f;
+      if (pat.Glb_Par(s) < 1.0e-5f) {
+        Replaced_Reals.push_back({[p, s]() -> float& { return Patterns(p).Glb_Par(s); }, pat.Glb_Par(s), 1.0f,
+                                  [p] { return Patterns(p).Nba * Patterns(p).Nba_Sign == -1; }});
+        pat.Glb_Par(s) = 1.0f;
+      }
     if (!read_line("ffffff", std::span<float>(&pat.Glb_Code(32), 6))) return false;
   }
   int n = 0;
