@@ -854,6 +854,16 @@ void detail::set_by_vary(Pattern_Type& pat, int slot) {
     if (&Patterns(p) == &pat) Vary_Codes.push_back({p, slot});
 }
 
+void detail::fix_by_word(Pattern_Type& pat, int slot, std::function<bool(const Pattern_Type&)> again) {
+  float& code = pat.Glb_Code(slot);
+  if (code != 0.0f)
+    for (int p = 1; p <= rd::NUM_PATT; ++p)
+      if (&Patterns(p) == &pat)
+        Replaced_Reals.push_back({[p, slot]() -> float& { return Patterns(p).Glb_Code(slot); }, code, 0.0f,
+                                  [p, again] { return Patterns(p).Has_Fix && again(Patterns(p)); }});
+  code = 0.0f;
+}
+
 void detail::note_text_read(std::vector<Text_As_Read>& read, int i, const std::string& file,
                             const std::string& model) {
   if (i < 1) return;

@@ -243,7 +243,8 @@ bool read_background_points() {
       pat.Bck_Refined = true;
     }
     if (pat.Has_Fix && contains(pat.Fix_Line, "backgd")) {
-      for (int k = 1; k <= pat.Nba; ++k) pat.Glb_Code(First_Background_Slot - 1 + k) = 0.0f;
+      for (int k = 1; k <= pat.Nba; ++k)
+        fix_by_word(pat, First_Background_Slot - 1 + k, [](const Pattern_Type& q) { return contains(q.Fix_Line, "backgd"); });
       pat.Bck_Refined = false;
     }
   }

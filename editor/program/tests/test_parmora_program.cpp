@@ -1090,9 +1090,10 @@ TEST(ParmoraProgram, AnEditOfOneValueOfAnAtomsPageChangesThatValueAlone) {
 // parameters (read fixed, 14 counted), and the values that the reading
 // replaces by those a run takes: a March-Dollase G1 of 0 (read 1), the 0
 // integration steps of a March-Dollase-Wright model (read 20), the Ioc 0 and
-// Prf 1 of a time-of-flight pattern with a resolution file (read 1 and 3); the
-// refinement program calculates from the file saved what it calculates from
-// the file read. A
+// Prf 1 of a time-of-flight pattern with a resolution file (read 1 and 3), and
+// the codes that a FIX line of backgrounds.pcr fixes (read 0) and its
+// Debye-like distances 0 (read 1); the refinement program calculates from the
+// file saved what it calculates from the file read. A
 // coordinate of the block edited, the block is saved as the model holds it,
 // KIND 1 and Cartesian coordinates, with the edit, and the other block as the
 // file gave it; the refinement program calculates from it what it calculates
@@ -1133,6 +1134,12 @@ TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
        {"(naxes, N_Int_steps)\n     2     0\n"}, false, "", "", false},
       {"output flags of a time-of-flight pattern with a resolution file", "tof.pcr", "",
        {"Ana\n   0   0   0   0   1   0   0   0   0   1   0"}, false, "", "", false},
+      {"codes that a FIX line fixes and Debye-like distances 0", "backgrounds.pcr", "",
+       {"\n  0.9000   51.00  0.3000   61.00  0.2000   71.00\n", "\n       91.00      101.00      111.00      121.00",
+        "Pattern#  1\n       5.000       2.500       0.000       0.000       0.000       0.000\n"
+        "        0.00        0.00        0.00        0.00        0.00        0.00\n       0.000       0.000       0.000"
+        "       0.000       0.000       0.000\n"},
+       false, "", "", false},
       {"rigid block edited", "molecule-tied.pcr",
        "button 181 1030\nwait dialog 104\nbutton 263 1034\nwait dialog 167\ncell 167 1408 2 5 0.5\nbutton 167 1\nbutton 104 1\n",
        {"\n      0.00000  0.00000  0.00000  0.50000  0.10000  0.20000    0.000    0.000     1     1\n",
@@ -1150,7 +1157,9 @@ TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
     // the pattern that a profile-matching phase is opened with
     if (read.find("\nPBSO4.CWN\n") != std::string::npos)
       fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
-    if (read.find("\ntof.irf\n") != std::string::npos) fs::copy_file(fs::path(EDITOR_DATA) / "tof.irf", dir / "tof.irf");
+    for (const char* beside : {"tof.irf", "multi_x.xy"})
+      if (read.find("\n" + std::string(beside) + "\n") != std::string::npos && !fs::exists(dir / beside))
+        fs::copy_file(fs::path(EDITOR_DATA) / beside, dir / beside);
     std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "command 0 40008\ncommand 0 40012\nwait exit\n";
     std::string errors;
     ASSERT_EQ(run_parmora(dir, c.file, errors), 0) << c.name << ": " << errors;
