@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "cell_constraints.h"
 #include "codewords.h"
 #include "control_model.h"
 #include "control_reader.h"
@@ -224,6 +226,80 @@ bool read_model(const Model_Copy& before) {
   return true;
 }
 
+// The number of refined parameters that the file read gave, and the count its
+// codes gave the editor's numbering.
+struct Refined_Count {
+  int given = 0, made = 0;
+};
+std::optional<Refined_Count> refined_count_read;
+// The numbers of phases and patterns of the file read: the places of the
+// values that its reading replaced hold them while these stay.
+std::array<int, 2> shape_read{};
+
+// The save of the file's own values that its numbering or its reading gave
+// otherwise, undone by `restore` after the writing: the codes of the atoms of
+// a profile-matching phase that hold none, and with them the number of refined
+// parameters while the codes count as many parameters as when read, and the
+// values that the reading replaced while they hold what it made of them.
+class Written_As_Read {
+ public:
+  Written_As_Read() {
+    if (shape_read == std::array<int, 2>{Job_Options.Nph, rd::NUM_PATT}) {
+      given_back(control_reader::Replaced_Reals, reals_);
+      given_back(control_reader::Replaced_Integers, integers_);
+    }
+    for (const control_reader::Fixed_Atom_Codes& f : control_reader::Profile_Matching_Codes) {
+      const int phase = phase_of_row(f.Row);
+      if (phase == 0 || std::abs(Phases(phase).Jbt) != 2) continue;
+      Atom_Type& a = Atoms(f.Row);
+      if (a.Atom != f.Atom) continue;
+      bool none = true;
+      for (int s = 1; s <= Atom_Slots; ++s) none = none && a.Atom_Code(s) == 0.0f;
+      if (!none) continue;
+      for (std::size_t s = 0; s < f.Codes.size(); ++s) a.Atom_Code(static_cast<int>(s) + 1) = f.Codes[s];
+      rows_.push_back(f.Row);
+    }
+    // The codes given back carry the file's numbers, which its count counts.
+    if (!rows_.empty() && refined_count_read && Job_Options.N_Refined == refined_count_read->made) {
+      held_count_ = Job_Options.N_Refined;
+      count_given_ = true;
+      Job_Options.N_Refined = refined_count_read->given;
+    }
+  }
+  void restore() {
+    if (count_given_) Job_Options.N_Refined = held_count_;
+    for (const int row : rows_) Atoms(row).Atom_Code.fill(0.0f);
+    for (const auto* r : reals_) r->Place() = r->Made;
+    for (const auto* r : integers_) r->Place() = r->Made;
+    count_given_ = false;
+    rows_.clear();
+    reals_.clear();
+    integers_.clear();
+  }
+
+ private:
+  template <class T>
+  static void given_back(const std::vector<control_reader::Replaced_Value<T>>& replaced,
+                         std::vector<const control_reader::Replaced_Value<T>*>& done) {
+    for (const control_reader::Replaced_Value<T>& r : replaced)
+      if (T& held = r.Place(); held == r.Made && r.Again()) {
+        held = r.Given;
+        done.push_back(&r);
+      }
+  }
+  // The phase whose atoms hold the row; 0 for none.
+  static int phase_of_row(int row) {
+    for (int k = 1, offset = 0; k <= Job_Options.Nph; offset += Phases(k).Nat, ++k)
+      if (row > offset && row <= offset + Phases(k).Nat) return k;
+    return 0;
+  }
+  bool count_given_ = false;
+  int held_count_ = 0;
+  std::vector<int> rows_;
+  std::vector<const control_reader::Replaced_Value<float>*> reals_;
+  std::vector<const control_reader::Replaced_Value<int>*> integers_;
+};
+
 // A code that asks for refinement without a parameter number: a box ticked in
 // a dialog, or a code the file gives so.
 bool unnumbered(float code) {
@@ -242,7 +318,12 @@ bool unnumbered(float code) {
 void to_editor_form() {
   for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Patterns(p).Nba_Sign == -1) Patterns(p).Nba = -Patterns(p).Nba;
+  // The numbering counts the codes without those a profile-matching phase
+  // fixes; while it counts them so, the file's count goes with them.
+  const int given = Job_Options.N_Refined;
   Renew_Codes();
+  refined_count_read = {given, Job_Options.N_Refined};
+  shape_read = {Job_Options.Nph, rd::NUM_PATT};
   for (const control_reader::Vary_Code& v : control_reader::Vary_Codes)
     if (float& code = Patterns(v.Pattern).Glb_Code(v.Slot); unnumbered(code)) code = 0.0f;
   codewords::Mark_Places(codewords::Unnumbered_Places(/*marked_only=*/false));
@@ -265,6 +346,11 @@ std::string proposed_folder() {
 // The model of a file dropped: the reset, with no pattern or phase.
 void drop_model() {
   model_reset::Reset_Control_Defaults();
+  refined_count_read.reset();
+  shape_read = {};
+  control_reader::Profile_Matching_Codes.clear();
+  control_reader::Replaced_Reals.clear();
+  control_reader::Replaced_Integers.clear();
   lsu::assign_text(rf::Data_File_Name(1), "");
   rd::NUM_PATT = 0;
   Job_Options.Nph = 0;
@@ -467,6 +553,36 @@ bool constrain_ticked_positions() {
   return ticked;
 }
 
+// The cell of a phase too: the reading of the file ties and fixes its codes by the Laue class
+// (the angles of an orthorhombic cell stay fixed); ticked in the dialogs, they are tied and
+// fixed so before they are numbered, as the automatic numbering would do, so that every number
+// given stays one that the run refines. Whether there was one.
+bool constrain_ticked_cells() {
+  bool ticked = false;
+  int largest = 0;
+  codewords::Max_Code_Number(largest);
+  for (int k = 1; k <= Job_Options.Nph; ++k)
+    for (int p = 1; p <= rd::NUM_PATT; ++p) {
+      Phase_Pattern_Type& kp = Phase_Patterns(k, p);
+      // the file's own codes without a number are not ticks
+      std::array<float, 6> codes{}, own{};
+      for (int e = 1; e <= 6; ++e) {
+        const int slot = cell_constraints::Cell_A_Slot + e - 1;
+        const bool mark = kp.Prof_Lcode(slot) == codewords::Unnumbered_Mark && unnumbered(kp.Prof_Code(slot));
+        own[static_cast<std::size_t>(e - 1)] = mark ? kp.Prof_Code(slot) : 0.0f;
+        codes[static_cast<std::size_t>(e - 1)] = mark ? 0.0f : kp.Prof_Code(slot);
+      }
+      if (std::none_of(codes.begin(), codes.end(), unnumbered)) continue;
+      ticked = true;
+      symmetry_constraints::Cell_Codes_By_Laue(Phases(k), codes, largest);
+      for (int e = 1; e <= 6; ++e) {
+        const std::size_t i = static_cast<std::size_t>(e - 1);
+        kp.Prof_Code(cell_constraints::Cell_A_Slot + e - 1) = codes[i] == 0.0f ? own[i] : codes[i];
+      }
+    }
+  return ticked;
+}
+
 // The save sequence into `file`; why it could not be written, empty when it was.
 std::string write_model(const std::string& file) {
   // A file without a phase is read with one: it would not read back.
@@ -487,14 +603,17 @@ std::string write_model(const std::string& file) {
   symmetry_constraints::Symmetry_Constraints(false);
   const std::vector<int> own = codewords::Unnumbered_Places(/*marked_only=*/true);
   const bool positions = !Job_Options.Aut && constrain_ticked_positions();
+  const bool cells = !Job_Options.Aut && constrain_ticked_cells();
   codewords::Codes_To_Parameters();
   // A file that numbers its codes itself gets numbers for the refinements
   // ticked in the dialogs, after those it has; without one they would be
   // fixed. Its own codes without a number are written as it gave them.
-  if (!Job_Options.Aut && (positions || codewords::Unnumbered_Codes(own) > 0))
+  if (!Job_Options.Aut && (positions || cells || codewords::Unnumbered_Codes(own) > 0))
     codewords::Auto_Number_Codes(Job_Options.Max_Lcode, own);
   codewords::Parameters_To_Codes(/*keep_unnumbered=*/true);
+  Written_As_Read as_read;
   control_writer::Write_Control_File(/*on_opened_unit=*/true);
+  as_read.restore();
   codewords::Mark_Places(own);
   const bool written = lsu::findfmt_error == 0;
   if (written)

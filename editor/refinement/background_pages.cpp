@@ -200,8 +200,10 @@ void Background_Points_Dialog(int& p) {
             float code = 0.0f;
             cg::Get_Grid_Refine_Check(Point_Grid, 3, i, code);
             float value = 0.0f;
+            const bool ticked_by_user = cg::User_Ticked(Point_Grid, 3, i);
             if (df::Get_Cell_Real(Point_Grid, 2, i, value))
               cg::Put_Grid_Refinable(Point_Grid, 2, i, value, cg::Codeword_State(code), "(f12.3)");
+            if (ticked_by_user) cg::Note_User_Box(Point_Grid, 3, i);
           }
         }
       } else if (e.value2 == Splines && e.value1 == Splines) {
@@ -292,6 +294,7 @@ void Background_Coefficients_Dialog(int& p) {
         const int slot = b.first_slot + j - 1;
         cg::Put_Grid_Refinable(b.grid, 2 * j - 1, b.row, pat.Glb_Par(slot),
                                state ? state : cg::Codeword_State(pat.Glb_Code(slot)), "(g12.5)");
+        if (state) cg::Note_User_Box(b.grid, 2 * j, b.row);
       }
   };
   show(nullptr);

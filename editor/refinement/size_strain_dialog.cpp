@@ -328,6 +328,7 @@ bool store(Context& c) {
     for (int k = 0; k < 3; ++k) {
       c.kp.Prof_Par(18 + k) = values[static_cast<std::size_t>(k)];
       c.kp.Prof_Code(18 + k) = codes[static_cast<std::size_t>(k)];
+      cg::Take_User_Tick(Strain_Grid, 2 * k + 2, 1, c.kp.Prof_Code(18 + k));
     }
   WDialogSelect(Size_Page);
   switch (df::Menu_Option(Size_Model_Box)) {

@@ -340,8 +340,10 @@ void column_button(int button, const Layout& l) {
       for (int r = 1; r <= n; ++r) {
         const int kind = kind_of_row(r);
         double v = 0.0;
-        if ((kind == Isotropic || kind == Biso_To_Baniso) && df::Read_Cell_Real(G.atoms, 9, r, v))
+        if ((kind == Isotropic || kind == Biso_To_Baniso) && df::Read_Cell_Real(G.atoms, 9, r, v)) {
           cg::Put_Grid_Refinable(G.atoms, 9, r, static_cast<float>(v), "refin", Format);
+          cg::Note_User_Box(G.atoms, 10, r);
+        }
       }
       WKitLastError();
       break;

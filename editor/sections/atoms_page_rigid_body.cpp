@@ -261,8 +261,9 @@ void internal_refine_check() {
   float code = 0.0f;
   cg::Get_Grid_Refine_Check(Internal_Grid, column, row, code);
   double value = 0.0;
-  if (!df::Read_Cell_Real(Internal_Grid, column - 1, row, value)) return;
-  cg::Put_Grid_Refinable(Internal_Grid, column - 1, row, static_cast<float>(value), cg::Codeword_State(code), Format);
+  if (df::Read_Cell_Real(Internal_Grid, column - 1, row, value))
+    cg::Put_Grid_Refinable(Internal_Grid, column - 1, row, static_cast<float>(value), cg::Codeword_State(code), Format);
+  cg::Note_User_Box(Internal_Grid, column, row);
 }
 
 bool read_text(int grid, int column, int row, std::string& field) {

@@ -527,6 +527,17 @@ void Mark_Places(const std::vector<int>& places) {
   });
 }
 
+bool Unmark(const float& code) {
+  bool found = false;
+  visit_all([&](float&, float& c, Number_Ref n) {
+    if (&c != &code) return true;
+    found = true;
+    if (n.get() == Unnumbered_Mark) n.set(0);
+    return false;
+  });
+  return found;
+}
+
 void Flag_Refined_Atoms() {
   int offset = 0;
   for (int p = 1; p <= Job_Options.Nph; ++p) {

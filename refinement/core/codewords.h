@@ -70,6 +70,10 @@ inline constexpr int Unnumbered_Mark = -1;
 std::vector<int> Unnumbered_Places(bool marked_only);
 // Marks the encoded codes at the places given.
 void Mark_Places(const std::vector<int>& places);
+// Drops the mark of the model's code at that address: the refinement it asks
+// for is now the user's (a box ticked since), to be numbered. False when the
+// address is no code of the model.
+bool Unmark(const float& code);
 // Marks the phases whose atoms (and further parameters of rigid-body and
 // symmetry-mode phases) carry no refined parameter: bit 0 of NOATREF.
 void Flag_Refined_Atoms();

@@ -132,6 +132,14 @@ struct In_File {
   friend bool operator==(const In_File&, const In_File&) { return true; }
 };
 
+// A value as the file gave it beside what the reading made of it, for the
+// rules of the reading that take more than the value (a record number, a
+// count read later, a conversion of several values together).
+template <class T>
+struct Given_And_Made {
+  T given{}, made{};
+};
+
 struct Head_Type {
   std::string Title = std::string(150, ' ');  // first line of the control file
   bool Debug_Pcr = false;                      // the title asks for the debug listing (print_pcr)
@@ -367,6 +375,7 @@ struct Phase_Type {
   float ATZ = 0.0f;
   int Jvi = 0, Jdi = 0, Hel = 0, Sol = 0, Mom = 0, Ter = 0, N_Domains = 0;
   int Dom_Set = 0;  // magnetic-domain set of the phase, 1..3; 0 none
+  In_File<Given_And_Made<int>> Furth_In_File;  // of a symmetry-mode phase, whose reading makes it its number of amplitudes
   // space group and symmetry
   std::string SpG_Symbol = std::string(20, ' ');
   latx_crystallographic_symmetry::Space_Group_Type Space_Group;
@@ -496,6 +505,15 @@ struct Phase_Pattern_Type {
 
 // ----------------------------------------------------------------------- atoms
 
+// DEG, KIND and slots 7, 8, 15, 9, 10, 11 (THETA, PHI, CHI and the internal
+// coordinates) of a molecule atom.
+struct Internal_Coordinates {
+  int deg = 0, kind = 0;
+  std::array<float, 6> values{};
+  friend bool operator==(const Internal_Coordinates&, const Internal_Coordinates&) = default;
+};
+inline constexpr std::array<int, 6> Internal_Slots{7, 8, 15, 9, 10, 11};
+
 struct Atom_Type {
   std::string Atom = std::string(6, ' ');  // label
   std::string Typ = std::string(4, ' ');   // scattering-factor or form-factor keyword
@@ -507,8 +525,18 @@ struct Atom_Type {
   latx::barray1<int> Dvek = filled(Max_Mod_Waves, 0);  // its propagation vector
   std::string Atom_Comment = std::string(80, ' ');
   bool Angles_In_Radians = false;  // molecule atom: the run set-up holds its angles in radians
+  // a molecule atom whose internal coordinates the reading converted (a negative KIND, a negative DEG)
+  In_File<Given_And_Made<Internal_Coordinates>> Internal_In_File;
+  In_File<Given_And_Made<int>> Spc_In_File;  // a SASH or orbital atom, whose reading makes Spc its record's number
   friend bool operator==(const Atom_Type&, const Atom_Type&) = default;
 };
+
+// The DEG (Vek), KIND (Mag) and internal-coordinate slots that a molecule atom holds.
+inline Internal_Coordinates Internal_Coordinates_Of(const Atom_Type& a) {
+  Internal_Coordinates c{.deg = a.Vek, .kind = a.Mag};
+  for (std::size_t k = 0; k < Internal_Slots.size(); ++k) c.values[k] = a.Atom_Par(Internal_Slots[k]);
+  return c;
+}
 
 // A magnetic-domain set: domain i's population (row 1) and chiral population (row 2).
 struct Mag_Domain_Type {

@@ -704,7 +704,11 @@ bool check_patterns() {
 // J9: what follows the output flags of pattern p.
 bool after_output_flags(int p) {
   Pattern_Type& pat = Patterns(p);
-  if (pat.Res != 0 && pat.Ioc == 0) pat.Ioc = 1;
+  if (pat.Res != 0 && pat.Ioc == 0) {
+    Replaced_Integers.push_back(
+        {[p]() -> int& { return Patterns(p).Ioc; }, pat.Ioc, 1, [p] { return Patterns(p).Res != 0; }});
+    pat.Ioc = 1;
+  }
   std::string& spr = Pattern_Inputs(p).Spr_File;
   if (pat.Ipr == -2) {
     std::string line(Line_Width, ' ');
@@ -891,6 +895,9 @@ void Read_Control_File(std::optional<int> mode) {
   Missing_Resolution_Files.clear();
   Default_Notes.clear();
   Vary_Codes.clear();
+  Profile_Matching_Codes.clear();
+  Replaced_Reals.clear();
+  Replaced_Integers.clear();
   read_whole_file(mode);
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};
@@ -901,6 +908,16 @@ void detail::set_by_vary(Pattern_Type& pat, int slot) {
   pat.Glb_Code(slot) = 1.0f;
   for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (&Patterns(p) == &pat) Vary_Codes.push_back({p, slot});
+}
+
+void detail::fix_by_word(Pattern_Type& pat, int slot, std::function<bool(const Pattern_Type&)> again) {
+  float& code = pat.Glb_Code(slot);
+  if (code != 0.0f)
+    for (int p = 1; p <= rd::NUM_PATT; ++p)
+      if (&Patterns(p) == &pat)
+        Replaced_Reals.push_back({[p, slot]() -> float& { return Patterns(p).Glb_Code(slot); }, code, 0.0f,
+                                  [p, again] { return Patterns(p).Has_Fix && again(Patterns(p)); }});
+  code = 0.0f;
 }
 
 void detail::note_text_read(std::vector<Text_As_Read>& read, int i, const std::string& file,

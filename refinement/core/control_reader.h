@@ -32,6 +32,7 @@
 #define CONTROL_READER_H
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,26 @@ struct Vary_Code {
   int Slot = 0;
 };
 inline std::vector<Vary_Code> Vary_Codes;  // of the last reading, in reading order
+// The codes that an atom of a profile-matching phase gave, which the reading
+// fixes (such a phase refines no atom): its row and label, and its codes.
+struct Fixed_Atom_Codes {
+  int Row = 0;
+  std::string Atom;
+  std::vector<float> Codes;  // slots 1 onwards
+};
+inline std::vector<Fixed_Atom_Codes> Profile_Matching_Codes;  // of the last reading, in row order
+// A value of the file that the reading replaced by the one a run takes (a
+// default for a zero or an impossible value, a flag that the pattern's kind
+// asks for): where the model holds it, what the file gave, what the reading
+// made of it, and whether a reading of the model as it stands replaces it so.
+template <class T>
+struct Replaced_Value {
+  std::function<T&()> Place;
+  T Given{}, Made{};
+  std::function<bool()> Again;
+};
+inline std::vector<Replaced_Value<float>> Replaced_Reals;      // of the last reading, in reading order
+inline std::vector<Replaced_Value<int>> Replaced_Integers;  // the same for integers
 
 // One group of the profile-intensity file.
 struct Spr_Group_Type {

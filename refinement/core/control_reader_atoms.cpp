@@ -134,6 +134,12 @@ bool read_betas(Atom_Type& a) {
   return read_slots(a, 13, 6, 6, true);
 }
 
+// The Spc of an atom becomes the number of its SASH or orbital record; what the file gave is noted.
+void number_the_record(Atom_Type& a, int record) {
+  a.Spc_In_File = {a.Spc, record};
+  a.Spc = record;
+}
+
 // The SASH lines of an atom whose Typ is "SASH".
 bool read_sash_lines(Atom_Type& a) {
   Form_Factor_Type& ff = Form_Factors;
@@ -142,7 +148,7 @@ bool read_sash_lines(Atom_Type& a) {
     return false;
   }
   Sash_Record_Type& r = ff.Sash(++ff.Sash_Count);
-  a.Spc = ff.Sash_Count;
+  number_the_record(a, ff.Sash_Count);
   std::array<float, 9> f{};
   if (!read_line("4ifffffffff", r.kind, r.N_Terms, std::span<float>(f))) return false;
   float sum = 0.0f;
@@ -206,7 +212,7 @@ bool read_orbital_lines(Atom_Type& a) {
     return false;
   }
   Orbital_Record_Type& r = ff.Orbital(++ff.Orbital_Count);
-  a.Spc = ff.Orbital_Count;
+  number_the_record(a, ff.Orbital_Count);
   if (!read_line("iiiiii", std::span<int>(r.Orb_Ints))) return false;
   if (!read_line("ffff", r.Local_Angle, r.Local_Axis[0], r.Local_Axis[1], r.Local_Axis[2])) {
     if (lsu::findfmt_error <= 0) return false;
@@ -298,7 +304,10 @@ bool read_nuclear_atoms(int phase, int offset, int nat) {
     if (!check_coordinates(a, phase, false, "Fractional coordidate")) return false;
     warn_biso_occ(a, -1.0f);
     if (!read_slots(a, 1, 5, 5, true) || !read_nuclear_extra(a)) return false;
-    if (profile_matching) a.Atom_Code.fill(0.0f);
+    if (profile_matching) {
+      Profile_Matching_Codes.push_back({offset + i, a.Atom, {&a.Atom_Code(1), &a.Atom_Code(1) + Atom_Slots}});
+      a.Atom_Code.fill(0.0f);
+    }
   }
   return true;
 }
@@ -432,6 +441,7 @@ bool read_molecule_atoms(int phase, int offset, int nat) {
     }
     if (!check_coordinates(a, phase, false, "Fractional coordidate")) return false;
     warn_biso_occ(a, -1.0f);
+    if (a.Mag < 0 || a.Vek < 0) a.Internal_In_File = {Internal_Coordinates_Of(a), {}};
     if (a.Mag < 0) convert_internal(a, a.Mag, a.Vek >= 1);
     if (a.Vek < 0) angles_to_degrees(a, origin);
   }
@@ -439,6 +449,7 @@ bool read_molecule_atoms(int phase, int offset, int nat) {
     Atom_Type& a = Atoms(offset + i);
     a.Vek = iabs(a.Vek);
     a.Mag = settled_kind(a.Mag);
+    if (a.Internal_In_File.value) a.Internal_In_File.value->made = Internal_Coordinates_Of(a);
   }
   return true;
 }

@@ -32,7 +32,8 @@ constexpr double Degree = std::numbers::pi / 180.0;
 void apply_word(Pattern_Type& pat, std::string_view word, int slot) {
   float& code = pat.Glb_Code(slot);
   if (pat.Has_Vary && contains(pat.Vary_Line, word) && std::abs(code) < 0.001f) set_by_vary(pat, slot);
-  if (pat.Has_Fix && contains(pat.Fix_Line, word)) code = 0.0f;
+  if (pat.Has_Fix && contains(pat.Fix_Line, word))
+    fix_by_word(pat, slot, [word](const Pattern_Type& q) { return contains(q.Fix_Line, word); });
 }
 
 // G3: the zero line and the words that refine its parameters.
@@ -90,7 +91,8 @@ bool read_microabsorption(Pattern_Type& pat) {
   int slot = 10;
   for (const char* word : {"P0", "Cp", "Tau"}) apply_word(pat, word, slot++);
   if (pat.Has_Fix && contains(pat.Fix_Line, "Microabs"))
-    for (int s = 10; s <= 12; ++s) pat.Glb_Code(s) = 0.0f;
+    for (int s = 10; s <= 12; ++s)
+      fix_by_word(pat, s, [](const Pattern_Type& q) { return contains(q.Fix_Line, "Microabs"); });
   return true;
 }
 
@@ -111,7 +113,8 @@ bool read_additional_background(int p) {
     code = values[j - 1];
     if (pat.Has_Vary && contains(pat.Vary_Line, "add_back") && std::abs(code) < 0.001f)
       set_by_vary(pat, First_Add_Back_Slot - 1 + j);
-    if (pat.Has_Fix && contains(pat.Fix_Line, "add_back")) code = 0.0f;
+    if (pat.Has_Fix && contains(pat.Fix_Line, "add_back"))
+      fix_by_word(pat, First_Add_Back_Slot - 1 + j, [](const Pattern_Type& q) { return contains(q.Fix_Line, "add_back"); });
   }
   std::string line(Line_Width, ' ');
   if (!read_record(line)) return true;
@@ -142,6 +145,13 @@ bool read_optional_pair(Pattern_Type& pat, int first) {
   return read_background_pair(pat, first);
 }
 
+// The number of a pattern of the model.
+int pattern_number(const Pattern_Type& pat) {
+  for (int p = 1; p <= Max_Patterns; ++p)
+    if (&Patterns(p) == &pat) return p;
+  return 0;
+}
+
 // G7: the lines of the background model.
 bool read_background_model(Pattern_Type& pat) {
   const int model = pat.Nba * pat.Nba_Sign;
@@ -163,8 +173,13 @@ bool read_background_model(Pattern_Type& pat) {
   if (model == -5 && !read_optional_pair(pat, 32)) return false;
   if (model == -1) {
     if (!read_background_pair(pat, 26) || !read_line("ffffff", std::span<float>(&pat.Glb_Par(32), 6))) return false;
+    const int p = pattern_number(pat);
     for (int s = 36; s <= 37; ++s)
-      if (pat.Glb_Par(s) < 1.0e-5f) pat.Glb_Par(s) = 1.0f;
+      if (pat.Glb_Par(s) < 1.0e-5f) {
+        Replaced_Reals.push_back({[p, s]() -> float& { return Patterns(p).Glb_Par(s); }, pat.Glb_Par(s), 1.0f,
+                                  [p] { return Patterns(p).Nba * Patterns(p).Nba_Sign == -1; }});
+        pat.Glb_Par(s) = 1.0f;
+      }
     if (!read_line("ffffff", std::span<float>(&pat.Glb_Code(32), 6))) return false;
   }
   int n = 0;
@@ -173,7 +188,11 @@ bool read_background_model(Pattern_Type& pat) {
     for (int k = 1; k <= std::min(n, top); ++k)
       if (std::abs(pat.Glb_Code(First_Background_Slot - 1 + k)) < 0.001f) set_by_vary(pat, First_Background_Slot - 1 + k);
   if (pat.Has_Fix && number_after(pat.Fix_Line, "back_", n))
-    for (int k = 1; k <= std::min(n, top); ++k) pat.Glb_Code(First_Background_Slot - 1 + k) = 0.0f;
+    for (int k = 1; k <= std::min(n, top); ++k)
+      fix_by_word(pat, First_Background_Slot - 1 + k, [k](const Pattern_Type& q) {
+        int m = 0;
+        return number_after(q.Fix_Line, "back_", m) && m >= k;
+      });
   return !failed();
 }
 

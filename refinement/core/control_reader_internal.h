@@ -5,6 +5,7 @@
 #define CONTROL_READER_INTERNAL_H
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -208,6 +209,10 @@ inline std::string from_column(std::string_view text, int col) {
 // The global code of the slot of a pattern set to 1.0 by a word of its VARY
 // line, and noted in Vary_Codes.
 void set_by_vary(control_model::Pattern_Type& pat, int slot);
+// The global code of the slot of a pattern cleared by a word of its FIX line,
+// what the file gave noted in Replaced_Reals while `again` finds the word.
+void fix_by_word(control_model::Pattern_Type& pat, int slot,
+                 std::function<bool(const control_model::Pattern_Type&)> again);
 // True when the text holds the part.
 inline bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 

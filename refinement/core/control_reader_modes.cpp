@@ -231,6 +231,7 @@ bool read_symmetry_modes(int phase) {
                 static_cast<std::size_t>(ph.N_Amodes)});
   const std::vector<int> given = amode_integers(std::span<const int>(values).subspan(1, on_line), ph.N_Amodes);
   expand_flags(ph.Amode_Flag, ph.N_Amodes, given);
+  ph.Furth_In_File = {ph.Furth, ph.N_Amodes};
   ph.Furth = ph.N_Amodes;
   if (!read_max_amplitude(ph)) return false;
   Phase_Pattern_Type& kp = Phase_Patterns(phase, 1);

@@ -148,7 +148,12 @@ bool read_origin_line(int p) {
   pat.Lambda_Ratio(1) = pat.Lambda_Ratio(2) = 1.0f;
   pat.Lambda(1) = pat.Lambda(2) = 1.0f;
   if (pat.Uni == 1) {
-    if (iabs(pat.Job) == 3 || pat.Prf == 1) pat.Prf = 3;
+    if (iabs(pat.Job) == 3 || pat.Prf == 1) {
+      if (pat.Prf != 3)
+        Replaced_Integers.push_back({[p]() -> int& { return Patterns(p).Prf; }, pat.Prf, 3,
+                                     [p] { return Patterns(p).Uni == 1; }});
+      pat.Prf = 3;
+    }
     if (pat.Npr != 7 && pat.Npr != 9 && pat.Npr != 10 && pat.Npr != 13) pat.Npr = 9;
   }
   return true;
@@ -238,7 +243,8 @@ bool read_background_points() {
       pat.Bck_Refined = true;
     }
     if (pat.Has_Fix && contains(pat.Fix_Line, "backgd")) {
-      for (int k = 1; k <= pat.Nba; ++k) pat.Glb_Code(First_Background_Slot - 1 + k) = 0.0f;
+      for (int k = 1; k <= pat.Nba; ++k)
+        fix_by_word(pat, First_Background_Slot - 1 + k, [](const Pattern_Type& q) { return contains(q.Fix_Line, "backgd"); });
       pat.Bck_Refined = false;
     }
   }

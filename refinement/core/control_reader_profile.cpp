@@ -200,10 +200,18 @@ bool read_orientation_lines(int i, int n) {
   }
   if (kp.Ph_Shift != 0 && !read_run(kp, 95, 3)) return false;
   if (pat.Nor == 1) {
-    if (v(12) < 1.0e-5f) v(12) = 1.0f;
+    if (v(12) < 1.0e-5f) {
+      Replaced_Reals.push_back({[i, n]() -> float& { return Phase_Patterns(i, n).Prof_Par(12); }, v(12), 1.0f,
+                                [n] { return Patterns(n).Nor == 1; }});
+      v(12) = 1.0f;
+    }
   } else if (pat.Nor == 2 || pat.Nor == 3) {
     if (!read_line("ii", kp.naxes, kp.N_Int_steps)) return false;
-    if (pat.Nor == 3 && kp.N_Int_steps == 0) kp.N_Int_steps = 20;
+    if (pat.Nor == 3 && kp.N_Int_steps == 0) {
+      Replaced_Integers.push_back({[i, n]() -> int& { return Phase_Patterns(i, n).N_Int_steps; }, 0, 20,
+                                   [n] { return Patterns(n).Nor == 3; }});
+      kp.N_Int_steps = 20;
+    }
     if (kp.naxes >= 6 || kp.naxes < 0) {
       lsu::findfmt_error = -2;
       lsu::findfmt_messages = lsu::Message_Lines_Type{};

@@ -176,7 +176,7 @@ void write_nuclear_atoms(int k, int offset, int& sash_counter) {
     const Atom_Type& a = Atoms(i);
     const std::array<float, 5> v = scaled(a, f);
     put("(A,1X,A,2X,4F9.5,F10.5,3I4,I5,2X,A)", a.Atom, a.Typ, std::span<const float>(v.data(), 4), v[4], a.In, a.Fin,
-        a.N_t, a.Spc, comment(i));
+        a.N_t, as_given(a.Spc_In_File, a.Spc), comment(i));
     put("(13X,4F9.2,F10.2)", slots(a.Atom_Code, 1, 4), a.Atom_Code(5));
     if (a.N_t == 2) write_nuclear_betas(a, false);
     if (a.N_t == 4 || a.N_t == -4 || a.N_t == 5 || a.N_t == -5) {
@@ -236,7 +236,7 @@ void write_mixed_atoms(int k, int offset, int& sash_counter, int& orbital_counte
   for (int i = offset + 1; i <= offset + ph.Nat; ++i) {
     const Atom_Type& a = Atoms(i);
     put("(A,1X,A,3X,I4,1X,I2,1X,5F10.5,I5,I5,2X,A)", a.Atom, a.Typ, a.Mag, a.Vek, slots(a.Atom_Par, 1, 5), a.N_t,
-        a.Spc, comment(i));
+        as_given(a.Spc_In_File, a.Spc), comment(i));
     put("(22X,5F10.2)", slots(a.Atom_Code, 1, 5));
     if (a.N_t == 1 || a.N_t == 3) {
       put("(2X,7F10.5,A)", slots(a.Atom_Par, 6, 7), " <-MagPar");
@@ -337,9 +337,22 @@ void angles_to_degrees(Atom_Type& a, bool origin) {
   a.Angles_In_Radians = false;
 }
 
+// The KIND whose layout a line of internal coordinates takes: the kind of
+// the coordinates written (a negative KIND asks the reading to convert them
+// from it: -1 and -2 from spherical, -10 and -12 from Cartesian, -20 and -21
+// from cylindrical coordinates).
+int written_in(int kind) {
+  switch (kind) {
+    case -1: case -2: return 0;
+    case -10: case -12: return 1;
+    case -20: case -21: return 2;
+    default: return kind;
+  }
+}
+
 // The descriptors of slots 9-11 of an atom in degrees by its KIND; empty when none.
 std::string internal_format(int kind) {
-  switch (kind) {
+  switch (written_in(kind)) {
     case 0: case 3: return "F9.5,2F9.3";
     case 1: return "3F9.5";
     case 2: return "F9.5,F9.3,F9.5";
@@ -347,22 +360,21 @@ std::string internal_format(int kind) {
   }
 }
 
-void write_origin_atom(int i, const Factors& f) {
-  const Atom_Type& a = Atoms(i);
+void write_origin_atom(const Atom_Type& a, int i, const Factors& f) {
   const latx::barray1<float>& p = a.Atom_Par;
   const std::array<float, 5> origin{p(12) * f[0], p(13) * f[1], p(14) * f[2], p(15) * f[3], p(16) * f[4]};
-  const int deg = a.Vek, kind = a.Mag;
+  const int deg = a.Vek, kind = a.Mag, layout = written_in(kind);
   std::string first, third;
   if (deg < 1) {
     first = "8F9.5";
     third = "3F9.5,5F9.5";
-  } else if (kind == 0 || kind == 3) {
+  } else if (layout == 0 || layout == 3) {
     first = "6F9.5,2F9.3";
     third = "F9.5,2F9.3,3F9.5,2F9.3";
-  } else if (kind == 1) {
+  } else if (layout == 1) {
     first = "6F9.5,2F9.3";
     third = "6F9.5,2F9.3";
-  } else if (kind == 2) {
+  } else if (layout == 2) {
     first = "6F9.5,2F9.3";
     third = "F9.5,F9.3,4F9.5,2F9.3";
   } else {
@@ -374,8 +386,7 @@ void write_origin_atom(int i, const Factors& f) {
   put("(4X,7F9.2)", slots(a.Atom_Code, 9, 7));
 }
 
-void write_group_atom(int i) {
-  const Atom_Type& a = Atoms(i);
+void write_group_atom(const Atom_Type& a, int i) {
   const latx::barray1<float>& p = a.Atom_Par;
   put("(A,1X,A,2X,5F9.5,8X,3I4,7X,I3,2X,A)", a.Atom, a.Typ, slots(p, 1, 5), nint(p(6)), nint(p(7)), nint(p(8)), a.Spc,
       comment(i));
@@ -389,7 +400,7 @@ void write_group_atom(int i) {
 void write_free_atom(int i, const Factors& f, int& sash_counter) {
   const Atom_Type& a = Atoms(i);
   const std::array<float, 5> v = scaled(a, f);
-  put("(A,1X,A,2X,5F9.5,20X,4I3,2X,A)", a.Atom, a.Typ, v, a.N_t, 0, 0, a.Spc, comment(i));
+  put("(A,1X,A,2X,5F9.5,20X,4I3,2X,A)", a.Atom, a.Typ, v, a.N_t, 0, 0, as_given(a.Spc_In_File, a.Spc), comment(i));
   put("(13X,5F9.2)", slots(a.Atom_Code, 1, 5));
   if (a.N_t == 2) {
     put("(4X,6F9.5)", slots(a.Atom_Par, 13, 6));
@@ -398,6 +409,41 @@ void write_free_atom(int i, const Factors& f, int& sash_counter) {
     write_plain_form_factors(a, sash_counter);
     if (a.N_t == 5) write_nuclear_betas(a, true);
   }
+}
+
+void set_internal_coordinates(Atom_Type& a, const Internal_Coordinates& c) {
+  a.Vek = c.deg;
+  a.Mag = c.kind;
+  for (std::size_t k = 0; k < Internal_Slots.size(); ++k) a.Atom_Par(Internal_Slots[k]) = c.values[k];
+}
+
+// For the editor, the atoms of a phase of molecules, from offset + 1, that are
+// written with their internal coordinates, DEG and KIND as the file gave them:
+// those of a group (its first atom and those after it up to the next group)
+// whose every atom holds what the reading converted them to. A group edited,
+// or given an atom, is written as the model holds it, and its KIND says so.
+std::vector<bool> internal_coordinates_given(int offset, int nat) {
+  std::vector<bool> given(static_cast<std::size_t>(std::max(nat, 0)), false);
+  if (!For_Editor) return given;
+  std::vector<int> group(given.size(), 0);  // first atom of each atom's group, 0 for none
+  for (int i = 1, first = 0; i <= nat; ++i) {
+    const Atom_Type& a = Atoms(offset + i);
+    if (control_reader::Field_Has_No_Digit(a.Atom, 6)) continue;
+    if (control_reader::Field_Number_Is_One(a.Atom, 6)) first = i;
+    group[static_cast<std::size_t>(i - 1)] = first;
+  }
+  const auto as_read = [&](int i) {
+    const Atom_Type& a = Atoms(offset + i);
+    return a.Internal_In_File.value && a.Internal_In_File.value->made == Internal_Coordinates_Of(a);
+  };
+  std::vector<bool> whole(given.size() + 1, true);  // by the group's first atom
+  for (int i = 1; i <= nat; ++i)
+    if (const int first = group[static_cast<std::size_t>(i - 1)]; first != 0 && !as_read(i))
+      whole[static_cast<std::size_t>(first)] = false;
+  for (int i = 1; i <= nat; ++i)
+    if (const int first = group[static_cast<std::size_t>(i - 1)]; first != 0)
+      given[static_cast<std::size_t>(i - 1)] = whole[static_cast<std::size_t>(first)];
+  return given;
 }
 
 void write_molecule_atoms(int k, int offset, int& sash_counter) {
@@ -409,14 +455,22 @@ void write_molecule_atoms(int k, int offset, int& sash_counter) {
   line(zmatrix ? "!     dist   Bond-ang  Torsion-ang  X0       Y0       Z0      CHI    Connectiv DEG  KIND"
                : "!    r/xc/rho the/yc/phi phi/zc/z   X0       Y0       Z0      CHI    P16:SAT   DEG  KIND");
   limits_to_degrees();
+  const std::vector<bool> given = internal_coordinates_given(offset, ph.Nat);
   for (int i = offset + 1; i <= offset + ph.Nat; ++i) {
     Atom_Type& a = Atoms(i);
     const bool origin = control_reader::Field_Number_Is_One(a.Atom, 6);
     const bool free = control_reader::Field_Has_No_Digit(a.Atom, 6);
     angles_to_degrees(a, origin && !free);
+    const Atom_Type* written = &a;
+    Atom_Type as_given;
+    if (given[static_cast<std::size_t>(i - offset - 1)]) {
+      as_given = a;
+      set_internal_coordinates(as_given, a.Internal_In_File.value->given);
+      written = &as_given;
+    }
     if (free) write_free_atom(i, f, sash_counter);
-    else if (origin) write_origin_atom(i, f);
-    else write_group_atom(i);
+    else if (origin) write_origin_atom(*written, i, f);
+    else write_group_atom(*written, i);
   }
 }
 

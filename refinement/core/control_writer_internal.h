@@ -63,6 +63,13 @@ const T& as_in_file(const control_model::In_File<T>& in_file, const T& held, Rul
   return For_Editor && in_file.value && rule(*in_file.value) == held ? *in_file.value : held;
 }
 
+// The same for a value that the reading replaced by what a rule made of more
+// than the value: the file's while the model holds what the reading made.
+template <class T>
+const T& as_given(const control_model::In_File<control_model::Given_And_Made<T>>& in_file, const T& held) {
+  return For_Editor && in_file.value && in_file.value->made == held ? in_file.value->given : held;
+}
+
 inline std::vector<float> written_w_pat() {
   const std::vector<float> held(&control_model::Head.W_PAT(1), &control_model::Head.W_PAT(1) + run_dimensions::NUM_PATT);
   return as_in_file(control_model::Head.W_PAT_In_File, held, control_reader::W_PAT_As_Read);

@@ -69,7 +69,7 @@ void write_control_lines(int k) {
     const Phase_Pattern_Type& kp = Phase_Patterns(k, 1);
     put("(A,A)", "!Nat Dis " + label + " Pr1 Pr2 Pr3 Jbt", " Irf Isy Str Furth       ATZ    Nvk Npr More");
     const std::array<float, 3> pr = written_pr(k, 1);
-    put("(3I4,3F4.1,5I4,F15.3,3I4)", ph.Nat, ph.Dis, third, pr[0], pr[1], pr[2], ph.Jbt, written_irf(k, 1), ph.Isy, ph.Str, ph.Furth, ph.ATZ, written_nvk(ph), kp.Npr, ph.More);
+    put("(3I4,3F4.1,5I4,F15.3,3I4)", ph.Nat, ph.Dis, third, pr[0], pr[1], pr[2], ph.Jbt, written_irf(k, 1), ph.Isy, ph.Str, as_given(ph.Furth_In_File, ph.Furth), ph.ATZ, written_nvk(ph), kp.Npr, ph.More);
     line("!");
     if (ph.More != 0) {
       put("(A,A)", "!Jvi Jdi Hel Sol Mom Ter  Brind", "   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains");
@@ -80,7 +80,7 @@ void write_control_lines(int k) {
     return;
   }
   line("!Nat Dis " + label + " Jbt Isy Str Furth        ATZ     Nvk More");
-  put("(7I4,F16.4,2I4)", ph.Nat, ph.Dis, third, ph.Jbt, ph.Isy, ph.Str, ph.Furth, ph.ATZ, written_nvk(ph), ph.More);
+  put("(7I4,F16.4,2I4)", ph.Nat, ph.Dis, third, ph.Jbt, ph.Isy, ph.Str, as_given(ph.Furth_In_File, ph.Furth), ph.ATZ, written_nvk(ph), ph.More);
   if (ph.More != 0) {
     line("!Jvi Jdi Hel Sol Mom Ter  N_Domains");
     put("(6I4,I7)", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, ph.N_Domains);

@@ -190,59 +190,22 @@ char unique_axis(const sym::Space_Group_Type& group) {
 }
 
 void constrain_cell_codes(int p, const Instructions& in, int& Max_Lcode) {
-  const Phase_Type& ph = Phases(p);
   latx::barray1<float>& cell = Calc.Cell_Work;
   for (int k = 1; k <= rd::NUM_PATT; ++k) {
     latx::barray1<float>& c = Phase_Patterns(p, k).Prof_Code;
-    const auto code = [&](int e) -> float& { return c(5 + e); };  // a=1 .. gamma=6
+    std::array<float, 6> codes{};
     for (int e = 1; e <= 6; ++e) {
-      if (in.vary_cell && std::abs(code(e)) < 0.001f) code(e) = 1.0f;
-      if (in.fix_cell) code(e) = 0.0f;
+      float& code = c(5 + e);  // a=1 .. gamma=6
+      if (in.vary_cell && std::abs(code) < 0.001f) code = 1.0f;
+      if (in.fix_cell) code = 0.0f;
+      codes[static_cast<std::size_t>(e - 1)] = code;
     }
-    if (!has_number(code(1)) && std::abs(code(1)) >= 0.01f) code(1) = new_code(Max_Lcode);
-    const auto fix_angles = [&](std::initializer_list<int> angles) {
-      for (const int e : angles) {
-        code(e) = 0.0f;
-        cell(e) = 90.0f;
-      }
-    };
-    const auto tie = [&](int e, int to) {
-      code(e) = code(to);
-      cell(e) = cell(to);
-    };
-    switch (ph.Laue) {
-      case 2:
-        switch (unique_axis(ph.Space_Group)) {
-          case 'b': fix_angles({4, 6}); break;
-          case 'c': fix_angles({4, 5}); break;
-          case 'a': fix_angles({5, 6}); break;
-          default: break;
-        }
-        break;
-      case 3: fix_angles({4, 5, 6}); break;
-      case 4: case 5:
-        tie(2, 1);
-        fix_angles({4, 5, 6});
-        break;
-      case 6: case 7:
-        if (!has_number(code(4)) && std::abs(code(4)) >= 0.01f) code(4) = new_code(Max_Lcode);
-        tie(2, 1);
-        tie(3, 1);
-        tie(5, 4);
-        tie(6, 4);
-        break;
-      case 8: case 9: case 10: case 11: case 12:
-        tie(2, 1);
-        fix_angles({4, 5});
-        code(6) = code(1);
-        cell(6) = 120.0f;
-        break;
-      case 13: case 14:
-        tie(2, 1);
-        tie(3, 1);
-        fix_angles({4, 5, 6});
-        break;
-      default: break;
+    std::array<float, 6> lattice{};
+    for (int e = 1; e <= 6; ++e) lattice[static_cast<std::size_t>(e - 1)] = cell(e);
+    Cell_Codes_By_Laue(Phases(p), codes, Max_Lcode, &lattice);
+    for (int e = 1; e <= 6; ++e) {
+      c(5 + e) = codes[static_cast<std::size_t>(e - 1)];
+      cell(e) = lattice[static_cast<std::size_t>(e - 1)];
     }
   }
 }
@@ -412,6 +375,58 @@ void add_opposite_vectors(int p, int& Max_Lcode) {
 }
 
 }  // namespace
+
+void Cell_Codes_By_Laue(const control_model::Phase_Type& ph, std::array<float, 6>& codes, int& Max_Lcode, std::array<float, 6>* cell) {
+  const auto code = [&](int e) -> float& { return codes[static_cast<std::size_t>(e - 1)]; };  // a=1 .. gamma=6
+  std::array<float, 6> unused{};
+  std::array<float, 6>& lattice = cell ? *cell : unused;
+  const auto value = [&](int e) -> float& { return lattice[static_cast<std::size_t>(e - 1)]; };
+  if (!has_number(code(1)) && std::abs(code(1)) >= 0.01f) code(1) = new_code(Max_Lcode);
+  const auto fix_angles = [&](std::initializer_list<int> angles) {
+    for (const int e : angles) {
+      code(e) = 0.0f;
+      value(e) = 90.0f;
+    }
+  };
+  const auto tie = [&](int e, int to) {
+    code(e) = code(to);
+    value(e) = value(to);
+  };
+  switch (ph.Laue) {
+    case 2:
+      switch (unique_axis(ph.Space_Group)) {
+        case 'b': fix_angles({4, 6}); break;
+        case 'c': fix_angles({4, 5}); break;
+        case 'a': fix_angles({5, 6}); break;
+        default: break;
+      }
+      break;
+    case 3: fix_angles({4, 5, 6}); break;
+    case 4: case 5:
+      tie(2, 1);
+      fix_angles({4, 5, 6});
+      break;
+    case 6: case 7:
+      if (!has_number(code(4)) && std::abs(code(4)) >= 0.01f) code(4) = new_code(Max_Lcode);
+      tie(2, 1);
+      tie(3, 1);
+      tie(5, 4);
+      tie(6, 4);
+      break;
+    case 8: case 9: case 10: case 11: case 12:
+      tie(2, 1);
+      fix_angles({4, 5});
+      code(6) = code(1);
+      value(6) = 120.0f;
+      break;
+    case 13: case 14:
+      tie(2, 1);
+      tie(3, 1);
+      fix_angles({4, 5, 6});
+      break;
+    default: break;
+  }
+}
 
 void Symmetry_Constraints(bool) {
   int& max_lcode = Job_Options.Max_Lcode;

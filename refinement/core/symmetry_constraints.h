@@ -16,6 +16,7 @@
 #include <array>
 #include <optional>
 
+#include "control_model.h"
 #include "latx_bounded_array.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_magnetic_groups.h"
@@ -36,6 +37,14 @@ struct Site_Stabiliser {
 // Applies the constraints to the codewords of the whole model (debug: a
 // listing of the work, not produced by this build).
 void Symmetry_Constraints(bool debug);
+
+// The codewords of the cell of a phase (a, b, c, alpha, beta, gamma) by its
+// Laue class: a code of a that asks for refinement without a number gets the
+// next one (so does alpha of a rhombohedral cell), the class fixes some codes
+// (0) and ties others to the code of a or alpha. With a cell, its values
+// follow (angles 90 or 120, tied lengths and angles equal).
+void Cell_Codes_By_Laue(const control_model::Phase_Type& ph, std::array<float, 6>& codes, int& Max_Lcode,
+                        std::array<float, 6>* cell = nullptr);
 
 // The codewords of a position constrained by its site symmetry.
 void Get_atompos_ctr(const vec3<float>& x, const latx_crystallographic_symmetry::Space_Group_Type& group,

@@ -142,6 +142,29 @@ TEST_F(DialogsUnchanged, CodesTheButtonsDoNotOfferAreKept) {
   EXPECT_FLOAT_EQ(pat.Sf_Coef(3, 1), 4.1f);
 }
 
+// A file that numbers its codes itself (Aut 0) marks its background for a later stage with
+// multipliers alone (1.00), which its run leaves fixed and which show ticked. A box of them that
+// the user clears and ticks again asks for the refinement: the save numbers that code after the
+// file's own parameter, the others stay as the file gives them; a box cleared and left so is fixed.
+TEST_F(DialogsUnchanged, AMarkOfTheFileThatTheUserTicksIsNumbered) {
+  constexpr int grid = 1042;  // the polynomial coefficients, each with its box
+  const auto click = [](int column) -> User::Step { return [=] { return kt::ToggleCell(128, grid, column, 1); }; };
+  copy_example("pbso4/PBSO4.CWN");
+  editor_main_window::Open_Main_Window();
+  load_data("pbso4-marked");
+  int p = 1;
+  {
+    const User user({click(2), click(2), click(6), press(128, 1)});
+    background_pages::Background_Coefficients_Dialog(p);
+  }
+  ASSERT_TRUE(control_file_commands::Save_Sequence("saved.pcr"));
+  const std::string saved = read_file("saved.pcr");
+  EXPECT_NE(saved.find("\n       21.00        1.00        0.00        0.00        0.00        0.00\n"), std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("\n       2    !Number of refined parameters\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\n     1.00000     0.000"), std::string::npos) << "the scale's mark stays\n" << saved;
+}
+
 // On a screen of 1366 by 768 the main window and every dialog, as it is shown, lie on the screen
 // with all their fields in view.
 TEST_F(DialogsUnchanged, EveryDialogFitsASmallScreen) {

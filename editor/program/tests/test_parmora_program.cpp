@@ -796,9 +796,12 @@ std::vector<std::string> values_of(const std::string& text) {
 // pattern is plotted, marked 4 by the reading) and the magnetic job's Ls2 0,
 // Irf 0 and Pr1-Pr3 0 0 0 of its magnetic phase (-1 and 0 0 1 when read) and the
 // Shape1 0 of its profile 5 (0.00001 when read) are saved as they were, and
-// so are the Dum and Ias 0 of the profile-matching job (1 when read) and the
-// Jtyp 0 of the numbered job's phase (read as its pattern's Job, 1), and the
-// weights and wavelength lines of a job of two patterns.
+// so are the Dum and Ias 0 of the profile-matching job (1 when read), the
+// Jtyp 0 of the numbered job's phase (read as its pattern's Job, 1), the
+// weights and wavelength lines of a job of two patterns, the rigid block of
+// the molecule job in spherical coordinates (KIND -1, read as Cartesian), the
+// Furth 0 of the symmetry-mode job (its 5 amplitudes when read) and the Spc 0
+// of the multipole and SASH atoms of the mixed job (their records' numbers).
 TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
   struct Dialog {
     const char* name;
@@ -916,15 +919,18 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
        .dialogs = {"Background coefficients", "Atoms of a magnetic phase", "Constraints"}, .calculate = true,
        .values_kept = true},
       {.name = "molecule", .file = data / "molecule.pcr",
-       .dialogs = {"Background points", "Micro-absorption", "Atoms of a rigid-body phase", "Constraints"}, .calculate = true},
+       .dialogs = {"Background points", "Micro-absorption", "Atoms of a rigid-body phase", "Constraints"}, .calculate = true,
+       .values_kept = true},
       // (its name without the "FIX xyz" that the reading adds, its connectivity note with the charges as written)
       {.name = "modes", .file = data / "modes.pcr",
        .dialogs = {"Background coefficients", "Micro-absorption", "Atoms of a symmetry-mode phase", "Constraints"},
-       .calculate = true,
+       .calculate = true, .values_kept = true,
        .kept = {"Distorted perovskite by symmetry modes", "Ti TI 0 0 0 0.5 1 0 0 0 0 # conn FE+3 o-2 2.1"}},
-      // (no parameter refined: no constraints; its form-factor atom has no table: the refinement program does not run it)
+      // (no parameter refined: no constraints; its form-factor atom has no table: the refinement program does not run it;
+      // its space-group line in the writer's words)
       {.name = "mixed", .file = data / "mixed.pcr", .dialogs = {"Background coefficients", "Atoms of a nuclear and magnetic phase"},
-       .calculate = true, .runs = false},
+       .calculate = true, .runs = false,
+       .kept = {"Fe2 MULT 0 0 0.5 0 0 0.5 0.5 4 0", "O1 SASH 0 0 0 0.5 0 0.5 0.5 4 0"}},
   };
   const fs::path base = suite_testing::scratch_path();
   const std::string save = "command 0 40008\ncommand 0 40012\nwait exit\n";
@@ -1074,6 +1080,112 @@ TEST(ParmoraProgram, AnEditOfOneValueOfAnAtomsPageChangesThatValueAlone) {
   }
 }
 
+// Values that the reading of a control file converts or replaces are saved as
+// the file gave them while the user leaves them: the rigid block of
+// molecule-tied.pcr given in spherical coordinates with KIND -1 (read as
+// Cartesian coordinates, KIND 1), the Furth 0 of the symmetry-mode phase (read
+// as its 5 amplitudes) and the Spc 0 of the multipole and SASH atoms of a mixed
+// phase (read as the numbers of their records), and the atom codes of the
+// profile-matching phase of pbso4-matching.pcr with its count of refined
+// parameters (read fixed, 14 counted), and the values that the reading
+// replaces by those a run takes: a March-Dollase G1 of 0 (read 1), the 0
+// integration steps of a March-Dollase-Wright model (read 20), the Ioc 0 and
+// Prf 1 of a time-of-flight pattern with a resolution file (read 1 and 3), and
+// the codes that a FIX line of backgrounds.pcr fixes (read 0) and its
+// Debye-like distances 0 (read 1); the refinement program calculates from the
+// file saved what it calculates from the file read. A
+// coordinate of the block edited, the block is saved as the model holds it,
+// KIND 1 and Cartesian coordinates, with the edit, and the other block as the
+// file gave it; the refinement program calculates from it what it calculates
+// from the file read with that block so written.
+TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
+  struct Case {
+    const char* name;
+    const char* file;  // of the editor's test data
+    std::string steps;
+    std::vector<std::string> held;
+    bool values_kept;              // every value of the file read (values_of)
+    std::string reference = "";    // what the run of the file saved is compared with: the file read with this
+    std::string replaced = "";     // text in place of `reference`
+    bool runs = true;
+  };
+  const std::string n1 = "    0.00000    0.000    0.000  0.50000  0.10000  0.20000    0.000    0.000     1    -1\n";
+  const std::string n2 = "\n    2.00000    0.000    0.000\n";
+  const std::string block = n1 + "       0.00     0.00     0.00    30.50    61.00    71.00     0.00\n"
+                            "N2     N       0.00000  0.00000  0.00000  1.00000  1.00000  0.00000  0.00000  0.00000  0"
+                            "\n                  0.00     0.00     0.00     0.00     0.00" + n2;
+  const std::string cartesian = "    0.00000  0.00000  0.00000  0.50000  0.10000  0.20000    0.000    0.000     1     1\n"
+                                "       0.00     0.00     0.00    30.50    61.00    71.00     0.00\n"
+                                "N2     N       0.00000  0.00000  0.00000  1.00000  1.00000  0.00000  0.00000  0.00000  0"
+                                "\n                  0.00     0.00     0.00     0.00     0.00\n    0.50000  0.00000  2.00000\n";
+  const std::vector<Case> cases = {
+      {"rigid block in spherical coordinates", "molecule-tied.pcr", "", {"  " + n1, "\n  " + n2.substr(1)}, true},
+      {"amplitudes of a symmetry-mode phase", "modes.pcr", "",
+       {"\n   2   0   0 0.0 0.0 1.0   6   0   0   0   0          0.000   0   5   1\n"}, true},
+      {"multipole and SASH atoms", "mixed.pcr", "",
+       {"\nFe2    MULT      0  0    0.50000   0.00000   0.00000   0.50000   0.50000    4    0  \n",
+        "\nO1     SASH      0  0    0.00000   0.50000   0.00000   0.50000   0.50000    4    0  \n"},
+       false, "", "", false},
+      {"atom codes and count of a profile-matching phase", "pbso4-matching.pcr", "",
+       {"\n      30    !Number of refined parameters\n", "\n                151.00     0.00   161.00   261.00      0.00\n"},
+       true, "", "", false},
+      {"a March-Dollase G1 of 0", "nuclear.pcr", "", {"Asy4  \n  0.00000  0.00000"}, false},
+      {"integration steps 0 of a March-Dollase-Wright model", "broadening.pcr", "",
+       {"(naxes, N_Int_steps)\n     2     0\n"}, false, "", "", false},
+      {"output flags of a time-of-flight pattern with a resolution file", "tof.pcr", "",
+       {"Ana\n   0   0   0   0   1   0   0   0   0   1   0"}, false, "", "", false},
+      {"codes that a FIX line fixes and Debye-like distances 0", "backgrounds.pcr", "",
+       {"\n  0.9000   51.00  0.3000   61.00  0.2000   71.00\n", "\n       91.00      101.00      111.00      121.00",
+        "Pattern#  1\n       5.000       2.500       0.000       0.000       0.000       0.000\n"
+        "        0.00        0.00        0.00        0.00        0.00        0.00\n       0.000       0.000       0.000"
+        "       0.000       0.000       0.000\n"},
+       false, "", "", false},
+      {"rigid block edited", "molecule-tied.pcr",
+       "button 181 1030\nwait dialog 104\nbutton 263 1034\nwait dialog 167\ncell 167 1408 2 5 0.5\nbutton 167 1\nbutton 104 1\n",
+       {"\n      0.00000  0.00000  0.00000  0.50000  0.10000  0.20000    0.000    0.000     1     1\n",
+        "\n      0.50000  0.00000  2.00000\n", "\n      1.50000  109.500  120.000\n"},
+       false, block, cartesian},
+  };
+  const fs::path base = suite_testing::scratch_path();
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = base / std::to_string(++n);
+    fs::create_directories(dir);
+    const std::string code = fs::path(c.file).stem().string();
+    const std::string read = suite_testing::read_file(fs::path(EDITOR_DATA) / c.file);
+    fs::copy_file(fs::path(EDITOR_DATA) / c.file, dir / c.file);
+    // the pattern that a profile-matching phase is opened with
+    if (read.find("\nPBSO4.CWN\n") != std::string::npos)
+      fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+    for (const char* beside : {"tof.irf", "multi_x.xy"})
+      if (read.find("\n" + std::string(beside) + "\n") != std::string::npos && !fs::exists(dir / beside))
+        fs::copy_file(fs::path(EDITOR_DATA) / beside, dir / beside);
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "command 0 40008\ncommand 0 40012\nwait exit\n";
+    std::string errors;
+    ASSERT_EQ(run_parmora(dir, c.file, errors), 0) << c.name << ": " << errors;
+    const std::string saved = suite_testing::read_file(dir / c.file);
+    for (const std::string& text : c.held) EXPECT_NE(saved.find(text), std::string::npos) << c.name << ": " << text << "\n" << saved;
+    if (c.values_kept) {
+      EXPECT_EQ(values_of(saved), values_of(read)) << c.name << "\n" << saved;
+    }
+    if (!c.runs) continue;
+    std::string reference = read;
+    if (!c.reference.empty()) {
+      ASSERT_NE(reference.find(c.reference), std::string::npos) << c.name;
+      reference.replace(reference.find(c.reference), c.reference.size(), c.replaced);
+    }
+    for (const char* run : {"run as read", "run as saved"}) fs::create_directories(dir / run);
+    const Run_Result first = run_job(dir / "run as read", code, reference, true);
+    const Run_Result second = run_job(dir / "run as saved", code, saved, true);
+    EXPECT_EQ(first.status, 0) << c.name;
+    EXPECT_EQ(second.status, 0) << c.name;
+    EXPECT_EQ(second.varied, first.varied) << c.name;
+    EXPECT_EQ(second.chi2, first.chi2) << c.name;
+    EXPECT_FALSE(first.profile.empty()) << c.name;
+    EXPECT_TRUE(second.profile == first.profile) << c.name << ": the patterns calculated differ";
+  }
+}
+
 // A background of Chebychev polynomials (Nba -5, as the refinement program
 // reads it and as pcrmake writes it): the pattern page's Background button
 // opens its 24 coefficients, not a dialog of 5 points that refuses OK; the
@@ -1183,8 +1295,11 @@ std::string rewritten_by_the_console(const fs::path& dir, const std::string& fil
 // numbered after the job's own, as their sites allow (y of the four atoms on the mirror stays
 // fixed), and the refinement program refines the 5 + 11 parameters. The codes such a job marks
 // for a later stage with a multiplier alone (1.00), which its run leaves fixed, stay as the file
-// gives them, unedited, through the Constraints dialog and beside the positions refined: the file
-// saved unedited is the one that the refinement program's reader and writer give.
+// gives them, unedited, through the Constraints dialog, beside the positions refined and after a
+// Refine All cancelled: the file saved unedited is the one that the refinement program's reader
+// and writer give. Ticked by Refine All, they are numbered and refined as every tick is, the
+// scale as the background, and the cell as its Laue class allows: the angles of the orthorhombic
+// cell stay fixed, so that every parameter numbered is one the refinement program refines.
 TEST(ParmoraProgram, EditsOfAJobThatNumbersItsCodesKeepItSo) {
   struct Case {
     const char* name;
@@ -1197,6 +1312,7 @@ TEST(ParmoraProgram, EditsOfAJobThatNumbersItsCodesKeepItSo) {
   const std::string positions = "button 181 1030\nwait dialog 104\nbutton 263 1034\nwait dialog 174\nbutton 174 1269\n"
                                 "button 174 1\nbutton 104 1\n";
   const std::string marks = "\n        1.00        1.00        1.00        0.00        0.00        0.00\n";
+  const std::string background = "button 181 1030\nwait dialog 104\nbutton 124 1125\nwait dialog 128\n";
   const std::string scale_mark = "\n  1.0000       0.10000   0.00000   0.00000   0.00000   0.00000       0\n"
                                  "     1.00000     0.000     0.000     0.000     0.000     0.000\n";
   const std::vector<Case> cases = {
@@ -1212,6 +1328,20 @@ TEST(ParmoraProgram, EditsOfAJobThatNumbersItsCodesKeepItSo) {
       {"marks unedited", "pbso4-marked.pcr", "", {marks, scale_mark, "\n       1    !Number of refined parameters\n"}, 1, true},
       {"marks through the Constraints dialog", "pbso4-marked.pcr", "button 181 1457\nwait dialog 129\nbutton 129 1\n",
        {marks, scale_mark}, 1, true},
+      {"marks after a Refine All cancelled", "pbso4-marked.pcr",
+       background + "button 128 1342\nbutton 128 2\nbutton 124 1125\nwait dialog 128\nbutton 128 1\nbutton 104 1\n",
+       {marks, scale_mark}, 1, true},
+      {"background marks ticked by Refine All", "pbso4-marked.pcr", background + "button 128 1342\nbutton 128 1\nbutton 104 1\n",
+       {"\n       21.00       31.00       41.00       51.00       61.00       71.00\n",
+        "\n       7    !Number of refined parameters\n"},
+       7},
+      {"scale mark and cell ticked by Refine All", "pbso4-marked.pcr",
+       "button 181 1030\nwait dialog 104\nbutton 263 1271\nwait dialog 200\ntab 200 1441 266\nbutton 200 1342\n"
+       "button 200 1\nbutton 104 1\n",
+       {marks, "\n    31.00000     0.000    41.000     0.000     0.000     0.000\n",
+        "\n   21.00000   51.00000   61.00000    0.00000    0.00000    0.00000\n",
+        "\n     0.00     0.00    71.00    81.00    91.00   101.00\n", "\n      10    !Number of refined parameters\n"},
+       10},
       {"marks beside positions refined", "pbso4-marked.pcr", positions,
        {marks, scale_mark, "\n      12    !Number of refined parameters\n",
         "\nPb     PB      0.18820  0.25000  0.16700  0.79000   0.50000   0   0   0    0  \n"

@@ -1,7 +1,10 @@
 #include "codeword_grids.h"
 
+#include <array>
 #include <cmath>
+#include <set>
 
+#include "codewords.h"
 #include "control_model.h"
 #include "dialog_fields.h"
 #include "editor_state.h"
@@ -37,6 +40,26 @@ int count_number(int n) {
     for (int s = 1; s <= run_dimensions::Glb_Slots; ++s) take(Patterns(p).Glb_Code(s));
   }
   return count;
+}
+
+// The refine boxes (grid, column, row) that the user ticked since their grid
+// was filled, by the box itself or by Refine All: a refinement the user asks
+// for, also where the file gave its code as a multiplier alone.
+std::set<std::array<int, 3>> user_ticks;
+
+void note_box(int grid, int column, int row, bool ticked) {
+  if (ticked) user_ticks.insert({grid, column, row});
+  else user_ticks.erase({grid, column, row});
+}
+
+// The refine box at (grid, column, row) into a codeword.
+void read_box(int grid, int column, int row, float& code) {
+  int ticked = 0;
+  gui::WGridGetCellCheckBox(grid, column, row, ticked);
+  if (ticked == 0)
+    code = 0.0f;
+  else if (std::fabs(code) < 0.001f)
+    code = 1.0f;
 }
 
 int colour_of(const std::string& state) {
@@ -96,15 +119,24 @@ void Put_Grid_Refinable(int grid, int column, int row, float value, const std::s
   if (state == "refco" || state == "refin" || state == "fixed") gui::WGridColourCell(grid, column, row, colour_of(state), -1);
   dialog_fields::Show_Cell_Real(grid, column, row, value, format);
   gui::WGridPutCellCheckBox(grid, column + 1, row, state == "fixed" ? 0 : 1);
+  note_box(grid, column + 1, row, false);
 }
 
 void Get_Grid_Refine_Check(int grid, int column, int row, float& code) {
+  read_box(grid, column, row, code);
+  Take_User_Tick(grid, column, row, code);
+}
+
+void Note_User_Box(int grid, int column, int row) {
   int ticked = 0;
   gui::WGridGetCellCheckBox(grid, column, row, ticked);
-  if (ticked == 0)
-    code = 0.0f;
-  else if (std::fabs(code) < 0.001f)
-    code = 1.0f;
+  note_box(grid, column, row, ticked != 0);
+}
+
+bool User_Ticked(int grid, int column, int row) { return user_ticks.contains({grid, column, row}); }
+
+void Take_User_Tick(int grid, int column, int row, const float& code) {
+  if (User_Ticked(grid, column, row) && std::fabs(code) >= 0.001f && parameter_number(code) == 0) codewords::Unmark(code);
 }
 
 void On_Grid_Refine_Check(int group, const std::string& format) {
@@ -112,12 +144,16 @@ void On_Grid_Refine_Check(int group, const std::string& format) {
   const int grid = e.value2, column = e.value5, row = e.value6;
   if (e.value3 != column || e.value4 != row || group <= 0 || column % group != 0) return;
   gui::WDialogSelect(e.win);
-  Get_Grid_Refine_Check(grid, column, row, Grid_Code);
+  read_box(grid, column, row, Grid_Code);
   double value = 0.0;
-  if (!dialog_fields::Read_Cell_Real(grid, column - 1, row, value)) return;
+  if (!dialog_fields::Read_Cell_Real(grid, column - 1, row, value)) {
+    Note_User_Box(grid, column, row);
+    return;
+  }
   Grid_Value = static_cast<float>(value);
   Grid_State = Codeword_State(Grid_Code);
   Put_Grid_Refinable(grid, column - 1, row, Grid_Value, Grid_State, format);
+  Note_User_Box(grid, column, row);
 }
 
 void Put_Refinable(int grid, int column, int row, float value, float code, const std::string& format) {
@@ -136,7 +172,9 @@ void Set_All(int grid, std::initializer_list<int> columns, int rows, const std::
   for (int row = 1; row <= rows; ++row)
     for (const int column : columns) {
       double v = 0.0;
-      if (dialog_fields::Read_Cell_Real(grid, column, row, v)) Put_Grid_Refinable(grid, column, row, static_cast<float>(v), state, format);
+      if (!dialog_fields::Read_Cell_Real(grid, column, row, v)) continue;
+      Put_Grid_Refinable(grid, column, row, static_cast<float>(v), state, format);
+      note_box(grid, column + 1, row, state != "fixed");
     }
   gui::WKitLastError();
 }

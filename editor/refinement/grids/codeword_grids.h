@@ -44,11 +44,26 @@ std::string Param_Name(int n);
 std::string Codeword_State(float code);
 
 // Writes a refinable number into the cell (grid, column, row) of the current
-// dialog, coloured by its state, and sets the box in column + 1.
+// dialog, coloured by its state, and sets the box in column + 1, as the
+// program shows it (no tick of the user's).
 void Put_Grid_Refinable(int grid, int column, int row, float value, const std::string& state, const std::string& format);
 // Reads the refine box at (grid, column, row) into a codeword: cleared 0;
-// ticked keeps it, or makes it 1 when it was 0.
+// ticked keeps it, or makes it 1 when it was 0. A box that the user ticked
+// makes the model's code one to number (Take_User_Tick).
 void Get_Grid_Refine_Check(int grid, int column, int row, float& code);
+
+// The ticks of the user. A file that numbers its codes itself may give a code
+// as a multiplier alone, which its run leaves fixed and which a save keeps as
+// it is: its box shows ticked. A box that the user ticks (by a click or by
+// Refine All) since the grid was filled asks for the refinement all the same,
+// and the save numbers it.
+// Notes the box at (grid, column, row) as the user left it.
+void Note_User_Box(int grid, int column, int row);
+// Whether the user ticked that box since its grid was filled.
+bool User_Ticked(int grid, int column, int row);
+// The model's code read from that box: when the user ticked it, a refinement
+// to number (the mark of the file's own code is dropped).
+void Take_User_Tick(int grid, int column, int row, const float& code);
 // Answers the click on a refine box of a grid whose numbers take `group`
 // columns each, the box last: recolours the value by the new state. Takes the
 // grid and the cell from the editor's last message.
