@@ -268,9 +268,9 @@ std::vector<std::string> CIF_Formula_Words(std::span<const std::string> words);
 // Species and counts of _chemical_formula_sum, each species once (its counts
 // added) in the order it first appears; counts only when the span is given.
 // Words of a symbol and a count ("C12 H10 N2 O", a count apart after its
-// symbol joined to it), symbols run together ("SiO2") and groups in
-// parentheses with an optional multiplier after them ("V (O2 H)", "Ca3 (P
-// O4)2") are read. A formula that does not read so gives no species and is
+// symbol joined to it), symbols run together, each begun by a capital
+// ("SiO2", "CH4"), and groups in parentheses with an optional multiplier
+// after them ("V (O2 H)", "Ca3 (P O4)2") are read. A formula that does not read so gives no species and is
 // kept in CIF_Formula_Fault.
 void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end, int& n_species,
                       std::span<std::string> species, std::span<float> counts = {});

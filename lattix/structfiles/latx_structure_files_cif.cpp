@@ -201,31 +201,33 @@ bool formula_count(std::string_view text, float& count) {
 
 using Species_Counts = std::vector<std::pair<std::string, float>>;
 
-// The species of one formula word: one or two letters and an optional count
-// ("Si8", "FE2", "O"), else symbols run together, each a capital and an
-// optional small letter with its optional count ("SiO2", "H2O"). False for
-// a word that reads neither way.
+// The species of one formula word: symbols run together, each an upper-case
+// letter and an optional lower-case one with its optional count ("SiO2",
+// "CH4", "Fe2", "O"), as CIF writes symbols; else, for a word not written so,
+// one or two letters and an optional count ("pb", "o4"). False for a word
+// that reads neither way.
 bool formula_word(std::string_view word, Species_Counts& out) {
-  const auto letter = [&](std::size_t i) {
-    return i < word.size() && std::isalpha(static_cast<unsigned char>(word[i]));
-  };
-  float count = 1.0f;
-  const std::size_t head = letter(1) ? 2 : 1;
-  if (letter(0) && (word.size() == head || formula_count(word.substr(head), count))) {
-    out.emplace_back(std::string(word.substr(0, head)), count);
-    return true;
-  }
-  for (std::size_t i = 0; i < word.size();) {
-    if (!std::isupper(static_cast<unsigned char>(word[i]))) return false;
+  const auto at = [&](std::size_t i) { return i < word.size() ? static_cast<unsigned char>(word[i]) : 0; };
+  Species_Counts run;
+  std::size_t i = 0;
+  while (std::isupper(at(i))) {
     std::size_t j = i + 1;
-    if (j < word.size() && std::islower(static_cast<unsigned char>(word[j]))) ++j;
+    if (std::islower(at(j))) ++j;
     std::size_t k = j;
-    while (k < word.size() && (std::isdigit(static_cast<unsigned char>(word[k])) || word[k] == '.')) ++k;
-    count = 1.0f;
-    if (k > j && !formula_count(word.substr(j, k - j), count)) return false;
-    out.emplace_back(std::string(word.substr(i, j - i)), count);
+    while (std::isdigit(at(k)) || at(k) == '.') ++k;
+    float count = 1.0f;
+    if (k > j && !formula_count(word.substr(j, k - j), count)) break;
+    run.emplace_back(std::string(word.substr(i, j - i)), count);
     i = k;
   }
+  if (i == word.size() && !run.empty()) {
+    out.insert(out.end(), run.begin(), run.end());
+    return true;
+  }
+  float count = 1.0f;
+  const std::size_t head = std::isalpha(at(1)) ? 2 : 1;
+  if (!std::isalpha(at(0)) || !(word.size() == head || formula_count(word.substr(head), count))) return false;
+  out.emplace_back(std::string(word.substr(0, head)), count);
   return true;
 }
 

@@ -154,7 +154,7 @@ TEST(IoRuns, CifZThatIsNoNumberOfFormulaUnitsIsNotTaken) {
 // The formula in every form the field's programs write: the dictionary's,
 // with or without a count of 1, whole counts with decimals, fractional counts,
 // and the count written apart from its symbol by older files of this suite,
-// and groups in parentheses. The formula only describes the structure: a
+// groups in parentheses and symbols run together. The formula only describes the structure: a
 // species that is no element, or a formula that does not read, is said and
 // the species and weight are those of the atoms (O4 Pb S in the cell of Z 4).
 TEST(IoRuns, CifFormulaInEveryWrittenFormGivesItsWeight) {
@@ -173,6 +173,10 @@ TEST(IoRuns, CifFormulaInEveryWrittenFormGivesItsWeight) {
       {"'Pb0.5 (S O2)2'",
        {"  >> Molecular formula:  Pb0.5 S2 O4\n", "  >> Molecular weight:   231.72\n"},
        {"!!!", "WRONG"}},
+      // symbols run together, each begun by a capital, quoted or not (the run failed: "PbSO: incorrect atomic symbol")
+      {"'PbSO4'", {"  >> Molecular formula:  Pb S O4\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
+      {"PbSO4", {"  >> Molecular formula:  Pb S O4\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
+      {"'O4PbS'", {"  >> Molecular formula:  O4 Pb S\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
       {"'O4 Pb S Xx'",
        {"   > _chemical_formula_sum of pbso4.cif names Xx, which is no element: the species are taken from the atoms\n",
         "  >> Molecular weight:   303.26\n"},
