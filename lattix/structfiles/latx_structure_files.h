@@ -295,7 +295,7 @@ void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, 
 // ops); its rows end at a blank line, the next item, "loop_" or "data_".
 void Read_CIF_Symm(std::span<const std::string> lines, int& n_ini, int n_end, int& n_ops,
                    std::span<std::string> ops);
-// The publication title.
+// The publication title (of a text field, its first line).
 void Read_CIF_Title(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title);
 // The number of formula units (0 without one).
 void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& z);

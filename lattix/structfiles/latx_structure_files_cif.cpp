@@ -898,17 +898,27 @@ void Read_CIF_Symm(std::span<const std::string> given, int& n_ini, int n_end, in
   for (int k = 0; k < n_ops; ++k) lsu::set_text(ops[static_cast<std::size_t>(k)], r.ops[static_cast<std::size_t>(k)]);
 }
 
+// The title is read by the value rules of CIF: "?" and "." are no title, a
+// quote ends only before a blank (so that a title may hold the other quote
+// or an apostrophe), and the title of a text field is its first line of
+// text, on its opening ";" line or after it, without the ";" delimiters. A
+// text field opened by "; ?", the unknown title of the submission forms, is
+// none.
 void Read_CIF_Title(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title) {
-  bool found = false;
-  std::string value = item_value(lines, n_ini, n_end, "_publ_section_title", true, value_width, &found);
-  if (lsu::trim(value) == "; ?" || lsu::trim(value) == "#") {
+  int n = n_ini;
+  if (lsu::trim(item_value(lines, n, n_end, "_publ_section_title", true)) == "; ?") {
+    n_ini = n;
     lsu::set_text(title, "");
     return;
   }
-  if (found && lsu::len_trim(value) <= 3 && n_ini + 2 <= static_cast<int>(lines.size()))
-    value = lsu::adjustl(lines[static_cast<std::size_t>(n_ini + 1)]);
-  unquote(value);
-  lsu::set_text(title, value);
+  const detail::Cif_Item it = detail::cif_item(lines, n_ini, n_end, "_publ_section_title");
+  if (it.line > 0) n_ini = it.line;
+  std::string text;
+  if (it.run_on) text = written_after(lines, n_ini, n_end, "_publ_section_title");  // blanks left unquoted: whole
+  else if (it.has_value) text = it.value.text.substr(0, it.value.text.find('\n'));
+  text = lsu::trim(lsu::adjustl(text));
+  if (!it.value.quoted && (text == "?" || text == ".")) text.clear();
+  lsu::set_text(title, text);
 }
 
 void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& z) {

@@ -684,6 +684,38 @@ TEST(IoRuns, CifTitleThatNoLineClosesHidesNoItemAfterIt) {
   EXPECT_EQ(out.find("is missing"), std::string::npos) << out;
 }
 
+// The title is read by the value rules of CIF, as gemmi reads it: "?" and
+// "." are no title (a "?" took the line two below it, "_cell_length_b
+// 5.398", as the title), a quote ends only before a blank (the title was
+// "anglesite"), and a text field gives its first line of text without its
+// ";" (";Lead sulphate" kept the ";"). The listing and the CFL file's TITL
+// line give it.
+TEST(IoRuns, CifTitleIsReadByTheValueRulesOfCif) {
+  const struct {
+    const char* value;
+    const char* title;
+  } cases[] = {
+      {" ?", ""},
+      {" .", ""},
+      {" \"Lead 'anglesite' sulphate\"", "Lead 'anglesite' sulphate"},
+      {"\n;Lead sulphate at 295 K\n;", "Lead sulphate at 295 K"},
+      {"\n;\nThe structure of lead\nsulphate refined\n;", "The structure of lead"},
+      {"\n  'Lead sulphate, PbSO4'", "Lead sulphate, PbSO4"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    tabulon_runs::empty_folder();
+    std::ofstream("x.cif") << "data_x\n_publ_section_title" << c.value
+                           << "\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n"
+                              "_symmetry_space_group_name_H-M 'P n m a'\n";
+    ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n"), 0) << c.value;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(std::string("    . TITL: ") + c.title + "\n"), std::string::npos) << c.value << "\n" << screen;
+    const std::string cfl = suite_testing::read_file("x_CIF.CFL");
+    EXPECT_NE(cfl.find(std::string("TITL  ") + c.title + "\n"), std::string::npos) << c.value << "\n" << cfl;
+  }
+}
+
 namespace sym_check {
 
 namespace lcs = latx_crystallographic_symmetry;

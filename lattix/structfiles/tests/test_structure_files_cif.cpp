@@ -233,6 +233,16 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
   n = 1;
   sf::Read_CIF_Title(lines_of({"_publ_section_title", "; ?", "not this", ";"}), n, 4, text);
   EXPECT_EQ(lsu::trim(text), "");
+  // The CIF value rules: "?" is no title, a quote ends before a blank, a text field gives its first line.
+  n = 1;
+  sf::Read_CIF_Title(lines_of({"_publ_section_title ?", "_cell_length_a 8.48", "_cell_length_b 5.398"}), n, 3, text);
+  EXPECT_EQ(lsu::trim(text), "");
+  n = 1;
+  sf::Read_CIF_Title(lines_of({"_publ_section_title \"Lead 'anglesite' sulphate\""}), n, 1, text);
+  EXPECT_EQ(lsu::trim(text), "Lead 'anglesite' sulphate");
+  n = 1;
+  sf::Read_CIF_Title(lines_of({"_publ_section_title", ";Lead sulphate", "at 295 K", ";"}), n, 4, text);
+  EXPECT_EQ(lsu::trim(text), "Lead sulphate");
 
   float lambda = 0;
   n = 1;
