@@ -172,23 +172,6 @@ std::string unread_symbol(std::span<const std::string> lines, int n_first, int n
   return "";
 }
 
-// One number of an item found outside the text fields, when exactly one is read.
-bool single_item_number(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view item,
-                        float& value) {
-  std::string rest;
-  const int at = detail::find_cif_item(lines, n_ini, n_end, item, rest);
-  if (at == 0) return false;
-  std::array<float, 2> reals{};
-  std::array<int, 2> ints{};
-  int n = 0;
-  int line = at;
-  lsu::read_key_value(lines, line, at, item, reals, ints, n);
-  n_ini = line;
-  if (n != 1) return false;
-  value = reals[0];
-  return true;
-}
-
 // A count written as digits with at most one decimal point ("2", "0.5", ".9").
 bool formula_count(std::string_view text, float& count) {
   if (text.empty() || std::count(text.begin(), text.end(), '.') > 1 || text == ".") return false;
@@ -311,8 +294,8 @@ bool block_starts(std::span<const std::string> lines, int nlines, std::array<int
 constexpr std::array<std::string_view, 6> cell_items{"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
                                                     "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
 
-// The number of an item found from n_ini (which moves to its line): the one
-// value after the item name on its line.
+// The number of an item found from n_ini (which moves to its line): its
+// one value, on the item's line or a later one, as CIF writes it.
 struct Item_Number {
   bool found = false;
   detail::Cif_Number state = detail::Cif_Number::bad;
@@ -323,11 +306,18 @@ struct Item_Number {
 
 Item_Number item_number(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view item) {
   Item_Number r;
-  const std::string value = item_value(lines, n_ini, n_end, item, false, value_width, &r.found);
-  if (!r.found) return r;
-  r.text = lsu::trim(value);
-  std::vector<detail::Cif_Word> words;
-  if (detail::cif_words(value, words) && words.size() == 1) r.state = detail::cif_number(words[0], r.value, r.sigma);
+  const detail::Cif_Item it = detail::cif_item(lines, n_ini, n_end, item);
+  if (it.line == 0) return r;
+  r.found = true;
+  n_ini = it.line;
+  if (!it.has_value) return r;
+  // More values after it on its line are no number of the item.
+  if (it.run_on) {
+    r.text = written_after(lines, n_ini, n_end, item);
+    return r;
+  }
+  r.text = it.value.text;
+  r.state = detail::cif_number({it.value.text, it.value.quoted}, r.value, r.sigma);
   return r;
 }
 
@@ -881,7 +871,9 @@ bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& s
 
 void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, float& lambda) {
   lambda = 0.71073f;
-  single_item_number(lines, n_ini, n_end, "_diffrn_radiation_wavelength", lambda);
+  if (const Item_Number r = item_number(lines, n_ini, n_end, "_diffrn_radiation_wavelength");
+      r.state == detail::Cif_Number::ok)
+    lambda = r.value;
 }
 
 // Only a found symmetry item starts the scan of the operator rows.
@@ -923,8 +915,8 @@ void Read_CIF_Title(std::span<const std::string> lines, int& n_ini, int n_end, s
 
 void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& z) {
   z = 0;
-  float value = 0.0f;
-  if (single_item_number(lines, n_ini, n_end, "_cell_formula_units_Z", value)) z = detail::count_of(value);
+  if (const Item_Number r = item_number(lines, n_ini, n_end, "_cell_formula_units_Z"); r.state == detail::Cif_Number::ok)
+    z = detail::count_of(r.value);
 }
 
 void Read_CIF_Crystal(std::span<const std::string> given, int nlines, Cell_Type& cell, Space_Group_Type& spg,

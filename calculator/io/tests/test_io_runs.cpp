@@ -818,8 +818,9 @@ std::string cif_of(const std::string& symmetry, bool with_atoms = true) {
 // the symbol of the reference setting when no other gives the group; atoms
 // whose file gives no group are refused, naming the file, where they were
 // taken for atoms of P 1 and written to a CFL file without SPGR; a cell
-// without a group is listed with the line that no operators give one. The
-// groups are gemmi's readings of the same files (62 P n m a, 14 P 1 21/c 1).
+// without a group is listed with the line that no operators give one; cell
+// values may stand on the lines after their items. The groups are gemmi's
+// readings of the same files (62 P n m a, 14 P 1 21/c 1).
 TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
   const struct {
     const char* name;
@@ -853,6 +854,13 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
         "       >> Unknown space group !!\n",
         "  > No atoms founded in the CIF file !\n"},
        {"No space group in"}, ""},
+      // The cell's values on the lines after their items.
+      {"cell on the next lines",
+       replaced(replaced(cif_of("_symmetry_space_group_name_H-M 'P n m a'\n"), "_cell_length_a 8.48", "_cell_length_a\n  8.48(2)"),
+                "_cell_angle_beta 90", "_cell_angle_beta\n95"),
+       0, {"  . CELL:     8.4800    5.3980    6.9580   90.0000   95.0000   90.0000\n",
+           "              0.0200    0.0000    0.0000    0.0000    0.0000    0.0000\n"},
+       {"Unknown"}, "SPGR P n m a"},
   };
   suite_testing::in_scratch_dir here;
   for (const auto& c : cases) {

@@ -108,13 +108,15 @@ std::array<double, 3> reciprocal_lengths(const std::array<double, 6>& c) {
 // refused or read as another group: a symbol without quotes (Pnma), the
 // symbol of the reference setting alone, a monoclinic file whose comments
 // name an orthorhombic symbol, six operators of P 63 m c that gemmi completes
-// to the twelve of the group, and a sum formula in parentheses.
+// to the twelve of the group, a sum formula in parentheses, and cell values
+// on the lines after their items.
 TEST(PcrmakeAsGemmiReads, ControlFileHoldsTheStructureOfTheCif) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   for (const char* name :
        {"shared_label_prefix.cif", "real/cu3182sup1.cif", "real/thpp.cif", "real/grunerite_9000000.cif",
         "robustness/cif_hm_unquoted.cif", "robustness/cif_hm_ref_only.cif", "robustness/cif_commented_symbol.cif",
-        "robustness/cif_six_of_twelve_operators.cif", "robustness/cif_formula_in_parentheses.cif"}) {
+        "robustness/cif_six_of_twelve_operators.cif", "robustness/cif_formula_in_parentheses.cif",
+        "robustness/cif_cell_on_next_lines.cif"}) {
     SCOPED_TRACE(name);
     const std::string base = fs::path(name).stem().string();
     fs::copy_file(structure_data(name), suite_testing::scratch_path() / (base + ".cif"),

@@ -255,10 +255,11 @@ TEST(DifsimProgram, AGroupGivenByOperatorsIsSavedByItsOperators) {
   }
 }
 
-// A CIF whose symbol is written without quotes (Pnma), and one whose six
-// operators do not form a group, which were refused, open with their groups
-// (those gemmi reads): the listing of the pattern says how the operators
-// were completed, and the file saved gives the group.
+// CIF files that were refused open with their groups (those gemmi reads): a
+// symbol written without quotes (Pnma), six operators that do not form a
+// group, and cell values on the lines after their items: the listing of the
+// pattern says how the operators were completed, and the file saved gives
+// the group.
 TEST(DifsimProgram, ACifOfAnUnquotedSymbolOrOfOperatorsThatDoNotFormAGroupOpensWithItsGroup) {
   const fs::path dir = suite_testing::scratch_path();
   const suite_testing::in_scratch_dir here;
@@ -274,6 +275,7 @@ TEST(DifsimProgram, ACifOfAnUnquotedSymbolOrOfOperatorsThatDoNotFormAGroupOpensW
       {"cif_six_of_twelve_operators.cif", "Spgr P 63 m c",
        " => The 6 symmetry operators of the file do not form a group: the group they generate, P 63 m c of 12 "
        "operators, is used\n"},
+      {"cif_cell_on_next_lines.cif", "Spgr P 21/c", ""},
   };
   for (const auto& c : cases) {
     fs::copy_file(std::string(STRUCTFILES_TEST_DATA) + "/robustness/" + c.fixture, dir / "x.cif",
