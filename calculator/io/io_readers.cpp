@@ -631,18 +631,19 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     from_symbol(cif_symbol_edited(symbol), "_space_group_name_H-M_ref");
   }
   if (!built()) {
-    std::vector<std::string> ops(192, std::string(60, ' '));
+    // Every operator of the list, repeated ones too: a repeat is one operator, as every reader takes it.
+    std::vector<std::string> ops(std::size_t(std::max(n, 1)), std::string(60, ' '));
     int n_ops = 0;
     nl = 1;
     lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
     cs::nb_symm_op = cs::nb_group_symm_op = std::min(n_ops, 192);
     cs::current_space_group = {};
     // Operators that do not form a group are completed as every structure-file reader completes them.
-    std::string note;
+    std::vector<std::string> notes;
     lsf::init_err_strfiles();
     if (n_ops > 0 &&
         !lsf::CIF_Operators_Group(std::span<const std::string>(ops.data(), std::size_t(n_ops)), cs::current_space_group,
-                                  note))
+                                  notes))
       cs::current_space_group = {};
     lsf::init_err_strfiles();
     from_operators = true;
@@ -651,14 +652,14 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
             ? "     >> Space group deduced from symmetry operators list !!"
         : built() ? "     >> Space group built from the symmetry operators list (not a tabulated setting)"
                   : "     >> Space group can not be deduced from symmetry operators list !!");
-    if (!note.empty()) say(note);
+    for (const std::string& note : notes) say(note);
   }
   if (!built()) cs::current_space_group = {};
   // A symbol whose group is not the one of the file's operator loop (an
   // operator list of another origin choice, say) gives way to the operators,
   // as the structure-file library reads the file.
   if (cs::current_space_group.Multiplicity > 0 && !from_operators) {
-    std::vector<std::string> ops(192, std::string(60, ' '));
+    std::vector<std::string> ops(std::size_t(std::max(n, 1)), std::string(60, ' '));
     int n_ops = 0;
     nl = 1;
     lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
@@ -675,8 +676,9 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
       say("");
       say("     >> Space group deduced from symmetry operators list !!");
     }
-    // How operators that do not form a group were taken, when their reading gave the group held.
-    if (read && (same || by_operators.SG_Num != 0) && !lsf::CIF_Group_Note.empty()) say(lsf::CIF_Group_Note);
+    // How the operators were taken, when their reading gave the group held.
+    if (read && (same || by_operators.SG_Num != 0))
+      for (const std::string& note : lsf::CIF_Group_Notes) say(note);
     lsf::init_err_strfiles();
   }
   take_group_symbol(listing);

@@ -98,9 +98,11 @@ struct Labelled_Point_List {
 
 inline bool err_strfiles = false;                // the last failing routine set it
 inline std::string err_strfiles_mess(150, ' ');  // its message, blank-padded to 150
-// Blank, or what the CIF crystal reader did with the symmetry operators of the
-// block it read last when they did not form a group (the group it used), one line.
-inline std::string CIF_Group_Note;
+// What the CIF crystal reader did with the symmetry operators of the block
+// it read last, one line each: operators listed more than once taken once,
+// the group used for operators that do not form one, and a symbol of the
+// block that gave way to them. Empty when there was nothing to say.
+inline std::vector<std::string> CIF_Group_Notes;
 // The line of each of the six cell items (_cell_length_a ... _cell_angle_gamma)
 // of the block that the CIF crystal reader read last; 0 for an item not given.
 inline std::array<int, 6> CIF_Cell_Lines{};
@@ -300,13 +302,15 @@ void Read_CIF_Title(std::span<const std::string> lines, int& n_ini, int n_end, s
 // The number of formula units (0 without one).
 void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& z);
 
-// The space group of the symmetry operator texts of a CIF. Operators that do
-// not form a group (a product of two of them is none of them, modulo whole
-// cells) are completed by their products, and note says so with the group
-// used; note is blank otherwise. False, with the error state set, for an
-// operator that does not read, more than 192 texts, and operators whose
-// products make more operators than a space group holds or no space group.
-bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& spg, std::string& note);
+// The space group of the symmetry operator texts of a CIF. An operator
+// listed again (up to whole cells) is one operator; operators that do not
+// form a group (a product of two of them is none of them, modulo whole
+// cells) are completed by their products; notes says both, with the group
+// used (empty when there is nothing to say). False, with the error state
+// set, for an operator that does not read, more than 192 distinct
+// operators, and operators whose products make more operators than a space
+// group holds or no space group.
+bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& spg, std::vector<std::string>& notes);
 
 // ------------------------------------------------------------ CIF crystal reader
 
@@ -315,13 +319,12 @@ bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& s
 // else the Hall symbol, else the symbol of the reference setting. When the
 // block lists symmetry operators they decide the group (as
 // CIF_Operators_Group builds it), unless each of them belongs to the group of
-// the block's symbol (then that group is used); CIF_Group_Note says how
-// operators that do not form a group were taken. A cell value that is no
-// finite number, a cell length not positive, an atom value that does not
-// read, a loop cut short or without rows, a text field left open, operators
-// that are more than 192 or generate no space group, and a group that cannot
-// be built are errors. Its
-// chemical occupancies are stored times m/M; a fullest site that holds more
+// the block's symbol (then that group is used); CIF_Group_Notes says how
+// the operators were taken. A cell value that is no finite number, a cell
+// length not positive, an atom value that does not read, a loop cut short or
+// without rows, a text field left open, operators that are more than 192
+// distinct ones or generate no space group, and a group that cannot be built
+// are errors. Its chemical occupancies are stored times m/M; a fullest site that holds more
 // than a full site is said in cfl_occupancy_notes, a negative occupancy in
 // cfl_occupancy_refusal (and taken for the whole site, as an occupancy of 0).
 void Read_CIF_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,

@@ -629,17 +629,24 @@ std::string generated_group(const std::vector<sym::Sym_Oper_Type>& ops, std::vec
   return "";
 }
 
+// What the operators of a file were: how many texts, how many distinct
+// operators (the same rotation and translation up to whole cells are one),
+// and whether they were completed by their products.
+struct Operator_Reading {
+  int listed = 0;
+  int distinct = 0;
+  bool completed = false;
+};
+
 // The group of the operator texts of a file; false, with the error state
-// set, when one does not read, when they are more than a space group holds,
-// or when the group they generate is none (more operators than a space group
-// holds, translations of no lattice). Operators that do not form a group (a
-// product of two of them is none of them, modulo lattice translations) are
-// completed by their products: completed_from is then their number, else 0.
-bool operator_group(std::span<const std::string> texts, Space_Group_Type& spg, int& completed_from) {
-  completed_from = 0;
-  if (texts.size() > static_cast<std::size_t>(detail::max_operators))
-    return detail::failure(" => More symmetry operators than a space group holds: " +
-                           runtime_format::free_form(static_cast<int>(texts.size())) + " (at most 192)");
+// set, when one does not read, when they are more distinct operators than a
+// space group holds, or when the group they generate is none (more
+// operators than a space group holds, translations of no lattice). An
+// operator listed again is one operator. Operators that do not form a group
+// (a product of two of them is none of them, modulo lattice translations)
+// are completed by their products.
+bool operator_group(std::span<const std::string> texts, Space_Group_Type& spg, Operator_Reading& reading) {
+  reading = {static_cast<int>(texts.size()), 0, false};
   Operator_Set set;
   std::vector<sym::Sym_Oper_Type> distinct;
   std::vector<std::string> distinct_texts;
@@ -661,6 +668,13 @@ bool operator_group(std::span<const std::string> texts, Space_Group_Type& spg, i
     distinct_texts.push_back(text);
   }
   const int n = static_cast<int>(distinct.size());
+  reading.distinct = n;
+  if (n > detail::max_operators)
+    return detail::failure(" => More symmetry operators than a space group holds: " + runtime_format::free_form(n) +
+                           (n < reading.listed ? " distinct ones of the " + runtime_format::free_form(reading.listed) +
+                                                     " listed"
+                                               : std::string()) +
+                           " (at most 192)");
   bool closed = true;
   for (const sym::Sym_Oper_Type& a : distinct)
     for (const sym::Sym_Oper_Type& b : distinct) closed = closed && set.holds(product(a, b));
@@ -677,21 +691,31 @@ bool operator_group(std::span<const std::string> texts, Space_Group_Type& spg, i
     return detail::failure(closed ? " => The symmetry operators of the file give no space group: " +
                                         lsu::trim(sym::err_symm_mess)
                                   : not_group + ": the group of their products is no space group");
-  if (!closed) completed_from = n;
+  reading.completed = !closed;
   return true;
 }
 
-// What was done with n operators of a file that do not form a group: the
-// group they generate, or the group of the file's symbol that holds them, was used.
-std::string completion_note(int n, const Space_Group_Type& spg, bool by_symbol) {
-  const std::string head =
-      " => The " + runtime_format::free_form(n) + " symmetry operators of the file do not form a group: ";
+// What was done with the operators of a file: operators listed more than
+// once were taken once; operators that do not form a group gave the group
+// they generate, or the group of the file's symbol that holds them.
+std::vector<std::string> operator_notes(const Operator_Reading& r, const Space_Group_Type& spg, bool by_symbol) {
+  std::vector<std::string> notes;
+  if (const int repeated = r.listed - r.distinct; repeated > 0)
+    notes.push_back(" => " + runtime_format::free_form(repeated) + " of the " + runtime_format::free_form(r.listed) +
+                    " symmetry operators of the file repeat others (up to whole cells): each is taken once");
+  if (!r.completed) return notes;
+  const std::string head = " => The " + runtime_format::free_form(r.distinct) +
+                           " symmetry operators of the file do not form a group: ";
   const std::string order = runtime_format::free_form(spg.Multiplicity);
   if (by_symbol)
-    return head + "they are operators of " + lsu::trim(spg.HM_Symb) + ", the group of its symbol, which is used";
-  if (spg.SG_Num == 0)
-    return head + "the group of " + order + " operators they generate, of no tabulated setting, is used";
-  return head + "the group they generate, " + lsu::trim(spg.HM_Symb) + " of " + order + " operators, is used";
+    notes.push_back(head + "they are operators of " + lsu::trim(spg.HM_Symb) +
+                    ", the group of its symbol, which is used");
+  else if (spg.SG_Num == 0)
+    notes.push_back(head + "the group of " + order + " operators they generate, of no tabulated setting, is used");
+  else
+    notes.push_back(head + "the group they generate, " + lsu::trim(spg.HM_Symb) + " of " + order +
+                    " operators, is used");
+  return notes;
 }
 
 // The space group of a data block. Its symbol is the Hermann-Mauguin symbol
@@ -703,10 +727,9 @@ std::string completion_note(int n, const Space_Group_Type& spg, bool by_symbol) 
 // or the operators without the centring translations), in which case the
 // symbol's group is. A symbol that names a different group does not count
 // against the operators. False, with the error state set, when no group can
-// be built. CIF_Group_Note says how operators that do not form a group were
-// taken.
+// be built. CIF_Group_Notes says how the operators were taken.
 bool block_group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg) {
-  CIF_Group_Note.clear();
+  CIF_Group_Notes.clear();
   int n = n_first;
   const std::string hm = lsu::trim(hm_symbol(lines, n, n_last));
   std::string symbol;
@@ -733,12 +756,12 @@ bool block_group(std::span<const std::string> lines, int n_first, int n_last, Sp
     sym::Set_SpaceGroup(symbol, named);
     have_named = !sym::err_symm && named.Multiplicity > 0;
   }
-  int completed_from = 0;
-  if (!operator_group(rows.ops, spg, completed_from)) return false;
+  Operator_Reading reading;
+  if (!operator_group(rows.ops, spg, reading)) return false;
   // Built again so that the symmetry module's current lattice describes the group kept.
   const bool by_symbol = have_named && within(spg, named);
   if (by_symbol && !detail::build_group(symbol, spg)) return false;
-  if (completed_from > 0) CIF_Group_Note = completion_note(completed_from, spg, by_symbol);
+  CIF_Group_Notes = operator_notes(reading, spg, by_symbol);
   return true;
 }
 
@@ -861,11 +884,11 @@ void Read_CIF_HM_Ref(std::span<const std::string> lines, int& n_ini, int n_end, 
   lsu::set_text(symbol, Spaced_HM_Symbol(value, spaced) ? spaced : value);
 }
 
-bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& spg, std::string& note) {
-  note.clear();
-  int completed_from = 0;
-  if (!operator_group(texts, spg, completed_from)) return false;
-  if (completed_from > 0) note = completion_note(completed_from, spg, false);
+bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& spg, std::vector<std::string>& notes) {
+  notes.clear();
+  Operator_Reading reading;
+  if (!operator_group(texts, spg, reading)) return false;
+  notes = operator_notes(reading, spg, false);
   return true;
 }
 
@@ -925,7 +948,7 @@ void Read_CIF_Crystal(std::span<const std::string> given, int nlines, Cell_Type&
   const std::span<const std::string> lines(plain);
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
-  CIF_Group_Note.clear();
+  CIF_Group_Notes.clear();
   cfl_occupancy_notes.clear();
   cfl_occupancy_refusal.clear();
   const int n = std::min(nlines, static_cast<int>(lines.size()));

@@ -811,6 +811,16 @@ std::string cif_of(const std::string& symmetry, bool with_atoms = true) {
                      : "");
 }
 
+// The operator loop of P n m a, its eight operators listed the times given.
+std::string pnma_loop(int times) {
+  std::string loop = "loop_\n_symmetry_equiv_pos_as_xyz\n";
+  for (int k = 0; k < times; ++k)
+    for (const char* op : {"x,y,z", "-x+1/2,-y,z+1/2", "-x,y+1/2,-z", "x+1/2,-y+1/2,-z+1/2", "-x,-y,-z",
+                           "x+1/2,y,-z+1/2", "x,-y+1/2,z", "-x+1/2,y+1/2,z+1/2"})
+      loop += std::string("'") + op + "'\n";
+  return loop + "\n";
+}
+
 }  // namespace
 
 // A symbol is read as CIF writes it (Pnma needs no quotes; a symbol may
@@ -819,8 +829,9 @@ std::string cif_of(const std::string& symmetry, bool with_atoms = true) {
 // whose file gives no group are refused, naming the file, where they were
 // taken for atoms of P 1 and written to a CFL file without SPGR; a cell
 // without a group is listed with the line that no operators give one; cell
-// values may stand on the lines after their items. The groups are gemmi's
-// readings of the same files (62 P n m a, 14 P 1 21/c 1).
+// values may stand on the lines after their items; operators listed twice
+// are said. The groups are gemmi's readings of the same files (62 P n m a,
+// 14 P 1 21/c 1).
 TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
   const struct {
     const char* name;
@@ -860,6 +871,11 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
                 "_cell_angle_beta 90", "_cell_angle_beta\n95"),
        0, {"  . CELL:     8.4800    5.3980    6.9580   90.0000   95.0000   90.0000\n",
            "              0.0200    0.0000    0.0000    0.0000    0.0000    0.0000\n"},
+       {"Unknown"}, "SPGR P n m a"},
+      // Operators listed twice are taken once, with a word.
+      {"operators listed twice", cif_of(pnma_loop(2)), 0,
+       {"   => 8 of the 16 symmetry operators of the file repeat others (up to whole cells): each is taken once\n",
+        "  . SPACE GROUP: P n m a\n", "O3      O     0.08500   0.02600   0.80600   1.00000   8"},
        {"Unknown"}, "SPGR P n m a"},
   };
   suite_testing::in_scratch_dir here;

@@ -108,15 +108,16 @@ std::array<double, 3> reciprocal_lengths(const std::array<double, 6>& c) {
 // refused or read as another group: a symbol without quotes (Pnma), the
 // symbol of the reference setting alone, a monoclinic file whose comments
 // name an orthorhombic symbol, six operators of P 63 m c that gemmi completes
-// to the twelve of the group, a sum formula in parentheses, and cell values
-// on the lines after their items.
+// to the twelve of the group, a sum formula in parentheses, cell values on
+// the lines after their items, and the 192 operators of F m -3 m listed
+// twice (each taken once).
 TEST(PcrmakeAsGemmiReads, ControlFileHoldsTheStructureOfTheCif) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   for (const char* name :
        {"shared_label_prefix.cif", "real/cu3182sup1.cif", "real/thpp.cif", "real/grunerite_9000000.cif",
         "robustness/cif_hm_unquoted.cif", "robustness/cif_hm_ref_only.cif", "robustness/cif_commented_symbol.cif",
         "robustness/cif_six_of_twelve_operators.cif", "robustness/cif_formula_in_parentheses.cif",
-        "robustness/cif_cell_on_next_lines.cif"}) {
+        "robustness/cif_cell_on_next_lines.cif", "robustness/cif_operators_listed_twice.cif"}) {
     SCOPED_TRACE(name);
     const std::string base = fs::path(name).stem().string();
     fs::copy_file(structure_data(name), suite_testing::scratch_path() / (base + ".cif"),
@@ -155,17 +156,38 @@ TEST(PcrmakeAsGemmiReads, ControlFileHoldsTheStructureOfTheCif) {
   }
 }
 
-// Operators that do not form a group give the group they generate, which
-// the console names; the file was refused ("do not form a group").
-TEST(PcrmakeAsGemmiReads, OperatorsThatDoNotFormAGroupAreCompletedWithAWord) {
-  fs::copy_file(structure_data("robustness/cif_six_of_twelve_operators.cif"), suite_testing::scratch_path() / "zno.cif",
-                fs::copy_options::overwrite_existing);
-  std::string console;
-  ASSERT_EQ(run_pcrmake("zno.cif", console), 0) << console;
-  EXPECT_EQ(console, " => zno.cif: The 6 symmetry operators of the file do not form a group: the group they generate, "
-                     "P 63 m c of 12 operators, is used\n");
-  const std::string text = suite_testing::read_file(suite_testing::scratch_path() / "zno.pcr");
-  EXPECT_NE(text.find("\nP 63 m c                 <--Space group symbol\n"), std::string::npos) << text;
+// How the operators gave the group is said on the console: operators that
+// do not form a group give the group they generate (the file was refused,
+// "do not form a group"); operators listed twice are taken once, and the
+// bound of a space group counts the distinct ones (the file was refused, "384
+// (at most 192)").
+TEST(PcrmakeAsGemmiReads, HowTheOperatorsGaveTheGroupIsSaid) {
+  const struct {
+    const char* fixture;
+    const char* console;
+    const char* symbol_line;
+  } cases[] = {
+      {"robustness/cif_six_of_twelve_operators.cif",
+       " => x.cif: The 6 symmetry operators of the file do not form a group: the group they generate, P 63 m c of 12 "
+       "operators, is used\n",
+       "P 63 m c"},
+      {"robustness/cif_operators_listed_twice.cif",
+       " => x.cif: 192 of the 384 symmetry operators of the file repeat others (up to whole cells): each is taken "
+       "once\n",
+       "F m -3 m"},
+      {"robustness/cif_hm_unquoted.cif", "", "P n m a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    fs::copy_file(structure_data(c.fixture), suite_testing::scratch_path() / "x.cif",
+                  fs::copy_options::overwrite_existing);
+    std::string console;
+    ASSERT_EQ(run_pcrmake("x.cif", console), 0) << console;
+    EXPECT_EQ(console, c.console);
+    const std::string text = suite_testing::read_file(suite_testing::scratch_path() / "x.pcr");
+    EXPECT_NE(text.find("\n" + lsu::fit_width(c.symbol_line, 25) + "<--Space group symbol\n"), std::string::npos)
+        << text;
+  }
 }
 
 // The space group of a file comes from its operator loop when its symbol is
