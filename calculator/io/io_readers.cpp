@@ -1185,7 +1185,9 @@ void read_PCR_input_file(std::string_view file_name) {
   cs::current_space_group = spg;
   cs::current_space_group_symbol = lsu::fit_width(lsu::trim(spg.HM_Symb), 20);
   write_screen_and_log("  > Space group : " + cs::current_space_group_symbol);
-  flag("SPGR") = spg.SG_Num != 0;
+  // A group of the control file's operator lines outside the table is held as it is, as from a CIF.
+  flag("SPGR") = spg.Multiplicity > 0;
+  if (spg.Multiplicity > 0) calc_calcs::install_current_group_operators();
   for (int i = 0; i < 3; ++i) {
     cs::current_cell.par[std::size_t(i)] = record.lengths[i];
     cs::current_cell.par[std::size_t(i + 3)] = record.angles[i];

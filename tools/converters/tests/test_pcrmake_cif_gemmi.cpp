@@ -414,9 +414,9 @@ bool cctbx_moved_group(const std::string& symbol, const std::string& shift, Move
 // The operators that tabulon lists (WRITE_SYM_OP) for the group of a CIF that
 // it reads (READ_CIF), from the matrices of the listing, whose translations
 // have three decimals.
-std::vector<Operator> tabulon_operators(const std::string& cif) {
+std::vector<Operator> tabulon_operators(const std::string& file, const char* keyword = "READ_CIF") {
   suite_testing::in_scratch_dir here;
-  std::ofstream("tabulon.cfl") << "READ_CIF " << cif << "\nWRITE_SYM_OP\n";
+  std::ofstream("tabulon.cfl") << keyword << " " << file << "\nWRITE_SYM_OP\n";
   std::ofstream("typed.txt");
   const std::string command = "env HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) +
                               " tabulon.cfl < typed.txt > screen.txt 2>&1";
@@ -516,6 +516,21 @@ TEST(PcrmakeAsGemmiReads, GroupsWithTheirOriginMovedReadAsCctbxMovesThem) {
     }
     expect_same_operators(read, expected, 2.0e-5);
     expect_same_operators(tabulon_operators("moved.cif"), expected, 6.0e-4);
+    // tabulon and pcrmake read the operator lines of that control file as
+    // qvrun does (they refused its symbol, a lattice letter alone)
+    expect_same_operators(tabulon_operators("moved.pcr", "READ_PCR"), expected, 6.0e-4);
+    std::ofstream(suite_testing::scratch_path() / "again.buf") << "moved.pcr\n";
+    fs::remove(suite_testing::scratch_path() / "again.pcr");
+    ASSERT_EQ(run_pcrmake("again.buf", console), 0) << console;
+    ASSERT_TRUE(read_control_file(suite_testing::scratch_file("again.pcr")));
+    EXPECT_EQ(cm::Phases(1).Isy, g.order == 1 ? 0 : -1);
+    std::vector<Operator> again;
+    for (int k = 1; k <= cm::Phases(1).Space_Group.Multiplicity; ++k) {
+      const auto& op = cm::Phases(1).Space_Group.SymOp(k);
+      again.push_back({op.Rot_Mat, {op.Transl[0] - std::floor(op.Transl[0]), op.Transl[1] - std::floor(op.Transl[1]),
+                                    op.Transl[2] - std::floor(op.Transl[2])}});
+    }
+    expect_same_operators(again, expected, 2.0e-5);
 
     // the site multiplicities and the pattern of both control files
     const Listing tabulated = calculated_listing("tabulated"), moved = calculated_listing("moved");
