@@ -109,15 +109,17 @@ std::array<double, 3> reciprocal_lengths(const std::array<double, 6>& c) {
 // symbol of the reference setting alone, a monoclinic file whose comments
 // name an orthorhombic symbol, six operators of P 63 m c that gemmi completes
 // to the twelve of the group, a sum formula in parentheses, cell values on
-// the lines after their items, and the 192 operators of F m -3 m listed
-// twice (each taken once).
+// the lines after their items, the 192 operators of F m -3 m listed
+// twice (each taken once), and a Hall symbol alone whose change of basis is
+// an operator, '-P 2ybc (x-z,y,z)'.
 TEST(PcrmakeAsGemmiReads, ControlFileHoldsTheStructureOfTheCif) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   for (const char* name :
        {"shared_label_prefix.cif", "real/cu3182sup1.cif", "real/thpp.cif", "real/grunerite_9000000.cif",
         "robustness/cif_hm_unquoted.cif", "robustness/cif_hm_ref_only.cif", "robustness/cif_commented_symbol.cif",
         "robustness/cif_six_of_twelve_operators.cif", "robustness/cif_formula_in_parentheses.cif",
-        "robustness/cif_cell_on_next_lines.cif", "robustness/cif_operators_listed_twice.cif"}) {
+        "robustness/cif_cell_on_next_lines.cif", "robustness/cif_operators_listed_twice.cif",
+        "robustness/cif_hall_basis_operator.cif"}) {
     SCOPED_TRACE(name);
     const std::string base = fs::path(name).stem().string();
     fs::copy_file(structure_data(name), suite_testing::scratch_path() / (base + ".cif"),
