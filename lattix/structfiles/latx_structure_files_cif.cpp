@@ -143,11 +143,17 @@ constexpr std::string_view hm_ref_item = "_space_group_name_H-M_ref";
 constexpr std::string_view hall_item = "_symmetry_space_group_name_Hall";
 constexpr std::string_view hall_new_item = "_space_group_name_Hall";
 
-// The Hermann-Mauguin symbol as Read_CIF_HM reads it.
-std::string hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
+// The Hermann-Mauguin symbol as the block writes it, its setting letters kept.
+std::string written_hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
   int first = n_ini;
   std::string value = item_text(lines, first, n_end, hm_item).text;
   if (value.empty()) value = item_text(lines, n_ini, n_end, hm_alt_item).text;
+  return value;
+}
+
+// The Hermann-Mauguin symbol as Read_CIF_HM reads it.
+std::string hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
+  const std::string value = written_hm_symbol(lines, n_ini, n_end);
   return value.empty() ? value : normalise_setting(value);
 }
 
@@ -743,8 +749,13 @@ bool block_group(std::span<const std::string> lines, int n_first, int n_last, Sp
   const Symmetry_Rows rows = symmetry_rows(lines, n_first, n_last);
   if (rows.ops.empty()) {
     if (!symbol.empty()) return detail::build_group(symbol, spg);
-    if (!hm.empty() || !ref.empty())
-      return detail::failure(" => Unknown space-group symbol: " + (hm.empty() ? ref : hm));
+    if (!hm.empty() || !ref.empty()) {
+      // named as the file writes it, its setting letters kept ('Q 9 z')
+      int k = n_first;
+      const std::string written = lsu::trim(hm.empty() ? item_text(lines, k, n_last, hm_ref_item).text
+                                                       : written_hm_symbol(lines, k, n_last));
+      return detail::failure(" => Unknown space-group symbol: " + written);
+    }
     if (const std::string written = unread_symbol(lines, n_first, n_last); !written.empty())
       return detail::failure(" => Space-group symbol not read (a symbol holding blanks is read only in quotes): " +
                              written);

@@ -855,6 +855,9 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
         "P n m a\n",
         " > Program will be stopped\n"},
        {"CFL file has been created"}, ""},
+      // An unknown symbol is named whole, its last letter that could name a setting kept.
+      {"unknown symbol", cif_of("_symmetry_space_group_name_H-M 'Q 9 z'\n"), 1,
+       {"  > No space group in x.cif: Unknown space-group symbol: Q 9 z\n"}, {"CFL file has been created"}, ""},
       {"no group", cif_of(""), 1,
        {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
         "  > No space group in x.cif: No Space Group/No Symmetry information in this file\n"},

@@ -230,6 +230,7 @@ TEST(CifSpaceGroups, GroupsThatCannotBeBuiltAreErrors) {
        "Space-group symbol not read (a symbol holding blanks is read only in quotes): P 21/c"},
       {cif_with({"_symmetry_space_group_name_Hall -P 2ybc # P 21/c"}), "-P 2ybc"},
       {cif_with({"_space_group_name_H-M_ref 'Qx 9'"}), "Unknown space-group symbol: Qx 9"},
+      {cif_with({"_symmetry_space_group_name_H-M 'Q 9 z'"}), "Unknown space-group symbol: Q 9 z"},
       {cif_with({"_symmetry_space_group_name_H-M ?"}), "No Space Group/No Symmetry information"}};
   for (const Case& c : cases) {
     const Crystal x = read_cif(c.lines);
