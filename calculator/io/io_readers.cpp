@@ -647,11 +647,14 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
       cs::current_space_group = {};
     lsf::init_err_strfiles();
     from_operators = true;
-    say("");
-    say(cs::current_space_group.SG_Num != 0
-            ? "     >> Space group deduced from symmetry operators list !!"
-        : built() ? "     >> Space group built from the symmetry operators list (not a tabulated setting)"
-                  : "     >> Space group can not be deduced from symmetry operators list !!");
+    // Said of a list the file gives; a file without one is said to have no group below.
+    if (n_ops > 0) {
+      say("");
+      say(cs::current_space_group.SG_Num != 0
+              ? "     >> Space group deduced from symmetry operators list !!"
+          : built() ? "     >> Space group built from the symmetry operators list (not a tabulated setting)"
+                    : "     >> Space group can not be deduced from symmetry operators list !!");
+    }
     for (const std::string& note : notes) say(note);
   }
   if (!built()) cs::current_space_group = {};
