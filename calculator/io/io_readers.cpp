@@ -594,30 +594,32 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   // symbol of the reference setting, else the operators; a name the table
   // does not hold gives way to the next source.
   std::string symbol;
+  // The items named in the listing as the file writes them.
+  std::string hm_item = "_symmetry_space_group_name_H-M", hall_item = "_symmetry_space_group_name_Hall";
   nl = 1;
-  lsf::Read_CIF_HM(lines, nl, n, symbol);
+  lsf::Read_CIF_HM(lines, nl, n, symbol, &hm_item);
   symbol = cif_symbol_edited(symbol);
   cs::current_space_group = {};
   cs::given_hall_symbol.clear();
   bool from_operators = false;
   const auto built = [] { return !sym::err_symm && cs::current_space_group.Multiplicity > 0; };
   // The group of a symbol read from the item, said; false when it gives none.
-  const auto from_symbol = [&](const std::string& text, const char* item) {
+  const auto from_symbol = [&](const std::string& text, const std::string& item) {
     if (lsu::is_blank(text)) return false;
     cs::current_space_group = {};
     sym::Set_SpaceGroup(text, cs::current_space_group);
     if (!built()) return false;
     say(" ");
-    say("     >> SPACE GROUP extracted from " + std::string(item) + " CIF field");
+    say("     >> SPACE GROUP extracted from " + item + " CIF field");
     return true;
   };
-  from_symbol(symbol, "_symmetry_space_group_name_H-M");
+  from_symbol(symbol, hm_item);
   if (!built()) {
     nl = 1;
     symbol.clear();
-    lsf::Read_CIF_Hall(lines, nl, n, symbol);
+    lsf::Read_CIF_Hall(lines, nl, n, symbol, &hall_item);
     // A group of no tabulated setting is named in the listings by the symbol the file gives.
-    if (from_symbol(symbol, "_symmetry_space_group_name_Hall") && lsu::is_blank(cs::current_space_group.HM_Symb)) {
+    if (from_symbol(symbol, hall_item) && lsu::is_blank(cs::current_space_group.HM_Symb)) {
       cs::given_hall_symbol = lsu::trim(symbol);
       cs::given_hall_operators.clear();
       for (int k = 1; k <= cs::current_space_group.Multiplicity; ++k)

@@ -282,13 +282,16 @@ inline std::string CIF_Formula_Fault;
 // false, with none, for a formula that does not read.
 bool CIF_Formula_Species(std::string_view text, std::vector<std::pair<std::string, float>>& species);
 // The Hall symbol (_symmetry_space_group_name_Hall, else _space_group_name_Hall);
-// one holding blanks is read only in quotes.
-void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol);
+// one holding blanks is read only in quotes. item, when given, receives the
+// name of the item read (left as it is when none is).
+void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol,
+                   std::string* item = nullptr);
 // The Hermann-Mauguin symbol (_symmetry_space_group_name_H-M, else
 // _space_group_name_H-M_alt) with its setting suffix normalised (":1",
 // ":R"), in the spaced form of the settings table when it names one of its
-// settings; one holding blanks is read only in quotes.
-void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol);
+// settings; one holding blanks is read only in quotes. item as for Read_CIF_Hall.
+void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol,
+                 std::string* item = nullptr);
 // The same for _space_group_name_H-M_ref, the symbol of the group's reference setting.
 void Read_CIF_HM_Ref(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol);
 // The wavelength (0.71073 without one).

@@ -113,9 +113,12 @@ Item_Text item_text(std::span<const std::string> lines, int& n_ini, int n_end, s
 // The first of the items that gives a value, searched from n_ini; n_ini
 // moves to the line of the item read last.
 std::string first_text(std::span<const std::string> lines, int& n_ini, int n_end,
-                       std::initializer_list<std::string_view> items) {
+                       std::initializer_list<std::string_view> items, std::string* found = nullptr) {
   for (std::string_view item : items)
-    if (Item_Text v = item_text(lines, n_ini, n_end, item); !v.text.empty()) return v.text;
+    if (Item_Text v = item_text(lines, n_ini, n_end, item); !v.text.empty()) {
+      if (found) *found = item;
+      return v.text;
+    }
   return "";
 }
 
@@ -144,16 +147,21 @@ constexpr std::string_view hall_item = "_symmetry_space_group_name_Hall";
 constexpr std::string_view hall_new_item = "_space_group_name_Hall";
 
 // The Hermann-Mauguin symbol as the block writes it, its setting letters kept.
-std::string written_hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
+std::string written_hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end, std::string* found = nullptr) {
   int first = n_ini;
   std::string value = item_text(lines, first, n_end, hm_item).text;
-  if (value.empty()) value = item_text(lines, n_ini, n_end, hm_alt_item).text;
+  if (!value.empty()) {
+    if (found) *found = hm_item;
+    return value;
+  }
+  value = item_text(lines, n_ini, n_end, hm_alt_item).text;
+  if (found && !value.empty()) *found = hm_alt_item;
   return value;
 }
 
 // The Hermann-Mauguin symbol as Read_CIF_HM reads it.
-std::string hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
-  const std::string value = written_hm_symbol(lines, n_ini, n_end);
+std::string hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end, std::string* found = nullptr) {
+  const std::string value = written_hm_symbol(lines, n_ini, n_end, found);
   return value.empty() ? value : normalise_setting(value);
 }
 
@@ -164,8 +172,8 @@ std::string hm_ref_symbol(std::span<const std::string> lines, int& n_ini, int n_
 }
 
 // The Hall symbol as Read_CIF_Hall reads it.
-std::string hall_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
-  return first_text(lines, n_ini, n_end, {hall_item, hall_new_item});
+std::string hall_symbol(std::span<const std::string> lines, int& n_ini, int n_end, std::string* found = nullptr) {
+  return first_text(lines, n_ini, n_end, {hall_item, hall_new_item}, found);
 }
 
 // The space-group symbol a block writes that could not be read as one value
@@ -879,12 +887,12 @@ bool CIF_Formula_Species(std::string_view text, std::vector<std::pair<std::strin
   return false;
 }
 
-void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
-  lsu::set_text(symbol, hall_symbol(lines, n_ini, n_end));
+void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol, std::string* item) {
+  lsu::set_text(symbol, hall_symbol(lines, n_ini, n_end, item));
 }
 
-void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
-  const std::string value = hm_symbol(lines, n_ini, n_end);
+void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol, std::string* item) {
+  const std::string value = hm_symbol(lines, n_ini, n_end, item);
   std::string spaced;
   lsu::set_text(symbol, Spaced_HM_Symbol(value, spaced) ? spaced : value);
 }

@@ -844,6 +844,13 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
        {"     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field\n", "  . SPACE GROUP: P n m a\n",
         "O3      O     0.08500   0.02600   0.80600   1.00000   8"},
        {"Unknown"}, "SPGR P n m a"},
+      // The item is named as the file writes it.
+      {"alternative item", cif_of("_space_group_name_H-M_alt 'P n m a'\n"), 0,
+       {"     >> SPACE GROUP extracted from _space_group_name_H-M_alt CIF field\n", "  . SPACE GROUP: P n m a\n"},
+       {"_symmetry_space_group_name"}, "SPGR P n m a"},
+      {"Hall item", cif_of("_space_group_name_Hall '-P 2ac 2n'\n"), 0,
+       {"     >> SPACE GROUP extracted from _space_group_name_Hall CIF field\n", "  . SPACE GROUP: P n m a\n"},
+       {"_symmetry_space_group_name"}, "SPGR P n m a"},
       {"reference setting", cif_of("_space_group_name_H-M_ref\n  Pnma\n"), 0,
        {"     >> SPACE GROUP extracted from _space_group_name_H-M_ref CIF field\n", "  . SPACE GROUP: P n m a\n"},
        {"Unknown"}, "SPGR P n m a"},
