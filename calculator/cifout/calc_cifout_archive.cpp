@@ -78,15 +78,25 @@ void get_space_group_from_CIF(std::string_view file) {
     sym::Set_SpaceGroup(symbol, cs::current_space_group);
     return;
   }
-  std::vector<std::string> ops(48, std::string(64, ' '));
+  // Every operator of the list, as every CIF reader takes them: a repeated one
+  // is one operator, and operators that do not form a group give the group
+  // they generate (the first 48 alone could leave out the centring).
+  std::vector<std::string> ops(lines.size(), std::string(64, ' '));
   int n = 0;
   first = 1;
   sf::Read_CIF_Symm(lines, first, int(lines.size()), n, ops);
-  sym::Set_SpaceGroup("  ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n)), n, "GEN");
+  std::vector<std::string> notes;
+  cs::current_space_group = {};
+  sf::init_err_strfiles();
+  if (n == 0 || !sf::CIF_Operators_Group(std::span<const std::string>(ops.data(), std::size_t(n)),
+                                         cs::current_space_group, notes))
+    cs::current_space_group = {};
+  sf::init_err_strfiles();
   if (cs::results_output) {
     say("");
     say(cs::current_space_group.SG_Num != 0 ? "     >> Space group deduced from symmetry operators list !!"
                                             : "     >> Space group can not be deduced from symmetry operators list !!");
+    for (const std::string& note : notes) say(note);
   }
 }
 

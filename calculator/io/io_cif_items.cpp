@@ -136,11 +136,23 @@ std::string formula_text(const std::vector<std::pair<std::string, float>>& speci
   return text;
 }
 
-// The element count and species of a formula into the current formula.
-void decode_formula(std::string text) {
+// The species and counts of a CIF formula into the current formula, each
+// species once, as the structure reader reads the formula: symbols run
+// together ("SiO2" is Si O2) and groups in parentheses ("V (O2 H)" is V O2 H)
+// are written apart before they are decoded. False, with the current formula
+// left as it was, for a formula that does not read or names no element.
+bool decode_formula(const std::string& formula) {
+  std::vector<std::pair<std::string, float>> species;
+  calc_elements::fill_element_names_and_weights();
+  const bool readable = lsf::CIF_Formula_Species(formula, species) &&
+                        std::all_of(species.begin(), species.end(),
+                                    [](const auto& s) { return calc_elements::match_symbol(s.first) != 0; });
+  if (!readable) return false;
+  std::string text = formula_text(species);
   int fields = 0;
   calc_shell::count_fields(text, fields);
   calc_shell::DECODE_CHEM_STRING(text, fields);
+  return true;
 }
 
 // The number of formula units of a file that does not give it: the cell
@@ -408,17 +420,10 @@ void read_experiment_items(int unit, std::string_view file_name) {
     // The formula only describes the structure: one that does not read, or
     // names a species that is no element, is passed over (the structure
     // reader said so) and the content stays that of the atoms.
-    std::vector<std::pair<std::string, float>> species;
-    calc_elements::fill_element_names_and_weights();
-    const bool readable = lsf::CIF_Formula_Species(f, species) &&
-                          std::all_of(species.begin(), species.end(), [](const auto& s) {
-                            return calc_elements::match_symbol(s.first) != 0;
-                          });
-    if (!f.empty() && f[0] != '?' && readable) {
+    // Without a Z (of this file, or typed), the atoms give it.
+    const bool z_known = z_given || flag("ZUNIT");
+    if (!f.empty() && f[0] != '?' && decode_formula(f)) {
       chem_formula = f.substr(0, 64);
-      // Without a Z (of this file, or typed), the atoms give it.
-      const bool z_known = z_given || flag("ZUNIT");
-      decode_formula(f.find_first_of("()") == std::string::npos ? f : formula_text(species));
       if (const float z = formula_units_of_atoms(); !z_known && z > 0.0f) {
         cs::current_z_unit = z;
         cs::z_unit_integer = int(z);
@@ -816,9 +821,14 @@ void GET_CIF_PARAMETERS_FROM_CIF_FILE(int unit) {
       if (f.empty() && next_line(unit, f)) f = lsu::trim(lsu::adjustl(f));
       // The whole formula is decoded: a cut one would lose species or counts.
       f = CIF_text_value(unit, f);
-      chem_formula = f.empty() ? chem_formula : f.substr(0, 64);
       if (f.empty() || f[0] == '?') continue;
-      decode_formula(f);
+      // The formula only describes the crystal: one that does not read is said and passed over.
+      if (!decode_formula(f)) {
+        write_screen_and_log("  > _chemical_formula_sum of the import file, '" + f +
+                             "', does not read or names no element: it is passed over");
+        continue;
+      }
+      chem_formula = f.substr(0, 64);
       calc_geometry::atomic_identification();
       calc_geometry::molecular_weight();
       cs::Formula_Record& fr = cs::current_formula;

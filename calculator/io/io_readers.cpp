@@ -599,30 +599,32 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   // symbol of the reference setting, else the operators; a name the table
   // does not hold gives way to the next source.
   std::string symbol;
+  // The items named in the listing as the file writes them.
+  std::string hm_item = "_symmetry_space_group_name_H-M", hall_item = "_symmetry_space_group_name_Hall";
   nl = 1;
-  lsf::Read_CIF_HM(lines, nl, n, symbol);
+  lsf::Read_CIF_HM(lines, nl, n, symbol, &hm_item);
   symbol = cif_symbol_edited(symbol);
   cs::current_space_group = {};
   cs::given_hall_symbol.clear();
   bool from_operators = false;
   const auto built = [] { return !sym::err_symm && cs::current_space_group.Multiplicity > 0; };
   // The group of a symbol read from the item, said; false when it gives none.
-  const auto from_symbol = [&](const std::string& text, const char* item) {
+  const auto from_symbol = [&](const std::string& text, const std::string& item) {
     if (lsu::is_blank(text)) return false;
     cs::current_space_group = {};
     sym::Set_SpaceGroup(text, cs::current_space_group);
     if (!built()) return false;
     say(" ");
-    say("     >> SPACE GROUP extracted from " + std::string(item) + " CIF field");
+    say("     >> SPACE GROUP extracted from " + item + " CIF field");
     return true;
   };
-  from_symbol(symbol, "_symmetry_space_group_name_H-M");
+  from_symbol(symbol, hm_item);
   if (!built()) {
     nl = 1;
     symbol.clear();
-    lsf::Read_CIF_Hall(lines, nl, n, symbol);
+    lsf::Read_CIF_Hall(lines, nl, n, symbol, &hall_item);
     // A group of no tabulated setting is named in the listings by the symbol the file gives.
-    if (from_symbol(symbol, "_symmetry_space_group_name_Hall") && lsu::is_blank(cs::current_space_group.HM_Symb)) {
+    if (from_symbol(symbol, hall_item) && lsu::is_blank(cs::current_space_group.HM_Symb)) {
       cs::given_hall_symbol = lsu::trim(symbol);
       cs::given_hall_operators.clear();
       for (int k = 1; k <= cs::current_space_group.Multiplicity; ++k)
@@ -636,34 +638,38 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     from_symbol(cif_symbol_edited(symbol), "_space_group_name_H-M_ref");
   }
   if (!built()) {
-    std::vector<std::string> ops(192, std::string(60, ' '));
+    // Every operator of the list, repeated ones too: a repeat is one operator, as every reader takes it.
+    std::vector<std::string> ops(std::size_t(std::max(n, 1)), std::string(60, ' '));
     int n_ops = 0;
     nl = 1;
     lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
     cs::nb_symm_op = cs::nb_group_symm_op = std::min(n_ops, 192);
     cs::current_space_group = {};
     // Operators that do not form a group are completed as every structure-file reader completes them.
-    std::string note;
+    std::vector<std::string> notes;
     lsf::init_err_strfiles();
     if (n_ops > 0 &&
         !lsf::CIF_Operators_Group(std::span<const std::string>(ops.data(), std::size_t(n_ops)), cs::current_space_group,
-                                  note))
+                                  notes))
       cs::current_space_group = {};
     lsf::init_err_strfiles();
     from_operators = true;
-    say("");
-    say(cs::current_space_group.SG_Num != 0
-            ? "     >> Space group deduced from symmetry operators list !!"
-        : built() ? "     >> Space group built from the symmetry operators list (not a tabulated setting)"
-                  : "     >> Space group can not be deduced from symmetry operators list !!");
-    if (!note.empty()) say(note);
+    // Said of a list the file gives; a file without one is said to have no group below.
+    if (n_ops > 0) {
+      say("");
+      say(cs::current_space_group.SG_Num != 0
+              ? "     >> Space group deduced from symmetry operators list !!"
+          : built() ? "     >> Space group built from the symmetry operators list (not a tabulated setting)"
+                    : "     >> Space group can not be deduced from symmetry operators list !!");
+    }
+    for (const std::string& note : notes) say(note);
   }
   if (!built()) cs::current_space_group = {};
   // A symbol whose group is not the one of the file's operator loop (an
   // operator list of another origin choice, say) gives way to the operators,
   // as the structure-file library reads the file.
   if (cs::current_space_group.Multiplicity > 0 && !from_operators) {
-    std::vector<std::string> ops(192, std::string(60, ' '));
+    std::vector<std::string> ops(std::size_t(std::max(n, 1)), std::string(60, ' '));
     int n_ops = 0;
     nl = 1;
     lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
@@ -680,8 +686,9 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
       say("");
       say("     >> Space group deduced from symmetry operators list !!");
     }
-    // How operators that do not form a group were taken, when their reading gave the group held.
-    if (read && (same || by_operators.SG_Num != 0) && !lsf::CIF_Group_Note.empty()) say(lsf::CIF_Group_Note);
+    // How the operators were taken, when their reading gave the group held.
+    if (read && (same || by_operators.SG_Num != 0))
+      for (const std::string& note : lsf::CIF_Group_Notes) say(note);
     lsf::init_err_strfiles();
   }
   take_group_symbol(listing);
@@ -1200,7 +1207,9 @@ void read_PCR_input_file(std::string_view file_name) {
   cs::current_space_group = spg;
   cs::current_space_group_symbol = lsu::fit_width(lsu::trim(spg.HM_Symb), 20);
   write_screen_and_log("  > Space group : " + cs::current_space_group_symbol);
-  flag("SPGR") = spg.SG_Num != 0;
+  // A group of the control file's operator lines outside the table is held as it is, as from a CIF.
+  flag("SPGR") = spg.Multiplicity > 0;
+  if (spg.Multiplicity > 0) calc_calcs::install_current_group_operators();
   for (int i = 0; i < 3; ++i) {
     cs::current_cell.par[std::size_t(i)] = record.lengths[i];
     cs::current_cell.par[std::size_t(i + 3)] = record.angles[i];

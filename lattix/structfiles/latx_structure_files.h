@@ -98,9 +98,11 @@ struct Labelled_Point_List {
 
 inline bool err_strfiles = false;                // the last failing routine set it
 inline std::string err_strfiles_mess(150, ' ');  // its message, blank-padded to 150
-// Blank, or what the CIF crystal reader did with the symmetry operators of the
-// block it read last when they did not form a group (the group it used), one line.
-inline std::string CIF_Group_Note;
+// What the CIF crystal reader did with the symmetry operators of the block
+// it read last, one line each: operators listed more than once taken once,
+// the group used for operators that do not form one, and a symbol of the
+// block that gave way to them. Empty when there was nothing to say.
+inline std::vector<std::string> CIF_Group_Notes;
 // The line of each of the six cell items (_cell_length_a ... _cell_angle_gamma)
 // of the block that the CIF crystal reader read last; 0 for an item not given.
 inline std::array<int, 6> CIF_Cell_Lines{};
@@ -271,9 +273,9 @@ std::vector<std::string> CIF_Formula_Words(std::span<const std::string> words);
 // Species and counts of _chemical_formula_sum, each species once (its counts
 // added) in the order it first appears; counts only when the span is given.
 // Words of a symbol and a count ("C12 H10 N2 O", a count apart after its
-// symbol joined to it), symbols run together ("SiO2") and groups in
-// parentheses with an optional multiplier after them ("V (O2 H)", "Ca3 (P
-// O4)2") are read. A formula that does not read so gives no species and is
+// symbol joined to it), symbols run together, each begun by a capital
+// ("SiO2", "CH4"), and groups in parentheses with an optional multiplier
+// after them ("V (O2 H)", "Ca3 (P O4)2") are read. A formula that does not read so gives no species and is
 // kept in CIF_Formula_Fault.
 void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end, int& n_species,
                       std::span<std::string> species, std::span<float> counts = {});
@@ -283,13 +285,16 @@ inline std::string CIF_Formula_Fault;
 // false, with none, for a formula that does not read.
 bool CIF_Formula_Species(std::string_view text, std::vector<std::pair<std::string, float>>& species);
 // The Hall symbol (_symmetry_space_group_name_Hall, else _space_group_name_Hall);
-// one holding blanks is read only in quotes.
-void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol);
+// one holding blanks is read only in quotes. item, when given, receives the
+// name of the item read (left as it is when none is).
+void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol,
+                   std::string* item = nullptr);
 // The Hermann-Mauguin symbol (_symmetry_space_group_name_H-M, else
 // _space_group_name_H-M_alt) with its setting suffix normalised (":1",
 // ":R"), in the spaced form of the settings table when it names one of its
-// settings; one holding blanks is read only in quotes.
-void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol);
+// settings; one holding blanks is read only in quotes. item as for Read_CIF_Hall.
+void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol,
+                 std::string* item = nullptr);
 // The same for _space_group_name_H-M_ref, the symbol of the group's reference setting.
 void Read_CIF_HM_Ref(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol);
 // The wavelength (0.71073 without one).
@@ -298,18 +303,20 @@ void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, 
 // ops); its rows end at a blank line, the next item, "loop_" or "data_".
 void Read_CIF_Symm(std::span<const std::string> lines, int& n_ini, int n_end, int& n_ops,
                    std::span<std::string> ops);
-// The publication title.
+// The publication title (of a text field, its first line).
 void Read_CIF_Title(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title);
 // The number of formula units (0 without one).
 void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& z);
 
-// The space group of the symmetry operator texts of a CIF. Operators that do
-// not form a group (a product of two of them is none of them, modulo whole
-// cells) are completed by their products, and note says so with the group
-// used; note is blank otherwise. False, with the error state set, for an
-// operator that does not read, more than 192 texts, and operators whose
-// products make more operators than a space group holds or no space group.
-bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& spg, std::string& note);
+// The space group of the symmetry operator texts of a CIF. An operator
+// listed again (up to whole cells) is one operator; operators that do not
+// form a group (a product of two of them is none of them, modulo whole
+// cells) are completed by their products; notes says both, with the group
+// used (empty when there is nothing to say). False, with the error state
+// set, for an operator that does not read, more than 192 distinct
+// operators, and operators whose products make more operators than a space
+// group holds or no space group.
+bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& spg, std::vector<std::string>& notes);
 
 // ------------------------------------------------------------ CIF crystal reader
 
@@ -318,13 +325,12 @@ bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& s
 // else the Hall symbol, else the symbol of the reference setting. When the
 // block lists symmetry operators they decide the group (as
 // CIF_Operators_Group builds it), unless each of them belongs to the group of
-// the block's symbol (then that group is used); CIF_Group_Note says how
-// operators that do not form a group were taken. A cell value that is no
-// finite number, a cell length not positive, an atom value that does not
-// read, a loop cut short or without rows, a text field left open, operators
-// that are more than 192 or generate no space group, and a group that cannot
-// be built are errors. Its
-// chemical occupancies are stored times m/M; a fullest site that holds more
+// the block's symbol (then that group is used); CIF_Group_Notes says how
+// the operators were taken. A cell value that is no finite number, a cell
+// length not positive, an atom value that does not read, a loop cut short or
+// without rows, a text field left open, operators that are more than 192
+// distinct ones or generate no space group, and a group that cannot be built
+// are errors. Its chemical occupancies are stored times m/M; a fullest site that holds more
 // than a full site is said in cfl_occupancy_notes, a negative occupancy in
 // cfl_occupancy_refusal (and taken for the whole site, as an occupancy of 0).
 void Read_CIF_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,

@@ -113,9 +113,12 @@ Item_Text item_text(std::span<const std::string> lines, int& n_ini, int n_end, s
 // The first of the items that gives a value, searched from n_ini; n_ini
 // moves to the line of the item read last.
 std::string first_text(std::span<const std::string> lines, int& n_ini, int n_end,
-                       std::initializer_list<std::string_view> items) {
+                       std::initializer_list<std::string_view> items, std::string* found = nullptr) {
   for (std::string_view item : items)
-    if (Item_Text v = item_text(lines, n_ini, n_end, item); !v.text.empty()) return v.text;
+    if (Item_Text v = item_text(lines, n_ini, n_end, item); !v.text.empty()) {
+      if (found) *found = item;
+      return v.text;
+    }
   return "";
 }
 
@@ -143,11 +146,22 @@ constexpr std::string_view hm_ref_item = "_space_group_name_H-M_ref";
 constexpr std::string_view hall_item = "_symmetry_space_group_name_Hall";
 constexpr std::string_view hall_new_item = "_space_group_name_Hall";
 
-// The Hermann-Mauguin symbol as Read_CIF_HM reads it.
-std::string hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
+// The Hermann-Mauguin symbol as the block writes it, its setting letters kept.
+std::string written_hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end, std::string* found = nullptr) {
   int first = n_ini;
   std::string value = item_text(lines, first, n_end, hm_item).text;
-  if (value.empty()) value = item_text(lines, n_ini, n_end, hm_alt_item).text;
+  if (!value.empty()) {
+    if (found) *found = hm_item;
+    return value;
+  }
+  value = item_text(lines, n_ini, n_end, hm_alt_item).text;
+  if (found && !value.empty()) *found = hm_alt_item;
+  return value;
+}
+
+// The Hermann-Mauguin symbol as Read_CIF_HM reads it.
+std::string hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end, std::string* found = nullptr) {
+  const std::string value = written_hm_symbol(lines, n_ini, n_end, found);
   return value.empty() ? value : normalise_setting(value);
 }
 
@@ -158,8 +172,8 @@ std::string hm_ref_symbol(std::span<const std::string> lines, int& n_ini, int n_
 }
 
 // The Hall symbol as Read_CIF_Hall reads it.
-std::string hall_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
-  return first_text(lines, n_ini, n_end, {hall_item, hall_new_item});
+std::string hall_symbol(std::span<const std::string> lines, int& n_ini, int n_end, std::string* found = nullptr) {
+  return first_text(lines, n_ini, n_end, {hall_item, hall_new_item}, found);
 }
 
 // The space-group symbol a block writes that could not be read as one value
@@ -170,23 +184,6 @@ std::string unread_symbol(std::span<const std::string> lines, int n_first, int n
     if (item_text(lines, n, n_last, item).unread) return written_after(lines, n_first, n_last, item);
   }
   return "";
-}
-
-// One number of an item found outside the text fields, when exactly one is read.
-bool single_item_number(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view item,
-                        float& value) {
-  std::string rest;
-  const int at = detail::find_cif_item(lines, n_ini, n_end, item, rest);
-  if (at == 0) return false;
-  std::array<float, 2> reals{};
-  std::array<int, 2> ints{};
-  int n = 0;
-  int line = at;
-  lsu::read_key_value(lines, line, at, item, reals, ints, n);
-  n_ini = line;
-  if (n != 1) return false;
-  value = reals[0];
-  return true;
 }
 
 // A count written as digits with at most one decimal point ("2", "0.5", ".9").
@@ -201,31 +198,33 @@ bool formula_count(std::string_view text, float& count) {
 
 using Species_Counts = std::vector<std::pair<std::string, float>>;
 
-// The species of one formula word: one or two letters and an optional count
-// ("Si8", "FE2", "O"), else symbols run together, each a capital and an
-// optional small letter with its optional count ("SiO2", "H2O"). False for
-// a word that reads neither way.
+// The species of one formula word: symbols run together, each an upper-case
+// letter and an optional lower-case one with its optional count ("SiO2",
+// "CH4", "Fe2", "O"), as CIF writes symbols; else, for a word not written so,
+// one or two letters and an optional count ("pb", "o4"). False for a word
+// that reads neither way.
 bool formula_word(std::string_view word, Species_Counts& out) {
-  const auto letter = [&](std::size_t i) {
-    return i < word.size() && std::isalpha(static_cast<unsigned char>(word[i]));
-  };
-  float count = 1.0f;
-  const std::size_t head = letter(1) ? 2 : 1;
-  if (letter(0) && (word.size() == head || formula_count(word.substr(head), count))) {
-    out.emplace_back(std::string(word.substr(0, head)), count);
-    return true;
-  }
-  for (std::size_t i = 0; i < word.size();) {
-    if (!std::isupper(static_cast<unsigned char>(word[i]))) return false;
+  const auto at = [&](std::size_t i) { return i < word.size() ? static_cast<unsigned char>(word[i]) : 0; };
+  Species_Counts run;
+  std::size_t i = 0;
+  while (std::isupper(at(i))) {
     std::size_t j = i + 1;
-    if (j < word.size() && std::islower(static_cast<unsigned char>(word[j]))) ++j;
+    if (std::islower(at(j))) ++j;
     std::size_t k = j;
-    while (k < word.size() && (std::isdigit(static_cast<unsigned char>(word[k])) || word[k] == '.')) ++k;
-    count = 1.0f;
-    if (k > j && !formula_count(word.substr(j, k - j), count)) return false;
-    out.emplace_back(std::string(word.substr(i, j - i)), count);
+    while (std::isdigit(at(k)) || at(k) == '.') ++k;
+    float count = 1.0f;
+    if (k > j && !formula_count(word.substr(j, k - j), count)) break;
+    run.emplace_back(std::string(word.substr(i, j - i)), count);
     i = k;
   }
+  if (i == word.size() && !run.empty()) {
+    out.insert(out.end(), run.begin(), run.end());
+    return true;
+  }
+  float count = 1.0f;
+  const std::size_t head = std::isalpha(at(1)) ? 2 : 1;
+  if (!std::isalpha(at(0)) || !(word.size() == head || formula_count(word.substr(head), count))) return false;
+  out.emplace_back(std::string(word.substr(0, head)), count);
   return true;
 }
 
@@ -309,8 +308,8 @@ bool block_starts(std::span<const std::string> lines, int nlines, std::array<int
 constexpr std::array<std::string_view, 6> cell_items{"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
                                                     "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
 
-// The number of an item found from n_ini (which moves to its line): the one
-// value after the item name on its line.
+// The number of an item found from n_ini (which moves to its line): its
+// one value, on the item's line or a later one, as CIF writes it.
 struct Item_Number {
   bool found = false;
   detail::Cif_Number state = detail::Cif_Number::bad;
@@ -321,11 +320,18 @@ struct Item_Number {
 
 Item_Number item_number(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view item) {
   Item_Number r;
-  const std::string value = item_value(lines, n_ini, n_end, item, false, value_width, &r.found);
-  if (!r.found) return r;
-  r.text = lsu::trim(value);
-  std::vector<detail::Cif_Word> words;
-  if (detail::cif_words(value, words) && words.size() == 1) r.state = detail::cif_number(words[0], r.value, r.sigma);
+  const detail::Cif_Item it = detail::cif_item(lines, n_ini, n_end, item);
+  if (it.line == 0) return r;
+  r.found = true;
+  n_ini = it.line;
+  if (!it.has_value) return r;
+  // More values after it on its line are no number of the item.
+  if (it.run_on) {
+    r.text = written_after(lines, n_ini, n_end, item);
+    return r;
+  }
+  r.text = it.value.text;
+  r.state = detail::cif_number({it.value.text, it.value.quoted}, r.value, r.sigma);
   return r;
 }
 
@@ -637,17 +643,24 @@ std::string generated_group(const std::vector<sym::Sym_Oper_Type>& ops, std::vec
   return "";
 }
 
+// What the operators of a file were: how many texts, how many distinct
+// operators (the same rotation and translation up to whole cells are one),
+// and whether they were completed by their products.
+struct Operator_Reading {
+  int listed = 0;
+  int distinct = 0;
+  bool completed = false;
+};
+
 // The group of the operator texts of a file; false, with the error state
-// set, when one does not read, when they are more than a space group holds,
-// or when the group they generate is none (more operators than a space group
-// holds, translations of no lattice). Operators that do not form a group (a
-// product of two of them is none of them, modulo lattice translations) are
-// completed by their products: completed_from is then their number, else 0.
-bool operator_group(std::span<const std::string> texts, Space_Group_Type& spg, int& completed_from) {
-  completed_from = 0;
-  if (texts.size() > static_cast<std::size_t>(detail::max_operators))
-    return detail::failure(" => More symmetry operators than a space group holds: " +
-                           runtime_format::free_form(static_cast<int>(texts.size())) + " (at most 192)");
+// set, when one does not read, when they are more distinct operators than a
+// space group holds, or when the group they generate is none (more
+// operators than a space group holds, translations of no lattice). An
+// operator listed again is one operator. Operators that do not form a group
+// (a product of two of them is none of them, modulo lattice translations)
+// are completed by their products.
+bool operator_group(std::span<const std::string> texts, Space_Group_Type& spg, Operator_Reading& reading) {
+  reading = {static_cast<int>(texts.size()), 0, false};
   Operator_Set set;
   std::vector<sym::Sym_Oper_Type> distinct;
   std::vector<std::string> distinct_texts;
@@ -669,6 +682,13 @@ bool operator_group(std::span<const std::string> texts, Space_Group_Type& spg, i
     distinct_texts.push_back(text);
   }
   const int n = static_cast<int>(distinct.size());
+  reading.distinct = n;
+  if (n > detail::max_operators)
+    return detail::failure(" => More symmetry operators than a space group holds: " + runtime_format::free_form(n) +
+                           (n < reading.listed ? " distinct ones of the " + runtime_format::free_form(reading.listed) +
+                                                     " listed"
+                                               : std::string()) +
+                           " (at most 192)");
   bool closed = true;
   for (const sym::Sym_Oper_Type& a : distinct)
     for (const sym::Sym_Oper_Type& b : distinct) closed = closed && set.holds(product(a, b));
@@ -685,21 +705,31 @@ bool operator_group(std::span<const std::string> texts, Space_Group_Type& spg, i
     return detail::failure(closed ? " => The symmetry operators of the file give no space group: " +
                                         lsu::trim(sym::err_symm_mess)
                                   : not_group + ": the group of their products is no space group");
-  if (!closed) completed_from = n;
+  reading.completed = !closed;
   return true;
 }
 
-// What was done with n operators of a file that do not form a group: the
-// group they generate, or the group of the file's symbol that holds them, was used.
-std::string completion_note(int n, const Space_Group_Type& spg, bool by_symbol) {
-  const std::string head =
-      " => The " + runtime_format::free_form(n) + " symmetry operators of the file do not form a group: ";
+// What was done with the operators of a file: operators listed more than
+// once were taken once; operators that do not form a group gave the group
+// they generate, or the group of the file's symbol that holds them.
+std::vector<std::string> operator_notes(const Operator_Reading& r, const Space_Group_Type& spg, bool by_symbol) {
+  std::vector<std::string> notes;
+  if (const int repeated = r.listed - r.distinct; repeated > 0)
+    notes.push_back(" => " + runtime_format::free_form(repeated) + " of the " + runtime_format::free_form(r.listed) +
+                    " symmetry operators of the file repeat others (up to whole cells): each is taken once");
+  if (!r.completed) return notes;
+  const std::string head = " => The " + runtime_format::free_form(r.distinct) +
+                           " symmetry operators of the file do not form a group: ";
   const std::string order = runtime_format::free_form(spg.Multiplicity);
   if (by_symbol)
-    return head + "they are operators of " + lsu::trim(spg.HM_Symb) + ", the group of its symbol, which is used";
-  if (spg.SG_Num == 0)
-    return head + "the group of " + order + " operators they generate, of no tabulated setting, is used";
-  return head + "the group they generate, " + lsu::trim(spg.HM_Symb) + " of " + order + " operators, is used";
+    notes.push_back(head + "they are operators of " + lsu::trim(spg.HM_Symb) +
+                    ", the group of its symbol, which is used");
+  else if (spg.SG_Num == 0)
+    notes.push_back(head + "the group of " + order + " operators they generate, of no tabulated setting, is used");
+  else
+    notes.push_back(head + "the group they generate, " + lsu::trim(spg.HM_Symb) + " of " + order +
+                    " operators, is used");
+  return notes;
 }
 
 // The space group of a data block. Its symbol is the Hermann-Mauguin symbol
@@ -711,10 +741,9 @@ std::string completion_note(int n, const Space_Group_Type& spg, bool by_symbol) 
 // or the operators without the centring translations), in which case the
 // symbol's group is. A symbol that names a different group does not count
 // against the operators. False, with the error state set, when no group can
-// be built. CIF_Group_Note says how operators that do not form a group were
-// taken.
+// be built. CIF_Group_Notes says how the operators were taken.
 bool block_group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg) {
-  CIF_Group_Note.clear();
+  CIF_Group_Notes.clear();
   int n = n_first;
   const std::string hm = lsu::trim(hm_symbol(lines, n, n_last));
   std::string symbol;
@@ -728,8 +757,13 @@ bool block_group(std::span<const std::string> lines, int n_first, int n_last, Sp
   const Symmetry_Rows rows = symmetry_rows(lines, n_first, n_last);
   if (rows.ops.empty()) {
     if (!symbol.empty()) return detail::build_group(symbol, spg);
-    if (!hm.empty() || !ref.empty())
-      return detail::failure(" => Unknown space-group symbol: " + (hm.empty() ? ref : hm));
+    if (!hm.empty() || !ref.empty()) {
+      // named as the file writes it, its setting letters kept ('Q 9 z')
+      int k = n_first;
+      const std::string written = lsu::trim(hm.empty() ? item_text(lines, k, n_last, hm_ref_item).text
+                                                       : written_hm_symbol(lines, k, n_last));
+      return detail::failure(" => Unknown space-group symbol: " + written);
+    }
     if (const std::string written = unread_symbol(lines, n_first, n_last); !written.empty())
       return detail::failure(" => Space-group symbol not read (a symbol holding blanks is read only in quotes): " +
                              written);
@@ -741,12 +775,12 @@ bool block_group(std::span<const std::string> lines, int n_first, int n_last, Sp
     sym::Set_SpaceGroup(symbol, named);
     have_named = !sym::err_symm && named.Multiplicity > 0;
   }
-  int completed_from = 0;
-  if (!operator_group(rows.ops, spg, completed_from)) return false;
+  Operator_Reading reading;
+  if (!operator_group(rows.ops, spg, reading)) return false;
   // Built again so that the symmetry module's current lattice describes the group kept.
   const bool by_symbol = have_named && within(spg, named);
   if (by_symbol && !detail::build_group(symbol, spg)) return false;
-  if (completed_from > 0) CIF_Group_Note = completion_note(completed_from, spg, by_symbol);
+  CIF_Group_Notes = operator_notes(reading, spg, by_symbol);
   return true;
 }
 
@@ -853,12 +887,12 @@ bool CIF_Formula_Species(std::string_view text, std::vector<std::pair<std::strin
   return false;
 }
 
-void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
-  lsu::set_text(symbol, hall_symbol(lines, n_ini, n_end));
+void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol, std::string* item) {
+  lsu::set_text(symbol, hall_symbol(lines, n_ini, n_end, item));
 }
 
-void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
-  const std::string value = hm_symbol(lines, n_ini, n_end);
+void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol, std::string* item) {
+  const std::string value = hm_symbol(lines, n_ini, n_end, item);
   std::string spaced;
   lsu::set_text(symbol, Spaced_HM_Symbol(value, spaced) ? spaced : value);
 }
@@ -869,17 +903,19 @@ void Read_CIF_HM_Ref(std::span<const std::string> lines, int& n_ini, int n_end, 
   lsu::set_text(symbol, Spaced_HM_Symbol(value, spaced) ? spaced : value);
 }
 
-bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& spg, std::string& note) {
-  note.clear();
-  int completed_from = 0;
-  if (!operator_group(texts, spg, completed_from)) return false;
-  if (completed_from > 0) note = completion_note(completed_from, spg, false);
+bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& spg, std::vector<std::string>& notes) {
+  notes.clear();
+  Operator_Reading reading;
+  if (!operator_group(texts, spg, reading)) return false;
+  notes = operator_notes(reading, spg, false);
   return true;
 }
 
 void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, float& lambda) {
   lambda = 0.71073f;
-  single_item_number(lines, n_ini, n_end, "_diffrn_radiation_wavelength", lambda);
+  if (const Item_Number r = item_number(lines, n_ini, n_end, "_diffrn_radiation_wavelength");
+      r.state == detail::Cif_Number::ok)
+    lambda = r.value;
 }
 
 // Only a found symmetry item starts the scan of the operator rows.
@@ -896,23 +932,33 @@ void Read_CIF_Symm(std::span<const std::string> given, int& n_ini, int n_end, in
   for (int k = 0; k < n_ops; ++k) lsu::set_text(ops[static_cast<std::size_t>(k)], r.ops[static_cast<std::size_t>(k)]);
 }
 
+// The title is read by the value rules of CIF: "?" and "." are no title, a
+// quote ends only before a blank (so that a title may hold the other quote
+// or an apostrophe), and the title of a text field is its first line of
+// text, on its opening ";" line or after it, without the ";" delimiters. A
+// text field opened by "; ?", the unknown title of the submission forms, is
+// none.
 void Read_CIF_Title(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title) {
-  bool found = false;
-  std::string value = item_value(lines, n_ini, n_end, "_publ_section_title", true, value_width, &found);
-  if (lsu::trim(value) == "; ?" || lsu::trim(value) == "#") {
+  int n = n_ini;
+  if (lsu::trim(item_value(lines, n, n_end, "_publ_section_title", true)) == "; ?") {
+    n_ini = n;
     lsu::set_text(title, "");
     return;
   }
-  if (found && lsu::len_trim(value) <= 3 && n_ini + 2 <= static_cast<int>(lines.size()))
-    value = lsu::adjustl(lines[static_cast<std::size_t>(n_ini + 1)]);
-  unquote(value);
-  lsu::set_text(title, value);
+  const detail::Cif_Item it = detail::cif_item(lines, n_ini, n_end, "_publ_section_title");
+  if (it.line > 0) n_ini = it.line;
+  std::string text;
+  if (it.run_on) text = written_after(lines, n_ini, n_end, "_publ_section_title");  // blanks left unquoted: whole
+  else if (it.has_value) text = it.value.text.substr(0, it.value.text.find('\n'));
+  text = lsu::trim(lsu::adjustl(text));
+  if (!it.value.quoted && (text == "?" || text == ".")) text.clear();
+  lsu::set_text(title, text);
 }
 
 void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& z) {
   z = 0;
-  float value = 0.0f;
-  if (single_item_number(lines, n_ini, n_end, "_cell_formula_units_Z", value)) z = detail::count_of(value);
+  if (const Item_Number r = item_number(lines, n_ini, n_end, "_cell_formula_units_Z"); r.state == detail::Cif_Number::ok)
+    z = detail::count_of(r.value);
 }
 
 void Read_CIF_Crystal(std::span<const std::string> given, int nlines, Cell_Type& cell, Space_Group_Type& spg,
@@ -921,7 +967,7 @@ void Read_CIF_Crystal(std::span<const std::string> given, int nlines, Cell_Type&
   const std::span<const std::string> lines(plain);
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
-  CIF_Group_Note.clear();
+  CIF_Group_Notes.clear();
   cfl_occupancy_notes.clear();
   cfl_occupancy_refusal.clear();
   const int n = std::min(nlines, static_cast<int>(lines.size()));

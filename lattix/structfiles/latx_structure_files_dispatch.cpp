@@ -89,7 +89,7 @@ void Read_Structure_File(std::string_view file_name, Cell_Type& cell, Space_Grou
                          File_List_Type* file_list, std::optional<std::string_view> frame_code) {
   init_err_strfiles();
   cfl_occupancy_notes.clear();
-  CIF_Group_Note.clear();
+  CIF_Group_Notes.clear();
   cfl_occupancy_refusal.clear();
   if (job) *job = CFL_Job_Type{};
   atoms = Atom_List_Type{};
@@ -104,7 +104,7 @@ void Read_Structure_File(std::string_view file_name, Molecular_Crystal_Type& cry
                          File_List_Type* file_list, std::optional<std::string_view> frame_code) {
   init_err_strfiles();
   cfl_occupancy_notes.clear();
-  CIF_Group_Note.clear();
+  CIF_Group_Notes.clear();
   cfl_occupancy_refusal.clear();
   if (job) *job = CFL_Job_Type{};
   latx_molecular_crystals::Allocate_Molecular_Crystal(crystal);

@@ -3,6 +3,8 @@
 // phase), and the lists of phases and data blocks of CIF and control files.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "latx_string_utilities.h"
@@ -119,14 +121,83 @@ bool read_pcr_cell(std::span<const std::string> lines, int first, int last, Cell
   return true;
 }
 
-// The group named before "<--Space"; false, with the error state set, on a
-// blank symbol or a group that cannot be built.
-bool read_pcr_group(std::span<const std::string> lines, int first, int last, Space_Group_Type& spg) {
+// The data line after "!Nat" (0 when there is none).
+int phase_codes_line(std::span<const std::string> lines, int first, int last) {
+  for (int i = first; i <= last; ++i)
+    if (work_line(lines[i - 1]).starts_with("!Nat")) return next_data_line(lines, i, last);
+  return 0;
+}
+
+// The Jbt and Isy codes of the phase's "!Nat" data line (0 when absent): its
+// 7th and 9th numbers, its 4th and 5th in the multi-pattern layout.
+std::pair<int, int> phase_codes(std::span<const std::string> lines, int first, int last, bool multi) {
+  const int data = phase_codes_line(lines, first, last);
+  if (data == 0) return {0, 0};
+  const Numbers v = numbers_of(without_comment(work_line(lines[data - 1])));
+  const int jbt = multi ? 3 : 6, isy = multi ? 4 : 8;
+  const auto code = [&](int i) { return i < v.count ? static_cast<int>(std::lround(v.reals[i])) : 0; };
+  return {code(jbt), code(isy)};
+}
+
+bool magnetic_job(int jbt) {
+  const int j = std::abs(jbt);
+  return j == 1 || j == 5 || j == 10 || j == 15;
+}
+
+// Isy -1: the group of the operator lines after the symbol line, as the
+// refinement reads them: the line "Nsym Cen Laue MagMat" ("Nsym Cen Laue
+// DepMat MagMat" for |Jbt| 15), then Nsym operators written from column 6
+// ("SYMM x,y,z"), each followed by its displacement and magnetic matrix lines;
+// a first line beginning "GEN" makes them generators. False, with the error
+// state set, when a line does not read or the operators form no group.
+bool read_pcr_operators(std::span<const std::string> lines, int from, int last, int jbt, std::string_view symbol,
+                        Space_Group_Type& spg) {
+  const auto refuse = [](int line) {
+    return detail::failure(" => Problems reading the symmetry operators on PCR file: line " +
+                           runtime_format::free_form(line));
+  };
+  int at = next_data_line(lines, from, last);
+  if (at == 0) return refuse(from);
+  const Numbers head = numbers_of(without_comment(work_line(lines[at - 1])));
+  const bool shifts = std::abs(jbt) == 15;
+  if (head.count < (shifts ? 5 : 4) || !finite(head)) return refuse(at);
+  const int nsym = static_cast<int>(std::lround(head.reals[0]));
+  const int cen = static_cast<int>(std::lround(head.reals[1]));
+  const int dep = shifts ? static_cast<int>(std::lround(head.reals[3])) : 0;
+  const int mag = magnetic_job(jbt) ? static_cast<int>(std::lround(head.reals[shifts ? 4 : 3])) : 0;
+  if (nsym < 1 || nsym > 384 || dep < 0 || mag < 0 || dep > 8 || mag > 8) return refuse(at);
+  std::vector<sym::Listed_Operator> ops;
+  bool generators = false;
+  for (int n = 1; n <= nsym; ++n) {
+    at = next_data_line(lines, at, last);
+    if (at == 0) return refuse(last);
+    const std::string text = work_line(lines[at - 1]);
+    if (n == 1 && lsu::l_case(text).starts_with("gen")) generators = true;
+    sym::Listed_Operator op;
+    sym::read_xsym(text, 6, op.rotation, &op.translation);
+    if (sym::err_symm) return refuse(at);
+    op.text = lsu::trim(detail::columns_from(text, 6));
+    ops.push_back(op);
+    for (int m = 0; m < dep + mag && at != 0; ++m) at = next_data_line(lines, at, last);
+    if (at == 0) return refuse(last);
+  }
+  sym::Set_Listed_SpaceGroup(symbol, ops, cen, generators, spg);
+  if (!sym::err_symm && spg.Multiplicity > 0) return true;
+  return detail::failure(" => The symmetry operators on PCR file do not form a space group: " +
+                         lsu::trim(lsu::adjustl(sym::err_symm_mess)));
+}
+
+// The group named before "<--Space", or with Isy -1 the group of the operator
+// lines that follow it; false, with the error state set, on a blank symbol or
+// a group that cannot be built.
+bool read_pcr_group(std::span<const std::string> lines, int first, int last, bool multi, Space_Group_Type& spg) {
   for (int i = first; i <= last; ++i) {
     const int p = lsu::text_index(lines[i - 1], "<--Space");
     if (begins_comment(lines[i - 1]) || p == 0) continue;
     const std::string symbol = lsu::fit_width(lsu::adjustl(lines[i - 1].substr(0, static_cast<std::size_t>(p - 1))), 20);
     if (lsu::is_blank(symbol)) return detail::failure(" => Problems reading Space group on PCR file ");
+    const auto [jbt, isy] = phase_codes(lines, first, last, multi);
+    if (isy == -1) return read_pcr_operators(lines, i, last, jbt, lsu::trim(symbol), spg);
     return detail::build_group(detail::group_text(symbol), spg);
   }
   return true;
@@ -134,13 +205,8 @@ bool read_pcr_group(std::span<const std::string> lines, int first, int last, Spa
 
 // The number of atoms of the data line after "!Nat"; 0 when there is none.
 int pcr_atom_count(std::span<const std::string> lines, int first, int last) {
-  for (int i = first; i <= last; ++i) {
-    if (!work_line(lines[i - 1]).starts_with("!Nat")) continue;
-    const int data = next_data_line(lines, i, last);
-    if (data == 0) return 0;
-    return numbers_of(columns(work_line(lines[data - 1]), 1, 5)).ints[0];
-  }
-  return 0;
+  const int data = phase_codes_line(lines, first, last);
+  return data == 0 ? 0 : numbers_of(columns(work_line(lines[data - 1]), 1, 5)).ints[0];
 }
 
 // The atom table below the "!Atom ... Typ" heading into atoms(1..natoms);
@@ -292,7 +358,7 @@ void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& c
 
   if (!read_pcr_cell(lines, first, last, cell, frame_code))
     return set_error(" => Problems reading Cell Parameters on PCR file ");
-  if (!read_pcr_group(lines, first, last, spg)) return;
+  if (!read_pcr_group(lines, first, last, multi_pattern(lines, n), spg)) return;
   const int natoms = pcr_atom_count(lines, first, last);
   if (natoms < 1) return;
   latx_atoms::Allocate_Atom_List(natoms, atoms);

@@ -408,6 +408,23 @@ void Set_SpaceGroup(std::string_view SG_Text, Space_Group_Type& Spacegroup,
                     std::optional<std::span<const std::string>> Gen_List = std::nullopt,
                     std::optional<int> N_Gen = std::nullopt, std::optional<std::string_view> Build_Mode = std::nullopt,
                     const bool* Use_Hall = nullptr);
+// One operator of a list that defines a group: rotation, translation and text
+// ("x,y+1/2,-z").
+struct Listed_Operator {
+  mat3<int> rotation{};
+  vec3<float> translation{};
+  std::string text;
+};
+// Builds group from the operators a control file lists for a phase: with cen
+// 2 each operator and its inversion partner, with the copies by the centring
+// of the symbol's first letter (P when it names none), taken as they are
+// ("FIX"); the record is then that of the group the symbol names, or else of
+// the group the operators generate, when that group holds the same operators.
+// With generators the operators, the inversion (cen 2) and the centring
+// translations generate the group. Leaves the current lattice describing the
+// operators' group; on failure err_symm is set.
+void Set_Listed_SpaceGroup(std::string_view symbol, std::span<const Listed_Operator> ops, int cen, bool generators,
+                           Space_Group_Type& group);
 // Composes the Hall symbol of SpG from its Num_Red_Ops operators (with its
 // inversion and the centring of Latt_Symb) into Hall (the text composed) and
 // Hall_Symb. When a settings-table row holds the group, SpG takes the number,

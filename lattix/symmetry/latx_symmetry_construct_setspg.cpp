@@ -190,9 +190,19 @@ bool is_origin_shift(std::string_view part) {
   return shifts == 3;
 }
 
+// A change of basis written as an operator "(x-z,y,z)": three expressions
+// in x, y, z and fractions, apart by commas.
+bool is_basis_operator(std::string_view part) {
+  if (part.size() < 2 || part.front() != '(' || part.back() != ')') return false;
+  const std::string_view inner = part.substr(1, part.size() - 2);
+  if (std::count(inner.begin(), inner.end(), ',') != 2) return false;
+  if (inner.find_first_of("xyzXYZ") == std::string_view::npos) return false;
+  return inner.find_first_not_of("xyzXYZ0123456789+-/,. ") == std::string_view::npos;
+}
+
 // True when the symbol text (upper case) reads whole as a Hall symbol: an
 // optional "-", the lattice letter, then blank-separated matrix symbols and
-// an optional change of origin. The interpreter itself skips what it does
+// an optional change of origin, as a vector or as an operator. The interpreter itself skips what it does
 // not know, so that "CM" would read as the group C 1.
 bool reads_as_hall_symbol(std::string_view symbol) {
   const std::size_t last = symbol.find_last_not_of(' ');
@@ -205,7 +215,7 @@ bool reads_as_hall_symbol(std::string_view symbol) {
   for (++i; i < t.size();) {
     if (t[i] != ' ' || i + 1 >= t.size()) return false;
     ++i;
-    if (t[i] == '(') return symbols > 0 && is_origin_shift(t.substr(i));
+    if (t[i] == '(') return symbols > 0 && (is_origin_shift(t.substr(i)) || is_basis_operator(t.substr(i)));
     const std::size_t end = std::min(t.find(' ', i), t.size());
     if (!is_matrix_symbol(t.substr(i, end - i))) return false;
     ++symbols;

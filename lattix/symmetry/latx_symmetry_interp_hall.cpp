@@ -5,9 +5,12 @@
 // translations counted in twelfths of a cell edge. The symbol is read whole,
 // and a change of origin "(1 2 3)" is three whole numbers of twelfths, of
 // any number of digits, that moves every operator, the centre of symmetry
-// included.
+// included; a change of basis written as an operator, "(x-z,y,z)", takes
+// every operator m to C m C^-1.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,17 @@ constexpr std::string_view axis_symbols = "XYZ'\"*";
 constexpr std::string_view translation_letters = "ABCNUVWD";
 constexpr std::array<vec3<int>, 8> translation_vectors{
     {{6, 0, 0}, {0, 6, 0}, {0, 0, 6}, {6, 6, 6}, {3, 0, 0}, {0, 3, 0}, {0, 0, 3}, {3, 3, 3}}};
+
+// The centring vectors of the lattices, in twelfths.
+constexpr std::array<std::pair<char, vec3<int>>, 9> centrings{{{'A', {0, 6, 6}},
+                                                               {'B', {6, 0, 6}},
+                                                               {'C', {6, 6, 0}},
+                                                               {'I', {6, 6, 6}},
+                                                               {'R', {8, 4, 4}},
+                                                               {'R', {4, 8, 8}},
+                                                               {'F', {0, 6, 6}},
+                                                               {'F', {6, 0, 6}},
+                                                               {'F', {6, 6, 0}}}};
 
 using internal::centring_test;
 using internal::lattice_reduce;
@@ -50,6 +64,8 @@ mat3<int> rows(const vec3<int>& r1, const vec3<int>& r2, const vec3<int>& r3) {
 }
 
 mat3<int> identity() { return rows({1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
+
+mat3<int> minus_identity() { return rows({-1, 0, 0}, {0, -1, 0}, {0, 0, -1}); }
 
 // The rotation of order and axis (first_axis the axis of the first matrix
 // symbol, which chooses the face diagonal); false for a refused combination.
@@ -200,6 +216,37 @@ bool read_change_of_basis(const std::string& basis, vec3<int>& v) {
   return component == 3;
 }
 
+// True when the change of basis is written as an operator, "(x-z,y,z)".
+bool operator_form(const std::string& basis) {
+  return basis.find(',') != std::string::npos && basis.find_first_of("XYZ") != std::string::npos;
+}
+
+// The change of basis written as an operator "(x-z,y,z)", "(x+1/4,y,z)": an
+// integer rotation of determinant +-1 and a translation of whole twelfths,
+// with its inverse. False when the text is none.
+bool read_change_of_basis(const std::string& basis, twelfths_op& c, twelfths_op& inverse) {
+  if (basis.size() < 2 || basis.front() != '(' || basis.back() != ')') return false;
+  vec3<float> t{};
+  read_xsym(basis.substr(1, basis.size() - 2), 1, c.rot, &t);
+  if (err_symm) return false;
+  for (int j = 0; j < 3; ++j) {
+    c.t[j] = static_cast<int>(std::lround(12.0f * t[j]));
+    if (std::abs(12.0f * t[j] - static_cast<float>(c.t[j])) > 1.0e-3f) return false;
+  }
+  const mat3<int>& r = c.rot;
+  const int det = latx_math_3d::determ_a_i(r);
+  if (det != 1 && det != -1) return false;
+  // The inverse of a unimodular matrix: its adjugate times its determinant.
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      const int a = j % 3 + 1, b = (j + 1) % 3 + 1, p = i % 3 + 1, q = (i + 1) % 3 + 1;
+      inverse.rot(i, j) = det * (r(a, p) * r(b, q) - r(a, q) * r(b, p));
+    }
+  const vec3<int> rt = times(inverse.rot, c.t);
+  inverse.t = {-rt[0], -rt[1], -rt[2]};
+  return true;
+}
+
 // Moves every generator's origin by v: S M S^-1 with S the translation v.
 void change_basis(const vec3<int>& v, hall_generators& g) {
   for (twelfths_op& s : g.slots) {
@@ -207,6 +254,12 @@ void change_basis(const vec3<int>& v, hall_generators& g) {
     for (int j = 0; j < 3; ++j) s.t[j] += v[j] - rv[j];
   }
 }
+
+// The operator m in the new basis: C m C^-1.
+twelfths_op in_basis(const twelfths_op& c, const twelfths_op& inverse, const twelfths_op& m) {
+  return product(product(c, m), inverse);
+}
+
 
 // Reads the matrix symbols from position start; false on a malformed symbol.
 bool read_matrix_symbols(const hall_text& text, int start, hall_generators& g) {
@@ -223,18 +276,17 @@ bool read_matrix_symbols(const hall_text& text, int start, hall_generators& g) {
 // The translation t (twelfths, 0..11) is a lattice translation: null or a
 // centring vector of the lattice.
 bool lattice_translation(char lattice, const vec3<int>& t) {
-  static constexpr std::array<std::pair<char, vec3<int>>, 9> centrings{{{'A', {0, 6, 6}},
-                                                                         {'B', {6, 0, 6}},
-                                                                         {'C', {6, 6, 0}},
-                                                                         {'I', {6, 6, 6}},
-                                                                         {'R', {8, 4, 4}},
-                                                                         {'R', {4, 8, 8}},
-                                                                         {'F', {0, 6, 6}},
-                                                                         {'F', {6, 0, 6}},
-                                                                         {'F', {6, 6, 0}}}};
   if (t == vec3<int>{0, 0, 0}) return true;
   return std::any_of(centrings.begin(), centrings.end(),
                      [&](const auto& c) { return c.first == lattice && c.second == t; });
+}
+
+// True when the change of basis takes every centring vector of the lattice to
+// one of the same lattice, so that the lattice letter still describes it.
+bool keeps_lattice(char lattice, const twelfths_op& c) {
+  for (const auto& [letter, v] : centrings)
+    if (letter == lattice && !lattice_translation(lattice, reduced(times(c.rot, v)))) return false;
+  return true;
 }
 
 // Closes the table under products; false when it would exceed limit entries.
@@ -312,7 +364,27 @@ void get_so_from_hall(int& system_number, int& centre_code, int& lattice_number,
   }
   generator_count = static_cast<int>(g.slots.size());
   vec3<int> v{};
-  if (!text.basis().empty()) {
+  if (operator_form(text.basis())) {
+    twelfths_op c, inverse;
+    if (!read_change_of_basis(text.basis(), c, inverse)) {
+      set_err_symm(" The change of basis " + text.basis() +
+                   " of a Hall symbol is not an operator of whole coefficients and twelfths, as (x-z,y,z)");
+      return;
+    }
+    if (!keeps_lattice(letter, c)) {
+      set_err_symm(" The change of basis " + text.basis() + " of a Hall symbol changes the centring of its lattice " +
+                   std::string(1, letter));
+      return;
+    }
+    for (twelfths_op& s : g.slots) s = in_basis(c, inverse, s);
+    if (centre_code != 1) {
+      const twelfths_op centre = in_basis(c, inverse, {minus_identity(), inversion});
+      inversion = reduced(centre.t);
+      const bool at_origin = lattice_translation(letter, inversion);
+      centre_code = at_origin ? 2 : 0;
+      for (int j = 0; j < 3; ++j) centre_coordinates[j] = at_origin ? 0.0f : static_cast<float>(inversion[j]) / 24.0f;
+    }
+  } else if (!text.basis().empty()) {
     if (!read_change_of_basis(text.basis(), v)) {
       set_err_symm(" The change of origin " + text.basis() +
                    " of a Hall symbol is not three whole numbers of twelfths, as (0 0 1)");

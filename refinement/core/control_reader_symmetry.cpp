@@ -385,94 +385,6 @@ void store_operators(int k, const std::vector<Operator_Entry>& ops, const std::v
   ph.Nsym = n;
 }
 
-// The texts that build the group record of explicit operators: the
-// operators, their inversion partners when Cen is 2 and the copies by the
-// centring of the symbol's lattice (generators: the inversion and the
-// centring translations added).
-std::vector<std::string> group_texts(const std::vector<Operator_Entry>& ops, int cen, bool generators,
-                                     const std::vector<vec3<float>>& centring) {
-  std::vector<std::string> texts;
-  std::vector<Operator_Entry> base = ops;
-  if (generators) {
-    for (const Operator_Entry& op : ops) texts.push_back(lsu::trim(op.text));
-    if (cen == 2) texts.push_back("-x,-y,-z");
-    for (const vec3<float>& c : centring) {
-      std::string t(50, ' ');
-      sym::get_symsymbi(latx_math_3d::identity3<int>(), c, t);
-      texts.push_back(lsu::trim(t));
-    }
-    return texts;
-  }
-  if (cen == 2)
-    for (const Operator_Entry& op : ops) {
-      Operator_Entry inverse = op;
-      for (int& e : inverse.rotation.e) e = -e;
-      for (float& t : inverse.translation) t = t == 0.0f ? 0.0f : 1.0f - t;
-      base.push_back(inverse);
-    }
-  std::vector<vec3<float>> shifts{{0.0f, 0.0f, 0.0f}};
-  shifts.insert(shifts.end(), centring.begin(), centring.end());
-  for (const vec3<float>& c : shifts)
-    for (const Operator_Entry& op : base) {
-      vec3<float> t{};
-      for (int i = 0; i < 3; ++i) t[i] = std::fmod(op.translation[i] + c[i] + 10.0f, 1.0f);
-      std::string text(50, ' ');
-      sym::get_symsymbi(op.rotation, t, text);
-      texts.push_back(lsu::trim(text));
-    }
-  return texts;
-}
-
-// True when two records hold the same operators, translations taken modulo
-// the lattice, in whatever order.
-bool same_operators(const sym::Space_Group_Type& a, const sym::Space_Group_Type& b) {
-  if (a.Multiplicity != b.Multiplicity) return false;
-  const auto same = [](const sym::Sym_Oper_Type& p, const sym::Sym_Oper_Type& q) {
-    if (!(p.Rot_Mat == q.Rot_Mat)) return false;
-    for (int i = 0; i < 3; ++i) {
-      const float d = p.Transl[i] - q.Transl[i];
-      if (std::abs(d - std::round(d)) > 1.0e-4f) return false;
-    }
-    return true;
-  };
-  for (int i = 1; i <= a.Multiplicity; ++i) {
-    bool found = false;
-    for (int j = 1; j <= b.Multiplicity && !found; ++j) found = same(a.SymOp(i), b.SymOp(j));
-    if (!found) return false;
-  }
-  return true;
-}
-
-// The record of a group whose operators were taken as they are: a record
-// of the whole list, the centre and the centring spelt out. The group the
-// phase's symbol names, when it holds these operators, or else the group
-// these operators generate, gives the record that the group's symbol gives
-// (its reduced set in its order, its multiplicity, its centre), which the
-// rest of the run reads; failing both, the record stays as it is.
-void take_group_record(Phase_Type& ph, const std::vector<std::string>& generators) {
-  // the module's current lattice stays the one the operators gave
-  const std::string letter = sym::Latt_Letter;
-  const int code = sym::Latt_Code, points = sym::Num_Latt_Pts;
-  const latx::barray2<float> vectors = sym::Latt_Vectors;
-  const bool hexagonal = sym::Hexa_Flag;
-  sym::Space_Group_Type by_symbol;
-  sym::Set_SpaceGroup(ph.SpG_Symbol, by_symbol);
-  if (!sym::err_symm && by_symbol.SG_Num > 0 && same_operators(ph.Space_Group, by_symbol)) {
-    ph.Space_Group = std::move(by_symbol);
-  } else {
-    sym::Space_Group_Type generated;
-    sym::Set_SpaceGroup(ph.SpG_Symbol, generated, std::span<const std::string>(generators),
-                        static_cast<int>(generators.size()), "GEN");
-    if (!sym::err_symm && same_operators(ph.Space_Group, generated)) ph.Space_Group = std::move(generated);
-  }
-  sym::init_err_symm();
-  sym::Latt_Letter = letter;
-  sym::Latt_Code = code;
-  sym::Num_Latt_Pts = points;
-  sym::Latt_Vectors = vectors;
-  sym::Hexa_Flag = hexagonal;
-}
-
 bool read_explicit_operators(int k) {
   Phase_Type& ph = Phases(k);
   sym::latsym(ph.SpG_Symbol);
@@ -507,16 +419,15 @@ bool read_explicit_operators(int k) {
     index.push_back(r);
   }
   store_operators(k, ops, index);
-  const std::vector<std::string> texts = group_texts(ops, ph.Cen, generators, centring);
+  std::vector<sym::Listed_Operator> listed;
+  for (const Operator_Entry& op : ops) listed.push_back({op.rotation, op.translation, op.text});
   ph.Fix_Ops = !generators;
-  sym::Set_SpaceGroup(ph.SpG_Symbol, ph.Space_Group, std::span<const std::string>(texts),
-                      static_cast<int>(texts.size()), generators ? "GEN" : "FIX");
+  sym::Set_Listed_SpaceGroup(ph.SpG_Symbol, listed, ph.Cen, generators, ph.Space_Group);
   if (sym::err_symm) {
     set_error({phase_message(" The symmetry operators do not form a space group. Phase: ", k),
                " " + lsu::trim(sym::err_symm_mess)});
     return false;
   }
-  if (!generators) take_group_record(ph, group_texts(ops, ph.Cen, true, centring));
   return true;
 }
 

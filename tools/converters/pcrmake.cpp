@@ -204,9 +204,10 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
     lsu::assign_text(Error_Text, file + ": " + lsf::cfl_occupancy_refusal);
     return;
   }
-  // Operators of a CIF that do not form a group: the group used is said.
-  if (read && !lsf::CIF_Group_Note.empty())
-    say(" => " + file + ": " + lsu::trim(lsu::adjustl(lsf::CIF_Group_Note.substr(3))));
+  // How the symmetry operators of a CIF gave the group used is said.
+  if (read)
+    for (const std::string& note : lsf::CIF_Group_Notes)
+      say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
   if (const std::string note = read ? lsf::Occupancy_Factor_Note(spg, atoms) : std::string(); !note.empty())
     say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
   if (const std::string fault = read ? cell_length_fault(lower) : std::string(); !fault.empty()) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
 #include "suite_testing.h"
 #include "tabulon_runs.h"
 
@@ -21,6 +23,7 @@ using suite_testing::read_file;
 using tabulon_runs::run_tabulon;
 
 namespace fs = std::filesystem;
+namespace lsu = latx_string_utilities;
 
 const std::string job_cif = read_file(std::string(SUITE_TEST_DATA) + "/job.cif");
 
@@ -121,6 +124,29 @@ TEST(ArchiveRun, OperatorLinesAndTheAbsoluteStructureTextField) {
               "")
         << c.loop;
   }
+}
+
+// A main CIF whose group only its operator loop gives, the 96 operators of
+// I m -3 m (its 48 rotations, then their copies by the centring), is
+// archived as that group, as every CIF reader takes it: all of the
+// operators, where the first 48 alone gave P m -3 m.
+TEST(ArchiveRun, GroupOfAnOperatorLoopLongerThanFortyEight) {
+  std::string loop = "loop_\n_space_group_symop_operation_xyz\n";
+  latx_crystallographic_symmetry::Space_Group_Type g;
+  latx_crystallographic_symmetry::Set_SpaceGroup("I m -3 m", g);
+  ASSERT_EQ(g.Multiplicity, 96);
+  for (int k = 1; k <= g.Multiplicity; ++k) loop += "'" + lsu::trim(g.SymopSymb(k)) + "'\n";
+  std::string cif = job_cif;
+  for (const char* item : {"_space_group_name_H-M_alt          'P 21/c'\n", "_space_group_name_Hall             '-P 2ybc'\n"})
+    cif = replaced(cif, item, "");
+  const std::string current = " _space_group_symop_operation_xyz\n 'x, y, z'\n '-x, y+1/2, -z+1/2'\n '-x, -y, -z'\n"
+                              " 'x, -y-1/2, z-1/2'\n";
+  cif = replaced(cif, "loop_\n" + current, loop);
+  suite_testing::in_scratch_dir here;
+  enter_determination("tr9_0303", cif);
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  const std::string archive = read_file("tabulon_archive.cif");
+  EXPECT_NE(archive.find("\n_space_group_name_H-M_alt                'I m -3 m'\n"), std::string::npos) << archive;
 }
 
 // The volume text of a CIF read stands as read in the results CIF and the

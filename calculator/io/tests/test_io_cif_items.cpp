@@ -313,6 +313,30 @@ TEST_F(Cif_Items_Test, ImportFileReaders) {
   EXPECT_FLOAT_EQ(w, 0.71073f);
 }
 
+// The formula of the import file is read as the structure reader reads
+// one: symbols run together (C12H8) are C12 H8, where C12H8 was one symbol
+// that failed the run; one that names no element is said and passed over.
+TEST_F(Cif_Items_Test, ImportFileFormulaOfSymbolsRunTogether) {
+  open("import.cif", "data_import\n_chemical_formula_sum C12H8\n");
+  cs::input_errors = 0;
+  cs::current_z_unit = 4.0f;
+  flag("ZUNIT") = true;
+  io::GET_CIF_PARAMETERS_FROM_CIF_FILE(unit);
+  EXPECT_EQ(io::chem_formula, "C12H8");
+  ASSERT_EQ(cs::current_formula.formula_n_elements, 2);
+  EXPECT_EQ(lsu::trim(cs::current_formula.formula_element(2)), "H");
+  EXPECT_FLOAT_EQ(cs::current_formula.cell_content(1), 48.0f);
+  EXPECT_FLOAT_EQ(cs::current_formula.cell_content(2), 32.0f);
+  EXPECT_EQ(cs::input_errors, 0);
+
+  ru::close(unit);
+  open("import2.cif", "data_import\n_chemical_formula_sum 'C12 Xq8'\n");
+  io::GET_CIF_PARAMETERS_FROM_CIF_FILE(unit);
+  EXPECT_EQ(io::chem_formula, "C12H8");
+  EXPECT_EQ(cs::current_formula.formula_n_elements, 2);
+  EXPECT_EQ(cs::input_errors, 0);
+}
+
 TEST_F(Cif_Items_Test, WavelengthLinesOfTheImportFile) {
   struct Case {
     const char* text;

@@ -154,7 +154,7 @@ TEST(IoRuns, CifZThatIsNoNumberOfFormulaUnitsIsNotTaken) {
 // The formula in every form the field's programs write: the dictionary's,
 // with or without a count of 1, whole counts with decimals, fractional counts,
 // and the count written apart from its symbol by older files of this suite,
-// and groups in parentheses. The formula only describes the structure: a
+// groups in parentheses and symbols run together. The formula only describes the structure: a
 // species that is no element, or a formula that does not read, is said and
 // the species and weight are those of the atoms (O4 Pb S in the cell of Z 4).
 TEST(IoRuns, CifFormulaInEveryWrittenFormGivesItsWeight) {
@@ -173,6 +173,10 @@ TEST(IoRuns, CifFormulaInEveryWrittenFormGivesItsWeight) {
       {"'Pb0.5 (S O2)2'",
        {"  >> Molecular formula:  Pb0.5 S2 O4\n", "  >> Molecular weight:   231.72\n"},
        {"!!!", "WRONG"}},
+      // symbols run together, each begun by a capital, quoted or not (the run failed: "PbSO: incorrect atomic symbol")
+      {"'PbSO4'", {"  >> Molecular formula:  Pb S O4\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
+      {"PbSO4", {"  >> Molecular formula:  Pb S O4\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
+      {"'O4PbS'", {"  >> Molecular formula:  O4 Pb S\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
       {"'O4 Pb S Xx'",
        {"   > _chemical_formula_sum of pbso4.cif names Xx, which is no element: the species are taken from the atoms\n",
         "  >> Molecular weight:   303.26\n"},
@@ -680,6 +684,38 @@ TEST(IoRuns, CifTitleThatNoLineClosesHidesNoItemAfterIt) {
   EXPECT_EQ(out.find("is missing"), std::string::npos) << out;
 }
 
+// The title is read by the value rules of CIF, as gemmi reads it: "?" and
+// "." are no title (a "?" took the line two below it, "_cell_length_b
+// 5.398", as the title), a quote ends only before a blank (the title was
+// "anglesite"), and a text field gives its first line of text without its
+// ";" (";Lead sulphate" kept the ";"). The listing and the CFL file's TITL
+// line give it.
+TEST(IoRuns, CifTitleIsReadByTheValueRulesOfCif) {
+  const struct {
+    const char* value;
+    const char* title;
+  } cases[] = {
+      {" ?", ""},
+      {" .", ""},
+      {" \"Lead 'anglesite' sulphate\"", "Lead 'anglesite' sulphate"},
+      {"\n;Lead sulphate at 295 K\n;", "Lead sulphate at 295 K"},
+      {"\n;\nThe structure of lead\nsulphate refined\n;", "The structure of lead"},
+      {"\n  'Lead sulphate, PbSO4'", "Lead sulphate, PbSO4"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    tabulon_runs::empty_folder();
+    std::ofstream("x.cif") << "data_x\n_publ_section_title" << c.value
+                           << "\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n"
+                              "_symmetry_space_group_name_H-M 'P n m a'\n";
+    ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n"), 0) << c.value;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(std::string("    . TITL: ") + c.title + "\n"), std::string::npos) << c.value << "\n" << screen;
+    const std::string cfl = suite_testing::read_file("x_CIF.CFL");
+    EXPECT_NE(cfl.find(std::string("TITL  ") + c.title + "\n"), std::string::npos) << c.value << "\n" << cfl;
+  }
+}
+
 namespace sym_check {
 
 namespace lcs = latx_crystallographic_symmetry;
@@ -775,6 +811,16 @@ std::string cif_of(const std::string& symmetry, bool with_atoms = true) {
                      : "");
 }
 
+// The operator loop of P n m a, its eight operators listed the times given.
+std::string pnma_loop(int times) {
+  std::string loop = "loop_\n_symmetry_equiv_pos_as_xyz\n";
+  for (int k = 0; k < times; ++k)
+    for (const char* op : {"x,y,z", "-x+1/2,-y,z+1/2", "-x,y+1/2,-z", "x+1/2,-y+1/2,-z+1/2", "-x,-y,-z",
+                           "x+1/2,y,-z+1/2", "x,-y+1/2,z", "-x+1/2,y+1/2,z+1/2"})
+      loop += std::string("'") + op + "'\n";
+  return loop + "\n";
+}
+
 }  // namespace
 
 // A symbol is read as CIF writes it (Pnma needs no quotes; a symbol may
@@ -782,8 +828,10 @@ std::string cif_of(const std::string& symmetry, bool with_atoms = true) {
 // the symbol of the reference setting when no other gives the group; atoms
 // whose file gives no group are refused, naming the file, where they were
 // taken for atoms of P 1 and written to a CFL file without SPGR; a cell
-// without a group is listed with the line that no operators give one. The
-// groups are gemmi's readings of the same files (62 P n m a, 14 P 1 21/c 1).
+// without a group is listed with the line that no operators give one; cell
+// values may stand on the lines after their items; operators listed twice
+// are said. The groups are gemmi's readings of the same files (62 P n m a,
+// 14 P 1 21/c 1).
 TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
   const struct {
     const char* name;
@@ -796,27 +844,52 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
        {"     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field\n", "  . SPACE GROUP: P n m a\n",
         "O3      O     0.08500   0.02600   0.80600   1.00000   8"},
        {"Unknown"}, "SPGR P n m a"},
+      // The item is named as the file writes it.
+      {"alternative item", cif_of("_space_group_name_H-M_alt 'P n m a'\n"), 0,
+       {"     >> SPACE GROUP extracted from _space_group_name_H-M_alt CIF field\n", "  . SPACE GROUP: P n m a\n"},
+       {"_symmetry_space_group_name"}, "SPGR P n m a"},
+      {"Hall item", cif_of("_space_group_name_Hall '-P 2ac 2n'\n"), 0,
+       {"     >> SPACE GROUP extracted from _space_group_name_Hall CIF field\n", "  . SPACE GROUP: P n m a\n"},
+       {"_symmetry_space_group_name"}, "SPGR P n m a"},
       {"reference setting", cif_of("_space_group_name_H-M_ref\n  Pnma\n"), 0,
        {"     >> SPACE GROUP extracted from _space_group_name_H-M_ref CIF field\n", "  . SPACE GROUP: P n m a\n"},
        {"Unknown"}, "SPGR P n m a"},
       {"comment", cif_of("# _symmetry_space_group_name_H-M 'P n m a'\n_symmetry_space_group_name_Hall\n'-P 2ybc'\n"), 0,
        {"  . SPACE GROUP: P 1 21/c 1\n"}, {"P n m a"}, "SPGR P 1 21/c 1"},
       {"blanks without quotes", cif_of("_symmetry_space_group_name_H-M P n m a\n"), 1,
-       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
+       {"     >> Unknown space group !!\n",
         "  > No space group in x.cif: Space-group symbol not read (a symbol holding blanks is read only in quotes): "
         "P n m a\n",
         " > Program will be stopped\n"},
-       {"CFL file has been created"}, ""},
+       {"CFL file has been created", "symmetry operators list"}, ""},
+      // An unknown symbol is named whole, its last letter that could name a setting kept.
+      {"unknown symbol", cif_of("_symmetry_space_group_name_H-M 'Q 9 z'\n"), 1,
+       {"  > No space group in x.cif: Unknown space-group symbol: Q 9 z\n"},
+       {"CFL file has been created", "symmetry operators list"}, ""},
+      // A file without operators is not said to have a list of them.
       {"no group", cif_of(""), 1,
-       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
+       {"     >> Unknown space group !!\n",
         "  > No space group in x.cif: No Space Group/No Symmetry information in this file\n"},
-       {"CFL file has been created"}, ""},
+       {"CFL file has been created", "symmetry operators list"}, ""},
       {"cell alone", cif_of("", false), 0,
        {"  . CELL:     8.4800    5.3980    6.9580   90.0000   90.0000   90.0000\n",
-        "     >> Space group can not be deduced from symmetry operators list !!\n   \n"
-        "       >> Unknown space group !!\n",
-        "  > No atoms founded in the CIF file !\n"},
-       {"No space group in"}, ""},
+        "       >> Unknown space group !!\n", "  > No atoms founded in the CIF file !\n"},
+       {"No space group in", "symmetry operators list"}, ""},
+      {"operators of no group", cif_of("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x+y,y,z'\n\n"), 1,
+       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n"},
+       {"CFL file has been created"}, ""},
+      // The cell's values on the lines after their items.
+      {"cell on the next lines",
+       replaced(replaced(cif_of("_symmetry_space_group_name_H-M 'P n m a'\n"), "_cell_length_a 8.48", "_cell_length_a\n  8.48(2)"),
+                "_cell_angle_beta 90", "_cell_angle_beta\n95"),
+       0, {"  . CELL:     8.4800    5.3980    6.9580   90.0000   95.0000   90.0000\n",
+           "              0.0200    0.0000    0.0000    0.0000    0.0000    0.0000\n"},
+       {"Unknown"}, "SPGR P n m a"},
+      // Operators listed twice are taken once, with a word.
+      {"operators listed twice", cif_of(pnma_loop(2)), 0,
+       {"   => 8 of the 16 symmetry operators of the file repeat others (up to whole cells): each is taken once\n",
+        "  . SPACE GROUP: P n m a\n", "O3      O     0.08500   0.02600   0.80600   1.00000   8"},
+       {"Unknown"}, "SPGR P n m a"},
   };
   suite_testing::in_scratch_dir here;
   for (const auto& c : cases) {

@@ -40,6 +40,15 @@ TEST(CifItems, CellWithDeviationsAndDefaults) {
   EXPECT_EQ(n, 1);
   sf::Read_CIF_Cell(lines_of({"_cell_length_a 5.4 2.0"}), n, 1, cell);
   EXPECT_FLOAT_EQ(cell[0], 1.0f);
+  // Values on the lines after their items, as CIF allows (gemmi reads 8.48 and 95).
+  n = 1;
+  sf::Read_CIF_Cell(lines_of({"_cell_length_a", "  8.48(2)", "_cell_length_b 5.398", "_cell_length_c 6.958",
+                              "_cell_angle_beta", "95"}),
+                    n, 6, cell, &sigmas);
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FLOAT_EQ(cell[0], 8.48f);
+  EXPECT_FLOAT_EQ(sigmas[0], 0.02f);
+  EXPECT_FLOAT_EQ(cell[4], 95.0f);
 }
 
 // The cell reader reported nothing, so a file without a cell ran on 1 x 1 x 1.
@@ -163,6 +172,10 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
        {{"Fe", 6.1f}, {"Mg", 0.9f}, {"Si", 8}, {"O", 23.5f}, {"F", 0.5f}, {"H", 1.5f}}},
       {"_chemical_formula_sum 'Cu (N H3)4 (S O4) (H2 O)'", {{"Cu", 1}, {"N", 4}, {"H", 14}, {"S", 1}, {"O", 5}}},
       {"_chemical_formula_sum 'H2O'", {{"H", 2}, {"O", 1}}},
+      // a capital begins each symbol run together (CH4 was one symbol CH); a word in small letters is one symbol
+      {"_chemical_formula_sum 'CH4'", {{"C", 1}, {"H", 4}}},
+      {"_chemical_formula_sum 'PbSO4'", {{"Pb", 1}, {"S", 1}, {"O", 4}}},
+      {"_chemical_formula_sum 'pb s o4'", {{"pb", 1}, {"s", 1}, {"o", 4}}},
       {"_chemical_formula_sum 'V (O2 H'", {}},
       {"_chemical_formula_sum 'V O2) H'", {}},
       {"_chemical_formula_sum '4 O Pb S'", {}},
@@ -229,6 +242,16 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
   n = 1;
   sf::Read_CIF_Title(lines_of({"_publ_section_title", "; ?", "not this", ";"}), n, 4, text);
   EXPECT_EQ(lsu::trim(text), "");
+  // The CIF value rules: "?" is no title, a quote ends before a blank, a text field gives its first line.
+  n = 1;
+  sf::Read_CIF_Title(lines_of({"_publ_section_title ?", "_cell_length_a 8.48", "_cell_length_b 5.398"}), n, 3, text);
+  EXPECT_EQ(lsu::trim(text), "");
+  n = 1;
+  sf::Read_CIF_Title(lines_of({"_publ_section_title \"Lead 'anglesite' sulphate\""}), n, 1, text);
+  EXPECT_EQ(lsu::trim(text), "Lead 'anglesite' sulphate");
+  n = 1;
+  sf::Read_CIF_Title(lines_of({"_publ_section_title", ";Lead sulphate", "at 295 K", ";"}), n, 4, text);
+  EXPECT_EQ(lsu::trim(text), "Lead sulphate");
 
   float lambda = 0;
   n = 1;
@@ -236,11 +259,21 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
   EXPECT_FLOAT_EQ(lambda, 1.5406f);
   sf::Read_CIF_Lambda(lines_of({"_cell_length_a 1"}), n, 1, lambda);
   EXPECT_FLOAT_EQ(lambda, 0.71073f);
+  // A value on the line after its item, as CIF allows.
+  n = 1;
+  sf::Read_CIF_Lambda(lines_of({"_diffrn_radiation_wavelength", "  1.54056(2)"}), n, 2, lambda);
+  EXPECT_FLOAT_EQ(lambda, 1.54056f);
   int z = 0;
   n = 1;
   sf::Read_CIF_Z(lines_of({"# _cell_formula_units_Z 4", "_cell_formula_units_Z 8"}), n, 2, z);  // a comment is no item
   EXPECT_EQ(z, 8);
   EXPECT_EQ(n, 2);
+  n = 1;
+  sf::Read_CIF_Z(lines_of({"_cell_formula_units_Z", "4"}), n, 2, z);
+  EXPECT_EQ(z, 4);
+  n = 1;
+  sf::Read_CIF_Z(lines_of({"_cell_formula_units_Z", "_cell_length_a 5"}), n, 2, z);  // a name is no value
+  EXPECT_EQ(z, 0);
 }
 
 // A number of formula units that no int holds is taken as none.

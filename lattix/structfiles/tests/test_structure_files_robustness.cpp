@@ -148,7 +148,7 @@ TEST(CifSpaceGroups, OperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
     std::vector<std::string> lines;
     int number, order;
     std::vector<int> sites;
-    const char* note;
+    std::vector<std::string> notes;
   };
   const char* hexagonal[] = {"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-y,x-y,z'", "'-x+y,-x,z'",
                              "'-x,-y,z+1/2'", "'-y,-x,z'", "'-x+y,y,z'"};
@@ -161,11 +161,16 @@ TEST(CifSpaceGroups, OperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
     with_symbol.push_back(lsu::fit_width(line, 132));
   const Case cases[] = {
       {with_symbol, 186, 12, {2, 12},
-       " => The 6 symmetry operators of the file do not form a group: they are operators of P 63 m c, the group of its "
-       "symbol, which is used"},
+       {" => The 6 symmetry operators of the file do not form a group: they are operators of P 63 m c, the group of its "
+        "symbol, which is used"}},
       {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-x,-y,z'", "'y,x,z'"}), 0, 4, {4},
-       " => The 3 symmetry operators of the file do not form a group: the group of 4 operators they generate, of no "
-       "tabulated setting, is used"},
+       {" => The 3 symmetry operators of the file do not form a group: the group of 4 operators they generate, of no "
+        "tabulated setting, is used"}},
+      // An operator listed again, up to a whole cell, is one operator.
+      {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-x,-y,z'", "'y,x,z'", "'x+1,y,z-1'"}), 0, 4, {4},
+       {" => 1 of the 4 symmetry operators of the file repeat others (up to whole cells): each is taken once",
+        " => The 3 symmetry operators of the file do not form a group: the group of 4 operators they generate, of no "
+        "tabulated setting, is used"}},
   };
   for (const Case& c : cases) {
     const Crystal x = read_cif(c.lines);
@@ -173,12 +178,12 @@ TEST(CifSpaceGroups, OperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
     EXPECT_EQ(x.spg.SG_Num, c.number);
     EXPECT_EQ(x.spg.Multiplicity, c.order);
     EXPECT_EQ(multiplicities(x), c.sites);
-    EXPECT_EQ(sf::CIF_Group_Note, c.note);
+    EXPECT_EQ(sf::CIF_Group_Notes, c.notes);
   }
   // A list that forms a group says nothing.
   read_cif(cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-x,-y,z'"}));
   EXPECT_FALSE(sf::err_strfiles);
-  EXPECT_EQ(sf::CIF_Group_Note, "");
+  EXPECT_TRUE(sf::CIF_Group_Notes.empty());
 }
 
 // 'R -3 m:R' was rewritten 'R -3 m::R' and gave no group, every multiplicity 0.
@@ -225,14 +230,18 @@ TEST(CifSpaceGroups, GroupsThatCannotBeBuiltAreErrors) {
        "Space-group symbol not read (a symbol holding blanks is read only in quotes): P 21/c"},
       {cif_with({"_symmetry_space_group_name_Hall -P 2ybc # P 21/c"}), "-P 2ybc"},
       {cif_with({"_space_group_name_H-M_ref 'Qx 9'"}), "Unknown space-group symbol: Qx 9"},
+      {cif_with({"_symmetry_space_group_name_H-M 'Q 9 z'"}), "Unknown space-group symbol: Q 9 z"},
       {cif_with({"_symmetry_space_group_name_H-M ?"}), "No Space Group/No Symmetry information"}};
   for (const Case& c : cases) {
     const Crystal x = read_cif(c.lines);
     EXPECT_TRUE(sf::err_strfiles) << c.message;
     EXPECT_TRUE(message_holds(c.message)) << sf::err_strfiles_mess;
   }
-  read_file("cif_300_translation_ops_mult_gt_M.cif", "cif");  // the first 192 were used: multiplicities above 192
-  EXPECT_TRUE(message_holds("More symmetry operators than a space group holds: 300")) << sf::err_strfiles_mess;
+  // The first 192 were used: multiplicities above 192. The bound counts distinct operators.
+  read_file("cif_300_translation_ops_mult_gt_M.cif", "cif");
+  EXPECT_TRUE(message_holds("More symmetry operators than a space group holds: 200 distinct ones of the 300 listed "
+                            "(at most 192)"))
+      << sf::err_strfiles_mess;
 }
 
 // ---------------------------------------------------------------- CIF values

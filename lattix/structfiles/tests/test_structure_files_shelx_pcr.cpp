@@ -276,6 +276,41 @@ TEST(PcrReading, PhasesOfAControlFile) {
   EXPECT_EQ(sf::err_strfiles_mess, lsu::fit_width(" No Phase information was found in this PCR file. Please, check it! ", 150));
 }
 
+// A phase given by its operator lines (Isy -1) has the group of those lines,
+// as qvrun reads it, whatever its symbol; lines that form no group, or that
+// do not read, are refused naming them.
+TEST(PcrReading, PhaseOfOperatorLines) {
+  const auto phase = [](const char* second) {
+    return lines_of({"COMM x", "   0   7   1   0   0", "!  Data for PHASE number:   1", "ops",
+                     "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More",
+                     "   1   0   0 0.0 0.0 0.0   0   0  -1   0   0         0.000   0   7   0", "!",
+                     "C                        <--Space group symbol", "!Nsym Cen Laue MagMat", "   2   1   3   0",
+                     "SYMM x,y,z", second, "!", "!Atom   Typ       X        Y        Z     Biso       Occ",
+                     "Na1    Na      0.10000  0.20000  0.30000  0.50000   1.00000   0   0   0    0",
+                     "                  0.00     0.00     0.00     0.00      0.00",
+                     "!     a          b         c        alpha      beta       gamma",
+                     "     5.000000   6.000000   7.000000  90.000000  95.000000  90.000000"});
+  };
+  Crystal c;
+  auto lines = phase("SYMM -x+1/4,y,-z");
+  sf::init_err_strfiles();
+  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(c.spg.Multiplicity, 4);  // the two and their C-centred copies
+  EXPECT_EQ(c.spg.SG_Num, 0);
+  EXPECT_EQ(c.atoms.atoms(1).site_mult, 4);
+  lines = phase("SYMM x+y,y,z");
+  sf::init_err_strfiles();
+  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+  EXPECT_NE(sf::err_strfiles_mess.find("The symmetry operators on PCR file do not form a space group"), std::string::npos)
+      << sf::err_strfiles_mess;
+  lines = phase("SYMM x,y,w");
+  sf::init_err_strfiles();
+  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+  EXPECT_NE(sf::err_strfiles_mess.find("Problems reading the symmetry operators on PCR file: line 12"), std::string::npos)
+      << sf::err_strfiles_mess;
+}
+
 TEST(PhaseLists, DataBlocksAndControlFilePhases) {
   std::vector<std::string> names(1, std::string(20, ' '));
   latx::barray2<int> ranges(latx::bounds{1, 2}, latx::bounds{1, 1});

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -220,11 +221,12 @@ std::array<int, 12> coded(const std::string& text) {
   return c;
 }
 
-}  // namespace
-
-TEST(HallSymbol, ChangeOfOriginMovesTheCentreWithTheOperators) {
-  std::ifstream in(SUITE_TEST_DATA "/hall_origin_shifts.txt");
-  ASSERT_TRUE(in.good());
+// Builds the group of each symbol of a fixture of lines "symbol|op;op;..."
+// and checks that it holds the operators listed, each once; the number of
+// symbols read.
+int fixture_groups_agree(const char* name, std::optional<std::string_view> mode) {
+  std::ifstream in(std::string(SUITE_TEST_DATA) + "/" + name);
+  EXPECT_TRUE(in.good()) << name;
   int symbols = 0;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
@@ -234,13 +236,43 @@ TEST(HallSymbol, ChangeOfOriginMovesTheCentreWithTheOperators) {
     std::istringstream ops(line.substr(bar + 1));
     for (std::string op; std::getline(ops, op, ';');) truth.insert(coded(op));
     cs::Space_Group_Type g;
-    cs::Set_SpaceGroup(symbol, g, std::nullopt, std::nullopt, "HAL");
-    ASSERT_FALSE(cs::err_symm) << symbol << ": " << cs::err_symm_mess;
+    cs::Set_SpaceGroup(symbol, g, std::nullopt, std::nullopt, mode);
+    EXPECT_FALSE(cs::err_symm) << symbol << ": " << cs::err_symm_mess;
     std::set<std::array<int, 12>> built;
     for (int i = 1; i <= g.Multiplicity; ++i) built.insert(coded(g.SymopSymb(i)));
     EXPECT_EQ(built, truth) << symbol;
     EXPECT_EQ(g.Multiplicity, static_cast<int>(truth.size())) << symbol;
     ++symbols;
   }
-  EXPECT_EQ(symbols, 16 + 4 * 530);
+  return symbols;
+}
+
+}  // namespace
+
+TEST(HallSymbol, ChangeOfOriginMovesTheCentreWithTheOperators) {
+  EXPECT_EQ(fixture_groups_agree("hall_origin_shifts.txt", "HAL"), 16 + 4 * 530);
+}
+
+// A change of basis written as an operator C takes every operator m of the
+// symbol to C m C^-1 (the Hall symbol of thpp.cif, "-P 2ybc (x-z,y,z)", was
+// refused as an unknown symbol): the groups are those gemmi builds
+// (tests/data/hall_basis_operators.txt). One that would change the centring
+// of the lattice, or that is no operator of whole coefficients, is refused
+// with its text.
+TEST(HallSymbol, ChangeOfBasisAsAnOperator) {
+  EXPECT_EQ(fixture_groups_agree("hall_basis_operators.txt", std::nullopt), 12);
+  cs::Space_Group_Type thpp;
+  cs::Set_SpaceGroup("-P 2ybc (x-z,y,z)", thpp);
+  EXPECT_EQ(thpp.SG_Num, 14);
+
+  for (const char* symbol : {"A 2y (x-z,y,z)", "C 2y (x,y,-x+z)"}) {
+    const reduced_group g = hall(symbol);
+    EXPECT_TRUE(g.failed) << symbol;
+    EXPECT_NE(g.message.find("changes the centring of its lattice"), std::string::npos) << symbol << ": " << g.message;
+  }
+  for (const char* symbol : {"P 2 (2x,y,z)", "P 2 (x+1/5,y,z)", "P 2 (x,y)", "P 2 (x,x,z)"}) {
+    const reduced_group g = hall(symbol);
+    EXPECT_TRUE(g.failed) << symbol;
+    EXPECT_EQ(g.count, 0) << symbol;
+  }
 }

@@ -108,13 +108,18 @@ std::array<double, 3> reciprocal_lengths(const std::array<double, 6>& c) {
 // refused or read as another group: a symbol without quotes (Pnma), the
 // symbol of the reference setting alone, a monoclinic file whose comments
 // name an orthorhombic symbol, six operators of P 63 m c that gemmi completes
-// to the twelve of the group, and a sum formula in parentheses.
+// to the twelve of the group, a sum formula in parentheses, cell values on
+// the lines after their items, the 192 operators of F m -3 m listed
+// twice (each taken once), and a Hall symbol alone whose change of basis is
+// an operator, '-P 2ybc (x-z,y,z)'.
 TEST(PcrmakeAsGemmiReads, ControlFileHoldsTheStructureOfTheCif) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   for (const char* name :
        {"shared_label_prefix.cif", "real/cu3182sup1.cif", "real/thpp.cif", "real/grunerite_9000000.cif",
         "robustness/cif_hm_unquoted.cif", "robustness/cif_hm_ref_only.cif", "robustness/cif_commented_symbol.cif",
-        "robustness/cif_six_of_twelve_operators.cif", "robustness/cif_formula_in_parentheses.cif"}) {
+        "robustness/cif_six_of_twelve_operators.cif", "robustness/cif_formula_in_parentheses.cif",
+        "robustness/cif_cell_on_next_lines.cif", "robustness/cif_operators_listed_twice.cif",
+        "robustness/cif_hall_basis_operator.cif"}) {
     SCOPED_TRACE(name);
     const std::string base = fs::path(name).stem().string();
     fs::copy_file(structure_data(name), suite_testing::scratch_path() / (base + ".cif"),
@@ -153,17 +158,38 @@ TEST(PcrmakeAsGemmiReads, ControlFileHoldsTheStructureOfTheCif) {
   }
 }
 
-// Operators that do not form a group give the group they generate, which
-// the console names; the file was refused ("do not form a group").
-TEST(PcrmakeAsGemmiReads, OperatorsThatDoNotFormAGroupAreCompletedWithAWord) {
-  fs::copy_file(structure_data("robustness/cif_six_of_twelve_operators.cif"), suite_testing::scratch_path() / "zno.cif",
-                fs::copy_options::overwrite_existing);
-  std::string console;
-  ASSERT_EQ(run_pcrmake("zno.cif", console), 0) << console;
-  EXPECT_EQ(console, " => zno.cif: The 6 symmetry operators of the file do not form a group: the group they generate, "
-                     "P 63 m c of 12 operators, is used\n");
-  const std::string text = suite_testing::read_file(suite_testing::scratch_path() / "zno.pcr");
-  EXPECT_NE(text.find("\nP 63 m c                 <--Space group symbol\n"), std::string::npos) << text;
+// How the operators gave the group is said on the console: operators that
+// do not form a group give the group they generate (the file was refused,
+// "do not form a group"); operators listed twice are taken once, and the
+// bound of a space group counts the distinct ones (the file was refused, "384
+// (at most 192)").
+TEST(PcrmakeAsGemmiReads, HowTheOperatorsGaveTheGroupIsSaid) {
+  const struct {
+    const char* fixture;
+    const char* console;
+    const char* symbol_line;
+  } cases[] = {
+      {"robustness/cif_six_of_twelve_operators.cif",
+       " => x.cif: The 6 symmetry operators of the file do not form a group: the group they generate, P 63 m c of 12 "
+       "operators, is used\n",
+       "P 63 m c"},
+      {"robustness/cif_operators_listed_twice.cif",
+       " => x.cif: 192 of the 384 symmetry operators of the file repeat others (up to whole cells): each is taken "
+       "once\n",
+       "F m -3 m"},
+      {"robustness/cif_hm_unquoted.cif", "", "P n m a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    fs::copy_file(structure_data(c.fixture), suite_testing::scratch_path() / "x.cif",
+                  fs::copy_options::overwrite_existing);
+    std::string console;
+    ASSERT_EQ(run_pcrmake("x.cif", console), 0) << console;
+    EXPECT_EQ(console, c.console);
+    const std::string text = suite_testing::read_file(suite_testing::scratch_path() / "x.pcr");
+    EXPECT_NE(text.find("\n" + lsu::fit_width(c.symbol_line, 25) + "<--Space group symbol\n"), std::string::npos)
+        << text;
+  }
 }
 
 // The space group of a file comes from its operator loop when its symbol is
@@ -390,9 +416,9 @@ bool cctbx_moved_group(const std::string& symbol, const std::string& shift, Move
 // The operators that tabulon lists (WRITE_SYM_OP) for the group of a CIF that
 // it reads (READ_CIF), from the matrices of the listing, whose translations
 // have three decimals.
-std::vector<Operator> tabulon_operators(const std::string& cif) {
+std::vector<Operator> tabulon_operators(const std::string& file, const char* keyword = "READ_CIF") {
   suite_testing::in_scratch_dir here;
-  std::ofstream("tabulon.cfl") << "READ_CIF " << cif << "\nWRITE_SYM_OP\n";
+  std::ofstream("tabulon.cfl") << keyword << " " << file << "\nWRITE_SYM_OP\n";
   std::ofstream("typed.txt");
   const std::string command = "env HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) +
                               " tabulon.cfl < typed.txt > screen.txt 2>&1";
@@ -492,6 +518,21 @@ TEST(PcrmakeAsGemmiReads, GroupsWithTheirOriginMovedReadAsCctbxMovesThem) {
     }
     expect_same_operators(read, expected, 2.0e-5);
     expect_same_operators(tabulon_operators("moved.cif"), expected, 6.0e-4);
+    // tabulon and pcrmake read the operator lines of that control file as
+    // qvrun does (they refused its symbol, a lattice letter alone)
+    expect_same_operators(tabulon_operators("moved.pcr", "READ_PCR"), expected, 6.0e-4);
+    std::ofstream(suite_testing::scratch_path() / "again.buf") << "moved.pcr\n";
+    fs::remove(suite_testing::scratch_path() / "again.pcr");
+    ASSERT_EQ(run_pcrmake("again.buf", console), 0) << console;
+    ASSERT_TRUE(read_control_file(suite_testing::scratch_file("again.pcr")));
+    EXPECT_EQ(cm::Phases(1).Isy, g.order == 1 ? 0 : -1);
+    std::vector<Operator> again;
+    for (int k = 1; k <= cm::Phases(1).Space_Group.Multiplicity; ++k) {
+      const auto& op = cm::Phases(1).Space_Group.SymOp(k);
+      again.push_back({op.Rot_Mat, {op.Transl[0] - std::floor(op.Transl[0]), op.Transl[1] - std::floor(op.Transl[1]),
+                                    op.Transl[2] - std::floor(op.Transl[2])}});
+    }
+    expect_same_operators(again, expected, 2.0e-5);
 
     // the site multiplicities and the pattern of both control files
     const Listing tabulated = calculated_listing("tabulated"), moved = calculated_listing("moved");

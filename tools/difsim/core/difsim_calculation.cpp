@@ -189,7 +189,7 @@ bool Write_Powder_Listing() {
     line(text);
   latx_crystal_metrics::write_crystal_cell(s.cell, unit);
   sym::write_spacegroup(s.spg, unit);
-  if (!s.group_note.empty()) line(s.group_note);
+  for (const std::string& note : s.group_notes) line(note);
   if (s.supercell_active) {
     line("");
     line(" -- SUPERCELL Calculations, atoms randomly generated around ideal positions");

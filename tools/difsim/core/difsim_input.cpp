@@ -319,7 +319,7 @@ void Read_Pattern_Input() {
   const difsim_settings::Pattern_Settings before = s;
   s.cell = cell;
   s.spg = std::move(spg);
-  s.group_note = lsf::CIF_Group_Note;
+  s.group_notes = lsf::CIF_Group_Notes;
   s.atoms = std::move(atoms);
   s.occupancy_form = kind == "CIF" ? lsf::Occupancy_Form::chemical : lsf::Occupancy_Form::site_fraction;
   if (kind == "CFL") {

@@ -195,7 +195,7 @@ void Read_Pattern_Dialog() {
   // operators, which no symbol names, stays as it was read.
   if (s.spg.Multiplicity <= 0 || trim(text) != trim(s.spg.HM_Symb)) {
     latx_crystallographic_symmetry::Set_SpaceGroup(text.substr(0, 40), s.spg);
-    s.group_note.clear();
+    s.group_notes.clear();
   }
   start_reading();
   latx_math_3d::vec3<float> lengths{}, angles{};

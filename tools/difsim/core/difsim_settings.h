@@ -7,6 +7,7 @@
 #define DIFSIM_SETTINGS_H
 
 #include <string>
+#include <vector>
 
 #include "latx_atoms.h"
 #include "latx_crystal_metrics.h"
@@ -45,9 +46,9 @@ struct Pattern_Settings {
   // How the file read gives the occupancies of the atoms (chemical ones, a
   // CIF's, stored times m/M; else those of a CFL file), the dialog's too.
   latx_structure_files::Occupancy_Form occupancy_form = latx_structure_files::Occupancy_Form::site_fraction;
-  // Blank, or how the symmetry operators of the CIF read, which did not form
-  // a group, gave the group held (while the dialog keeps it).
-  std::string group_note;
+  // How the symmetry operators of the CIF read gave the group held, one line
+  // each (while the dialog keeps it): none when there was nothing to say.
+  std::vector<std::string> group_notes;
   std::string os_tag = "UNIX";                     // "WIND" on Windows
   char path_sep = '/';
 };

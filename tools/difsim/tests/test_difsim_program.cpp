@@ -255,10 +255,12 @@ TEST(DifsimProgram, AGroupGivenByOperatorsIsSavedByItsOperators) {
   }
 }
 
-// A CIF whose symbol is written without quotes (Pnma), and one whose six
-// operators do not form a group, which were refused, open with their groups
-// (those gemmi reads): the listing of the pattern says how the operators
-// were completed, and the file saved gives the group.
+// CIF files that were refused open with their groups (those gemmi reads): a
+// symbol written without quotes (Pnma), six operators that do not form a
+// group, cell values on the lines after their items, and the operators of F
+// m -3 m listed twice (384 rows, more than a group holds): the listing of
+// the pattern says how the operators were taken, and the file saved gives
+// the group.
 TEST(DifsimProgram, ACifOfAnUnquotedSymbolOrOfOperatorsThatDoNotFormAGroupOpensWithItsGroup) {
   const fs::path dir = suite_testing::scratch_path();
   const suite_testing::in_scratch_dir here;
@@ -274,6 +276,9 @@ TEST(DifsimProgram, ACifOfAnUnquotedSymbolOrOfOperatorsThatDoNotFormAGroupOpensW
       {"cif_six_of_twelve_operators.cif", "Spgr P 63 m c",
        " => The 6 symmetry operators of the file do not form a group: the group they generate, P 63 m c of 12 "
        "operators, is used\n"},
+      {"cif_cell_on_next_lines.cif", "Spgr P 21/c", ""},
+      {"cif_operators_listed_twice.cif", "Spgr F m -3 m",
+       " => 192 of the 384 symmetry operators of the file repeat others (up to whole cells): each is taken once\n"},
   };
   for (const auto& c : cases) {
     fs::copy_file(std::string(STRUCTFILES_TEST_DATA) + "/robustness/" + c.fixture, dir / "x.cif",
@@ -288,7 +293,7 @@ TEST(DifsimProgram, ACifOfAnUnquotedSymbolOrOfOperatorsThatDoNotFormAGroupOpensW
     EXPECT_EQ(run.status, 0) << c.fixture << run.output;
     const std::string listing = suite_testing::read_file(dir / "x.powder");
     EXPECT_NE(listing.find("=> CALCULATION OF"), std::string::npos) << c.fixture << "\n" << listing;
-    const std::size_t note = listing.find(" do not form a group");
+    const std::size_t note = listing.find(" symmetry operators of the file ");
     EXPECT_EQ(note != std::string::npos, *c.note != '\0') << c.fixture;
     if (*c.note != '\0') {
       EXPECT_NE(listing.find(c.note), std::string::npos) << c.fixture << "\n" << listing;

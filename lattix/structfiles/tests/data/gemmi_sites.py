@@ -3,8 +3,8 @@
 # compare a program's reading of the same file with it:
 #   cell a b c alpha beta gamma
 #   group NUMBER OPERATORS        (the group of the H-M or Hall symbol, else of the operator loop,
-#                                  completed by gemmi when it is not a whole group, else of the
-#                                  symbol of the reference setting)
+#                                  each operator once, completed by gemmi when it is not a whole
+#                                  group, else of the symbol of the reference setting)
 #   site LABEL ELEMENT X Y Z OCC MULT UISO ANISO U11 U22 U33 U12 U13 U23
 # MULT is the number of positions of the site's orbit in the cell; ANISO is 1
 # when the site has an anisotropic tensor (its U values follow), else 0.
@@ -25,7 +25,9 @@ if group is not None:
     ops = group.operations()
 else:
     rows = list(block.find_loop('_space_group_symop_operation_xyz')) or list(block.find_loop('_symmetry_equiv_pos_as_xyz'))
-    ops = gemmi.GroupOps([gemmi.Op(gemmi.cif.as_string(r)) for r in rows])
+    # an operator listed again (up to whole cells) is one operator
+    distinct = {gemmi.Op(gemmi.cif.as_string(r)).wrap().triplet() for r in rows}
+    ops = gemmi.GroupOps([gemmi.Op(t) for t in sorted(distinct)])
     ops.add_missing_elements()
     group = gemmi.find_spacegroup_by_ops(ops)
     ref = block.find_value('_space_group_name_H-M_ref')
