@@ -1163,8 +1163,11 @@ void read_PCR_input_file(std::string_view file_name) {
   lsf::Atom_List_Type atoms;
   lsf::Read_PCR_Phase(lines, fl.nlines, record, spg, atoms);
   if (lsf::err_strfiles) {
+    // no structure to hand on: a file of no cell or group is not written
     write_screen_and_log("  > " + lsu::trim(lsf::err_strfiles_mess));
-    return;
+    write_screen_and_log("  > No structure read from " + lsu::trim(file_name));
+    write_screen_and_log(" > Program will be stopped");
+    calc_shell::stop_program(1);
   }
   // The atom lines as the file writes them: label, species, x, y, z, B and
   // Occ of each atom line after "!atom" (the code lines after it skipped:
@@ -1206,7 +1209,15 @@ void read_PCR_input_file(std::string_view file_name) {
   }
   cs::current_space_group = spg;
   cs::current_space_group_symbol = lsu::fit_width(lsu::trim(spg.HM_Symb), 20);
-  write_screen_and_log("  > Space group : " + cs::current_space_group_symbol);
+  // A group of operator lines is listed under the symbol the file gives it.
+  std::string listed_symbol = cs::current_space_group_symbol;
+  if (spg.SG_Num == 0)
+    for (const std::string& l : lines)
+      if (const auto at = l.find("<--Space group symbol"); at != std::string::npos) {
+        if (!lsu::is_blank(l.substr(0, at))) listed_symbol = lsu::trim(l.substr(0, at));
+        break;
+      }
+  write_screen_and_log("  > Space group : " + listed_symbol);
   // A group of the control file's operator lines outside the table is held as it is, as from a CIF.
   flag("SPGR") = spg.Multiplicity > 0;
   if (spg.Multiplicity > 0) calc_calcs::install_current_group_operators();

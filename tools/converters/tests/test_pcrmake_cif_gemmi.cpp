@@ -521,6 +521,33 @@ TEST(PcrmakeAsGemmiReads, GroupsWithTheirOriginMovedReadAsCctbxMovesThem) {
     // tabulon and pcrmake read the operator lines of that control file as
     // qvrun does (they refused its symbol, a lattice letter alone)
     expect_same_operators(tabulon_operators("moved.pcr", "READ_PCR"), expected, 6.0e-4);
+    {
+      // listed under the symbol the control file gives it
+      const std::string control = suite_testing::read_file(suite_testing::scratch_file("moved.pcr"));
+      const std::size_t mark = control.find("<--Space group symbol");
+      ASSERT_NE(mark, std::string::npos);
+      const std::size_t start = control.rfind('\n', mark) + 1;
+      const std::string symbol = lsu::trim(control.substr(start, mark - start));
+      EXPECT_NE(suite_testing::read_file(suite_testing::scratch_file("tabulon.log")).find("  > Space group : " + symbol),
+                std::string::npos);
+      // operator lines that form no group: the run fails and keeps no structure file of no cell
+      if (g.order > 1) {
+        suite_testing::in_scratch_dir here;
+        std::string broken = control;
+        const std::size_t last = broken.rfind("\nSYMM ");
+        ASSERT_NE(last, std::string::npos);
+        broken.replace(last + 6, broken.find('\n', last + 1) - last - 6, "x+1/5,y,z");
+        std::ofstream("broken.pcr") << broken;
+        std::ofstream("broken.cfl") << "READ_PCR broken.pcr\nCREATE_CFL\n";
+        std::ofstream("typed.txt");
+        fs::remove("broken_PCR.CFL");
+        const std::string command = "env HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) +
+                                    " broken.cfl < typed.txt > screen.txt 2>&1";
+        EXPECT_NE(std::system(command.c_str()), 0) << suite_testing::read_file("screen.txt");
+        EXPECT_NE(suite_testing::read_file("screen.txt").find("No structure read from broken.pcr"), std::string::npos);
+        EXPECT_FALSE(fs::exists("broken_PCR.CFL"));
+      }
+    }
     std::ofstream(suite_testing::scratch_path() / "again.buf") << "moved.pcr\n";
     fs::remove(suite_testing::scratch_path() / "again.pcr");
     ASSERT_EQ(run_pcrmake("again.buf", console), 0) << console;
