@@ -560,6 +560,14 @@ void take_operator_lines(const std::vector<std::string>& lines) {
 }  // namespace
 
 std::string CIF_formula_sum(std::string_view formula) {
+  // A formula that the structure readers read is written as they read it,
+  // each symbol begun by its capital ("PbSO4" as Pb S O4, "CH4" as C H4).
+  if (std::vector<std::pair<std::string, float>> species;
+      latx_structure_files::CIF_Formula_Species(formula, species) && !species.empty()) {
+    std::string out;
+    for (const auto& [symbol, count] : species) out += " " + calc_geometry::formula_piece(symbol, count);
+    return lsu::trim(lsu::adjustl(out));
+  }
   std::istringstream in{std::string(formula)};
   std::vector<std::string> words;
   for (std::string f; in >> f;) words.push_back(f);

@@ -80,6 +80,25 @@ TEST(ArchiveRun, ItemsInTheirFieldsAndTheDiffractometersRadiation) {
             "");
 }
 
+// The formula of the main CIF is written as the structure readers read it,
+// each symbol begun by its capital, whether the file runs its symbols
+// together or not.
+TEST(ArchiveRun, FormulaOfSymbolsRunTogetherIsWrittenSymbolBySymbol) {
+  const struct {
+    const char* given;
+    const char* written;
+  } cases[] = {{"'PbSO4'", "'Pb S O4'"}, {"CH4", "'C H4'"}, {"'NaCl'", "'Na Cl'"}, {"'C2 H4 O2'", "'C2 H4 O2'"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    suite_testing::in_scratch_dir here;
+    enter_determination("f_0101", replaced(job_cif, "'C2 H4 O2'", c.given));
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    EXPECT_NE(archive.find("\n_chemical_formula_sum                 " + std::string(c.written) + "\n"), std::string::npos)
+        << archive;
+  }
+}
+
 // The operator lines come from the main CIF's _space_group_symop_operation_xyz
 // loop, as written there (in a loop with an id column, its operator column),
 // else from the space group; the absolute-structure details of a text field
