@@ -83,7 +83,9 @@ TEST(QvrunResolution, TheResolutionFileGivesTheInstrumentalWidths) {
   const std::string screen = Scratch("screen.log"), listing = Scratch("irf.out");
   EXPECT_NE(screen.find("Convergence reached"), std::string::npos) << screen;
   EXPECT_LT(Chi2(screen), 1.5) << screen;
-  EXPECT_NEAR(Refined(listing, "Scale_ph1_pat1"), 10.0, 0.1) << screen;
+  // within the counting noise of the simulated pattern, which a new seed draws at every run: five of
+  // its standard deviations (about 0.06)
+  EXPECT_NEAR(Refined(listing, "Scale_ph1_pat1"), 10.0, 5 * Refined_Sigma(listing, "Scale_ph1_pat1")) << screen;
   EXPECT_NEAR(Refined(listing, "Zero_pat1"), 0.0, 0.002) << screen;
   EXPECT_NE(listing.find(" => Instrumental U, V, W, X, Y, Z:"), std::string::npos) << listing;
 }
