@@ -119,7 +119,10 @@ class hall_text {
     const std::size_t first = s.find_first_not_of(' ');
     text_ = first == std::string::npos ? std::string() : s.substr(first);
     const std::size_t open = text_.find('(');
-    if (open != std::string::npos) basis_ = latx_string_utilities::trim(text_.substr(open));
+    if (open != std::string::npos) {
+      basis_ = latx_string_utilities::trim(text_.substr(open));
+      written_basis_ = latx_string_utilities::trim(std::string(symbol).substr(first + open));
+    }
     n_ = latx_string_utilities::len_trim(std::string_view(text_).substr(0, open));
   }
   // Character at position p (from 1); a blank beyond the last position read.
@@ -129,6 +132,8 @@ class hall_text {
   void cut(int n) { n_ = std::clamp(n, 0, n_); }
   // The change of origin from its "(" to the end, empty when none is given.
   const std::string& basis() const { return basis_; }
+  // The change of basis as the symbol writes it, for messages.
+  const std::string& written_basis() const { return written_basis_; }
   // Position of the last "-1" of the matrix symbols, 0 when none.
   int centre_position() const {
     const std::size_t q = std::string_view(text_).substr(0, n_).rfind("-1");
@@ -137,7 +142,7 @@ class hall_text {
 
  private:
   std::string text_;
-  std::string basis_;
+  std::string basis_, written_basis_;
   int n_ = 0;
 };
 
@@ -367,12 +372,13 @@ void get_so_from_hall(int& system_number, int& centre_code, int& lattice_number,
   if (operator_form(text.basis())) {
     twelfths_op c, inverse;
     if (!read_change_of_basis(text.basis(), c, inverse)) {
-      set_err_symm(" The change of basis " + text.basis() +
-                   " of a Hall symbol is not an operator of whole coefficients and twelfths, as (x-z,y,z)");
+      set_err_symm(" The change of basis " + text.written_basis() +
+                   " of a Hall symbol is no operator of whole coefficients of determinant 1 or -1 with a translation "
+                   "in twelfths, as (x-z,y,z)");
       return;
     }
     if (!keeps_lattice(letter, c)) {
-      set_err_symm(" The change of basis " + text.basis() + " of a Hall symbol changes the centring of its lattice " +
+      set_err_symm(" The change of basis " + text.written_basis() + " of a Hall symbol changes the centring of its lattice " +
                    std::string(1, letter));
       return;
     }
@@ -386,7 +392,7 @@ void get_so_from_hall(int& system_number, int& centre_code, int& lattice_number,
     }
   } else if (!text.basis().empty()) {
     if (!read_change_of_basis(text.basis(), v)) {
-      set_err_symm(" The change of origin " + text.basis() +
+      set_err_symm(" The change of origin " + text.written_basis() +
                    " of a Hall symbol is not three whole numbers of twelfths, as (0 0 1)");
       return;
     }

@@ -43,7 +43,9 @@ constexpr int Buffer_Unit = 2;
 
 std::array<std::string, Max_Phases + 1> File_Table;  // 0: the argument; 1..Nph: the structure files
 bool Phase_Error = false;
-std::string Error_Text(180, ' ');
+// wide enough for the reasons the library gives with their texts
+constexpr std::size_t Error_Width = 512;
+std::string Error_Text(Error_Width, ' ');
 latx_crystal_metrics::Cell_Type Work_Cell;
 
 void say(std::string_view line) { runtime_units::write_line(6, line); }
@@ -162,7 +164,7 @@ void set_group_by_operators(cm::Phase_Type& phase, const latx_crystallographic_s
 // first six characters of each label, "F" the label without its digits 1 to 9.
 void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
   Phase_Error = false;
-  Error_Text = std::string(180, ' ');
+  Error_Text = std::string(Error_Width, ' ');
   latx_atoms::Atom_List_Type atoms;
   latx_crystallographic_symmetry::Space_Group_Type spg;
   const std::string file = lsu::trim(name);

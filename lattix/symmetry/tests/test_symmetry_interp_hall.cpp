@@ -275,4 +275,11 @@ TEST(HallSymbol, ChangeOfBasisAsAnOperator) {
     EXPECT_TRUE(g.failed) << symbol;
     EXPECT_EQ(g.count, 0) << symbol;
   }
+  // an operator of whole coefficients that would make a cell of twice the volume: its text as written
+  const reduced_group doubled = hall("-P 2ybc (x+y,x-y,z)");
+  EXPECT_TRUE(doubled.failed);
+  EXPECT_NE(doubled.message.find("(x+y,x-y,z) of a Hall symbol is no operator of whole coefficients of determinant 1 "
+                                 "or -1"),
+            std::string::npos)
+      << doubled.message;
 }
