@@ -21,6 +21,17 @@ constexpr std::size_t bond_capacity = 1500;
 constexpr std::size_t angle_capacity = 6000;
 constexpr std::size_t line_width = 132;
 
+// An angle within half the last decimal of the "AFIX" lines of a bound is the
+// bound: the angles that symmetry makes equal to it (45 degrees in a square
+// net) come out a hair on either side of it in double precision, each order of
+// a pair, or each of a set of equal angles, on its own side.
+constexpr double angle_tolerance = 0.0005;
+
+bool reaches_minimum(double angle, float a_min) { return angle >= a_min - angle_tolerance; }
+
+// The angles of the CIF loop: those above 45 degrees, an angle of 45 being none.
+bool above_cif_bound(double angle) { return angle > 45.0 + angle_tolerance; }
+
 const char* const cif_rule = "#=============================================================================#";
 
 // Appends a line to a list of restraint lines; a full list replaces its last line.
@@ -246,9 +257,9 @@ void begin_angles(const geometry_output& out, const std::string& label_i) {
 void add_angles(geometry_output& out, const std::string& label_i, const std::string& name_i, const angle_triple& tr) {
   const neighbour_ref &a = tr.a, &b = tr.b;
   if (out.restraints_unit) {
-    const bool use_a = tr.ang_a >= out.a_min, use_b = tr.ang_b >= out.a_min;
-    const bool use_c = tr.ang_i >= out.a_min && at_identity(out, a);
-    const bool use_d = tr.ang_i >= out.a_min && at_identity(out, b);
+    const bool use_a = reaches_minimum(tr.ang_a, out.a_min), use_b = reaches_minimum(tr.ang_b, out.a_min);
+    const bool use_c = reaches_minimum(tr.ang_i, out.a_min) && at_identity(out, a);
+    const bool use_d = reaches_minimum(tr.ang_i, out.a_min) && at_identity(out, b);
     const std::string li = search::trim(label_i), na = search::trim(a.name), nb = search::trim(b.name);
     const std::string ca = symmetry_code(a), cb = symmetry_code(b);
     const std::string lead_a = latx_string_utilities::adjustl(a.name), lead_b = latx_string_utilities::adjustl(b.name);
@@ -268,7 +279,7 @@ void add_angles(geometry_output& out, const std::string& label_i, const std::str
       store_line(out.afix, padded);
     }
   }
-  if (out.cif_unit && tr.ang_i > 45.0f && out.angles.size() < angle_capacity) {
+  if (out.cif_unit && above_cif_bound(tr.ang_i) && out.angles.size() < angle_capacity) {
     // the angle apart from a name that fills its columns
     const std::string angle = value_text(tr.ang_i, tr.sig_i);
     out.angles.push_back(format_line("(10a)", angle_name(a.label, a.name), " ", angle_name(label_i, name_i), " ",

@@ -107,15 +107,17 @@ template <std::size_t W>
   return true;
 }
 
+// Adds a sentence to what the reader says of its file.
+void add_note(const std::string& note) { Pattern_Note += (Pattern_Note.empty() ? "" : "; ") + note; }
+
 // The points that the data of a bank held, got of the npts that its bank line (the file's line
 // bank_line) announced: an error when it held none, a note in Pattern_Note when fewer.
 int points_held(int got, int npts, int bank_line) {
   if (got == 0) {
     fail(" Error in Intensity file, the bank holds no data");
   } else if (got < npts) {
-    Pattern_Note = "The BANK line (line " + std::to_string(bank_line) + ") announces " + std::to_string(npts) +
-                   " points, its data hold " + std::to_string(got) + ": the " + std::to_string(got) +
-                   " points are read";
+    add_note("The BANK line (line " + std::to_string(bank_line) + ") announces " + std::to_string(npts) +
+             " points, its data hold " + std::to_string(got) + ": the " + std::to_string(got) + " points are read");
   }
   return got;
 }
@@ -385,7 +387,11 @@ void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std
       // programs write bank 2 alone so): the file is read again up to its BANK line.
       const bool one_bank = !named && banks == 1 && back_to_line(unit, first_bank_line, line);
       fields = one_bank ? bank_fields(line) : std::vector<std::string>{};
-      if (!fields.empty() && field_value(fields[0], bank)) break;
+      if (!fields.empty() && field_value(fields[0], bank)) {
+        add_note("The file holds one bank, bank " + std::to_string(bank) + " (line " + std::to_string(first_bank_line) +
+                 "), and no bank " + std::to_string(wanted) + ": bank " + std::to_string(bank) + " is read");
+        break;
+      }
       fail(" Error in Intensity file, BANK number: " + runtime_format::format_line("(i2)", wanted) +
            " not found!");
       return;

@@ -55,7 +55,8 @@ void store(latx_reflections_utilities::Reflection_Record_Type& r, double a, doub
   r.f_calc = static_cast<float>(std::sqrt(a * a + b * b));
   float phase = latx_math_general::atan2d_sp(static_cast<float>(b), static_cast<float>(a));
   if (phase < 0.0f) phase += 360.0f;
-  r.phase = phase;
+  // a negative angle of less than the last digit of 360 in single precision is 0
+  r.phase = phase < 360.0f ? phase : 0.0f;
   r.a = static_cast<float>(a);
   r.b = static_cast<float>(b);
 }

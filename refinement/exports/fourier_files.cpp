@@ -145,7 +145,12 @@ void Write_Fourier_Template(int pattern) {
   put("  ! Type of Fourier synthesis ");
   const int fou = Patterns(pattern).Fou;
   const int jbt = std::abs(ph.Jbt);
-  put(jbt == 2 || jbt == 3 ? "Fourier Patt FOSQ" : fou < 0 ? "Fourier Diff " : "Fourier Fobs ");
+  const bool patterson = jbt == 2 || jbt == 3;
+  // The reflections of option 6 and -6 are the coefficients A and B of the map
+  // (Fobs' cos phi and Fobs' sin phi, or the calculated A and B): the map of
+  // those coefficients, whatever the sign.
+  const bool coefficients = !patterson && std::abs(fou) == 6;
+  put(patterson ? "Fourier Patt FOSQ" : coefficients ? "Fourier aabb " : fou < 0 ? "Fourier Diff " : "Fourier Fobs ");
   put("");
   put("  ! Name of the Fourier-reflection file");
   put("File  fou " + Code_Name() + (run_dimensions::NUM_PATT > 1 ? "_" + std::to_string(pattern) : std::string()) + ".fou");
@@ -156,6 +161,9 @@ void Write_Fourier_Template(int pattern) {
     put("");
   } else if (std::abs(fou) == 4) {
     put("Form    h k l fo fc phase");
+    put("");
+  } else if (coefficients) {
+    put("Form    h k l   A  B  si ");
     put("");
   }
   if (ph.Nat >= 0) {

@@ -44,6 +44,7 @@ struct Reflection_Values {
   int r = 0, code = 0, h = 0, k = 0, l = 0, ivk = 0, mult = 0;
   float x0 = 0, H = 0, Hr = 0, d = 0, L = 0, H1 = 0, H2 = 0, H3 = 0;
   float Icalc = 0, Iobs = 0, Imag = 0, Sigma = 0, Fc = 0, Fo = 0, sFo = 0, sF = 0, ar = 1, Ifull = 0;
+  float sFo2 = 0;  // the deviation of Fo^2
   float F2 = 0, C = 1, Ilb = 0, sLB = 0;
 };
 
@@ -184,6 +185,10 @@ std::string short_fourier_field(float x) {
   return Fixed_Width_Field(x, 8, 2);
 }
 
+// A deviation in the short Fourier records: never written 0, which a reader
+// takes for a weight of 1/0, but at least the last digit the field shows.
+std::string short_fourier_deviation(float s) { return short_fourier_field(std::max(s, 0.00001f)); }
+
 void fourier_record(int p, int o, const Reflection_Values& v) {
   const int r = v.r, u = Fou_Unit;
   const int jbt = std::abs(Phases(o).Jbt);
@@ -202,13 +207,13 @@ void fourier_record(int p, int o, const Reflection_Values& v) {
     case 1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, v.Fc, phi, v.Fo, v.sFo); break;
     case -1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, absF, phi, fobs, s); break;
     // F and sigma(F), as the SHELX instructions beside the file read them (HKLF 3)
-    case 2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo), short_fourier_field(v.sFo)); break;
-    // Fo^2 and its sigma, 2 Fo sigma(Fo), in the SHELX layout of intensities, as the
+    case 2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo), short_fourier_deviation(v.sFo)); break;
+    // Fo^2 and its deviation in the SHELX layout of intensities, as the
     // charge-flipping input beside the file reads them
     case 7: case -7:
-      put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo * v.Fo), short_fourier_field(2.0f * v.Fo * v.sFo));
+      put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo * v.Fo), short_fourier_deviation(v.sFo2));
       break;
-    case -2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(fobs), short_fourier_field(s)); break;
+    case -2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(fobs), short_fourier_deviation(s)); break;
     case 3: case -3:
       put(u, "(3I4,3F12.4,F8.5)", v.h, v.k, v.l, work_arrays::ASFA(r, p), work_arrays::BSFA(r, p), fobs, 0.5f / v.d);
       break;
@@ -858,6 +863,8 @@ void Reflection_Step(int p, int o) {
       v.sFo = static_cast<float>(std::sqrt(std::abs(v.Fc * v.Fc * (1.0 + std::sqrt(std::abs(svar))))) - v.Fc);
       v.Sigma = static_cast<float>(std::sqrt(sr * sr * (v.Iobs - v.Icalc) * (v.Iobs - v.Icalc) +
                                              std::abs(svar) * v.Icalc * v.Icalc));
+      // Fo^2 is Iobs/(L S): its deviation is that of Iobs on the same scale
+      v.sFo2 = v.Sigma / v.L / scale;
       sum_iobs += v.Iobs;
       if (v.Sigma > 1.0e-6f) chi2 += std::pow((v.Iobs - v.Icalc) / v.Sigma, 2);
       sum_di += std::abs(v.Iobs - v.Icalc);
@@ -874,6 +881,7 @@ void Reflection_Step(int p, int o) {
       v.Imag = v.L * scale * bk_slot * v.C;
       v.Fo = v.Fc = std::sqrt(std::abs(v.F2 * v.C));
       v.sFo = 0.5f * v.Fo;
+      v.sFo2 = 2.0f * v.Fo * v.sFo;
       v.sF = 0.5f;
       v.ar = 1.0f;
       v.Ifull = std::abs(v.Icalc);

@@ -579,12 +579,14 @@ void Read_Intensity_Corrections(int ip) {
 void Modify_Variances(int ip, int npts) {
   const cm::Pattern_Type& pp = cm::Patterns(ip);
   // the table beside the data file, named as the data file with ".wgt" after its extension
-  std::string name = lsu::trim(rf::Data_File_Name(ip)) + lsu::trim(rf::Data_File_Ext(ip)) + ".wgt";
+  const std::string beside = lsu::trim(rf::Data_File_Name(ip)) + lsu::trim(rf::Data_File_Ext(ip)) + ".wgt";
+  std::string name = beside;
   if (!std::ifstream(name)) name = "corr_var.wgt";
   std::ifstream in(name);
   if (!in) {
     out("");
     out(" => WARNING: File corr_var.wgt, for correcting variances, not found!");
+    out(" => WARNING: the files looked for: " + beside + " (the data file's name with .wgt), then corr_var.wgt");
     out(" => WARNING: corrected variances are not used!");
     return;
   }

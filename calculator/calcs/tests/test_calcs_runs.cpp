@@ -35,6 +35,31 @@ const char* const pbso4_pattern =
     "ATOM   O3    O     0.08081    0.02706    0.80929    1.432    1.0\n"
     "GEN_HKL 2THETA_MIN=10 2THETA_MAX=40 OUT PAT\n";
 
+// The structure factor of a reflection in a group whose centre lies off the
+// origin (P n n n :1, the centre at 1/4 1/4 1/4) is listed with its phase in
+// 0 to 360 excluded: 5 0 1, real and positive, has the phase 0, where it was
+// listed as 360.00000.
+TEST(CalcsRuns, StructureFactorPhasesLieInTheirRange) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("job.cfl") << "CELL 6 7 8 90 90 90\nSPGR P n n n:1\nATOM Fe Fe 0.1 0.2 0.3 0.5 1.0\n"
+                              "ATOM O O 0.3 0.05 0.15 0.7 1.0\nSF_HKL 5 0 1\n";
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  std::istringstream lines(suite_testing::read_file("screen.txt"));
+  int listed = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::vector<double> v;
+    for (double x = 0; in >> x;) v.push_back(x);
+    if (v.size() != 12 || v[1] != 5 || v[2] != 0 || v[3] != 1) continue;
+    ++listed;
+    EXPECT_NEAR(v[7], 18.297, 0.01) << line;  // |Fc|
+    EXPECT_EQ(v[8], 0.0) << line;             // the phase
+    EXPECT_GT(v[9], 0.0) << line;             // F-Real
+  }
+  EXPECT_EQ(listed, 1) << suite_testing::read_file("screen.txt");
+}
+
 // A translation of a typed operator is read whole: a fraction outside the
 // table of eighths, sixths and the like is its value, where its numerator
 // was taken; a line whose translation does not read is refused, naming it.

@@ -2,7 +2,10 @@
 // CIF geometry loops.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,40 @@ TEST(DistanceSigma, TooManyNeighboursLeavesRestraintsWithoutSummary) {
   EXPECT_EQ(crystal_test::trimmed(geom_error_message), " => Too many distances around atom:  Na1");
   EXPECT_FALSE(contains(read_lines(restraints), "Total number"));
   std::filesystem::remove(restraints);
+}
+
+// A square net, Fe at 0,0,0 of P 4/n (origin choice 2, its images at the
+// corners of squares of 2 A), with the axial (2 A) and diagonal (2.83 A)
+// neighbours: its angles are 45 and 90 degrees by symmetry. Each angle of 45
+// degrees reaches the bound a_min = 45 of the restraint lines, in both orders
+// of a pair, though double precision puts some of them a hair below it (12 of
+// the 24 lines at 45 degrees were dropped); the CIF loop, whose bound of 45 is
+// a strict one, takes none of them (it took the 2 of 8 a hair above it).
+TEST(DistanceSigma, AnglesThatSymmetryMakesEqualToABoundFallOnOneSideOfIt) {
+  const Cell_Type cell = cell_with_sigmas(4, 4, 8, {0, 0, 0});
+  const cs::Space_Group_Type spg = group("P 4/n");
+  const Atom_List_Type atoms = atom_list({{"Fe", {0, 0, 0}}});
+  const auto restraints = temp_path("square.tpcr");
+  const auto cif = temp_path("square.cif");
+  runtime_units::open(53, cif.string(), {.status = "replace"});
+  Calc_Distances_Angles_Sigma(3.0f, 3.0f, cell, spg, atoms, std::nullopt, 52, 53, restraints.string());
+  runtime_units::close(53);
+  ASSERT_FALSE(geom_error_flag);
+  const std::vector<std::string> lines = read_lines(restraints), cif_lines = read_lines(cif);
+  std::filesystem::remove(restraints);
+  std::filesystem::remove(cif);
+  // the angle lines around Fe: three names, two rotation numbers, six translations, the angle, its deviation
+  std::map<std::string, int> angles;
+  for (const std::string& l : lines) {
+    if (l.rfind("Fe      Fe     Fe ", 0) != 0) continue;
+    std::istringstream words(l);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    ASSERT_EQ(w.size(), 13u) << l;
+    ++angles[w[11]];
+  }
+  EXPECT_EQ(angles, (std::map<std::string, int>{{"45.00", 24}, {"90.00", 8}}));
+  ASSERT_TRUE(contains(cif_lines, "   _geom_angle"));
+  for (const std::string& l : cif_lines) EXPECT_EQ(l.find(" 45.0000"), std::string::npos) << l;
 }
 
 namespace {

@@ -150,7 +150,8 @@ TEST(GsasReader, TimeOfFlightBanksAreChosenByTheKeyword) {
 
 // A file of one bank gives that bank when no bank is named, whatever its number: the bank 2 that a
 // data-reduction program saves alone (where the reader looked for bank 1 and refused the file), read
-// in both kinds; a bank named by its number is that bank or none.
+// in both kinds, with a note that says so (it was read without a word); a bank named by its number
+// is that bank or none.
 TEST(GsasReader, AFileOfOneBankGivesThatBank) {
   const dp::Diffraction_Pattern tof = read_ok(fixture("single_bank2.gsa"), "GSASTOF");
   ASSERT_EQ(tof.npts, 60);
@@ -158,7 +159,10 @@ TEST(GsasReader, AFileOfOneBankGivesThatBank) {
   EXPECT_FLOAT_EQ(tof.y(1), 40.0f);
   EXPECT_NEAR(tof.x(60), 5625.55759f, 1e-3);
   EXPECT_EQ(trimmed(tof.title), "Time-of-flight pattern of a made-up sample, one spectrum");
+  EXPECT_NE(dp::Pattern_Note.find("The file holds one bank, bank 2 ("), std::string::npos) << dp::Pattern_Note;
+  EXPECT_NE(dp::Pattern_Note.find("), and no bank 1: bank 2 is read"), std::string::npos) << dp::Pattern_Note;
   EXPECT_EQ(read_ok(fixture("single_bank2.gsa"), "GSASTOF2").npts, 60);
+  EXPECT_EQ(dp::Pattern_Note, "");
   EXPECT_EQ(read_error(fixture("single_bank2.gsa"), "GSASTOF1"), " Error in Intensity file, BANK number:  1 not found!");
 
   const std::string only_2 = write_file("bank2.gss", "t\nBANK 2 4 1 CONST 1000 5 0 0\n 1   100 2   200 1   300 1   400\n");
@@ -167,6 +171,7 @@ TEST(GsasReader, AFileOfOneBankGivesThatBank) {
   EXPECT_FLOAT_EQ(cw.xmin, 10.0f);
   EXPECT_FLOAT_EQ(cw.y(4), 400.0f);
   EXPECT_FLOAT_EQ(cw.sigma(2), 100.0f);
+  EXPECT_EQ(dp::Pattern_Note, "The file holds one bank, bank 2 (line 2), and no bank 1: bank 2 is read");
   const std::string only_1 = write_file("bank1.gss", "t\nBANK 1 4 1 CONST 1000 5 0 0\n 1   100 1   100 1   100 1   100\n");
   EXPECT_EQ(read_error(only_1, "GSASTOF2"), " Error in Intensity file, BANK number:  2 not found!");
 }

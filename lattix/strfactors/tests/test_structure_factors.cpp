@@ -206,6 +206,55 @@ TEST(Structure_Factors_Off_Origin, DiamondInBothOriginChoices) {
   EXPECT_NEAR(f1.at({2, 2, 0}) / f1.at({1, 1, 1}), std::sqrt(2.0f), 1e-4f);
 }
 
+// In P n n n :1 the centre of symmetry lies at 1/4 1/4 1/4: every F is real
+// times exp(2 pi i h.c), so its phase is a multiple of 90 degrees, and it is
+// given in 0 to 360 excluded, X-rays and neutrons alike. A vanishing negative
+// imaginary part with a positive real one is a phase of 0, where it was given
+// as 360 (5 0 1 of this Fe and O structure, and 0 1 1, 1 1 0, 2 0 0, ...).
+TEST(Structure_Factors_Off_Origin, PhasesOfACentreOffTheOriginLieInTheirRange) {
+  latx_crystal_metrics::Cell_Type cell;
+  latx_crystal_metrics::set_crystal_cell({6.0f, 7.0f, 8.0f}, {90.0f, 90.0f, 90.0f}, cell);
+  lcs::Space_Group_Type g;
+  lcs::Set_SpaceGroup("P n n n:1", g);
+  ASSERT_EQ(g.Centre_Kind, 0);
+  latx_atoms::Atom_List_Type atoms;
+  atoms.natoms = 2;
+  atoms.atoms.allocate(latx::bounds{1, 2});
+  const std::array<std::pair<const char*, vec3<float>>, 2> sites = {{{"Fe", {0.1f, 0.2f, 0.3f}}, {"O", {0.3f, 0.05f, 0.15f}}}};
+  for (int j = 1; j <= 2; ++j) {
+    latx_atoms::Atom_Record_Type& a = atoms.atoms(j);
+    const auto& [element, x] = sites[static_cast<std::size_t>(j - 1)];
+    a.label = latx_string_utilities::fit_width(element, 20);
+    a.chem_symbol = latx_string_utilities::fit_width(element, 2);
+    a.scat_symbol = latx_string_utilities::fit_width(element, 4);
+    a.x = x;
+    a.biso = 0.5f;
+    a.occ = 1.0f;
+  }
+  for (const char* radiation : {"XRA", "NUC"}) {
+    SCOPED_TRACE(radiation);
+    lru::Reflection_List_Type list;
+    lru::hkl_uni_refllist(cell, g, true, 0.0f, 0.45f, "s", 500, list);
+    ASSERT_GT(list.nref, 100);
+    sf::Tables_Ready = false;
+    sf::Setup_Structure_Factors(list, atoms, g, radiation);
+    ASSERT_FALSE(sf::sf_error) << sf::sf_error_text;
+    sf::Calc_Structure_Factors(atoms, g, list, radiation);
+    bool listed_501 = false;
+    for (int i = 1; i <= list.nref; ++i) {
+      const lru::Reflection_Record_Type& r = list.Ref(i);
+      const std::string at = std::to_string(r.h[0]) + " " + std::to_string(r.h[1]) + " " + std::to_string(r.h[2]);
+      EXPECT_GE(r.phase, 0.0f) << at;
+      EXPECT_LT(r.phase, 360.0f) << at;
+      if (r.f_calc > 1e-3f) {
+        EXPECT_NEAR(r.phase / 90.0f, std::round(r.phase / 90.0f), 1e-4f) << at << ": " << r.phase;
+      }
+      listed_501 = listed_501 || r.h == vec3<int>{5, 0, 1};
+    }
+    EXPECT_TRUE(listed_501);
+  }
+}
+
 TEST_F(Structure_Factors, AnisotropicDisplacementsAgreeWithCctbx) {
   build();
   for (int j = 1; j <= 5; ++j) {

@@ -30,6 +30,7 @@ namespace lsu = latx_string_utilities;
 namespace rf = run_files;
 namespace wa = work_arrays;
 
+constexpr int Listing_Unit = 7;            // the run listing (.out)
 constexpr int Max_Banks = 32;              // banks of a GSAS or ISIS file
 constexpr float Step_Tolerance = 1.0e-3f;  // relative spread of the steps of equally spaced points
 
@@ -244,8 +245,12 @@ void Read_Pattern_Data(int Ipat) {
   }
   stop_on_reader_error();
   runtime_units::close(Data_Unit);
-  if (!ldp::Pattern_Note.empty())
-    run_messages::Put_Message(" => " + lsu::trim(rf::Opened_File_Name) + ": " + ldp::Pattern_Note);
+  // What the reader says of the file goes to the screen and the listing.
+  if (!ldp::Pattern_Note.empty()) {
+    const std::string note = " => " + lsu::trim(rf::Opened_File_Name) + ": " + ldp::Pattern_Note;
+    run_messages::Put_Message(note);
+    if (runtime_units::unit_opened(Listing_Unit)) runtime_units::write_line(Listing_Unit, note);
+  }
 
   const int n = pat.npts;
   if (n < 1 || static_cast<std::size_t>(n) > pat.x.size()) stop(" No points in the data file ");

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -493,6 +494,45 @@ assert straight == 1, straight
                                                      (dir / "geometry_1.cfl").string()),
               "");
   }
+}
+
+// The restraints file of a run with the distances and angles asked (Jdi 3)
+// of a square net, Fe at 0,0,0 of P 4/n with its neighbours at 2 and 2.83 A:
+// every angle of 45 degrees, the bound of its angle lines, is listed, in both
+// orders of a pair, where those that double precision put a hair below the
+// bound were dropped (12 of the 24).
+TEST(ExportsCifRuns, TheRestraintsOfASquareNetListEveryAngleAtTheBound) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+  std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4_distances.pcr");
+  const std::string atoms = pcr.substr(pcr.find("P n m a "), pcr.find("!-------> Profile") - pcr.find("P n m a "));
+  const std::string species = pcr.substr(pcr.find("!  N_cations"), pcr.find("!\nP n m a ") - pcr.find("!  N_cations"));
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"   5   0   0   0   0   0   0       1213.0400", "   1   0   0   0   0   0   0        100.0000"},
+        {"\n 25  0.10", "\n  0  0.10"},
+        {"      3.0000      2.0000        BVS", "      3.0000      3.0000           "},
+        {species, ""},
+        {atoms, "P 4/n                    <--Space group symbol\n"
+                "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+                "Fe     FE      0.00000  0.00000  0.00000  0.79000   0.25000   0   0   0    0\n"
+                "                  0.00     0.00     0.00     0.00      0.00\n"},
+        {"   8.480000   5.398000   6.958000", "   4.000000   4.000000   8.000000"}}) {
+    const auto at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+  }
+  std::ofstream(dir / "square.pcr") << pcr;
+  {
+    suite_testing::in_scratch_dir here;
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"square"}, "screen.log", &status));
+    ASSERT_EQ(status, 0) << suite_testing::read_file("screen.log");
+  }
+  std::map<std::string, int> angles;
+  std::istringstream lines(suite_testing::read_file(dir / "LATX_Restraints_1.tpcr"));
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("Fe      Fe     Fe ", 0) == 0) ++angles[line.substr(line.size() - 14, 7)];
+  EXPECT_EQ(angles, (std::map<std::string, int>{{"  45.00", 24}, {"  90.00", 8}}));
 }
 
 // A control file of the suite's tests or examples, run with every CIF output on.

@@ -365,18 +365,22 @@ std::map<std::array<int, 3>, double> cctbx_f2() {
   return f2;
 }
 
-// The Iobs/Icalc of each listed reflection of the first wavelength whose
-// Icalc is above 50 (the lines of 15 numbers: No., Code, h, k, l, Mult, Hw,
-// ETA, 2theta, Icalc, Iobs, Sigma, F2, d, CORR).
-std::map<std::array<int, 3>, double> listed_ratios(const std::string& listing) {
-  std::map<std::array<int, 3>, double> ratio;
+// Iobs/Icalc and Sigma/Iobs of each listed reflection of the first wavelength
+// whose Icalc and Iobs are above 50 (the lines of 15 numbers: No., Code, h,
+// k, l, Mult, Hw, ETA, 2theta, Icalc, Iobs, Sigma, F2, d, CORR).
+struct Listed_Ratios {
+  double Iobs_Icalc = 0, Sigma_Iobs = 0;
+};
+
+std::map<std::array<int, 3>, Listed_Ratios> listed_ratios(const std::string& listing) {
+  std::map<std::array<int, 3>, Listed_Ratios> ratio;
   std::istringstream lines(listing);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     std::vector<double> v;
     for (double x = 0; words >> x;) v.push_back(x);
-    if (v.size() == 15 && words.eof() && v[1] == 1 && v[9] > 50)
-      ratio[{static_cast<int>(v[2]), static_cast<int>(v[3]), static_cast<int>(v[4])}] = v[10] / v[9];
+    if (v.size() == 15 && words.eof() && v[1] == 1 && v[9] > 50 && v[10] > 50)
+      ratio[{static_cast<int>(v[2]), static_cast<int>(v[3]), static_cast<int>(v[4])}] = {v[10] / v[9], v[11] / v[10]};
   }
   return ratio;
 }
@@ -392,8 +396,11 @@ std::map<std::array<int, 3>, double> listed_ratios(const std::string& listing) {
 // (0.6590 for 1 0 1, whose |F| is 0.8118), and the deviations of the options
 // from Fobs' grew with the scale (2.6473). Of the refined pattern (Fo/Fc)^2
 // is the Iobs/Icalc of the listing, the Fo and Fobs' of each option are those
-// of options 1 and -1, and Fo^2 and its deviation those of option 2 squared
-// (option 7 gave Fo, 0.71825 for 1 0 1, beside the intensities of its input).
+// of options 1 and -1, Fo^2 that of option 2 squared (option 7 gave Fo,
+// 0.71825 for 1 0 1, beside the intensities of its input), and the deviation
+// of Fo^2 that of Iobs in the listing on the scale of Fo^2: Sigma/Iobs of
+// Fo^2, never below sigma(Fo)^2 and never 0 (it was 2 Fo sigma(Fo), 0.00000
+// for 5 3 4, whose Fo vanishes: a weight of 1/0 for the next program).
 TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
   // the quantities of the columns: Fo^2 and its deviation are those of option 7
   enum Quantity { Fc, Fo, sigma_Fo, abs_F, Fobs, sigma_Fobs, Fo2, sigma_Fo2 };
@@ -424,7 +431,8 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
   for (const auto& [h, ratio] : ratios) {
     ASSERT_TRUE(fo.rows.count(h)) << h[0] << " " << h[1] << " " << h[2];
     const std::vector<double>& v = fo.rows.at(h);
-    EXPECT_NEAR(std::pow(v[2] / v[0], 2), ratio, 2e-3 * ratio + 4e-4 / v[0]) << h[0] << " " << h[1] << " " << h[2];
+    EXPECT_NEAR(std::pow(v[2] / v[0], 2), ratio.Iobs_Icalc, 2e-3 * ratio.Iobs_Icalc + 4e-4 / v[0])
+        << h[0] << " " << h[1] << " " << h[2];
   }
   for (const Layout& layout : layouts) {
     for (const int job : {3, 1}) {
@@ -456,6 +464,17 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
       for (const auto& [h, v] : run.rows) {
         const std::string at = std::to_string(h[0]) + " " + std::to_string(h[1]) + " " + std::to_string(h[2]);
         ASSERT_TRUE(job == 3 || (fo.rows.count(h) && fobs.rows.count(h))) << at;
+        if (std::abs(layout.fou) == 7) {
+          ASSERT_EQ(v.size(), 2u) << at;
+          EXPECT_GT(v[1], 0.0) << at << ": a deviation of 0";
+          if (job == 1) {
+            // the deviation of Fo^2 is at least sigma(Fo)^2, its counting part
+            const double sigma_fo = fo.rows.at(h)[3];
+            EXPECT_GE(v[1], sigma_fo * sigma_fo * (1 - 1e-3) - 1e-5) << at;
+            if (ratios.count(h))
+              EXPECT_NEAR(v[1], v[0] * ratios.at(h).Sigma_Iobs, 2e-3 * v[1] + 1e-5) << at << ": Sigma/Iobs of Fo^2";
+          }
+        }
         // the reflections of cctbx's list (d of 1 A and more) that are not near absences
         if (!truth.count(h) || truth.at(h) < 4e-4) continue;
         const double f = std::sqrt(truth.at(h));
@@ -463,7 +482,7 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
         const auto expected = [&](Quantity q) {
           if (job == 3) return q == Fo2 || q == sigma_Fo2 ? f * f : q == sigma_Fo || q == sigma_Fobs ? 0.5 * f : f;
           const std::vector<double>&a = fo.rows.at(h), &b = fobs.rows.at(h);
-          const double values[] = {a[0], a[2], a[3], b[0], b[2], b[3], a[2] * a[2], 2.0 * a[2] * a[3]};
+          const double values[] = {a[0], a[2], a[3], b[0], b[2], b[3], a[2] * a[2]};
           return values[q];
         };
         // the written digits (of the options 1 and -1 too) and the rounding of the model's B
@@ -475,7 +494,8 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
           return relative + digits;
         };
         ASSERT_GE(v.size(), layout.columns.back().first + 1u) << at;
-        for (const auto& [k, q] : layout.columns) EXPECT_NEAR(v[k], expected(q), tolerance(q)) << at << ", column " << k;
+        for (const auto& [k, q] : layout.columns)
+          if (job == 3 || q != sigma_Fo2) EXPECT_NEAR(v[k], expected(q), tolerance(q)) << at << ", column " << k;
         for (const auto& [k, q] : layout.moduli)
           EXPECT_NEAR(std::hypot(v[k[0]], v[k[1]]), expected(q), tolerance(q)) << at << ", columns " << k[0] << ", " << k[1];
       }

@@ -596,8 +596,12 @@ TEST(CorrintaProgram, BadControlFilesNameTheirFaultAndLeaveNoOutputFiles) {
 
 // Values that are not finite numbers, indices that a transformation takes
 // beyond what the files hold, a scale that overflows and a twin law that
-// cannot be read stop the run with the line named; an earlier good output
-// stays as it was and no output holds a NaN or an infinity.
+// cannot be read stop the run with the line named; an earlier good
+// reflection and rejection file stay as they were, the listing says why the
+// run stopped (it was left as the earlier run wrote it, or empty: the SXD
+// line that does not read), and no output holds a NaN or an infinity. A stop
+// on the control file comes before the files are made: the earlier listing
+// stays too.
 TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
   const std::string head = "TITLE x\nINPFIL in.hkl\nOUTFIL bad\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 0.84\n";
   const std::string plain = "1 0 0 100 5\n0 1 0 100 5\n0 0 1 50 2\n1 1 0 20 1\n";
@@ -608,6 +612,7 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
     const char* what;
     std::string control, reflections;
     std::vector<std::string> messages;
+    bool before_files = false;
   };
   const Case cases[] = {
       {"an intensity of Inf", head + "HKL_T 1\n", "1 0 0 100 5\n0 1 0 Inf 5\n0 0 1 50 2\n1 1 0 20 1\n",
@@ -643,7 +648,7 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
       // A scale of 0 or below leaves no intensity or negative sigmas; one that takes the sigmas below
       // the smallest normal real gives weights that overflow.
       {"a scale of -0.0", head + "HKL_T 1\nSCALE -0.0\n", plain,
-       {" => Error in the control file bad.red, line 8: SCALE needs a scale factor above 0"}},
+       {" => Error in the control file bad.red, line 8: SCALE needs a scale factor above 0"}, true},
       {"a scale of 1e-45", head + "HKL_T 1\nSCALE 1e-45\n", plain,
        {" => Error in the control file bad.red, line 8: SCALE: the scale factor 1.4013E-45 takes intensities or "
         "sigmas below the range of a real: the run stops"}},
@@ -652,7 +657,8 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
       {"a wavelength of 1E+5", "TITLE x\nINPFIL in.hkl\nOUTFIL bad\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 1E+5\nHKL_T 1\n",
        plain,
        {" => Error in the control file bad.red, line 6: WAVE: a wavelength of 100000.0 A is longer than twice the "
-        "largest spacing of the cell (14.00000 A): no reflection lies within the limiting sphere"}},
+        "largest spacing of the cell (14.00000 A): no reflection lies within the limiting sphere"},
+       true},
       {"a reflection file's wavelength of 3.4e38", head + "HKL_T 3\n",
        "title\n(3i4,2F14.4,i5,4f8.2)\n  3.4e38   0   0\n   1   0   0      100.0000        5.0000    1   11.00\n",
        {" => Line 3 of the reflection file in.hkl: a wavelength of 3.400000E+38 A is longer than twice the largest "
@@ -714,16 +720,21 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
        {"the field F10.4 '1e39' holds a real number beyond range"}},
       {"an unreadable TWIN_mat", head + "HKL_T 1\nTWIN\nTWIN_typ 1\nTWIN_mat 1 0 x 0 1 0 0 0 1\nTWIN_end\n", plain,
        {" => Message Error:  => Error reading the TWIN law file, item: TWIN_mat",
-        " => Line 10 of bad.red: TWIN_mat 1 0 x 0 1 0 0 0 1"}},
+        " => Line 10 of bad.red: TWIN_mat 1 0 x 0 1 0 0 0 1"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Program_Run run = reduce_after("bad", c.control, c.reflections, "kept\n");
     EXPECT_EQ(run.status, 1);
-    for (const std::string& m : c.messages) EXPECT_NE(run.screen.find(m), std::string::npos) << m << "\n" << run.screen;
+    const std::string listing = read_file(scratch_file("bad.out"));
+    for (const std::string& m : c.messages) {
+      EXPECT_NE(run.screen.find(m), std::string::npos) << m << "\n" << run.screen;
+      if (!c.before_files) EXPECT_NE(listing.find(m), std::string::npos) << m << "\n" << listing;
+    }
+    if (c.before_files) EXPECT_EQ(listing, "kept\n");
     EXPECT_EQ(run.screen.find("Program finished O.K."), std::string::npos);
-    for (const char* ext : {".out", ".int", ".rej"})
-      EXPECT_EQ(read_file(scratch_file(std::string("bad") + ext)), "kept\n") << ext;
+    for (const char* ext : {".int", ".rej"}) EXPECT_EQ(read_file(scratch_file(std::string("bad") + ext)), "kept\n") << ext;
   }
 }
 
@@ -745,7 +756,8 @@ TEST(CorrintaProgram, AnExponentOrAPointOverridesTheImpliedDecimals) {
 // holding two numbers of a line out of its columns ("  2147483648   0  -3"
 // read as 21 4748 3648), a blank line with reflections after it, and a
 // free-format reflection that the end of the file or a slash leaves short. An
-// earlier good output stays as it was.
+// earlier good reflection and rejection file stay as they were, and the
+// listing says why the run stopped.
 TEST(CorrintaProgram, AReflectionLineOutOfItsColumnsOrShortOfItsFreeNumbersStopsTheRun) {
   const std::string head = "TITLE x\nINPFIL in.hkl\nOUTFIL bad\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 0.84\nHKL_T ";
   const std::string shelx = "   1   0   0  100.00    5.00\n   0   1   0  200.00    6.00\n   0   0   1   50.00    2.00\n";
@@ -775,9 +787,9 @@ TEST(CorrintaProgram, AReflectionLineOutOfItsColumnsOrShortOfItsFreeNumbersStops
     const Program_Run run = reduce_after("bad", head + c.type + "\n", c.reflections, "kept\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.screen.find(c.message), std::string::npos) << c.message << "\n" << run.screen;
+    EXPECT_NE(read_file(scratch_file("bad.out")).find(c.message), std::string::npos) << read_file(scratch_file("bad.out"));
     EXPECT_EQ(run.screen.find("Program finished O.K."), std::string::npos);
-    for (const char* ext : {".out", ".int", ".rej"})
-      EXPECT_EQ(read_file(scratch_file(std::string("bad") + ext)), "kept\n") << ext;
+    for (const char* ext : {".int", ".rej"}) EXPECT_EQ(read_file(scratch_file(std::string("bad") + ext)), "kept\n") << ext;
   }
 }
 
@@ -955,8 +967,8 @@ TEST(CorrintaProgram, SxdRunsKeepTheirHeaderAndFormatAndPowderRunsWriteF) {
 
 // The stops that a run reports after its output files were made: a data type without the cell
 // or the wavelength it needs, and fewer than 3 reflections read. The three files are left as the
-// run made them, empty but for the header that data type 7 copies, and the status says the run
-// failed.
+// run made them, empty but for the header that data type 7 copies and the listing's message of
+// the stop (it was empty), and the status says the run failed.
 TEST(CorrintaProgram, StopsAfterTheFilesAreMadeLeaveThemEmptyButForTheSxdHeader) {
   const std::string head = "TITLE stop\nINPFIL in.hkl\nOUTFIL stop\nSPGR P 1\n";
   const std::string cell = "CELL 5 6 7 90 90 90\n";
@@ -995,7 +1007,8 @@ TEST(CorrintaProgram, StopsAfterTheFilesAreMadeLeaveThemEmptyButForTheSxdHeader)
     const Program_Run run = reduce_after("stop", c.control, c.reflections, "an earlier run\n");
     EXPECT_EQ(run.status, 1);
     for (const std::string& m : c.messages) EXPECT_NE(run.screen.find(m), std::string::npos) << m << "\n" << run.screen;
-    EXPECT_EQ(read_file(scratch_file("stop.out")), "");
+    const std::string listing = read_file(scratch_file("stop.out"));
+    for (const std::string& m : c.messages) EXPECT_NE(listing.find(m + "\n"), std::string::npos) << m << "\n" << listing;
     EXPECT_EQ(read_file(scratch_file("stop.int")), c.reflex);
     EXPECT_EQ(read_file(scratch_file("stop.rej")), "");
   }

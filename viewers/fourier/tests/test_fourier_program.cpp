@@ -55,14 +55,14 @@ void write_lines(const fs::path& path, const std::vector<std::string>& lines) {
   for (const auto& l : lines) out << l << "\n";
 }
 
-// The control file of a refinement with the Fourier output (Fou 4) switched on and no cycles.
-void fourier_output_without_cycles(const fs::path& pcr) {
+// The control file of a refinement with the Fourier output (Fou 4, or the option fou) switched on and no cycles.
+void fourier_output_without_cycles(const fs::path& pcr, const std::string& fou = "4") {
   auto lines = lines_of(pcr);
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     std::istringstream words(lines[i + 1]);
     std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
     if (lines[i].starts_with("!Ipr")) {
-      w[9] = "4";
+      w[9] = fou;
     } else if (lines[i].starts_with("!NCY")) {
       w[0] = "0";
     } else {
@@ -343,6 +343,46 @@ with open(sys.argv[1], 'w') as out:
   });
   EXPECT_GT(largest->density, 0.0f);
   EXPECT_LT(distance_to_images(largest->x, sites[1].x, pnma), 0.1f);
+}
+
+// The reflection file of the options 6 and -6 holds the coefficients A and B
+// of a map, with their deviation: Fobs' cos phi and Fobs' sin phi (6), the
+// calculated A and B (-6). The job template qvrun writes beside it, run as
+// it stands, maps them: the map and the peaks of the observed (6) and
+// calculated (-6) syntheses of the Fou 4 file of the same run, where the
+// template asked for an Fobs (6) or a difference (-6) synthesis of the
+// columns read as Fobs, Fcal and phase (its first peak 1.88 on the refined
+// example where the observed map gives 3.15, and a false peak at 0,0,0).
+TEST_F(FourierProgram, TheTemplateOfTheCoefficientOptionsMapsTheCoefficientsTheirFileHolds) {
+  const fs::path neutron = refined("neutron");
+  ASSERT_FALSE(neutron.empty());
+  for (const auto& [fou, kind] : {std::pair{"6", "Fobs"}, std::pair{"-6", "Fcal"}}) {
+    SCOPED_TRACE(std::string("Fou ") + fou);
+    const fs::path dir = neutron.parent_path() / (std::string("coefficients") + fou);
+    fs::create_directories(dir);
+    for (const char* f : {"pbso4.pcr", "PBSO4.CWN"})
+      fs::copy_file(fs::path(PBSO4_EXAMPLE) / f, dir / f, fs::copy_options::overwrite_existing);
+    fourier_output_without_cycles(dir / "pbso4.pcr", fou);
+    ASSERT_EQ(run_in(dir, QVRUN_PROGRAM, {"pbso4"}), 0) << suite_testing::read_file(dir / "screen.log");
+    ASSERT_EQ(run_in(dir, FOURIER_PROGRAM, {"pbso4"}), 0) << suite_testing::read_file(dir / "pbso4.fout");
+    fourier_job(neutron / "pbso4.inp", neutron / "synthesis.inp", kind);
+    ASSERT_EQ(run_in(neutron, FOURIER_PROGRAM, {"synthesis"}), 0) << suite_testing::read_file(neutron / "synthesis.fout");
+    const Map map = read_map(dir / "pbso4.bin"), truth = read_map(neutron / "synthesis.bin");
+    ASSERT_TRUE(map.ok && truth.ok);
+    ASSERT_EQ(map.header.grid, truth.header.grid);
+    const auto [low, high] = std::minmax_element(truth.rho.data(), truth.rho.data() + truth.rho.size());
+    double worst = 0;
+    for (std::size_t q = 0; q < truth.rho.size(); ++q)
+      worst = std::max(worst, double(std::abs(map.rho.data()[q] - truth.rho.data()[q])));
+    EXPECT_LT(worst, 1e-3 * (*high - *low));
+    const std::vector<Peak> peaks = read_peaks(dir / "pbso4.pks"), expected = read_peaks(neutron / "synthesis.pks");
+    ASSERT_EQ(peaks.size(), expected.size());
+    ASSERT_GE(peaks.size(), 5u);
+    for (std::size_t k = 0; k < peaks.size(); ++k) {
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(peaks[k].x[c], expected[k].x[c], 2e-4) << "peak " << k + 1;
+      EXPECT_NEAR(peaks[k].density, expected[k].density, 1e-3 * std::abs(expected[0].density)) << "peak " << k + 1;
+    }
+  }
 }
 
 // The label, x, y, z and chemical symbol of each atom of a listing's first table of atoms.

@@ -211,6 +211,8 @@ const std::string Whole_Factor = "    The given occupation factors have been obt
 const std::string Partial = "    The phase contains sites partially occupied";
 
 TEST(QvrunListings, EachInputIsListedAsItReads) {
+  std::string bank_2_alone = suite_testing::read_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN");
+  bank_2_alone.replace(bank_2_alone.find("\nBANK 1 "), 8, "\nBANK 2 ");
   const std::vector<Case> cases = {
       {"variances corrected by the table beside the data file", "pbso4", {One_Cycle, Weighted},
        {{"PBSO4.CWN.wgt", variance_table("beside the data file")}, {"corr_var.wgt", variance_table("of the folder")}},
@@ -219,6 +221,17 @@ TEST(QvrunListings, EachInputIsListedAsItReads) {
        {{"PBSO4.wgt", variance_table("the name of the data file without its extension")},
         {"corr_var.wgt", variance_table("of the folder")}},
        {" => File for modifying variances => corr_var.wgt", " => Header: of the folder"}, {"without its extension"}},
+      // the table under the name of the data file without its extension, which is not looked for:
+      // the files that are, named (the listing named corr_var.wgt alone)
+      {"a variance table under a name not looked for", "pbso4", {One_Cycle, Weighted},
+       {{"PBSO4.wgt", variance_table("the name of the data file without its extension")}},
+       {" => WARNING: File corr_var.wgt, for correcting variances, not found!",
+        " => WARNING: the files looked for: PBSO4.CWN.wgt (the data file's name with .wgt), then corr_var.wgt",
+        " => WARNING: corrected variances are not used!"},
+       {"File for modifying variances"}},
+      // a GSAS file whose one bank is bank 2 gives that bank, and the listing says so
+      {"a GSAS file of bank 2 alone", "pbso4", {One_Cycle}, {{"PBSO4.CWN", bank_2_alone}},
+       {" => PBSO4.CWN: The file holds one bank, bank 2 (line 2), and no bank 1: bank 2 is read"}, {}},
       {"a weight line of a word only", "pbso4", {One_Cycle, {"W_PAT   1.000", "W_PAT   abc"}}, {},
        {" => Line 3 (W_PAT) gives no weight for pattern 1: it takes 1.0"}, {"(NPATT)"}},
       {"a weight line with a note", "pbso4", {One_Cycle, {"W_PAT   1.000", "W_PAT   1.000 <- weight of the pattern"}},

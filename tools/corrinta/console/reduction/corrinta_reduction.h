@@ -14,12 +14,14 @@
 // Module state: the records below hold the one run of the program; reset_run
 // gives them their initial values. A stop of the run (bad input, missing
 // settings, too few reflections) is raised as Run_Stop, which Corrinta_Main
-// turns into the program's exit status; the files being written are then
-// abandoned, so that the files of an earlier run stay as they were, but for
-// the two stops that a run reports after its output files were created (a
-// data type whose cell or wavelength was not given, too few reflections
-// read): these leave the three files as they stand, empty but for the
-// header that data type 7 copies.
+// turns into the program's exit status. Its message goes to the screen and,
+// once the output files are created, to the listing, which is kept; the
+// reflection and rejection files being written are abandoned, so that those
+// of an earlier run stay as they were, but for the two stops that a run
+// reports after its output files were created (a data type whose cell or
+// wavelength was not given, too few reflections read): these leave the three
+// files as they stand, empty but for the header that data type 7 copies and
+// the listing's message.
 #ifndef CORRINTA_REDUCTION_H
 #define CORRINTA_REDUCTION_H
 
@@ -190,7 +192,10 @@ void reset_run();
 // Writes a line to the screen, to the listing.
 void screen(std::string_view text);
 void listing(std::string_view text);
-// Ends the run now with the status (the files being written are abandoned).
+// Writes a line of the message of a stop: to the screen, and to the listing once it is created.
+void stop_message(std::string_view text);
+// Ends the run now with the status (the reflection and rejection files being
+// written are abandoned, the listing is kept).
 [[noreturn]] void stop_run(int status = 1);
 // Ends the run now with status 1, the output files kept as they stand.
 [[noreturn]] void stop_run_keeping_outputs();

@@ -178,8 +178,8 @@ void equivalence_statistics() {
   for (const float v : {statistics.r_internal, statistics.r_weighted, statistics.average_intensity,
                         statistics.average_sigma})
     if (!std::isfinite(v)) {
-      screen(" => The intensities and sigmas of the reflections" + scale_note() +
-             " give statistics beyond the range of a real: the run stops");
+      stop_message(" => The intensities and sigmas of the reflections" + scale_note() +
+                   " give statistics beyond the range of a real: the run stops");
       stop_run();
     }
 }

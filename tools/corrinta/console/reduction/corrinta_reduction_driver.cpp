@@ -29,6 +29,10 @@ namespace ru = runtime_units;
 
 void screen(std::string_view text) { ru::write_line(Screen_Unit, text); }
 void listing(std::string_view text) { ru::write_line(Listing_Unit, text); }
+void stop_message(std::string_view text) {
+  screen(text);
+  if (ru::unit_opened(Listing_Unit)) listing(text);
+}
 
 void stop_run(int status) { throw Run_Stop{status}; }
 void stop_run_keeping_outputs() { throw Run_Stop{.status = 1, .outputs_kept = true}; }
@@ -85,15 +89,15 @@ std::string positional_value(const std::string& line, std::string_view key) {
 
 // Stops the run on a control-file line whose values cannot be read.
 [[noreturn]] void control_value_error(int line_number, std::string_view key, std::string_view needed) {
-  screen(" => Error in the control file " + control_file_name + ", line " + std::to_string(line_number) + ": " +
-         trimmed(key) + " needs " + std::string(needed));
+  stop_message(" => Error in the control file " + control_file_name + ", line " + std::to_string(line_number) + ": " +
+               trimmed(key) + " needs " + std::string(needed));
   stop_run();
 }
 
 // Stops the run on a control-file line whose values are read but cannot stand.
 [[noreturn]] void control_value_fault(int line_number, std::string_view key, std::string_view fault) {
-  screen(" => Error in the control file " + control_file_name + ", line " + std::to_string(line_number) + ": " +
-         trimmed(key) + ": " + std::string(fault));
+  stop_message(" => Error in the control file " + control_file_name + ", line " + std::to_string(line_number) + ": " +
+               trimmed(key) + ": " + std::string(fault));
   stop_run();
 }
 
@@ -132,12 +136,12 @@ namespace {
 // Builds the space group of the symbol, or stops the run with the reason it cannot be built.
 void build_space_group(const std::string& symbol, Space_Group_Type& group) {
   if (lsu::is_blank(symbol)) {
-    screen(" => No space group given (keyword SPGR): the equivalent reflections cannot be merged");
+    stop_message(" => No space group given (keyword SPGR): the equivalent reflections cannot be merged");
     stop_run();
   }
   lcs::Set_SpaceGroup(trimmed(symbol), group);
   if (lcs::err_symm || group.Multiplicity < 1) {
-    screen(" => Space group " + trimmed(symbol) + ": " + trimmed(lsu::adjustl(lcs::err_symm_mess)));
+    stop_message(" => Space group " + trimmed(symbol) + ": " + trimmed(lsu::adjustl(lcs::err_symm_mess)));
     stop_run();
   }
 }
@@ -176,8 +180,8 @@ void read_control_settings() {
     const std::string_view value = cc::from_column(text, 6);
     if (key == "KVEC ") {
       if (!cc::read_reals(value, settings.kvec)) {
-        screen(" => Error reading the propagation vector");
-        screen(" => Line " + std::to_string(line_number) + " of " + control_file_name + ": " + text);
+        stop_message(" => Error reading the propagation vector");
+        stop_message(" => Line " + std::to_string(line_number) + " of " + control_file_name + ": " + text);
         stop_run();
       }
       settings.kvec_given = true;
@@ -280,7 +284,7 @@ bool ask_numbers(const char* question, const char* prompt, std::array<float, N>&
   if (!yes(answer())) return false;
   ru::write_no_advance(Screen_Unit, prompt);
   if (!console_values(std::span<float>(values))) {
-    screen(std::string(" => Error reading the ") + what);
+    stop_message(std::string(" => Error reading the ") + what);
     stop_run();
   }
   return true;
@@ -304,7 +308,7 @@ void ask_settings() {
                        " => Raw data (hkl F2 sigma - 1) or angles also given ( hkl F2 sigma twotheta, .. -2): ");
   int type = 0;
   if (!console_values(type)) {
-    screen(" => Error reading the kind of the reflection file");
+    stop_message(" => Error reading the kind of the reflection file");
     stop_run();
   }
   settings.hkl_type = type;
@@ -317,8 +321,8 @@ void ask_settings() {
 void open_for_reading(int unit, const std::string& name) {
   std::string message;
   if (ru::open(unit, name, {.status = "old", .action = "read"}, &message) != 0) {
-    screen(ru::inquire_file(name).exists ? " => File: " + name + " cannot be read: " + message
-                                         : " => File: " + name + " not found!");
+    stop_message(ru::inquire_file(name).exists ? " => File: " + name + " cannot be read: " + message
+                                               : " => File: " + name + " not found!");
     stop_run();
   }
 }
@@ -326,7 +330,7 @@ void open_for_reading(int unit, const std::string& name) {
 void create_output(int unit, const std::string& name) {
   std::string message;
   if (ru::open(unit, name, {.status = "replace", .action = "write"}, &message) != 0) {
-    screen(" => The file " + name + " cannot be written: " + message);
+    stop_message(" => The file " + name + " cannot be written: " + message);
     stop_run();
   }
 }
@@ -341,7 +345,7 @@ void read_phase() {
       open_for_reading(Control_Unit, control_file_name);
       std::string title;
       if (!next_line(Control_Unit, title)) {
-        screen(" => Error in the control file " + control_file_name + ": it is empty");
+        stop_message(" => Error in the control file " + control_file_name + ": it is empty");
         stop_run();
       }
       lsu::set_text(settings.title, title, 132);
@@ -372,13 +376,15 @@ void read_phase() {
   create_output(Reject_Unit, code + ".rej");
   reflection_count = 0;
   read_reflections();
-  screen(rf::format_line("(a,i6)", " => Total number of reflections read: ", reflection_count));
+  const std::string count = rf::format_line("(a,i6)", " => Total number of reflections read: ", reflection_count);
+  screen(count);
   if (reflection_count < 3) {
-    screen(" => The number of reflections is TOO LOW! ... there is a problem!");
-    screen(" => Last read line: " + trimmed(line_buffer));
+    listing(count);
+    stop_message(" => The number of reflections is TOO LOW! ... there is a problem!");
+    stop_message(" => Last read line: " + trimmed(line_buffer));
     std::error_code error;
     if (std::filesystem::file_size(trimmed(settings.input_file), error) == 0 && !error)
-      screen(" => The file " + trimmed(settings.input_file) + " is empty");
+      stop_message(" => The file " + trimmed(settings.input_file) + " is empty");
     stop_run_keeping_outputs();
   }
 }
@@ -523,9 +529,11 @@ int Corrinta_Main() {
       ru::close_all_units();
       return stop.status;
     }
-    // The reflection and rejection files of a refused run are left as they were.
+    // The reflection and rejection files of a refused run are left as they
+    // were; its listing, which ends with the reason of the stop, is kept.
     ru::abandon_unit(Reflex_Unit);
     ru::abandon_unit(Reject_Unit);
+    ru::close(Listing_Unit);
     ru::abandon_all_units();
     return stop.status;
   }

@@ -51,18 +51,18 @@ void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string
     fault += " lie beyond " + std::to_string(static_cast<int>(Max_Index));
   }
   if (fault.empty()) return;
-  screen(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
-         ": " + fault);
-  screen(" =>   " + lsu::trim(line));
+  stop_message(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
+               ": " + fault);
+  stop_message(" =>   " + lsu::trim(line));
   stop_run();
 }
 
 void check_weight(const Raw_Reflection_Type& r, int line_number, std::string_view line) {
   if (std::isfinite(1.0f / (r.sigma * r.sigma))) return;
-  screen(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
-         ": the sigma " + lsu::trim(lsu::adjustl(rf::free_form(r.sigma))) +
-         " (after its floor) is below the range of a real for its weight 1/sigma**2");
-  screen(" =>   " + lsu::trim(line));
+  stop_message(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
+               ": the sigma " + lsu::trim(lsu::adjustl(rf::free_form(r.sigma))) +
+               " (after its floor) is below the range of a real for its weight 1/sigma**2");
+  stop_message(" =>   " + lsu::trim(line));
   stop_run();
 }
 
@@ -147,9 +147,11 @@ void unreadable_line(int line_number, const std::string& line, bool by_columns =
   if (by_columns) check_no_tab(line, line_number);
   const std::string adjusted = lsu::trim(lsu::adjustl(line));
   const bool reflection = lsu::begins_as_number(adjusted.substr(0, adjusted.find(' ')));
-  screen(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
-         (reflection ? " is a reflection whose numbers cannot be read" : " cannot be read as a reflection: the data end there"));
-  screen(" =>   " + lsu::trim(line));
+  const auto say = reflection ? stop_message : screen;
+  say(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
+      (reflection ? " is a reflection whose numbers cannot be read"
+                  : " cannot be read as a reflection: the data end there"));
+  say(" =>   " + lsu::trim(line));
   if (reflection) stop_run();
 }
 
@@ -158,10 +160,10 @@ void unreadable_line(int line_number, const std::string& line, bool by_columns =
 void check_no_tab(std::string_view line, int line_number, const std::string& file_kind) {
   const std::size_t tab = line.find('\t');
   if (tab == std::string_view::npos) return;
-  screen(" => Line " + std::to_string(line_number) + " of the " + file_kind + " " + lsu::trim(settings.input_file) +
-         " holds a tab in column " + std::to_string(tab + 1) +
-         ": its fields are read by columns, which a tab does not keep (write blanks for it)");
-  screen(" =>   " + lsu::trim(line));
+  stop_message(" => Line " + std::to_string(line_number) + " of the " + file_kind + " " +
+               lsu::trim(settings.input_file) + " holds a tab in column " + std::to_string(tab + 1) +
+               ": its fields are read by columns, which a tab does not keep (write blanks for it)");
+  stop_message(" =>   " + lsu::trim(line));
   stop_run();
 }
 
@@ -169,9 +171,9 @@ void check_fields(std::string_view line, const rf::parsed_format& fmt, std::init
                   int line_number, const std::string& file_kind) {
   const std::string fault = rf::two_word_field(line, fmt, std::span<const char* const>(names.begin(), names.size()));
   if (fault.empty()) return;
-  screen(" => Line " + std::to_string(line_number) + " of the " + file_kind + " " + lsu::trim(settings.input_file) +
-         ": " + fault);
-  screen(" =>   " + lsu::trim(line));
+  stop_message(" => Line " + std::to_string(line_number) + " of the " + file_kind + " " +
+               lsu::trim(settings.input_file) + ": " + fault);
+  stop_message(" =>   " + lsu::trim(line));
   stop_run();
 }
 
@@ -185,9 +187,10 @@ void blank_line_ends_data(Input_Lines& in) {
   std::string line;
   while (in.next(line))
     if (!lsu::is_blank(line)) {
-      screen(" => Line " + std::to_string(blank) + " of the reflection file " + lsu::trim(settings.input_file) +
-             " is blank, and line " + std::to_string(in.line_number) + " after it holds a reflection: the index h "
-             "is missing");
+      stop_message(" => Line " + std::to_string(blank) + " of the reflection file " + lsu::trim(settings.input_file) +
+                   " is blank, and line " + std::to_string(in.line_number) +
+                   " after it holds a reflection: the index h "
+                   "is missing");
       stop_run();
     }
 }
@@ -196,8 +199,8 @@ void blank_line_ends_data(Input_Lines& in) {
 // when the entry is not kept. A file beyond the capacity stops the run.
 Raw_Reflection_Type& new_entry() {
   if (reflection_count >= Max_Reflections) {
-    screen(" => The reflection file " + lsu::trim(settings.input_file) + " holds more than " +
-           std::to_string(Max_Reflections) + " reflections, the most a run takes");
+    stop_message(" => The reflection file " + lsu::trim(settings.input_file) + " holds more than " +
+                 std::to_string(Max_Reflections) + " reflections, the most a run takes");
     stop_run();
   }
   ++reflection_count;
@@ -210,11 +213,11 @@ void give_back() { --reflection_count; }
 // The settings a data type needs before reading.
 void require_cell_and_wavelength() {
   if (!settings.cell_given) {
-    screen("  => UNIT CELL not GIVEN! Modify your input file.");
+    stop_message("  => UNIT CELL not GIVEN! Modify your input file.");
     stop_run_keeping_outputs();
   }
   if (!settings.wavelength_given) {
-    screen("  => WAVELENGTH not GIVEN! Modify your input file.");
+    stop_message("  => WAVELENGTH not GIVEN! Modify your input file.");
     stop_run_keeping_outputs();
   }
 }
@@ -323,10 +326,10 @@ void read_free_format() {
     const bool end_line = status == iostat_end && h == vec3<float>{} && r.intensity == 0.0f && r.sigma == 0.0f;
     if (taken > 0 && taken < 5 && !end_line) {
       static const char* const names[] = {"index h", "index k", "index l", "intensity", "sigma"};
-      screen(" => Line " + std::to_string(in.line_number) + " of the reflection file " +
-             lsu::trim(settings.input_file) + ": the reflection begun on line " + std::to_string(first_line) +
-             " has no " + names[taken] + (status == iostat_end ? ": the file ends before it" : ""));
-      screen(" =>   " + lsu::trim(last));
+      stop_message(" => Line " + std::to_string(in.line_number) + " of the reflection file " +
+                   lsu::trim(settings.input_file) + ": the reflection begun on line " + std::to_string(first_line) +
+                   " has no " + names[taken] + (status == iostat_end ? ": the file ends before it" : ""));
+      stop_message(" =>   " + lsu::trim(last));
       stop_run();
     }
     // The indices 0 0 0 are no reflection: the end line of a SHELX file,
@@ -436,9 +439,9 @@ void read_refinement_file() {
                             : !(wavelength > 0.0f) ? "a wavelength above 0 is needed"
                                                    : wavelength_fault(wavelength);
   if (!fault.empty()) {
-    screen(" => Line " + std::to_string(in.line_number) + " of the reflection file " +
-           lsu::trim(settings.input_file) + ": " + fault);
-    screen(" =>   " + lsu::trim(line));
+    stop_message(" => Line " + std::to_string(in.line_number) + " of the reflection file " +
+                 lsu::trim(settings.input_file) + ": " + fault);
+    stop_message(" =>   " + lsu::trim(line));
     stop_run();
   }
   settings.wavelength = wavelength;

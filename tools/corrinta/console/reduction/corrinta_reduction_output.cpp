@@ -130,11 +130,10 @@ void check_sxd_columns() {
             : rf::format_line(sxd_record_format(), h, g.intensity, g.sigma, first.code, first.lambda,
                               first.sxd_two_theta, first.absorption, first.tbar, std::string());
     if (record.find('*') == std::string::npos) continue;
-    screen(" => The intensity " + lsu::trim(rf::free_form(g.intensity * factor)) + " or sigma " +
-           lsu::trim(rf::free_form(g.sigma * factor)) + " of the reflection " + lsu::trim(rf::list_directed(h)) +
-           scale_note() +
-           " does not fit the columns of the format " + lsu::trim(sxd_format) + " of the SXD file " +
-           lsu::trim(settings.input_file) + ": the run stops");
+    stop_message(" => The intensity " + lsu::trim(rf::free_form(g.intensity * factor)) + " or sigma " +
+                 lsu::trim(rf::free_form(g.sigma * factor)) + " of the reflection " + lsu::trim(rf::list_directed(h)) +
+                 scale_note() + " does not fit the columns of the format " + lsu::trim(sxd_format) +
+                 " of the SXD file " + lsu::trim(settings.input_file) + ": the run stops");
     stop_run();
   }
 }

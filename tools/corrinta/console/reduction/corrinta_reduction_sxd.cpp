@@ -30,8 +30,8 @@ bool copied_line(std::string& line, int& line_number) {
 }
 
 [[noreturn]] void sxd_error(int line_number, const std::string& what) {
-  screen(" => Line " + std::to_string(line_number) + " of the SXD file " + lsu::trim(settings.input_file) + ": " +
-         what);
+  stop_message(" => Line " + std::to_string(line_number) + " of the SXD file " + lsu::trim(settings.input_file) + ": " +
+               what);
   stop_run();
 }
 
@@ -60,7 +60,7 @@ void read_sxd_vectors(int& line_number) {
 
 void read_sxd_file() {
   if (!settings.cell_given) {
-    screen("  => UNIT CELL not GIVEN! Modify your input file.");
+    stop_message("  => UNIT CELL not GIVEN! Modify your input file.");
     stop_run_keeping_outputs();
   }
   const bool with_k = settings.kvec_given;
