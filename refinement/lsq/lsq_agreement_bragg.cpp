@@ -14,6 +14,7 @@
 #include "profile_arrays.h"
 #include "profile_background.h"
 #include "profile_calculation.h"
+#include "resolution_file.h"
 #include "run_dimensions.h"
 #include "run_messages.h"
 #include "runtime_io.h"
@@ -57,10 +58,11 @@ Peak peak_of(int j, int p, int npr) {
       k.right = pat.Wdt * (wa::REFS(j, 1, p) + 1.3862944f / wa::REFS(j, 6, p));
     }
     const float d = wa::REFS(j, 4, p);
-    k.pos = wa::REFS(j, 2, p) + pat.Dtt2_Eff * d * d + pat.Glb_Par(1) + profile_arrays::Tof_Instrument(p).Zero;
+    k.pos = wa::REFS(j, 2, p);
+    if (npr != 10) k.pos += pat.Dtt2_Eff * d * d + pat.Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero;
   } else if (pat.Uni == 2) {
     const float v = 1.0f / wa::REFS(j, 4, p);
-    k.pos = wa::REFS(j, 2, p) + pat.Dtt2_Eff * v * v + pat.Glb_Par(1);
+    k.pos = wa::REFS(j, 2, p) + pat.Dtt2_Eff * v * v + pat.Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero;
   } else {
     profile_calculation::Cw_Peak_Value_At_Point(1, j, p, value);
     k.pos = profile_arrays::Current_Peak.x_peak;

@@ -10,6 +10,7 @@
 #include "profile_arrays.h"
 #include "profile_background.h"
 #include "profile_calculation.h"
+#include "resolution_file.h"
 #include "run_dimensions.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -27,10 +28,16 @@ namespace rd = run_dimensions;
 
 void listing(const std::string& line) { runtime_io::write_formatted(pa::Listing_Unit, "(a)", line); }
 
-// The point of position x: by the constant step, or by bisection in TXV.
+// The point of position x: by the constant step, or by bisection in TXV. A
+// position beyond the pattern gives 0 or NPTS + 1 (the end of a window whose
+// exponential tail has a rate of 0 lies at infinity).
 int point_index(int p, float x) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
-  if (pat.ConstStep == 1) return static_cast<int>((x - pat.Thmin) / pat.Step + 1.5f);
+  if (pat.ConstStep == 1) {
+    const float i = (x - pat.Thmin) / pat.Step + 1.5f;
+    if (!(i >= 1.0f)) return 0;
+    return i < static_cast<float>(pat.NPTS + 1) ? static_cast<int>(i) : pat.NPTS + 1;
+  }
   return latx_math_general::locate_r(std::span<const float>(&wa::TXV(1, p), static_cast<std::size_t>(pat.NPTS)),
                                      pat.NPTS, x);
 }
@@ -132,10 +139,11 @@ void Order_Contributing_Reflections(int p) {
         left = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / wa::REFS(n, 5, p));
         right = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / wa::REFS(n, 6, p));
       }
-      e = pat.Dtt2_Eff * d * d + pat.Glb_Par(1) + pa::Tof_Instrument(p).Zero;
+      // (the position of profile 10 is the whole time of flight)
+      if (code != 10) e = pat.Dtt2_Eff * d * d + pat.Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero;
     } else if (pat.Uni == 2) {
       const float v = 1.0f / wa::REFS(n, 4, p);
-      e = pat.Dtt2_Eff * v * v + pat.Glb_Par(1);
+      e = pat.Dtt2_Eff * v * v + pat.Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero;
     }
     const float lo = wa::REFS(n, 2, p) - left + e, hi = wa::REFS(n, 2, p) + right + e;
     const int ilo = std::min(std::max(point_index(p, lo), 1), npts), ihi = std::min(point_index(p, hi), npts);
