@@ -24,9 +24,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using namespace qvrun_test;
 using Values = std::map<std::string, double>;
@@ -62,35 +65,42 @@ Values job_values(int npr) {
   return v;
 }
 
-// The control file of the job (one-pattern layout, a calculated pattern),
-// with the resolution file named when Res is not 0.
+// The control file of the job (one-pattern layout), with the resolution file
+// named when Res is not 0. Besides the values: "Job" (-3, a calculated
+// pattern, when not given), "Dum", "NCY", and the codeword of a value as
+// "code NAME" (0 when not given).
 std::string tof_control(const Values& v, const std::string& irf) {
+  const auto get = [&](const std::string& name, double otherwise) {
+    const auto at = v.find(name);
+    return at == v.end() ? otherwise : at->second;
+  };
   const auto f = [&](const char* name, int decimals = 5, int width = 12) { return Fixed(v.at(name), decimals, width); };
   const auto i = [&](const char* name, int width = 4) { return Fixed(v.at(name), 0, width); };
+  const auto c = [&](const char* name, int width = 12) { return Fixed(get(std::string("code ") + name, 0), 2, width); };
   const int npr = static_cast<int>(v.at("Npr"));
   std::ostringstream s;
   s << "COMM Silicon in a backscattering bank\n"
-    << "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
-    << "  -3" << i("Npr") << "   1  -3   0   0" << i("Nor") << "   0   0   0   0" << i("Res")
-    << "   0   0   0   1   0   0   0\n!\n";
+    << "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n" << Fixed(get("Job", -3), 0, 4)
+    << i("Npr") << "   1  -3   0   0" << i("Nor") << Fixed(get("Dum", 0), 0, 4) << "   0   0   0" << i("Res")
+    << "   0   0   0   1   0   0   1\n!\n";
   if (v.at("Res") != 0) s << irf << "\n";
   s << "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana\n"
     << "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n!\n"
     << "!  Bkpos        Wdt    Iabscor for Pattern#  1\n" << f("Bkpos", 3) << f("Wdt", 3, 8) << i("Iabscor", 6)
-    << "\n!\n!NCY  Eps  R_at  R_an  R_pr  R_gl    TOF-min      <Step>       TOF-max\n"
-    << "  1  0.10  1.00  1.00  1.00  1.00" << f("TOF-min", 4) << f("Step", 4) << f("TOF-max", 4) << "\n!\n"
+    << "\n!\n!NCY  Eps  R_at  R_an  R_pr  R_gl    TOF-min      <Step>       TOF-max\n" << Fixed(get("NCY", 1), 0, 3)
+    << "  0.10  1.00  1.00  1.00  1.00" << f("TOF-min", 4) << f("Step", 4) << f("TOF-max", 4) << "\n!\n"
     << "       0    !Number of refined parameters\n!\n"
     << "!    Zero    Code      Dtt1    Code      Dtt2    Code   2ThetaBank  -> Patt# 1\n"
-    << f("Zero", 4) << "    0.00" << f("Dtt1", 4) << "    0.00" << f("Dtt2", 4) << "    0.00" << f("2ThetaBank", 4)
-    << "   0\n";
+    << f("Zero", 4) << c("Zero", 8) << f("Dtt1", 4) << c("Dtt1", 8) << f("Dtt2", 4) << c("Dtt2", 8)
+    << f("2ThetaBank", 4) << "   0\n";
   if (npr == 10)
     s << "!   Zerot/Code    Dtt1t/Code    Dtt2t/Code    x-cross/Code   Width/Code\n" << f("Zerot", 4, 14)
       << f("Dtt1t", 4, 14) << f("Dtt2t", 4, 14) << f("x-cross", 4, 14) << f("Width", 4, 14) << "\n"
-      << "          0.00          0.00          0.00          0.00          0.00\n";
+      << c("Zerot", 14) << c("Dtt1t", 14) << c("Dtt2t", 14) << c("x-cross", 14) << c("Width", 14) << "\n";
   s << "!   Background coefficients/codes  for Pattern#  1\n" << f("Back0", 3) << f("Back1", 3)
-    << "       0.000       0.000       0.000       0.000\n        0.00        0.00        0.00        0.00        0.00"
-    << "        0.00\n       0.000       0.000       0.000       0.000       0.000       0.000\n"
-    << "        0.00        0.00        0.00        0.00        0.00        0.00\n"
+    << "       0.000       0.000       0.000       0.000\n" << c("Back0") << c("Back1")
+    << "        0.00        0.00        0.00        0.00\n       0.000       0.000       0.000       0.000       0.000"
+    << "       0.000\n        0.00        0.00        0.00        0.00        0.00        0.00\n"
     << "!-------------------------------------------------------------------------------\n"
     << "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n"
     << "!-------------------------------------------------------------------------------\nSilicon\n!\n"
@@ -102,29 +112,30 @@ std::string tof_control(const Values& v, const std::string& irf) {
     << "                  0.00     0.00     0.00     0.00     0.00\n"
     << "!-------> Profile Parameters for Pattern #  1\n"
     << "!  Scale       Extinc      Bov     Str1     Str2     Str3    Strain-Model\n" << f("Scale") << f("Extinc")
-    << f("Bov") << f("Str1") << f("Str2") << f("Str3") << i("Strain-Model", 8) << "\n"
-    << "        0.00        0.00        0.00        0.00        0.00        0.00\n"
+    << f("Bov") << f("Str1") << f("Str2") << f("Str3") << i("Strain-Model", 8) << "\n" << c("Scale") << c("Extinc")
+    << c("Bov") << c("Str1") << c("Str2") << c("Str3") << "\n"
     << "!     Sig-2      Sig-1      Sig-0        Xt         Yt         Z1      Z0      Size-Model\n" << f("Sig-2")
-    << f("Sig-1") << f("Sig-0") << f("Xt") << f("Yt") << f("Z1") << f("Z0") << i("Size-Model") << "\n"
-    << "        0.00        0.00        0.00        0.00        0.00        0.00        0.00\n"
+    << f("Sig-1") << f("Sig-0") << f("Xt") << f("Yt") << f("Z1") << f("Z0") << i("Size-Model") << "\n" << c("Sig-2")
+    << c("Sig-1") << c("Sig-0") << c("Xt") << c("Yt") << c("Z1") << c("Z0") << "\n"
     << "!    Gam-2     Gam-1     Gam-0     LStr       LSiz\n" << f("Gam-2") << f("Gam-1") << f("Gam-0") << f("LStr")
-    << f("LSiz") << "\n        0.00        0.00        0.00        0.00        0.00\n"
+    << f("LSiz") << "\n" << c("Gam-2") << c("Gam-1") << c("Gam-0") << c("LStr") << c("LSiz") << "\n"
     << "!     a          b         c        alpha      beta       gamma      #Cell Info\n" << f("a", 6) << f("a", 6)
-    << f("a", 6) << "   90.000000   90.000000   90.000000\n"
-    << "        0.00        0.00        0.00        0.00        0.00        0.00\n"
+    << f("a", 6) << "   90.000000   90.000000   90.000000\n" << c("a") << c("a")
+    << c("a") << "        0.00        0.00        0.00\n"
     << (npr == 13 ? "!      Pref1      Pref2        alph0       beta0       alph1       Kappa"
                   : "!      Pref1      Pref2        alph0       beta0       alph1       beta1")
     << (npr == 7 ? "        S_L        D_L\n" : "\n") << f("Pref1", 6) << f("Pref2", 6) << f("alph0", 6)
     << f("beta0", 6) << f("alph1", 6) << f("beta1", 6);
   if (npr == 7) s << f("S_L", 6) << f("D_L", 6);
-  s << "\n        0.00        0.00        0.00        0.00        0.00        0.00"
-    << (npr == 7 ? "        0.00        0.00\n" : "\n");
+  s << "\n" << c("Pref1") << c("Pref2") << c("alph0") << c("beta0") << c("alph1") << c("beta1");
+  if (npr == 7) s << c("S_L") << c("D_L");
+  s << "\n";
   if (npr == 10)
     s << "!     alph0t      beta0t      alph1t      beta1t\n" << f("alph0t", 6) << f("beta0t", 6) << f("alph1t", 6)
-      << f("beta1t", 6) << "\n        0.00        0.00        0.00        0.00\n";
+      << f("beta1t", 6) << "\n" << c("alph0t") << c("beta0t") << c("alph1t") << c("beta1t") << "\n";
   if (npr != 7)
-    s << "!Absorption correction parameters\n" << f("ABSCOR1", 5, 10) << "    0.00" << f("ABSCOR2", 5, 10)
-      << "    0.00            ABS: ABSCOR1  ABSCOR2\n";
+    s << "!Absorption correction parameters\n" << f("ABSCOR1", 5, 10) << c("ABSCOR1", 8) << f("ABSCOR2", 5, 10)
+      << c("ABSCOR2", 8) << "            ABS: ABSCOR1  ABSCOR2\n";
   return s.str();
 }
 
@@ -414,6 +425,98 @@ TEST_F(QvrunTofValues, ALookupListIsThePhasesConstantTerms) {
   EXPECT_LT(largest_difference(listed, phase), 2e-3 + 1e-6 * top);
   EXPECT_NE(listed.pcr.find("!  Instrumental Sigma interpolated from list in IRF file"), std::string::npos);
   EXPECT_NE(listed.listing.find(" => Lookup list of    2 rows: d, sigma, gamma, alpha, beta, shift"), std::string::npos);
+}
+
+// ------------------------------------------------------------- refinement
+
+// Replaces the first occurrence of each text in text; a failure when one is not there.
+void replace_in(std::string& text, const std::vector<std::pair<std::string, std::string>>& changes) {
+  for (const auto& [from, to] : changes) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+}
+
+// The refined value of a parameter of the listing's final list against the
+// value of the simulation, within five standard deviations of the counting
+// noise (drawn anew at every run); a failure when it was not refined.
+void expect_refined_to(const std::string& listing, const std::string& name, double value) {
+  const double refined = Refined(listing, name), sigma = Refined_Sigma(listing, name);
+  ASSERT_LT(sigma, 1e29) << name << " was not refined";
+  EXPECT_GT(sigma, 0.0) << name;
+  EXPECT_NEAR(refined, value, 5 * sigma + 1e-5) << name;
+}
+
+// The control file of the tests with its resolution file, which gives the
+// widths and the exponentials of its phase only there: a pattern simulated
+// from them (with counting noise) is refined from a displaced start of the
+// dtt1, sigma and exponential shifts of the control file and of the
+// displacement, and the refined shifts return to those of the simulation.
+TEST_F(QvrunTofValues, ARefinementThroughTheResolutionFileReturnsToItsValues) {
+  const suite_testing::in_scratch_dir here;
+  fs::copy_file(fs::path(DRIVER_TEST_DATA) / "tof.irf", suite_testing::scratch_path() / "tof.irf",
+                fs::copy_options::overwrite_existing);
+  const std::string fixture = suite_testing::read_file(fs::path(DRIVER_TEST_DATA) / "tof.pcr");
+  std::string sim = fixture;
+  replace_in(sim, {{"  -1   9   1  -3   0   0   0   0", "  -3   9   1  -3   0   0   0   1"}, {"  0.0500 ", " 20.0000 "}});
+  std::ofstream(suite_testing::scratch_file("tof.pcr")) << sim;
+  std::ofstream(suite_testing::scratch_file("range.dat")) << "  3000.0  5.0  19000.0\n";
+  ASSERT_EQ(Run_Qvrun({"tof", "range.dat"}), 0) << Scratch("screen.log");
+  fs::rename(suite_testing::scratch_path() / "tof.sim", suite_testing::scratch_path() / "tof_sim.dat");
+  std::string refine = fixture;
+  replace_in(refine, {{"  0.0500 ", " 20.0000 "},
+                      {"       3    !Number of refined parameters", "       5    !Number of refined parameters"},
+                      {"     1.500   21.00", "     2.500   21.00"},
+                      {"0.40000   0.04167", "0.60000   0.04167"},
+                      {"      0.000      0.000      0.000      0.000      0.000      0.000      0.000   0\n"
+                       "       0.00       0.00",
+                       "      0.000      3.000      0.000      0.000      0.000      0.000      0.000   0\n"
+                       "       0.00      41.00"},
+                      {"    0.000000    0.000000    0.000000    0.000000    0.000000    0.000000\n"
+                       "        0.00        0.00        0.00        0.00        0.00        0.00",
+                       "    0.000000    0.000000    0.000000    0.000000    0.050000    0.000000\n"
+                       "        0.00        0.00        0.00        0.00       51.00        0.00"}});
+  std::ofstream(suite_testing::scratch_file("tof.pcr")) << refine;
+  ASSERT_EQ(Run_Qvrun({"tof", "tof_sim.dat"}), 0) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log"), listing = Scratch("tof.out");
+  EXPECT_NE(screen.find("Convergence reached"), std::string::npos) << screen;
+  EXPECT_LT(Chi2(screen), 1.5) << screen;
+  for (const auto& [name, value] : std::vector<std::pair<std::string, double>>{
+           {"Dtt1_pat1", 1.5}, {"Biso_Si_ph1", 0.4}, {"Sig-1_ph1_pat1", 0.0}, {"Alpha1_ph1_pat1", 0.0}})
+    expect_refined_to(listing, name, value);
+}
+
+// The same through the thermal form (profile 10): the crossover, the
+// thermal zero and the exponentials of both spectra only in the file, the
+// shifts of the zero, the thermal zero, the crossover centre and its width
+// refined from a displaced start back to 0.
+TEST_F(QvrunTofValues, AThermalRefinementThroughTheResolutionFileReturnsToItsValues) {
+  const suite_testing::in_scratch_dir here;
+  Values truth = job_values(10);
+  truth["Scale"] = 100;
+  Values irf = {{"2ThetaBank", 145}};
+  Values control = truth;
+  control["Res"] = 5;
+  for (const char* name : {"Dtt1", "Dtt1t", "x-cross", "Width", "Sig-1", "Gam-1", "alph0", "beta0", "alph1", "beta1",
+                           "alph0t", "beta0t", "alph1t", "beta1t"})
+    irf[name] = truth.at(name), control[name] = 0;
+  irf["Zero"] = 3.0, irf["Zerot"] = -2.0;
+  control["Dum"] = 1;
+  ASSERT_EQ(run_tof("therm", control, resolution_file(irf)).status, 0) << Scratch("screen.log");
+  fs::rename(suite_testing::scratch_path() / "therm.sim", suite_testing::scratch_path() / "therm_sim.dat");
+  control["Job"] = -1, control["Dum"] = 0, control["NCY"] = 20;
+  const Values start = {{"Zero", 2.0}, {"Zerot", -3.0}, {"x-cross", 0.03}, {"Width", 0.4}, {"Scale", 90.0}};
+  for (const auto& [name, value] : start) control[name] = value, control["code " + name] = 1;
+  std::ofstream(suite_testing::scratch_file("therm.irf")) << resolution_file(irf);
+  std::ofstream(suite_testing::scratch_file("therm.pcr")) << tof_control(control, "therm.irf");
+  ASSERT_EQ(Run_Qvrun({"therm", "therm_sim.dat"}), 0) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log"), listing = Scratch("therm.out");
+  EXPECT_NE(screen.find("Convergence reached"), std::string::npos) << screen;
+  EXPECT_LT(Chi2(screen), 1.5) << screen;
+  for (const auto& [name, value] : std::vector<std::pair<std::string, double>>{
+           {"Zero_pat1", 0.0}, {"Ztherm_pat1", 0.0}, {"Xcross_pat1", 0.0}, {"Wcross_pat1", 0.0}, {"Scale_ph1_pat1", 100.0}})
+    expect_refined_to(listing, name, value);
 }
 
 }  // namespace
