@@ -383,6 +383,11 @@ TEST_F(QvrunTofValues, TheResolutionFileAddsItsValuesToTheControlFiles) {
     EXPECT_NEAR(zero[0], whole.at("Zero"), 1e-4);
     EXPECT_NEAR(zero[1], whole.at("Dtt1"), 1e-4);
     EXPECT_NEAR(zero[2], whole.at("Dtt2"), 1e-4);
+    if (c.npr != 10) continue;
+    const std::vector<double> thermal = numbers_after(pcr, "wcross_i+SHF\n!");
+    ASSERT_EQ(thermal.size(), 5u) << pcr;
+    for (int k = 0; const char* name : {"Zerot", "Dtt1t", "Dtt2t", "x-cross", "Width"})
+      EXPECT_NEAR(thermal[k++], whole.at(name), 1e-4) << name;
   }
   // the bank of the file, 100 degrees in place of 145: sin(50)/sin(72.5) at every peak
   Values control = job_values(9);
