@@ -57,7 +57,7 @@ Values job_values(int npr) {
               {"alph0t", 0},     {"beta0t", 0},     {"alph1t", 0},     {"beta1t", 0},
               {"S_L", 0},        {"D_L", 0},        {"ABSCOR1", 0},    {"ABSCOR2", 0}};
   if (npr == 7) v["beta0"] = v["alph1"] = v["beta1"] = 0;
-  if (npr == 13) v["alph0"] = 0.5, v["beta0"] = 30, v["alph1"] = 1.0, v["beta1"] = 0.1;  // beta1 holds Kappa
+  if (npr == 13) v["alph0"] = 0.5, v["beta0"] = 30, v["alph1"] = 1.0, v["beta1"] = 30;  // beta1 holds Kappa (meV)
   if (npr == 10) {
     v["alph0"] = 0, v["beta0"] = 30, v["alph1"] = 2.0, v["beta1"] = 5;
     v["alph0t"] = 3, v["beta0t"] = 40, v["alph1t"] = 0.5, v["beta1t"] = 5;
@@ -328,7 +328,7 @@ TEST_F(QvrunTofValues, TheResolutionFileAddsItsValuesToTheControlFiles) {
       {9, {{"Sig-2", 0.8}, {"Sig-1", 20.0}, {"Sig-0", 3.0}}},
       {9, {{"Gam-2", 0.3}, {"Gam-1", 1.5}, {"Gam-0", 0.4}}},
       {9, {{"alph0", 0.05}, {"beta0", 0.02}, {"alph1", 0.3}, {"beta1", 0.006}}},
-      {13, {{"alph0", 0.2}, {"beta0", 8.0}, {"alph1", 0.4}, {"beta1", 0.3}}},
+      {13, {{"alph0", 0.2}, {"beta0", 8.0}, {"alph1", 0.4}, {"beta1", 8.0}}},
       {7, {{"Zero", 6.0}, {"Sig-1", 20.0}, {"Gam-1", 2.0}}},
       {10, {{"Zero", -4.0}, {"Zerot", 7.0}, {"Dtt1t", 30.0}, {"Dtt2t", 2.0}, {"x-cross", 0.2}, {"Width", 1.5}}},
       {10, {{"alph0", 0.4}, {"beta0", 4.0}, {"alph1", 0.5}, {"beta1", 2.0}}},
@@ -430,6 +430,203 @@ TEST_F(QvrunTofValues, ALookupListIsThePhasesConstantTerms) {
   EXPECT_LT(largest_difference(listed, phase), 2e-3 + 1e-6 * top);
   EXPECT_NE(listed.pcr.find("!  Instrumental Sigma interpolated from list in IRF file"), std::string::npos);
   EXPECT_NE(listed.listing.find(" => Lookup list of    2 rows: d, sigma, gamma, alpha, beta, shift"), std::string::npos);
+}
+
+// ----------------------------------------------------- the control file
+
+// What a value of the control file, changed alone, does.
+enum class Effect {
+  formula,      // the listed widths, exponentials and positions and the marks follow the formulas
+  shift,        // the calculated profile moves by the change (a zero, by whole steps)
+  ratio,        // the profile above the background scales: Scale, or the bank's d^4 sin(theta)
+  difference,   // the profile moves by the background's change: b = Back0 + Back1 (t/Bkpos - 1)
+  corrections,  // each listed intensity by the ratio of the correction factors
+  changes,      // the profile changes (extinction, preferred orientation, the window, Kappa)
+  unused,       // nothing changes, and the listing says that the value is not used
+  range,        // the calculated profile runs over the range of the control file
+};
+
+struct Sweep_Case {
+  int npr;
+  std::string name;
+  double value;
+  Effect effect;
+  Values also = {};        // what the case needs in both runs besides the job's values
+  std::string note = {};   // the listing's line of an unused value
+};
+
+// The listed intensity of each reflection of the run whose intensity is large
+// enough to give a ratio to the listing's one decimal.
+std::string corrections_against_formulas(const Tof_Run& base, const Tof_Run& changed, const Values& vb,
+                                         const Values& vc) {
+  std::ostringstream out;
+  if (base.reflections.size() != changed.reflections.size()) return "another reflection list\n";
+  int compared = 0;
+  for (std::size_t n = 0; n < base.reflections.size(); ++n) {
+    const Tof_Reflection& r = base.reflections[n];
+    if (r.icalc < 200) continue;
+    ++compared;
+    const double d = vb.at("a") / std::sqrt(double(r.h * r.h + r.k * r.k + r.l * r.l));
+    const double ratio = tof_peak(vc, d).corr / tof_peak(vb, d).corr;
+    if (std::abs(changed.reflections[n].icalc - ratio * r.icalc) > 0.1 + 1e-5 * r.icalc)
+      out << "(" << r.h << " " << r.k << " " << r.l << "): Icalc " << changed.reflections[n].icalc << " for "
+          << r.icalc << " times " << ratio << "\n";
+  }
+  if (compared < 5) out << "only " << compared << " reflections compared\n";
+  return out.str();
+}
+
+// Each value of the pattern, phase and profile lines of a time-of-flight job,
+// changed alone from the job's value, against what its formula says it does.
+TEST_F(QvrunTofValues, EachValueOfTheControlFileReachesThePattern) {
+  const std::vector<Sweep_Case> cases = {
+      // pattern lines
+      {9, "Zero", 10, Effect::shift},
+      {9, "Dtt1", 7480, Effect::formula},
+      {9, "Dtt2", -4, Effect::formula},
+      {9, "2ThetaBank", 100, Effect::ratio},
+      {9, "Bkpos", 4000, Effect::difference, {{"Back1", 20}}},
+      {9, "Back0", 130, Effect::difference},
+      {9, "Back1", 15, Effect::difference},
+      {9, "Wdt", 3, Effect::changes},
+      {9, "Iabscor", 3, Effect::corrections, {{"ABSCOR1", 0.3}}},
+      {9, "TOF-min", 4000, Effect::range},
+      {9, "Step", 4, Effect::range},
+      {9, "TOF-max", 15000, Effect::range},
+      {9, "Nor", 1, Effect::changes, {{"Pref1", 1.2}}},
+      // phase and profile lines
+      {9, "Scale", 40, Effect::ratio},
+      {9, "Extinc", 0.5, Effect::changes},
+      {9, "Bov", 0.8, Effect::corrections},
+      {9, "Str1", 0.1, Effect::unused, {}, " => Str1, Str2, Str3 are not used without a strain model (Strain-Model 0)"},
+      {9, "Str2", 0.1, Effect::unused, {}, " => Str1, Str2, Str3 are not used without a strain model (Strain-Model 0)"},
+      {9, "Str3", 0.1, Effect::unused, {}, " => Str1, Str2, Str3 are not used without a strain model (Strain-Model 0)"},
+      {9, "Sig-2", 2, Effect::formula},
+      {9, "Sig-1", 20, Effect::formula},
+      {9, "Sig-0", 3, Effect::formula},
+      {9, "Xt", 0.5, Effect::unused, {}, " => T.O.F. <Unused> Xt,Yt parameters:      0.50000"},
+      {9, "Yt", 0.5, Effect::unused, {}, " => T.O.F. <Unused> Xt,Yt parameters:      0.00000     0.50000"},
+      {9, "Z1", 1.5, Effect::formula},
+      {9, "Z0", 2, Effect::unused, {}, " => T.O.F. Gaussian and <unused> Size parameters Z1,Z0  :      0.00000     2.00000"},
+      {9, "Gam-2", 0.5, Effect::formula},
+      {9, "Gam-1", 2, Effect::formula},
+      {9, "Gam-0", 0.5, Effect::formula},
+      {9, "LStr", 0.8, Effect::formula},
+      {9, "LSiz", 0.8, Effect::unused, {}, " => LSiz is not used by the time-of-flight profiles"},
+      {9, "a", 5.44, Effect::formula},
+      {9, "Pref1", 0.3, Effect::changes},
+      {9, "Pref2", 0.3, Effect::changes, {{"Pref1", 0.3}}},
+      {9, "alph0", 0.05, Effect::formula},
+      {9, "beta0", 0.04, Effect::formula},
+      {9, "alph1", 0.3, Effect::formula},
+      {9, "beta1", 0.008, Effect::formula},
+      {9, "ABSCOR1", 0.3, Effect::corrections, {{"Iabscor", 3}}},
+      {9, "ABSCOR2", 0.1, Effect::corrections, {{"Iabscor", 3}}},
+      // the moderator form
+      {13, "2ThetaBank", 120, Effect::formula},
+      {13, "alph0", 0.6, Effect::formula},
+      {13, "beta0", 25, Effect::formula},
+      {13, "alph1", 1.3, Effect::formula},
+      {13, "beta1", 40, Effect::changes},  // Kappa
+      {13, "Sig-1", 20, Effect::changes},   // (the listing gives no widths of profile 13)
+      // the thermal form
+      {10, "Zero", 5, Effect::formula},
+      {10, "Dtt1", 7480, Effect::formula},
+      {10, "Dtt2", -4, Effect::unused, {}, " => Dtt2 is not used by profile 10"},
+      {10, "Zerot", 6, Effect::formula},
+      {10, "Dtt1t", 7420, Effect::formula},
+      {10, "Dtt2t", 3, Effect::formula},
+      {10, "x-cross", 1.4, Effect::formula},
+      {10, "Width", 3, Effect::formula},
+      {10, "alph0", 0.3, Effect::formula},
+      {10, "beta0", 35, Effect::formula},
+      {10, "alph1", 2.4, Effect::formula},
+      {10, "beta1", 7, Effect::formula},
+      {10, "alph0t", 3.5, Effect::formula},
+      {10, "beta0t", 45, Effect::formula},
+      {10, "alph1t", 0.8, Effect::formula},
+      {10, "beta1t", 8, Effect::formula},
+      {10, "Sig-1", 20, Effect::formula},
+      // the symmetric pseudo-Voigt
+      {7, "Zero", 10, Effect::shift},
+      {7, "Sig-1", 20, Effect::formula},
+      {7, "Gam-1", 2, Effect::formula},
+      {7, "alph1", 0.3, Effect::unused, {}, " => Profile 7 of a time-of-flight pattern is a symmetric pseudo-Voigt"},
+      {7, "S_L", 0.02, Effect::unused, {}, " => Profile 7 of a time-of-flight pattern is a symmetric pseudo-Voigt"},
+  };
+  const suite_testing::in_scratch_dir here;
+  std::map<std::pair<int, std::string>, Tof_Run> bases;
+  for (const Sweep_Case& c : cases) {
+    SCOPED_TRACE("profile " + std::to_string(c.npr) + ": " + c.name + " " + std::to_string(c.value));
+    Values vb = job_values(c.npr);
+    std::string key;
+    for (const auto& [name, value] : c.also) vb[name] = value, key += name + std::to_string(value);
+    auto base = bases.find({c.npr, key});
+    if (base == bases.end()) base = bases.emplace(std::pair{c.npr, key}, run_tof("base", vb)).first;
+    const Tof_Run& b = base->second;
+    ASSERT_EQ(b.status, 0) << b.screen;
+    Values vc = vb;
+    vc[c.name] = c.value;
+    const Tof_Run r = run_tof("case", vc);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    if (c.effect != Effect::range) {
+      EXPECT_EQ(against_formulas(r, vc), "");
+    }
+    const double top = largest_peak(b), differs = largest_difference(b, r), back = vb.at("Back0");
+    const auto changed = [&] { EXPECT_GT(differs, 1e-3 * top) << "the calculated profile does not change"; };
+    // the calculated profile file gives its values to 0.001, or to 0.01 where they pass 10,000
+    constexpr double rounding = 0.0051;
+    switch (c.effect) {
+      case Effect::formula:
+      case Effect::changes:
+        changed();
+        break;
+      case Effect::shift: {
+        const auto k = static_cast<std::size_t>(std::lround((c.value - vb.at(c.name)) / vb.at("Step")));
+        ASSERT_EQ(r.points.size(), b.points.size());
+        for (std::size_t i = 0; i + k < b.points.size(); ++i)
+          ASSERT_NEAR(r.points[i + k].ycal, b.points[i].ycal, 2 * rounding) << b.points[i].x;
+        changed();
+        break;
+      }
+      case Effect::ratio: {
+        const double f = c.name == "Scale" ? c.value / vb.at("Scale")
+                                           : std::sin(0.5 * c.value * Degree) / std::sin(0.5 * vb.at(c.name) * Degree);
+        ASSERT_EQ(r.points.size(), b.points.size());
+        for (std::size_t i = 0; i < b.points.size(); ++i)
+          ASSERT_NEAR(r.points[i].ycal - back, f * (b.points[i].ycal - back), (1 + f) * rounding)
+              << b.points[i].x;
+        break;
+      }
+      case Effect::difference: {
+        const auto background = [](const Values& v, double t) {
+          return v.at("Back0") + v.at("Back1") * (t / v.at("Bkpos") - 1);
+        };
+        ASSERT_EQ(r.points.size(), b.points.size());
+        for (std::size_t i = 0; i < b.points.size(); ++i) {
+          const double t = b.points[i].x;
+          ASSERT_NEAR(r.points[i].ycal - b.points[i].ycal, background(vc, t) - background(vb, t), 2 * rounding)
+              << t;
+        }
+        break;
+      }
+      case Effect::corrections:
+        EXPECT_EQ(corrections_against_formulas(b, r, vb, vc), "");
+        changed();
+        break;
+      case Effect::unused:
+        EXPECT_EQ(differs, 0.0) << "the calculated profile changes";
+        EXPECT_NE(r.listing.find(c.note), std::string::npos) << c.note;
+        break;
+      case Effect::range: {
+        ASSERT_FALSE(r.points.empty());
+        EXPECT_NEAR(r.points.front().x, vc.at("TOF-min"), 1e-3);
+        EXPECT_NEAR(r.points[1].x - r.points[0].x, vc.at("Step"), 1e-3);
+        EXPECT_NEAR(r.points.back().x, vc.at("TOF-max"), 1e-3);
+        break;
+      }
+    }
+  }
 }
 
 // ------------------------------------------------------------- refinement
