@@ -24,9 +24,9 @@
 // Irf_Lists(p), rows in ascending position.
 //   ASYM  S_L D_L                      the instrumental axial divergence of a
 //                                      constant-wavelength instrument
-//   PROF  code Shape_1 Shape_2 Shape_3 the profile the file was made for: kept
-//                                      only as given, the control file's
-//                                      profile and shapes stand
+//   PROF  code Shape_1 Shape_2 Shape_3 the profile the file was made for: not
+//                                      used (the control file's profile and
+//                                      shapes stand), only its presence kept
 // Other lines (JOBT, GEOM BRAG ...) are not kept here. A keyword whose numbers
 // cannot be read, a table count that cannot be read and a table that ends
 // early are errors.
