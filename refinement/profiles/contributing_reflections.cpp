@@ -135,9 +135,21 @@ void Order_Contributing_Reflections(int p) {
           (pat.Glb_Par(3) + P(97)) * latx_math_general::sind_sp(T);
     } else if (pat.Uni == 1) {
       const float d = wa::REFS(n, 4, p);
+      const float alpha = wa::REFS(n, 5, p), beta = wa::REFS(n, 6, p);
+      if (code != 7 && !(std::isfinite(alpha) && std::isfinite(beta) && alpha != 0.0f && beta != 0.0f)) {
+        // an exponential of rate 0, or of no finite rate, makes no peak
+        const std::string rates = runtime_format::format_line("(a,i6,a,2g14.6)", " => Reflection", n,
+                                                              ": time-of-flight alpha, beta =", alpha, beta);
+        listing(rates);
+        run_messages::Put_Message(rates);
+        run_messages::Put_Message(" => Give the exponentials (alph0, beta0, alph1, beta1 and for profile 10 the thermal"
+                                  " ones) in the phase or in the resolution file");
+        run_messages::Stop_Warning(" A rise or decay rate of the time-of-flight peaks is 0 or not finite", 1);
+        return;
+      }
       if (code != 7) {
-        left = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / wa::REFS(n, 5, p));
-        right = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / wa::REFS(n, 6, p));
+        left = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / alpha);
+        right = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / beta);
       }
       // (the position of profile 10 is the whole time of flight)
       if (code != 10) e = pat.Dtt2_Eff * d * d + pat.Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero;

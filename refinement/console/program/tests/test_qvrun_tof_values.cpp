@@ -432,6 +432,25 @@ TEST_F(QvrunTofValues, ALookupListIsThePhasesConstantTerms) {
   EXPECT_NE(listed.listing.find(" => Lookup list of    2 rows: d, sigma, gamma, alpha, beta, shift"), std::string::npos);
 }
 
+// Exponentials that no file gives (a rise or decay rate of 0) make no peak:
+// the run stops before its first calculation with a message that names the
+// values to give, and a failure status, where the calculated profile was
+// written as NaN at every point.
+TEST_F(QvrunTofValues, ARateOfZeroStopsTheRun) {
+  const suite_testing::in_scratch_dir here;
+  for (const int npr : {9, 13}) {
+    SCOPED_TRACE("profile " + std::to_string(npr));
+    Values v = job_values(npr);
+    v["alph0"] = v["alph1"] = 0;
+    const Tof_Run r = run_tof("zero", v);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.screen.find(" A rise or decay rate of the time-of-flight peaks is 0 or not finite"), std::string::npos)
+        << r.screen;
+    EXPECT_NE(r.screen.find("in the phase or in the resolution file"), std::string::npos);
+    EXPECT_EQ(r.prf.find("NaN"), std::string::npos);
+  }
+}
+
 // ----------------------------------------------------- the control file
 
 // What a value of the control file, changed alone, does.
