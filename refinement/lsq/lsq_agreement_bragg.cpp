@@ -14,7 +14,6 @@
 #include "profile_arrays.h"
 #include "profile_background.h"
 #include "profile_calculation.h"
-#include "resolution_file.h"
 #include "run_dimensions.h"
 #include "run_messages.h"
 #include "runtime_io.h"
@@ -59,10 +58,10 @@ Peak peak_of(int j, int p, int npr) {
     }
     const float d = wa::REFS(j, 4, p);
     k.pos = wa::REFS(j, 2, p);
-    if (npr != 10) k.pos += pat.Dtt2_Eff * d * d + pat.Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero;
+    if (npr != 10) k.pos += pat.Dtt2_Eff * d * d + profile_calculation::Pattern_Zero(p);
   } else if (pat.Uni == 2) {
     const float v = 1.0f / wa::REFS(j, 4, p);
-    k.pos = wa::REFS(j, 2, p) + pat.Dtt2_Eff * v * v + pat.Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero;
+    k.pos = wa::REFS(j, 2, p) + pat.Dtt2_Eff * v * v + profile_calculation::Pattern_Zero(p);
   } else {
     profile_calculation::Cw_Peak_Value_At_Point(1, j, p, value);
     k.pos = profile_arrays::Current_Peak.x_peak;

@@ -10,7 +10,6 @@
 #include "profile_arrays.h"
 #include "profile_background.h"
 #include "profile_calculation.h"
-#include "resolution_file.h"
 #include "run_dimensions.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -152,10 +151,10 @@ void Order_Contributing_Reflections(int p) {
         right = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / beta);
       }
       // (the position of profile 10 is the whole time of flight)
-      if (code != 10) e = pat.Dtt2_Eff * d * d + pat.Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero;
+      if (code != 10) e = pat.Dtt2_Eff * d * d + Pattern_Zero(p);
     } else if (pat.Uni == 2) {
       const float v = 1.0f / wa::REFS(n, 4, p);
-      e = pat.Dtt2_Eff * v * v + pat.Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero;
+      e = pat.Dtt2_Eff * v * v + Pattern_Zero(p);
     }
     const float lo = wa::REFS(n, 2, p) - left + e, hi = wa::REFS(n, 2, p) + right + e;
     const int ilo = std::min(std::max(point_index(p, lo), 1), npts), ihi = std::min(point_index(p, hi), npts);

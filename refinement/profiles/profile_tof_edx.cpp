@@ -84,13 +84,11 @@ void add_shift(int iph, int p, float scale, const ms::Micro_Derivatives& sh) {
   add(num(84), scale * sh[20]);
 }
 
-// The pattern's zero as the peaks take it: the refined Zero plus the zero of
-// the resolution file (time of flight and energy).
-float pattern_zero(int p) { return cm::Patterns(p).Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero; }
-
 }  // namespace
 
 // --------------------------------------------------------------- time of flight
+
+float Pattern_Zero(int p) { return cm::Patterns(p).Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero; }
 
 void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL) {
   pi_::Clear_Deriv();
@@ -131,7 +129,7 @@ void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL) {
   float alpha = 0, beta = 0, nw = 1, Te = 0, Tt = 0, dn = 0;
   const float xcross = pat.Glb_Par(7) + in.Irf_Xcross, width = pat.Glb_Par(8) + in.Irf_Wcross;
   if (code == 10) {
-    Te = pattern_zero(p) + Dtt1 * d;
+    Te = Pattern_Zero(p) + Dtt1 * d;
     Tt = pat.Glb_Par(4) + in.Irf_Zerot - Dtt2t / d + Dtt1t * d;
     const float xc = width * (xcross - 1.0f / d);
     nw = 0.5f * tof_profiles::erfcc(xc);
@@ -262,7 +260,7 @@ void Point_Profile_Tof(int i, int p, float t) {
       float unused = 0;
       Tch_Width_Partials(sig2, gamma, H, dHG, dHgam, detaH, detagam, unused);
     }
-    const float T = code == 10 ? wa::REFS(n, 2, p) : pattern_zero(p) + wa::REFS(n, 2, p) + pat.Dtt2_Eff * d * d;
+    const float T = code == 10 ? wa::REFS(n, 2, p) : Pattern_Zero(p) + wa::REFS(n, 2, p) + pat.Dtt2_Eff * d * d;
     float omega = 0.0f;
     tof_profiles::TOF_Derivatives_Type der;
     if (code == 9 || code == 10) {
@@ -311,7 +309,7 @@ void Tof_Peak_Value_At_Point(int i, int n, int p, float& value) {
   tof_profiles::tof_lorentz_on = wa::HALFL(n, p) > 0.001f;
   float v0 = 0.0f;
   const int code = cm::Phase_Patterns(phase, p).Npr;
-  const float T9 = wa::REFS(n, 2, p) + pattern_zero(p) + pat.Dtt2_Eff * d * d;
+  const float T9 = wa::REFS(n, 2, p) + Pattern_Zero(p) + pat.Dtt2_Eff * d * d;
   if (code == 10) tof_profiles::tof_jorgensen_vondreele(t - wa::REFS(n, 2, p), alpha, beta, H, eta, v0);
   else if (code == 9) tof_profiles::tof_jorgensen_vondreele(t - T9, alpha, beta, H, eta, v0);
   else if (code == 13) {
@@ -425,7 +423,7 @@ void Point_Profile_Edx(int i, int p, float e) {
     if (code == 5) pa::ETA(phase, p) = kp.Prof_Par(15) * wa::REFS(n, 2, p) + kp.Prof_Par(17);
     if (code == 7) pa::ETA(phase, p) = wa::GAM(n, p);
     const float d = wa::REFS(n, 4, p);
-    const float T = pattern_zero(p) + wa::REFS(n, 2, p) + pat.Dtt2_Eff / (d * d);
+    const float T = Pattern_Zero(p) + wa::REFS(n, 2, p) + pat.Dtt2_Eff / (d * d);
     const float H = wa::REFS(n, 1, p), delta = e - T, x = delta * delta / (H * H);
     cp.fwhm = H, cp.delta = delta, cp.x_peak = T;
     if (x > pat.Wdt * pat.Wdt) continue;

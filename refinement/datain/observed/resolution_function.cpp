@@ -104,7 +104,7 @@ void List_Resolution_Function(int p) {
                                     r.Alfbe[3]));
     put(runtime_format::format_line("(a,4f12.6)", " => alph0t, beta0t, alph1t, beta1t:", r.Alfbt[0], r.Alfbt[1],
                                     r.Alfbt[2], r.Alfbt[3]));
-    put(" => The phase's Zero, Zerot, x-cross, Width and widths and exponentials are added to these values");
+    put(" => The control file's Zero, Zerot, x-cross, Width and the phase's widths and exponentials add to these");
   }
   List_Unused_Values(p);
   const Irf_List_Type& list = Irf_Lists(p);
