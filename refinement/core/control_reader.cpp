@@ -696,6 +696,10 @@ bool check_patterns() {
       resolution_file::Read_Resolution_File(p, pat.Res);
       if (rf::Run_Error_Flag != 0) return false;
       take_resolution(p);
+    } else {
+      // no file: nothing of one read before for this pattern stays
+      resolution_file::Resolution_Data(p) = {};
+      resolution_file::Irf_Lists(p) = {};
     }
   }
   return true;

@@ -88,7 +88,8 @@ void write_zero_line(int p) {
     put("(3(F10.5,f8.2),f10.3,i4)", v(1), c(1), v(2), c(2), v(3), c(3), v(9));
   }
   if (tof && pat.Npr == 10) {
-    if (pat.Res == 6) {
+    // (a file of either time-of-flight kind may give the thermal constants the peaks add)
+    if (pat.Res == 5 || pat.Res == 6) {
       line("! Zerot_i+SHF    Dtt1t_i+SHF    Dtt2t_i+SHF   xcross_i+SHF   wcross_i+SHF");
       put("(A,5F14.5)", "!", irf.Irf_Zerot + v(4), irf.Irf_Dtt1t + v(5), irf.Irf_Dtt2t + v(6), irf.Irf_Xcross + v(7),
           irf.Irf_Wcross + v(8));

@@ -71,7 +71,7 @@ int title_type(std::string_view title) {
 // wavelength line cannot hold (its sign only says whether Lambda2 has widths
 // of its own), a cosine of the monochromator angle beyond -1 to 1. A line of
 // no keyword of the reader's, or one that gives no value of a pattern (JOBT,
-// GEOM BRAG), is passed over: *gave is then false.
+// GEOM BRAG, PROF), is passed over: *gave is then false.
 bool take_keyword(const std::string& key, const std::vector<std::string>& words, Resolution_Type& r,
                   std::string& what, bool* gave) {
   *gave = true;
@@ -146,6 +146,13 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
   } else if (key == "ALFBE" || key == "ALFBT") {
     if (!need(4)) return false;
     (key == "ALFBE" ? r.Alfbe : r.Alfbt) = {v[0], v[1], v[2], v[3]};
+  } else if (key == "ASYM") {
+    if (!need(2)) return false;
+    r.Asym = {v[0], v[1]};
+    r.Irf_Asym_Given = true;
+  } else if (key == "PROF") {
+    r.Irf_Prof_Given = true;
+    *gave = false;
   } else if (key.rfind("LIST_SIG_GAM", 0) == 0) {
     r.Sig_Gam_From_List = true;
     r.Alf_Bet_From_List = key.find("ALF") != std::string::npos;
@@ -226,14 +233,16 @@ void Split_Pv_Widths(float H, float eta, float& HG, float& HL) {
   HL = b * ((-1.7756f * a - 0.4803f) * a + 2.0207f) * two_over_pi;
 }
 
-std::array<float, Irf_Columns> Instrumental_Terms(int p, int w, float x) {
+std::array<float, Irf_Columns> Instrumental_Terms(int p, int w, float x, bool two_theta) {
   std::array<float, Irf_Columns> v{};
   if (p < 1 || p > run_dimensions::Max_Patterns) return v;
   for (int c = 0; c < Irf_Columns; ++c) v[static_cast<std::size_t>(c)] = Irf_List_Value(p, c, x);
-  const Resolution_Type& r = std::as_const(Resolution_Data)(p);
-  if (r.Kind == 4 || r.Kind == 8) {  // the table gives the Gaussian FWHM
-    v[Irf_Gauss] *= v[Irf_Gauss];
-    return v;
+  const Resolution_Type& r = Irf_Values(p);
+  if (r.Kind == 4 || r.Kind == 8) v[Irf_Gauss] *= v[Irf_Gauss];  // the table gives the Gaussian FWHM
+  if (!two_theta) return v;
+  if (r.Irf_Asym_Given) {
+    v[Irf_Shift] += r.Asym[0];
+    v[Irf_DL] += r.Asym[1];
   }
   if (!(r.Kind == -1 || r.Kind == 1 || r.Kind == 2 || r.Kind == 3) || !r.Irf_Uvw_Given) return v;
   const std::array<float, 6>& row = w == 2 && r.Irf_Uvw2_Given ? r.Uvw_Row2 : r.Uvw_Row;

@@ -22,9 +22,14 @@
 // (-1, 1, 2, 3) the first row of six numbers gives the instrumental U, V, W,
 // X, Y, Z of Lambda1, a second row those of Lambda2. Both lookup tables go to
 // Irf_Lists(p), rows in ascending position.
-// Other lines (JOBT, PROF, ASYM ...) describe the profile and are not kept
-// here. A keyword whose numbers cannot be read, a table count that cannot be
-// read and a table that ends early are errors.
+//   ASYM  S_L D_L                      the instrumental axial divergence of a
+//                                      constant-wavelength instrument
+//   PROF  code Shape_1 Shape_2 Shape_3 the profile the file was made for: not
+//                                      used (the control file's profile and
+//                                      shapes stand), only its presence kept
+// Other lines (JOBT, GEOM BRAG ...) are not kept here. A keyword whose numbers
+// cannot be read, a table count that cannot be read and a table that ends
+// early are errors.
 //
 // Failures set the run error state (Run_Error_Flag -1, Run_Error_Text) and
 // return; the file is read on unit 13 and closed afterwards.
@@ -33,6 +38,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "latx_bounded_array.h"
@@ -90,11 +96,19 @@ struct Resolution_Type {
   std::array<float, 6> Uvw_Row{};                // U, V, W, X, Y, Z
   bool Irf_Uvw2_Given = false;                   // and a second row, for Lambda2
   std::array<float, 6> Uvw_Row2{};
+  bool Irf_Asym_Given = false;                   // the instrumental S_L and D_L (ASYM)
+  latx_math_3d::vec2<float> Asym{};
+  bool Irf_Prof_Given = false;                   // the file names a profile (PROF), not used
 };
 
 // The resolution data of each pattern (a record made on first use).
 inline run_arrays::record_table<Resolution_Type, 1> Resolution_Data =
     run_arrays::record_table<Resolution_Type, 1>(run_dimensions::Max_Patterns);
+
+// What the resolution file of pattern p gave, read only: the zeros of a fresh
+// record for a pattern without one. It makes no record, so the point loops
+// of several threads may read it.
+inline const Resolution_Type& Irf_Values(int p) { return std::as_const(Resolution_Data)(p); }
 
 // The lookup list of each pattern's resolution file; empty when it gives none.
 inline run_arrays::record_table<Irf_List_Type, 1> Irf_Lists =
@@ -111,7 +125,8 @@ void Split_Pv_Widths(float H, float eta, float& HG, float& HL);
 
 // The instrumental terms of the resolution function of pattern p for a
 // reflection of wavelength w (1 or 2) at position x (2theta in degrees for a
-// constant-wavelength pattern, the d-spacing for time of flight), by column:
+// constant-wavelength pattern, two_theta true; the d-spacing for time of
+// flight, the energy for an energy-dispersive pattern), by column:
 // Irf_Gauss the term added to the squared Gaussian width (HG^2, degrees^2;
 // the Gaussian variance for time of flight), Irf_Lorentz the term added to the
 // Lorentzian width, Irf_Alpha and Irf_Beta the time-of-flight exponential
@@ -123,8 +138,11 @@ void Split_Pv_Widths(float H, float eta, float& HG, float& HL);
 //   3: HG^2 = (U T + V) T + W               HL = (X T + Y) T + Z
 //  -1: H^2 = (U t + V) t + W and eta = X + Y T + Z T^2, split into HG and HL
 //   4, 8: HG and HL (and S_L, D_L) interpolated in the table, HG squared.
-// The U, V, W, X, Y, Z row of Lambda2 serves w = 2 when the file gives one.
-std::array<float, Irf_Columns> Instrumental_Terms(int p, int w, float x);
+// The U, V, W, X, Y, Z row of Lambda2 serves w = 2 when the file gives one;
+// the S_L and D_L of an ASYM line are added to those of a table. The rows
+// and ASYM are of a constant-wavelength instrument: the other patterns take
+// the lookup lists and tables alone.
+std::array<float, Irf_Columns> Instrumental_Terms(int p, int w, float x, bool two_theta);
 
 // Reads the resolution file of pattern p (run_files::Resolution_File_Name(p)),
 // of resolution type kind, into Resolution_Data(p) and Irf_Lists(p), cleared first.

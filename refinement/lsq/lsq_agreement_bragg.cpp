@@ -57,10 +57,11 @@ Peak peak_of(int j, int p, int npr) {
       k.right = pat.Wdt * (wa::REFS(j, 1, p) + 1.3862944f / wa::REFS(j, 6, p));
     }
     const float d = wa::REFS(j, 4, p);
-    k.pos = wa::REFS(j, 2, p) + pat.Dtt2_Eff * d * d + pat.Glb_Par(1) + profile_arrays::Tof_Instrument(p).Zero;
+    k.pos = wa::REFS(j, 2, p);
+    if (npr != 10) k.pos += pat.Dtt2_Eff * d * d + profile_calculation::Pattern_Zero(p);
   } else if (pat.Uni == 2) {
     const float v = 1.0f / wa::REFS(j, 4, p);
-    k.pos = wa::REFS(j, 2, p) + pat.Dtt2_Eff * v * v + pat.Glb_Par(1);
+    k.pos = wa::REFS(j, 2, p) + pat.Dtt2_Eff * v * v + profile_calculation::Pattern_Zero(p);
   } else {
     profile_calculation::Cw_Peak_Value_At_Point(1, j, p, value);
     k.pos = profile_arrays::Current_Peak.x_peak;

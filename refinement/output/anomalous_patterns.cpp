@@ -218,7 +218,7 @@ float bragg_position(int i, int j, int l) {
   if (pat.Uni == 1) return pat.Npr == 10 ? tth : zero + tth + (pat.Dtt2_Eff * d * d + Instrumental_Zero(i));
   if (pat.Uni == 2) {
     const float e = 1.0f / d;
-    return zero + tth + pat.Dtt2_Eff * e * e;
+    return zero + Instrumental_Zero(i) + tth + pat.Dtt2_Eff * e * e;
   }
   const auto& par = Phase_Patterns(j, i).Prof_Par;
   const float rad = tth / 57.29578f;

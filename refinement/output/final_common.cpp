@@ -77,7 +77,7 @@ float Shifted_Position(int p, int r, bool phase_shifts) {
   const float d = work_arrays::REFS(r, 4, p);
   const float zero = pat.Glb_Par(1);
   if (pat.Uni == 1) return pat.Npr == 10 ? p0 : p0 + zero + Instrumental_Zero(p) + pat.Dtt2_Eff * d * d;
-  if (pat.Uni == 2) return p0 + zero + pat.Dtt2_Eff / (d * d);
+  if (pat.Uni == 2) return p0 + zero + Instrumental_Zero(p) + pat.Dtt2_Eff / (d * d);
   float zph = 0.0f, cph = 0.0f, sph = 0.0f;
   if (phase_shifts) {
     const int code = work_arrays::IREFS(r, p);

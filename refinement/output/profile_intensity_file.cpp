@@ -16,6 +16,7 @@
 #include "latx_string_utilities.h"
 #include "profile_arrays.h"
 #include "reflection_lists.h"
+#include "resolution_file.h"
 #include "run_messages.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -61,7 +62,7 @@ float contribution(int p, int n, int j, int i) {
   if (pp.Npr == 9 || pp.Npr == 10) {
     tof_profiles::tof_jorgensen_vondreele(delta, alpha, beta, H, eta, omega);
   } else if (pp.Npr == 13) {
-    const float kappa = profile_arrays::Tof_Instrument(p).Alfbe[3] + pp.Prof_Par(Slot_Asy4);
+    const float kappa = resolution_file::Irf_Values(p).Alfbe[3] + pp.Prof_Par(Slot_Asy4);
     tof_profiles::tof_moderator_profile(delta, d, alpha, beta, H, eta, kappa, pat.Glb_Par(9), omega);
   }
   return omega * factor;

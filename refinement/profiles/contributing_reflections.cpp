@@ -27,10 +27,16 @@ namespace rd = run_dimensions;
 
 void listing(const std::string& line) { runtime_io::write_formatted(pa::Listing_Unit, "(a)", line); }
 
-// The point of position x: by the constant step, or by bisection in TXV.
+// The point of position x: by the constant step, or by bisection in TXV. A
+// position beyond the pattern gives 0 or NPTS + 1 (the end of a window whose
+// exponential tail has a rate of 0 lies at infinity).
 int point_index(int p, float x) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
-  if (pat.ConstStep == 1) return static_cast<int>((x - pat.Thmin) / pat.Step + 1.5f);
+  if (pat.ConstStep == 1) {
+    const float i = (x - pat.Thmin) / pat.Step + 1.5f;
+    if (!(i >= 1.0f)) return 0;
+    return i < static_cast<float>(pat.NPTS + 1) ? static_cast<int>(i) : pat.NPTS + 1;
+  }
   return latx_math_general::locate_r(std::span<const float>(&wa::TXV(1, p), static_cast<std::size_t>(pat.NPTS)),
                                      pat.NPTS, x);
 }
@@ -128,14 +134,27 @@ void Order_Contributing_Reflections(int p) {
           (pat.Glb_Par(3) + P(97)) * latx_math_general::sind_sp(T);
     } else if (pat.Uni == 1) {
       const float d = wa::REFS(n, 4, p);
-      if (code != 7) {
-        left = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / wa::REFS(n, 5, p));
-        right = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / wa::REFS(n, 6, p));
+      const float alpha = wa::REFS(n, 5, p), beta = wa::REFS(n, 6, p);
+      if (code != 7 && !(std::isfinite(alpha) && std::isfinite(beta) && alpha != 0.0f && beta != 0.0f)) {
+        // an exponential of rate 0, or of no finite rate, makes no peak
+        const std::string rates = runtime_format::format_line("(a,i6,a,2g14.6)", " => Reflection", n,
+                                                              ": time-of-flight alpha, beta =", alpha, beta);
+        listing(rates);
+        run_messages::Put_Message(rates);
+        run_messages::Put_Message(" => Give the exponentials (alph0, beta0, alph1, beta1 and for profile 10 the thermal"
+                                  " ones) in the phase or in the resolution file");
+        run_messages::Stop_Warning(" A rise or decay rate of the time-of-flight peaks is 0 or not finite", 1);
+        return;
       }
-      e = pat.Dtt2_Eff * d * d + pat.Glb_Par(1) + pa::Tof_Instrument(p).Zero;
+      if (code != 7) {
+        left = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / alpha);
+        right = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / beta);
+      }
+      // (the position of profile 10 is the whole time of flight)
+      if (code != 10) e = pat.Dtt2_Eff * d * d + Pattern_Zero(p);
     } else if (pat.Uni == 2) {
       const float v = 1.0f / wa::REFS(n, 4, p);
-      e = pat.Dtt2_Eff * v * v + pat.Glb_Par(1);
+      e = pat.Dtt2_Eff * v * v + Pattern_Zero(p);
     }
     const float lo = wa::REFS(n, 2, p) - left + e, hi = wa::REFS(n, 2, p) + right + e;
     const int ilo = std::min(std::max(point_index(p, lo), 1), npts), ihi = std::min(point_index(p, hi), npts);

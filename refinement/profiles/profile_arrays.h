@@ -191,17 +191,6 @@ inline void Record_Formed_Position(int n, int p, float x) {
   if (f.recording && static_cast<std::size_t>(n) < f.position.size()) f.position[static_cast<std::size_t>(n)] = x;
 }
 
-// The instrumental time-of-flight values of the resolution file of a pattern,
-// added by the profile routines to the phase's refined values (0 without a file).
-struct Tof_Instrument_Type {
-  float Zero = 0, Zerot = 0, Xcross = 0, Wcross = 0;
-  vec3<float> Sigma{};                 // Sig-2, Sig-1, Sig-0
-  vec3<float> Gamma{};                 // Gam-2, Gam-1, Gam-0
-  std::array<float, 4> Alfbe{};        // alph0, beta0, alph1, beta1 (Kappa for profile 13)
-  std::array<float, 4> Alfbt{};        // alph0t, beta0t, alph1t, beta1t
-};
-inline Per_Pattern<Tof_Instrument_Type> Tof_Instrument;
-
 // Profiles contributing to the background (MORE 2 or 3): BKPROF(i, j, p),
 // point i, profile j = 1..10; the run set-up allocates and fills it.
 inline latx::barray3<float> BKPROF;

@@ -76,6 +76,10 @@ void Axial_Pv_Point_Derivatives(int p, int r, int g, float w, float y, float Fa,
 
 // ----------------------------------------------- time of flight and energy
 
+// The zero of pattern p as its peaks take it: the refined Zero plus the zero
+// of the pattern's resolution file (time of flight and energy).
+float Pattern_Zero(int p);
+
 void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL);
 void Point_Profile_Tof(int i, int p, float t);
 // dH/dHG, dH/dgamma, deta/dH, deta/dgamma and deta/dsigma^2 of a

@@ -9,6 +9,7 @@
 #include "profile_background.h"
 #include "profile_calculation.h"
 #include "profiles_internal.h"
+#include "resolution_file.h"
 #include "runtime_io.h"
 #include "tof_profiles.h"
 
@@ -83,11 +84,11 @@ void add_shift(int iph, int p, float scale, const ms::Micro_Derivatives& sh) {
   add(num(84), scale * sh[20]);
 }
 
-float tof_zero(int p) { return cm::Patterns(p).Glb_Par(1) + pa::Tof_Instrument(p).Zero; }
-
 }  // namespace
 
 // --------------------------------------------------------------- time of flight
+
+float Pattern_Zero(int p) { return cm::Patterns(p).Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero; }
 
 void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL) {
   pi_::Clear_Deriv();
@@ -100,7 +101,7 @@ void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL) {
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(iph, p);
   const latx::barray1<float>& P = kp.Prof_Par;
   const latx::barray1<int>& num = kp.Prof_Lcode;
-  const pa::Tof_Instrument_Type& in = pa::Tof_Instrument(p);
+  const resolution_file::Resolution_Type& in = resolution_file::Irf_Values(p);
   const float d = rg.d, s = rg.s, lambda = pat.Glb_Par(9) * d;
   const float dHG2 = g ? P(g) : 0.0f, dHL = g ? P(g + 1) : 0.0f, dPos = g ? P(g + 2) : 0.0f;
   const float dU = g ? P(g + 3) : 0.0f, dY = g ? P(g + 4) : 0.0f;
@@ -126,10 +127,10 @@ void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL) {
   const float alph0t = P(60) + in.Alfbt[0], beta0t = P(61) + in.Alfbt[1], alph1t = P(62) + in.Alfbt[2],
               beta1t = P(63) + in.Alfbt[3];
   float alpha = 0, beta = 0, nw = 1, Te = 0, Tt = 0, dn = 0;
-  const float xcross = pat.Glb_Par(7) + in.Xcross, width = pat.Glb_Par(8) + in.Wcross;
+  const float xcross = pat.Glb_Par(7) + in.Irf_Xcross, width = pat.Glb_Par(8) + in.Irf_Wcross;
   if (code == 10) {
-    Te = tof_zero(p) + Dtt1 * d;
-    Tt = pat.Glb_Par(4) + in.Zerot - Dtt2t / d + Dtt1t * d;
+    Te = Pattern_Zero(p) + Dtt1 * d;
+    Tt = pat.Glb_Par(4) + in.Irf_Zerot - Dtt2t / d + Dtt1t * d;
     const float xc = width * (xcross - 1.0f / d);
     nw = 0.5f * tof_profiles::erfcc(xc);
     dn = 0.5f * tof_profiles::erfccp(xc);
@@ -259,13 +260,13 @@ void Point_Profile_Tof(int i, int p, float t) {
       float unused = 0;
       Tch_Width_Partials(sig2, gamma, H, dHG, dHgam, detaH, detagam, unused);
     }
-    const float T = code == 10 ? wa::REFS(n, 2, p) : tof_zero(p) + wa::REFS(n, 2, p) + pat.Dtt2_Eff * d * d;
+    const float T = code == 10 ? wa::REFS(n, 2, p) : Pattern_Zero(p) + wa::REFS(n, 2, p) + pat.Dtt2_Eff * d * d;
     float omega = 0.0f;
     tof_profiles::TOF_Derivatives_Type der;
     if (code == 9 || code == 10) {
       tof_profiles::tof_jorgensen_vondreele(t - T, alpha, beta, H, eta, omega, &der);
     } else if (code == 13) {
-      const float kappa = kp.Prof_Par(37) + pa::Tof_Instrument(p).Alfbe[3];
+      const float kappa = kp.Prof_Par(37) + resolution_file::Irf_Values(p).Alfbe[3];
       tof_profiles::tof_moderator_profile(t - T, d, alpha, beta, H, eta, kappa, pat.Glb_Par(9), omega, &der);
     } else if (code == 7) {
       float ds = 0, dd = 0;
@@ -308,11 +309,11 @@ void Tof_Peak_Value_At_Point(int i, int n, int p, float& value) {
   tof_profiles::tof_lorentz_on = wa::HALFL(n, p) > 0.001f;
   float v0 = 0.0f;
   const int code = cm::Phase_Patterns(phase, p).Npr;
-  const float T9 = wa::REFS(n, 2, p) + tof_zero(p) + pat.Dtt2_Eff * d * d;
+  const float T9 = wa::REFS(n, 2, p) + Pattern_Zero(p) + pat.Dtt2_Eff * d * d;
   if (code == 10) tof_profiles::tof_jorgensen_vondreele(t - wa::REFS(n, 2, p), alpha, beta, H, eta, v0);
   else if (code == 9) tof_profiles::tof_jorgensen_vondreele(t - T9, alpha, beta, H, eta, v0);
   else if (code == 13) {
-    const float kappa = pa::Tof_Instrument(p).Alfbe[3] + cm::Phase_Patterns(phase, p).Prof_Par(37);
+    const float kappa = resolution_file::Irf_Values(p).Alfbe[3] + cm::Phase_Patterns(phase, p).Prof_Par(37);
     tof_profiles::tof_moderator_profile(t - T9, d, alpha, beta, H, eta, kappa, pat.Glb_Par(9), v0);
   }
   value = wa::REFS(n, 3, p) * v0 * wa::CORR(n, p);
@@ -422,7 +423,7 @@ void Point_Profile_Edx(int i, int p, float e) {
     if (code == 5) pa::ETA(phase, p) = kp.Prof_Par(15) * wa::REFS(n, 2, p) + kp.Prof_Par(17);
     if (code == 7) pa::ETA(phase, p) = wa::GAM(n, p);
     const float d = wa::REFS(n, 4, p);
-    const float T = pat.Glb_Par(1) + wa::REFS(n, 2, p) + pat.Dtt2_Eff / (d * d);
+    const float T = Pattern_Zero(p) + wa::REFS(n, 2, p) + pat.Dtt2_Eff / (d * d);
     const float H = wa::REFS(n, 1, p), delta = e - T, x = delta * delta / (H * H);
     cp.fwhm = H, cp.delta = delta, cp.x_peak = T;
     if (x > pat.Wdt * pat.Wdt) continue;

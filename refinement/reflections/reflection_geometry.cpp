@@ -165,10 +165,17 @@ bool xray_phase(int p, int k) {
   return jtyp == 0 || jtyp == 2;
 }
 
+// The zero of pattern p as its peaks take it: the refined Zero plus, for
+// time of flight and energy, the zero of the resolution file.
+double pattern_zero(int p) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  return pat.Glb_Par(1) + (pat.Uni == 1 || pat.Uni == 2 ? resolution_file::Irf_Values(p).Irf_Zero : 0.0f);
+}
+
 // The full position of a reflection: zero and Dtt2 terms added.
 double full_position(int p, const Placed& r, int npr) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
-  const double zero = pat.Glb_Par(1);
+  const double zero = pattern_zero(p);
   switch (pat.Uni) {
     case 1: return npr == 10 ? r.pos : zero + r.pos + pat.Dtt2_Eff * r.d * r.d;
     case 2: return zero + r.pos + pat.Dtt2_Eff / (r.d * r.d);
@@ -215,11 +222,18 @@ bool place_2theta(int p, int k, double inv_d2, int npr, Placed& r) {
 
 // Time of flight: the position Dtt1 d; the crossover of the thermal
 // and epithermal spectra for profile 10 (its position is the whole time).
+// Each width and exponential is the phase's value plus the resolution
+// file's, with the terms of its lookup list.
 void place_tof(int p, int k, int npr, Placed& r) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
+  const resolution_file::Resolution_Type& irf = resolution_file::Irf_Values(p);
+  const std::array<float, 6> ins = Instrumental_Terms(p, r);
+  const auto par = [&](int j, float instrumental) { return slot(p, k, j) + instrumental; };
   const double d = r.d;
-  const double sig2 = slot(p, k, 5) + d * d * (slot(p, k, 4) + slot(p, k, 3) * d * d);
-  const double gamma = slot(p, k, 48) + d * (slot(p, k, 47) + slot(p, k, 46) * d);
+  const double sig2 = ins[resolution_file::Irf_Gauss] + par(5, irf.Sigma[2]) +
+                      d * d * (par(4, irf.Sigma[1]) + par(3, irf.Sigma[0]) * d * d);
+  const double gamma = ins[resolution_file::Irf_Lorentz] + par(48, irf.Gamma[2]) +
+                       d * (par(47, irf.Gamma[1]) + par(46, irf.Gamma[0]) * d);
   r.hg = std::max(sig2, 1.0e-10);  // the Gaussian variance of a time-of-flight reflection
   r.hl = std::max(gamma, 0.0);
   const double hg = Fwhm_Sigma * std::sqrt(r.hg);
@@ -230,44 +244,49 @@ void place_tof(int p, int k, int npr, Placed& r) {
     r.fwhm = h;
     r.eta = eta;
   }
-  r.pos = pat.Dtt1_Eff * d;
-  const double alph0 = slot(p, k, 14), beta0 = slot(p, k, 35), alph1 = slot(p, k, 36), beta1 = slot(p, k, 37);
+  r.pos = pat.Dtt1_Eff * d + (npr == 10 ? 0.0f : ins[resolution_file::Irf_Shift]);
+  const double alph0 = par(14, irf.Alfbe[0]), beta0 = par(35, irf.Alfbe[1]), alph1 = par(36, irf.Alfbe[2]),
+               beta1 = par(37, irf.Alfbe[3]);
+  const double alpha_list = ins[resolution_file::Irf_Alpha], beta_list = ins[resolution_file::Irf_Beta];
   const double bank_sin = std::sin(0.5 * pat.Bank_2Theta * Degree);
   if (npr == 9) {
-    r.alpha = alph0 + alph1 / d;
-    r.beta = beta0 + beta1 / std::pow(d, 4);
+    r.alpha = alph0 + alph1 / d + alpha_list;
+    r.beta = beta0 + beta1 / std::pow(d, 4) + beta_list;
   } else if (npr == 13) {
     const double a = alph0 + alph1 * 2.0 * bank_sin * d;
-    r.alpha = a != 0.0 ? 1.0 / a : 0.0;
-    r.beta = beta0 != 0.0 ? 1.0 / beta0 : 0.0;
+    r.alpha = (a != 0.0 ? 1.0 / a : 0.0) + alpha_list;
+    r.beta = (beta0 != 0.0 ? 1.0 / beta0 : 0.0) + beta_list;
   } else if (npr == 10) {
-    const double x = pat.Glb_Par(8) * (pat.Glb_Par(7) - 1.0 / d);
+    const double x = (pat.Glb_Par(8) + irf.Irf_Wcross) * (pat.Glb_Par(7) + irf.Irf_Xcross - 1.0 / d);
     const double n = 0.5 * tof_profiles::derfcc(x);
-    const double te = pat.Glb_Par(1) + pat.Dtt1_Eff * d;
-    const double tt = pat.Glb_Par(4) - pat.Dtt2t_Eff / d + pat.Dtt1t_Eff * d;
+    const double te = pattern_zero(p) + pat.Dtt1_Eff * d;
+    const double tt = pat.Glb_Par(4) + irf.Irf_Zerot - pat.Dtt2t_Eff / d + pat.Dtt1t_Eff * d;
     r.pos = n * te + (1.0 - n) * tt;
-    const double a = n * (alph0 + alph1 * d) + (1.0 - n) * (slot(p, k, 60) - slot(p, k, 62) / d);
-    const double b = n * (beta0 + beta1 * d) + (1.0 - n) * (slot(p, k, 61) - slot(p, k, 63) / d);
+    const double a = n * (alph0 + alph1 * d) + (1.0 - n) * (par(60, irf.Alfbt[0]) - par(62, irf.Alfbt[2]) / d);
+    const double b = n * (beta0 + beta1 * d) + (1.0 - n) * (par(61, irf.Alfbt[1]) - par(63, irf.Alfbt[3]) / d);
     r.alpha = a != 0.0 ? 1.0 / a : 0.0;
     r.beta = b != 0.0 ? 1.0 / b : 0.0;
   }
   r.lfac = rl::Lorentz_Factor_Tof(static_cast<float>(d), 0.5f * pat.Bank_2Theta);
 }
 
-// Energy: E0 = Dtt1 / d, widths of the constant-wavelength names in keV.
+// Energy: E0 = Dtt1 / d, widths of the constant-wavelength names in keV,
+// with the Gaussian and Lorentzian terms of the resolution file's lists.
 void place_energy(int p, int k, int npr, Placed& r) {
   const double e0 = cm::Patterns(p).Dtt1_Eff / r.d;
-  const double hg2 = slot(p, k, 5) + slot(p, k, 34) + e0 * (slot(p, k, 4) + slot(p, k, 3) * e0);
+  r.pos = e0;
+  const std::array<float, 6> ins = Instrumental_Terms(p, r);
+  const double hg2 =
+      ins[resolution_file::Irf_Gauss] + slot(p, k, 5) + slot(p, k, 34) + e0 * (slot(p, k, 4) + slot(p, k, 3) * e0);
   r.hg = hg2 > 0.0 ? std::sqrt(hg2) : 1.0e-10;
   r.fwhm = r.hg;
   if (npr == 7) {
-    r.hl = std::max(0.0, slot(p, k, 15) * e0 + slot(p, k, 16));
+    r.hl = std::max(0.0, slot(p, k, 15) * e0 + slot(p, k, 16) + ins[resolution_file::Irf_Lorentz]);
     float h = 0.0f, eta = 0.0f;
     rl::Tch_Width(static_cast<float>(r.hg), static_cast<float>(r.hl), h, eta);
     r.fwhm = h;
     r.eta = eta;
   }
-  r.pos = e0;
   r.lfac = rl::Lorentz_Factor_Edx(static_cast<float>(r.d));
 }
 
@@ -288,7 +307,7 @@ bool reaches_range(int p, const Placed& r, int npr) {
 // The d-spacing at the full position x of pattern p (0 when none).
 double d_at(int p, double x) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
-  const double zero = pat.Glb_Par(1), c1 = pat.Dtt1_Eff, c2 = pat.Dtt2_Eff;
+  const double zero = pattern_zero(p), c1 = pat.Dtt1_Eff, c2 = pat.Dtt2_Eff;
   const double y = x - zero;
   if (pat.Uni == 1) {  // c2 d^2 + c1 d = y
     if (std::abs(c2) < 1.0e-12) return c1 != 0.0 ? y / c1 : 0.0;
@@ -311,7 +330,7 @@ double d_at(int p, double x) {
 std::array<float, 6> Instrumental_Terms(int p, const Placed& r) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
   if (pat.Res == 0 || pat.Int) return {};
-  return resolution_file::Instrumental_Terms(p, r.w, static_cast<float>(pat.Uni == 1 ? r.d : r.pos));
+  return resolution_file::Instrumental_Terms(p, r.w, static_cast<float>(pat.Uni == 1 ? r.d : r.pos), pat.Uni == 0);
 }
 
 bool Place_Reflection(int p, int k, const Metric& m, Placed& r) {

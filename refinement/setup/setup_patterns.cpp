@@ -135,6 +135,8 @@ void global_parameters(int ip) {
   if (pp.Uni == 1) {
     pair(" => D-spacing to T.O.F. coefficient dtt1 and code: ", 2, "(a,2f10.3)");
     pair(" => D-spacing to T.O.F. coefficient dtt2 and code: ", 3, "(a,2f10.3)");
+    if (pp.Npr == 10 && glb(ip, 3) != 0.0f)
+      out(" => Dtt2 is not used by profile 10: its epithermal time of flight is Zero + Dtt1 d");
     out(format_line("(a,f10.3)", " => T.O.F. 2theta average detector angle      : ", pp.Bank_2Theta));
     if (pp.Npr == 10) {
       pair(" => T.O.F. Zero for Thermal spectrum and code : ", 4, "(a,2f10.3)");

@@ -77,10 +77,19 @@ void powder_lines(int ph, int ip, bool codes) {
     line(" => T.O.F. Gaussian and <unused> Size parameters Z1,Z0  : ", {GSize, LSize});
     line(" => T.O.F. Lorentzian FWHM Gam-2, Gam-1, Gam-0: ", {Ur, Ur + 1, Ur + 2});
     line(" => T.O.F. Lorentzian strain and size parameters (LStr,LSiz): ", {EtaR0, Xr});
+    if (!codes && pp.Prof_Par(Xr) != 0.0f)
+      out(" => LSiz is not used by the time-of-flight profiles: their Lorentzian size is that of the size model");
     cell();
     line(" => Preferred orientation parameters: ", {Pref1, Pref2});
     line(" => T.O.F. Peak shape parameter alpha0,beta0,alpha1,beta1/kappa: ", {Asym1, Asym2, Asym3, Asym4});
+    if (!codes && pp.Npr == 7)
+      out(" => Profile 7 of a time-of-flight pattern is a symmetric pseudo-Voigt: the exponentials alph0, beta0, "
+          "alph1, beta1 and S_L, D_L of its line are not used");
     line(" => Strain parameters s2,s1,s0: ", {Str1, Str2, Str3});
+    const cm::Phase_Type& phase = cm::Phases(ph);
+    if (!codes && phase.Str == 0 && phase.Strain_Model == 0 &&
+        (pp.Prof_Par(Str1) != 0.0f || pp.Prof_Par(Str2) != 0.0f || pp.Prof_Par(Str3) != 0.0f))
+      out(" => Str1, Str2, Str3 are not used without a strain model (Strain-Model 0)");
     if (pp.Npr == 10)
       line(codes ? "Codewords -  => Thermal TOF parameters (Ikeda-Carpenter-like) alpha0t,beta0t,alpha1t,beta1t: "
                  : " => Thermal TOF parameters (Ikeda-Carpenter-like) alpha0t,beta0t,alpha1t,beta1t: ",

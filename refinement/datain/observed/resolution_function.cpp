@@ -3,6 +3,7 @@
 #include "resolution_function.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "control_model.h"
@@ -24,6 +25,31 @@ constexpr int Listing_Unit = 7;
 
 void put(const std::string& line) { runtime_units::write_line(Listing_Unit, line); }
 
+// The lines of what the file gives that a pattern of its kind does not use.
+void List_Unused_Values(int p) {
+  const resolution_file::Resolution_Type& r = resolution_file::Irf_Values(p);
+  const int uni = control_model::Patterns(p).Uni;
+  const auto any = [](const auto& values) {
+    return std::any_of(values.begin(), values.end(), [](float x) { return x != 0.0f; });
+  };
+  const std::array<float, 5> thermal{r.Irf_Zerot, r.Irf_Dtt1t, r.Irf_Dtt2t, r.Irf_Xcross, r.Irf_Wcross};
+  const std::array<float, 3> constants{r.Irf_Zero, r.Irf_Dtt1, r.Irf_Dtt2};
+  const struct {
+    bool given, used;
+    const char* what;
+  } groups[] = {
+      {r.Irf_Uvw_Given, uni == 0, "the width row (U, V, W, X, Y, Z)"},
+      {r.Irf_Asym_Given, uni == 0, "ASYM (S_L, D_L)"},
+      {any(constants), uni == 1 || uni == 2, "the zero and the d-spacing constants (ZD2TOF, D2TOF)"},
+      {any(thermal), uni == 1, "the thermal constants (ZD2TOT, D2TOT)"},
+      {any(r.Sigma) || any(r.Gamma), uni == 1, "SIGMA, GAMMA"},
+      {any(r.Alfbe) || any(r.Alfbt), uni == 1, "ALFBE, ALFBT"},
+      {r.Irf_Prof_Given, false, "PROF (the control file gives the profile function and its shapes)"},
+  };
+  for (const auto& g : groups)
+    if (g.given && !g.used) put(std::string(" => Not used for this pattern: ") + g.what);
+}
+
 }  // namespace
 
 void Interpolate_Irf_List(int p, int n, float x) {
@@ -39,8 +65,9 @@ void Interpolate_Irf_List(int p, int n, float x) {
 
 void List_Resolution_Function(int p) {
   if (!runtime_units::unit_opened(Listing_Unit)) return;
-  const resolution_file::Resolution_Type& r = resolution_file::Resolution_Data(p);
-  const bool tof = control_model::Patterns(p).Uni != 0;
+  const resolution_file::Resolution_Type& r = resolution_file::Irf_Values(p);
+  const int uni = control_model::Patterns(p).Uni;
+  const bool tof = uni != 0;
   put(" ");
   put(runtime_format::format_line("(a,i3,a,i3)", " => Instrumental resolution function of pattern:", p,
                                   "   Resolution type:", r.Kind));
@@ -62,9 +89,13 @@ void List_Resolution_Function(int p) {
       put(runtime_format::format_line("(a,6f11.6)", "    Lambda2", r.Uvw_Row2[0], r.Uvw_Row2[1], r.Uvw_Row2[2],
                                       r.Uvw_Row2[3], r.Uvw_Row2[4], r.Uvw_Row2[5]));
   }
-  if (tof) {
+  if (!tof && r.Irf_Asym_Given)
+    put(runtime_format::format_line("(a,2f11.6)", " => Instrumental S_L, D_L (added to the phase's):", r.Asym[0],
+                                    r.Asym[1]));
+  if (tof)
     put(runtime_format::format_line("(a,3f12.4,a,f10.4)", " => Zero, Dtt1, Dtt2:", r.Irf_Zero, r.Irf_Dtt1, r.Irf_Dtt2,
                                     "  2theta(bank):", r.Irf_2Theta_Bank));
+  if (uni == 1) {
     put(runtime_format::format_line("(a,5f12.4)", " => Zerot, Dtt1t, Dtt2t, Xcross, Wcross:", r.Irf_Zerot, r.Irf_Dtt1t,
                                     r.Irf_Dtt2t, r.Irf_Xcross, r.Irf_Wcross));
     put(runtime_format::format_line("(a,3f12.5)", " => Sig-2, Sig-1, Sig-0:", r.Sigma[0], r.Sigma[1], r.Sigma[2]));
@@ -73,7 +104,9 @@ void List_Resolution_Function(int p) {
                                     r.Alfbe[3]));
     put(runtime_format::format_line("(a,4f12.6)", " => alph0t, beta0t, alph1t, beta1t:", r.Alfbt[0], r.Alfbt[1],
                                     r.Alfbt[2], r.Alfbt[3]));
+    put(" => The control file's Zero, Zerot, x-cross, Width and the phase's widths and exponentials add to these");
   }
+  List_Unused_Values(p);
   const Irf_List_Type& list = Irf_Lists(p);
   if (list.Pos.empty()) return;
   put(runtime_format::format_line(

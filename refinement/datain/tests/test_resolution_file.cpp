@@ -210,7 +210,7 @@ TEST_F(Resolution_File, InstrumentalTermsOfEachType) {
     Read_Resolution_File(1, c.type);
     ASSERT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
     EXPECT_TRUE(Resolution_Data(1).Irf_Uvw2_Given);
-    const std::array<float, 6> v = resolution_file::Instrumental_Terms(1, c.w, static_cast<float>(T));
+    const std::array<float, 6> v = resolution_file::Instrumental_Terms(1, c.w, static_cast<float>(T), true);
     if (c.hl >= 0.0) {
       EXPECT_NEAR(v[resolution_file::Irf_Gauss], c.hg2, 1e-6 * std::max(1.0, std::abs(c.hg2))) << c.type << " " << c.w;
       EXPECT_NEAR(v[resolution_file::Irf_Lorentz], c.hl, 1e-5 * std::max(1.0, std::abs(c.hl))) << c.type << " " << c.w;
@@ -228,7 +228,39 @@ TEST_F(Resolution_File, InstrumentalTermsOfEachType) {
   name_file(1, "table  ireso 4\n2\n 20.0 0.2 0.02\n 40.0 0.4 0.06\n");
   Read_Resolution_File(1, 4);
   ASSERT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
-  const std::array<float, 6> v = resolution_file::Instrumental_Terms(1, 1, 30.0f);
+  const std::array<float, 6> v = resolution_file::Instrumental_Terms(1, 1, 30.0f, true);
   EXPECT_NEAR(v[resolution_file::Irf_Gauss], 0.3 * 0.3, 1e-6);
   EXPECT_NEAR(v[resolution_file::Irf_Lorentz], 0.04, 1e-6);
+}
+
+// The ASYM line gives the instrumental S_L and D_L of a constant-wavelength
+// instrument, added to those of a type-8 table; the PROF line is kept as
+// given and gives no value. The width row and ASYM are of a constant-
+// wavelength instrument: an energy-dispersive pattern takes a table or a
+// lookup list alone, at its energy.
+TEST_F(Resolution_File, AsymmetryAndTheKindOfPattern) {
+  name_file(1, "instrument  ireso 1\nPROF     7      0.0000      0.0000      0.0000\nASYM      0.0210      0.0150\n"
+               "  0.004 -0.007 0.006 0.015 0.008 0.002\n");
+  Read_Resolution_File(1, 1);
+  ASSERT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
+  EXPECT_TRUE(Resolution_Data(1).Irf_Prof_Given);
+  std::array<float, 6> v = resolution_file::Instrumental_Terms(1, 1, 60.0f, true);
+  EXPECT_FLOAT_EQ(v[resolution_file::Irf_Shift], 0.021f);
+  EXPECT_FLOAT_EQ(v[resolution_file::Irf_DL], 0.015f);
+  EXPECT_GT(v[resolution_file::Irf_Gauss], 0.0f);
+  EXPECT_EQ(resolution_file::Instrumental_Terms(1, 1, 60.0f, false), (std::array<float, 6>{}));
+
+  name_file(1, "table  ireso 8\nASYM 0.01 0.02\n2\n 20.0 0.2 0.02 0.03 0.04\n 40.0 0.4 0.06 0.05 0.06\n");
+  Read_Resolution_File(1, 8);
+  ASSERT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
+  v = resolution_file::Instrumental_Terms(1, 1, 30.0f, true);
+  EXPECT_NEAR(v[resolution_file::Irf_Shift], 0.04f + 0.01f, 1e-6);
+  EXPECT_NEAR(v[resolution_file::Irf_DL], 0.05f + 0.02f, 1e-6);
+  v = resolution_file::Instrumental_Terms(1, 1, 30.0f, false);  // keV
+  EXPECT_NEAR(v[resolution_file::Irf_Gauss], 0.3 * 0.3, 1e-6);
+  EXPECT_NEAR(v[resolution_file::Irf_Shift], 0.04f, 1e-6);
+
+  name_file(1, "no values  ireso 1\nASYM 0.01\n");
+  Read_Resolution_File(1, 1);
+  EXPECT_NE(lsu::trim(rf::Run_Error_Text).find("at line 2: ASYM 0.01"), std::string::npos) << lsu::trim(rf::Run_Error_Text);
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +157,43 @@ inline std::vector<Listed_Reflection> Final_Reflections(const std::string& listi
     }
   }
   return found;
+}
+
+// ------------------------------------------------------- calculated profile
+
+// A point of a tabulated calculated-profile file (layouts 1 and 3): the
+// scattering variable, Yobs, Ycal and the background, tab-separated.
+struct Profile_Point {
+  double x = 0, yobs = 0, ycal = 0, back = 0;
+};
+
+// The points of a tabulated .prf, from the line after its column heading
+// (" 2Theta\t...", " T.O.F.\t..." or " Energy\t...") to the first line that is
+// no point; the reflection marks follow them.
+inline std::vector<Profile_Point> Profile_Points(const std::string& prf) {
+  std::istringstream lines(prf);
+  std::string line;
+  while (std::getline(lines, line) && line.find("\tYobs\tYcal\t") == std::string::npos) {
+  }
+  std::vector<Profile_Point> points;
+  while (std::getline(lines, line)) {
+    Profile_Point p;
+    double diff = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf", &p.x, &p.yobs, &p.ycal, &diff, &p.back) != 5) break;
+    points.push_back(p);
+  }
+  return points;
+}
+
+// The positions of the reflection marks of a tabulated .prf, in file order.
+inline std::vector<double> Profile_Marks(const std::string& prf) {
+  std::istringstream lines(prf);
+  std::vector<double> marks;
+  for (std::string line; std::getline(lines, line);) {
+    double x = 0;
+    if (line.find("\t(") != std::string::npos && std::sscanf(line.c_str(), "%lf", &x) == 1) marks.push_back(x);
+  }
+  return marks;
 }
 
 // ------------------------------------------------------------- control files

@@ -1,0 +1,743 @@
+// qvrun on calculated time-of-flight patterns of silicon in a bank at 145
+// degrees, each value that a job gives checked for reaching the peaks:
+// - the instrumental values of a resolution file (Res 5: ZD2TOF, ZD2TOT,
+//   SIGMA, GAMMA, ALFBE, ALFBT and a lookup list) give the pattern that the
+//   same values give in the control file, whole in either or half in each,
+//   and the rewritten control file shows the sums beside "Instr. par. +
+//   shifts";
+// - each value of the pattern, phase and profile lines of profiles 7, 9, 10
+//   and 13, changed alone, moves the listed widths, exponentials, positions,
+//   corrections or the calculated profile as an evaluation of its formula
+//   apart from the program says, or the listing says that it is not used;
+// - a refinement whose widths and exponentials come from the resolution file
+//   alone runs back to the simulated values.
+
+#include "qvrun_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using namespace qvrun_test;
+using Values = std::map<std::string, double>;
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double Degree = Pi / 180.0;
+
+// ------------------------------------------------------------------ the job
+
+// The values of a job of profile npr: silicon, the bank's constants, and
+// widths and exponentials of a backscattering bank in the form of the profile.
+Values job_values(int npr) {
+  Values v = {{"Npr", npr},      {"Res", 0},        {"Nor", 0},        {"Iabscor", 0},   {"Bkpos", 5000},
+              {"Wdt", 8},        {"TOF-min", 3000}, {"Step", 5},       {"TOF-max", 19000},
+              {"Zero", 0},       {"Dtt1", 7463.21}, {"Dtt2", 0},       {"2ThetaBank", 145},
+              {"Zerot", 0},      {"Dtt1t", 7400},   {"Dtt2t", 0},      {"x-cross", 1.2}, {"Width", 5},
+              {"Back0", 100},    {"Back1", 0},
+              {"Scale", 20},      {"Extinc", 0},     {"Bov", 0},        {"Str1", 0},      {"Str2", 0},
+              {"Str3", 0},       {"Strain-Model", 0},
+              {"Sig-2", 0},      {"Sig-1", 12.5},   {"Sig-0", 0},      {"Xt", 0},        {"Yt", 0},
+              {"Z1", 0},         {"Z0", 0},         {"Size-Model", 0},
+              {"Gam-2", 0},      {"Gam-1", 1.2},    {"Gam-0", 0},      {"LStr", 0},      {"LSiz", 0},
+              {"a", 5.431},      {"Pref1", 0},      {"Pref2", 0},
+              {"alph0", 0},      {"beta0", 0.029},  {"alph1", 0.21},   {"beta1", 0.0045},
+              {"alph0t", 0},     {"beta0t", 0},     {"alph1t", 0},     {"beta1t", 0},
+              {"S_L", 0},        {"D_L", 0},        {"ABSCOR1", 0},    {"ABSCOR2", 0}};
+  if (npr == 7) v["beta0"] = v["alph1"] = v["beta1"] = 0;
+  if (npr == 13) v["alph0"] = 0.5, v["beta0"] = 30, v["alph1"] = 1.0, v["beta1"] = 30;  // beta1 holds Kappa (meV)
+  if (npr == 10) {
+    v["alph0"] = 0, v["beta0"] = 30, v["alph1"] = 2.0, v["beta1"] = 5;
+    v["alph0t"] = 3, v["beta0t"] = 40, v["alph1t"] = 0.5, v["beta1t"] = 5;
+  }
+  return v;
+}
+
+// The control file of the job (one-pattern layout), with the resolution file
+// named when Res is not 0. Besides the values: "Job" (-3, a calculated
+// pattern, when not given), "Dum", "NCY", and the codeword of a value as
+// "code NAME" (0 when not given).
+std::string tof_control(const Values& v, const std::string& irf) {
+  const auto get = [&](const std::string& name, double otherwise) {
+    const auto at = v.find(name);
+    return at == v.end() ? otherwise : at->second;
+  };
+  const auto f = [&](const char* name, int decimals = 5, int width = 12) { return Fixed(v.at(name), decimals, width); };
+  const auto i = [&](const char* name, int width = 4) { return Fixed(v.at(name), 0, width); };
+  const auto c = [&](const char* name, int width = 12) { return Fixed(get(std::string("code ") + name, 0), 2, width); };
+  const int npr = static_cast<int>(v.at("Npr"));
+  std::ostringstream s;
+  s << "COMM Silicon in a backscattering bank\n"
+    << "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n" << Fixed(get("Job", -3), 0, 4)
+    << i("Npr") << "   1  -3   0   0" << i("Nor") << Fixed(get("Dum", 0), 0, 4) << "   0   0   0" << i("Res")
+    << "   0   0   0   1   0   0   1\n!\n";
+  if (v.at("Res") != 0) s << irf << "\n";
+  s << "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana\n"
+    << "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n!\n"
+    << "!  Bkpos        Wdt    Iabscor for Pattern#  1\n" << f("Bkpos", 3) << f("Wdt", 3, 8) << i("Iabscor", 6)
+    << "\n!\n!NCY  Eps  R_at  R_an  R_pr  R_gl    TOF-min      <Step>       TOF-max\n" << Fixed(get("NCY", 1), 0, 3)
+    << "  0.10  1.00  1.00  1.00  1.00" << f("TOF-min", 4) << f("Step", 4) << f("TOF-max", 4) << "\n!\n"
+    << "       0    !Number of refined parameters\n!\n"
+    << "!    Zero    Code      Dtt1    Code      Dtt2    Code   2ThetaBank  -> Patt# 1\n"
+    << f("Zero", 4) << c("Zero", 8) << f("Dtt1", 4) << c("Dtt1", 8) << f("Dtt2", 4) << c("Dtt2", 8)
+    << f("2ThetaBank", 4) << "   0\n";
+  if (npr == 10)
+    s << "!   Zerot/Code    Dtt1t/Code    Dtt2t/Code    x-cross/Code   Width/Code\n" << f("Zerot", 4, 14)
+      << f("Dtt1t", 4, 14) << f("Dtt2t", 4, 14) << f("x-cross", 4, 14) << f("Width", 4, 14) << "\n"
+      << c("Zerot", 14) << c("Dtt1t", 14) << c("Dtt2t", 14) << c("x-cross", 14) << c("Width", 14) << "\n";
+  s << "!   Background coefficients/codes  for Pattern#  1\n" << f("Back0", 3) << f("Back1", 3)
+    << "       0.000       0.000       0.000       0.000\n" << c("Back0") << c("Back1")
+    << "        0.00        0.00        0.00        0.00\n       0.000       0.000       0.000       0.000       0.000"
+    << "       0.000\n        0.00        0.00        0.00        0.00        0.00        0.00\n"
+    << "!-------------------------------------------------------------------------------\n"
+    << "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n"
+    << "!-------------------------------------------------------------------------------\nSilicon\n!\n"
+    << "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
+    << "   1   0   0 0.0 0.0 1.0   0   0   0   0   0         0.000   0" << i("Npr") << "   0\n!\n"
+    << "F d -3 m                 <--Space group symbol\n"
+    << "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+    << "Si     SI      0.12500  0.12500  0.12500  0.40000   0.04167   0   0   0    0\n"
+    << "                  0.00     0.00     0.00     0.00     0.00\n"
+    << "!-------> Profile Parameters for Pattern #  1\n"
+    << "!  Scale       Extinc      Bov     Str1     Str2     Str3    Strain-Model\n" << f("Scale") << f("Extinc")
+    << f("Bov") << f("Str1") << f("Str2") << f("Str3") << i("Strain-Model", 8) << "\n" << c("Scale") << c("Extinc")
+    << c("Bov") << c("Str1") << c("Str2") << c("Str3") << "\n"
+    << "!     Sig-2      Sig-1      Sig-0        Xt         Yt         Z1      Z0      Size-Model\n" << f("Sig-2")
+    << f("Sig-1") << f("Sig-0") << f("Xt") << f("Yt") << f("Z1") << f("Z0") << i("Size-Model") << "\n" << c("Sig-2")
+    << c("Sig-1") << c("Sig-0") << c("Xt") << c("Yt") << c("Z1") << c("Z0") << "\n"
+    << "!    Gam-2     Gam-1     Gam-0     LStr       LSiz\n" << f("Gam-2") << f("Gam-1") << f("Gam-0") << f("LStr")
+    << f("LSiz") << "\n" << c("Gam-2") << c("Gam-1") << c("Gam-0") << c("LStr") << c("LSiz") << "\n"
+    << "!     a          b         c        alpha      beta       gamma      #Cell Info\n" << f("a", 6) << f("a", 6)
+    << f("a", 6) << "   90.000000   90.000000   90.000000\n" << c("a") << c("a")
+    << c("a") << "        0.00        0.00        0.00\n"
+    << (npr == 13 ? "!      Pref1      Pref2        alph0       beta0       alph1       Kappa"
+                  : "!      Pref1      Pref2        alph0       beta0       alph1       beta1")
+    << (npr == 7 ? "        S_L        D_L\n" : "\n") << f("Pref1", 6) << f("Pref2", 6) << f("alph0", 6)
+    << f("beta0", 6) << f("alph1", 6) << f("beta1", 6);
+  if (npr == 7) s << f("S_L", 6) << f("D_L", 6);
+  s << "\n" << c("Pref1") << c("Pref2") << c("alph0") << c("beta0") << c("alph1") << c("beta1");
+  if (npr == 7) s << c("S_L") << c("D_L");
+  s << "\n";
+  if (npr == 10)
+    s << "!     alph0t      beta0t      alph1t      beta1t\n" << f("alph0t", 6) << f("beta0t", 6) << f("alph1t", 6)
+      << f("beta1t", 6) << "\n" << c("alph0t") << c("beta0t") << c("alph1t") << c("beta1t") << "\n";
+  if (npr != 7)
+    s << "!Absorption correction parameters\n" << f("ABSCOR1", 5, 10) << c("ABSCOR1", 8) << f("ABSCOR2", 5, 10)
+      << c("ABSCOR2", 8) << "            ABS: ABSCOR1  ABSCOR2\n";
+  return s.str();
+}
+
+// The instrumental values of a resolution file by their control-file names,
+// laid out on its keyword lines.
+std::string resolution_file(const Values& r, const std::string& more = {}) {
+  const auto g = [&](const char* name) {
+    const auto at = r.find(name);
+    return Fixed(at == r.end() ? 0.0 : at->second, 6, 14);
+  };
+  return "Silicon bank  ireso 5\n! instrumental constants of the bank\nTWOTH " + g("2ThetaBank") + "\nZD2TOF" + g("Zero") +
+         g("Dtt1") + g("Dtt2") + "\nZD2TOT" + g("Zerot") + g("Dtt1t") + g("Dtt2t") + g("x-cross") + g("Width") +
+         "\nSIGMA " + g("Sig-2") + g("Sig-1") + g("Sig-0") + "\nGAMMA " + g("Gam-2") + g("Gam-1") + g("Gam-0") +
+         "\nALFBE " + g("alph0") + g("beta0") + g("alph1") + g("beta1") + "\nALFBT " + g("alph0t") + g("beta0t") +
+         g("alph1t") + g("beta1t") + "\n" + more;
+}
+
+// A line of the listing's final reflection list of a calculated time-of-flight
+// pattern: HwG is there the Gaussian variance, and no value stands under CORR.
+struct Tof_Reflection {
+  int h = 0, k = 0, l = 0;
+  double hw = 0, position = 0, icalc = 0, sig2 = 0, gamma = 0, eta = 0, d = 0, alpha = 0, beta = 0;
+};
+
+std::vector<Tof_Reflection> tof_reflections(const std::string& listing) {
+  const std::string heading = "   No.  Code     H   K   L  Mult     Hw     2theta/TOF      Icalc";
+  std::vector<Tof_Reflection> list;
+  std::istringstream lines(listing.substr(std::min(listing.find(heading), listing.size())));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Pattern#") != std::string::npos && !list.empty()) break;  // the next pattern or phase
+    std::istringstream w(line);
+    Tof_Reflection r;
+    int number = 0, code = 0, mult = 0;
+    double iobs = 0, sigma = 0;
+    if (w >> number >> code >> r.h >> r.k >> r.l >> mult >> r.hw >> r.position >> r.icalc >> iobs >> sigma >> r.sig2 >>
+        r.gamma >> r.eta >> r.d >> r.alpha >> r.beta)
+      list.push_back(r);
+  }
+  return list;
+}
+
+struct Tof_Run {
+  int status = -1;
+  std::string listing, screen, pcr, prf;
+  std::vector<Profile_Point> points;
+  std::vector<double> marks;
+  std::vector<Tof_Reflection> reflections;
+};
+
+// Runs the job CODE.pcr of the values (and its resolution file CODE.irf when
+// Res is not 0) over the range of range.dat.
+Tof_Run run_tof(const std::string& code, const Values& v, const std::string& irf = {}) {
+  std::ofstream(suite_testing::scratch_file("range.dat"))
+      << Fixed(v.at("TOF-min"), 4, 12) << Fixed(v.at("Step"), 4, 10) << Fixed(v.at("TOF-max"), 4, 12) << "\n";
+  if (v.at("Res") != 0) std::ofstream(suite_testing::scratch_file(code + ".irf")) << irf;
+  std::ofstream(suite_testing::scratch_file(code + ".pcr")) << tof_control(v, code + ".irf");
+  Tof_Run run;
+  run.status = Run_Qvrun({code, "range.dat"});
+  run.screen = Scratch("screen.log");
+  run.listing = Scratch(code + ".out");
+  run.pcr = Scratch(code + ".pcr");
+  run.prf = Scratch(code + ".prf");
+  run.points = Profile_Points(run.prf);
+  run.marks = Profile_Marks(run.prf);
+  run.reflections = tof_reflections(run.listing);
+  return run;
+}
+
+// ------------------------------------------------------------ the formulas
+
+// What the formulas of the time-of-flight profiles give for a reflection at
+// d: the Gaussian variance, the Lorentzian FWHM, the rise and decay rates,
+// the position before the zero and Dtt2 terms, the peak time and the
+// correction factor (displacement and, for Iabscor 3, absorption). SL_I,
+// when given, is the position term of a lookup list.
+struct Tof_Peak {
+  double sig2 = 0, gamma = 0, alpha = 0, beta = 0, position = 0, time = 0, corr = 1, fwhm = 0;
+};
+
+// The Thompson-Cox-Hastings FWHM of a Gaussian and a Lorentzian FWHM.
+double tch_fwhm(double hg, double hl) {
+  if (hl <= 0.001) return hg;
+  return std::pow(std::pow(hg, 5) + 2.69269 * std::pow(hg, 4) * hl + 2.42843 * std::pow(hg, 3) * hl * hl +
+                      4.47163 * hg * hg * std::pow(hl, 3) + 0.07842 * hg * std::pow(hl, 4) + std::pow(hl, 5),
+                  0.2);
+}
+
+Tof_Peak tof_peak(const Values& v, double d) {
+  const auto at = [&](const char* name) { return v.at(name); };
+  const int npr = static_cast<int>(at("Npr"));
+  const double sin_bank = std::sin(0.5 * at("2ThetaBank") * Degree), lambda = 2.0 * sin_bank * d;
+  Tof_Peak k;
+  k.sig2 = at("Sig-0") + d * d * (at("Sig-1") + (at("Sig-2") + at("Z1")) * d * d);
+  k.gamma = at("Gam-0") + d * (at("Gam-1") + at("LStr")) + d * d * at("Gam-2");
+  k.position = at("Dtt1") * d + (v.contains("SL_I") ? at("SL_I") : 0.0);
+  k.time = at("Zero") + k.position + at("Dtt2") * d * d;
+  if (npr == 9) {
+    k.alpha = at("alph0") + at("alph1") / d;
+    k.beta = at("beta0") + at("beta1") / std::pow(d, 4);
+  } else if (npr == 13) {
+    k.alpha = 1.0 / (at("alph0") + at("alph1") * lambda);
+    k.beta = 1.0 / at("beta0");
+  } else if (npr == 10) {
+    const double n = 0.5 * std::erfc(at("Width") * (at("x-cross") - 1.0 / d));
+    const double te = at("Zero") + at("Dtt1") * d, tt = at("Zerot") - at("Dtt2t") / d + at("Dtt1t") * d;
+    k.position = k.time = n * te + (1 - n) * tt;
+    k.alpha = 1.0 / (n * (at("alph0") + at("alph1") * d) + (1 - n) * (at("alph0t") - at("alph1t") / d));
+    k.beta = 1.0 / (n * (at("beta0") + at("beta1") * d) + (1 - n) * (at("beta0t") - at("beta1t") / d));
+  }
+  k.corr = std::exp(-2.0 * at("Bov") / (4.0 * d * d));
+  if (at("Iabscor") == 3) k.corr *= std::exp(-at("ABSCOR1") * lambda - at("ABSCOR2") * lambda * lambda);
+  k.fwhm = tch_fwhm(std::sqrt(8.0 * std::log(2.0) * k.sig2), k.gamma);
+  return k;
+}
+
+// The listing and the marks of the calculated profile against the formulas:
+// every listed reflection, and the mark of each. Empty when all agree.
+std::string against_formulas(const Tof_Run& run, const Values& v) {
+  std::ostringstream out;
+  const auto near = [](double x, double y, double absolute, double relative) {
+    return std::abs(x - y) <= absolute + relative * std::abs(y);
+  };
+  if (run.reflections.size() < 20) out << "only " << run.reflections.size() << " reflections listed\n";
+  if (run.marks.size() != run.reflections.size())
+    out << run.marks.size() << " marks for " << run.reflections.size() << " reflections\n";
+  for (std::size_t n = 0; n < run.reflections.size(); ++n) {
+    const Tof_Reflection& r = run.reflections[n];
+    const double d = v.at("a") / std::sqrt(double(r.h * r.h + r.k * r.k + r.l * r.l));
+    const Tof_Peak k = tof_peak(v, d);
+    const auto check = [&](const char* what, double listed, double formula, double absolute, double relative) {
+      if (!near(listed, formula, absolute, relative))
+        out << "(" << r.h << " " << r.k << " " << r.l << ") d " << d << ": " << what << " " << listed << ", formula "
+            << formula << "\n";
+    };
+    if (v.at("Npr") != 13) {  // the listing gives the widths of profiles 7, 9 and 10
+      check("sigma^2", r.sig2, k.sig2, 1.5e-3, 2e-5);
+      check("gamma", r.gamma, k.gamma, 1.5e-3, 2e-5);
+    }
+    check("FWHM", r.hw, k.fwhm, 1.5e-3, 2e-4);
+    check("alpha", r.alpha, k.alpha, 2e-6, 2e-5);
+    check("beta", r.beta, k.beta, 2e-6, 2e-5);
+    check("position", r.position, k.position, 2e-3, 3e-7);
+    if (n < run.marks.size()) check("mark", run.marks[n], k.time, 2e-3, 3e-7);
+  }
+  return out.str();
+}
+
+// The largest difference of the calculated profiles of two runs (1e30 when
+// they have not the same points).
+double largest_difference(const Tof_Run& a, const Tof_Run& b) {
+  if (a.points.size() != b.points.size() || a.points.empty()) return 1e30;
+  double most = 0;
+  for (std::size_t i = 0; i < a.points.size(); ++i) most = std::max(most, std::abs(a.points[i].ycal - b.points[i].ycal));
+  return most;
+}
+
+// The largest calculated value above the flat background of the jobs.
+double largest_peak(const Tof_Run& a) {
+  double most = 0;
+  for (const Profile_Point& p : a.points) most = std::max(most, p.ycal - job_values(9).at("Back0"));
+  return most;
+}
+
+// The four numbers after the text on the first line of the file that holds it.
+std::vector<double> numbers_after(const std::string& text, const std::string& mark) {
+  const std::size_t at = text.find(mark);
+  std::vector<double> values;
+  if (at == std::string::npos) return values;
+  std::istringstream line(text.substr(at + mark.size(), text.find('\n', at) - at - mark.size()));
+  for (double x; line >> x;) values.push_back(x);
+  return values;
+}
+
+class QvrunTofValues : public ::testing::Test {};
+
+// ------------------------------------------------------ the resolution file
+
+// Each group of instrumental values, whole in the resolution file, whole in
+// the control file and half in each, gives one calculated pattern and one
+// reflection list, the one of the formulas with the sums; and without them
+// the pattern is another. The bank angle has no second place: the file's
+// stands, and its Lorentz factor d^4 sin(theta) scales every peak.
+TEST_F(QvrunTofValues, TheResolutionFileAddsItsValuesToTheControlFiles) {
+  struct Case {
+    int npr;
+    Values instrument;
+  };
+  const std::vector<Case> cases = {
+      {9, {{"Zero", -5.12}, {"Dtt1", 2.5}, {"Dtt2", -3.1}}},
+      {9, {{"Sig-2", 0.8}, {"Sig-1", 20.0}, {"Sig-0", 3.0}}},
+      {9, {{"Gam-2", 0.3}, {"Gam-1", 1.5}, {"Gam-0", 0.4}}},
+      {9, {{"alph0", 0.05}, {"beta0", 0.02}, {"alph1", 0.3}, {"beta1", 0.006}}},
+      {13, {{"alph0", 0.2}, {"beta0", 8.0}, {"alph1", 0.4}, {"beta1", 8.0}}},
+      {7, {{"Zero", 6.0}, {"Sig-1", 20.0}, {"Gam-1", 2.0}}},
+      {10, {{"Zero", -4.0}, {"Zerot", 7.0}, {"Dtt1t", 30.0}, {"Dtt2t", 2.0}, {"x-cross", 0.2}, {"Width", 1.5}}},
+      {10, {{"alph0", 0.4}, {"beta0", 4.0}, {"alph1", 0.5}, {"beta1", 2.0}}},
+      {10, {{"alph0t", 0.6}, {"beta0t", 5.0}, {"alph1t", 0.2}, {"beta1t", 1.0}}},
+      {10, {{"Sig-1", 10.0}, {"Gam-0", 0.5}}},
+  };
+  const suite_testing::in_scratch_dir here;
+  for (const Case& c : cases) {
+    std::string name;
+    for (const auto& [key, value] : c.instrument) name += key + " ";
+    SCOPED_TRACE("profile " + std::to_string(c.npr) + ": " + name);
+    const Values base = job_values(c.npr);
+    // the bank's constants stay in the file, the control file's Dtt1 being a shift of them
+    Values control = base, irf = {{"Dtt1", base.at("Dtt1")}, {"2ThetaBank", base.at("2ThetaBank")}};
+    control["Res"] = 5, control["Dtt1"] = 0;
+    if (c.npr == 10) irf["Dtt1t"] = base.at("Dtt1t"), control["Dtt1t"] = 0;
+    const auto share = [&](double part) {
+      Values in_file = irf, in_control = control;
+      for (const auto& [key, value] : c.instrument) in_file[key] += part * value, in_control[key] += (1 - part) * value;
+      return std::pair{in_control, resolution_file(in_file)};
+    };
+    Values whole = base;  // the sums
+    for (const auto& [key, value] : c.instrument) whole[key] += value;
+    std::vector<Tof_Run> runs;
+    for (const double part : {1.0, 0.0, 0.5}) {
+      const auto [values, file] = share(part);
+      runs.push_back(run_tof("share", values, file));
+      ASSERT_EQ(runs.back().status, 0) << runs.back().screen;
+      EXPECT_EQ(against_formulas(runs.back(), whole), "") << "file share " << part;
+    }
+    const double top = largest_peak(runs[0]);
+    EXPECT_GT(top, 200.0);
+    EXPECT_LT(largest_difference(runs[0], runs[1]), 2e-3 + 1e-6 * top) << "all in the file against all in the control file";
+    EXPECT_LT(largest_difference(runs[0], runs[2]), 2e-3 + 1e-6 * top) << "all in the file against half in each";
+    const Tof_Run without = run_tof("share", control, resolution_file(irf));
+    EXPECT_GT(largest_difference(runs[0], without), 0.002 * top) << "the values move the pattern";
+    // the rewritten control file gives the sums that the calculation used
+    const std::string& pcr = runs[2].pcr;
+    const std::vector<double> alfbe = numbers_after(pcr, "!  Instr. par. + shifts:");
+    ASSERT_GE(alfbe.size(), 4u) << pcr;
+    EXPECT_NEAR(alfbe[0], whole.at("alph0"), 1e-6);
+    EXPECT_NEAR(alfbe[3], whole.at("beta1"), 1e-6);
+    const std::size_t sigma_at = pcr.find(" <- Instr. par. + shifts. Only shifts are refined");
+    ASSERT_NE(sigma_at, std::string::npos) << pcr;
+    std::istringstream sigma(pcr.substr(pcr.rfind('!', sigma_at) + 1));
+    double s2 = 0, s1 = 0, s0 = 0;
+    sigma >> s2 >> s1 >> s0;
+    EXPECT_NEAR(s1, whole.at("Sig-1"), 1e-3);
+    EXPECT_NEAR(s0, whole.at("Sig-0"), 1e-3);
+    const std::vector<double> zero = numbers_after(pcr, "(Only shifts are refined)\n!");
+    ASSERT_GE(zero.size(), 3u) << pcr;
+    EXPECT_NEAR(zero[0], whole.at("Zero"), 1e-4);
+    EXPECT_NEAR(zero[1], whole.at("Dtt1"), 1e-4);
+    EXPECT_NEAR(zero[2], whole.at("Dtt2"), 1e-4);
+    if (c.npr != 10) continue;
+    const std::vector<double> thermal = numbers_after(pcr, "wcross_i+SHF\n!");
+    ASSERT_EQ(thermal.size(), 5u) << pcr;
+    for (int k = 0; const char* name : {"Zerot", "Dtt1t", "Dtt2t", "x-cross", "Width"})
+      EXPECT_NEAR(thermal[k++], whole.at(name), 1e-4) << name;
+  }
+  // the bank of the file, 100 degrees in place of 145: sin(50)/sin(72.5) at every peak
+  Values control = job_values(9);
+  control["Res"] = 5, control["Dtt1"] = 0;
+  const Values irf = {{"Dtt1", 7463.21}, {"2ThetaBank", 145}, {"Sig-1", 12.5}};
+  const Tof_Run at145 = run_tof("bank", control, resolution_file(irf));
+  Values at100_irf = irf;
+  at100_irf["2ThetaBank"] = 100;
+  control["2ThetaBank"] = 145;  // the control file's bank is the file's
+  const Tof_Run at100 = run_tof("bank", control, resolution_file(at100_irf));
+  ASSERT_EQ(at145.points.size(), at100.points.size());
+  const double ratio = std::sin(50 * Degree) / std::sin(72.5 * Degree), back = control.at("Back0");
+  for (std::size_t i = 0; i < at145.points.size(); ++i)
+    ASSERT_NEAR(at100.points[i].ycal - back, ratio * (at145.points[i].ycal - back), 2e-3 + 1e-6 * at145.points[i].ycal)
+        << at145.points[i].x;
+}
+
+// A lookup list of constant columns is the same as the phase's constant
+// terms: sigma^2 as Sig-0, gamma as Gam-0, alpha as alph0, beta as beta0
+// and the shift as the pattern's zero; the peak windows take its terms, so
+// the tails far from the peaks are those of the phase's values.
+TEST_F(QvrunTofValues, ALookupListIsThePhasesConstantTerms) {
+  const suite_testing::in_scratch_dir here;
+  const Values terms = {{"Sig-0", 4.0}, {"Gam-0", 0.8}, {"alph0", 0.03}, {"beta0", 0.01}, {"Zero", 6.5}};
+  Values control = job_values(9);
+  control["Res"] = 5, control["Dtt1"] = 0;
+  const Values irf = {{"Dtt1", 7463.21}, {"2ThetaBank", 145}};
+  const std::string list = "LIST_SIG_GAM_ALF_BET_SHIFT    2\n  0.3  4.0  0.8  0.03  0.01  6.5\n"
+                           "  3.0  4.0  0.8  0.03  0.01  6.5\n";
+  const Tof_Run listed = run_tof("list", control, resolution_file(irf, list));
+  ASSERT_EQ(listed.status, 0) << listed.screen;
+  Values whole = control;
+  for (const auto& [key, value] : terms) whole[key] += value;
+  const Tof_Run phase = run_tof("list", whole, resolution_file(irf));
+  ASSERT_EQ(phase.status, 0) << phase.screen;
+  whole["Dtt1"] += 7463.21;
+  whole["Zero"] = 0, whole["SL_I"] = terms.at("Zero");  // the shift of a list is in the listed position
+  EXPECT_EQ(against_formulas(listed, whole), "");
+  const double top = largest_peak(phase);
+  EXPECT_LT(largest_difference(listed, phase), 2e-3 + 1e-6 * top);
+  EXPECT_NE(listed.pcr.find("!  Instrumental Sigma interpolated from list in IRF file"), std::string::npos);
+  EXPECT_NE(listed.listing.find(" => Lookup list of    2 rows: d, sigma, gamma, alpha, beta, shift"), std::string::npos);
+}
+
+// Exponentials that no file gives (a rise or decay rate of 0) make no peak:
+// the run stops before its first calculation with a message that names the
+// values to give, and a failure status, where the calculated profile was
+// written as NaN at every point.
+TEST_F(QvrunTofValues, ARateOfZeroStopsTheRun) {
+  const suite_testing::in_scratch_dir here;
+  for (const int npr : {9, 13}) {
+    SCOPED_TRACE("profile " + std::to_string(npr));
+    Values v = job_values(npr);
+    v["alph0"] = v["alph1"] = 0;
+    const Tof_Run r = run_tof("zero", v);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.screen.find(" A rise or decay rate of the time-of-flight peaks is 0 or not finite"), std::string::npos)
+        << r.screen;
+    EXPECT_NE(r.screen.find("in the phase or in the resolution file"), std::string::npos);
+    EXPECT_EQ(r.prf.find("NaN"), std::string::npos);
+  }
+}
+
+// ----------------------------------------------------- the control file
+
+// What a value of the control file, changed alone, does.
+enum class Effect {
+  formula,      // the listed widths, exponentials and positions and the marks follow the formulas
+  shift,        // the calculated profile moves by the change (a zero, by whole steps)
+  ratio,        // the profile above the background scales: Scale, or the bank's d^4 sin(theta)
+  difference,   // the profile moves by the background's change: b = Back0 + Back1 (t/Bkpos - 1)
+  corrections,  // each listed intensity by the ratio of the correction factors
+  changes,      // the profile changes (extinction, preferred orientation, the window, Kappa)
+  unused,       // nothing changes, and the listing says that the value is not used
+  range,        // the calculated profile runs over the range of the control file
+};
+
+struct Sweep_Case {
+  int npr;
+  std::string name;
+  double value;
+  Effect effect;
+  Values also = {};        // what the case needs in both runs besides the job's values
+  std::string note = {};   // the listing's line of an unused value
+};
+
+// The listed intensity of each reflection of the run whose intensity is large
+// enough to give a ratio to the listing's one decimal.
+std::string corrections_against_formulas(const Tof_Run& base, const Tof_Run& changed, const Values& vb,
+                                         const Values& vc) {
+  std::ostringstream out;
+  if (base.reflections.size() != changed.reflections.size()) return "another reflection list\n";
+  int compared = 0;
+  for (std::size_t n = 0; n < base.reflections.size(); ++n) {
+    const Tof_Reflection& r = base.reflections[n];
+    if (r.icalc < 200) continue;
+    ++compared;
+    const double d = vb.at("a") / std::sqrt(double(r.h * r.h + r.k * r.k + r.l * r.l));
+    const double ratio = tof_peak(vc, d).corr / tof_peak(vb, d).corr;
+    if (std::abs(changed.reflections[n].icalc - ratio * r.icalc) > 0.1 + 1e-5 * r.icalc)
+      out << "(" << r.h << " " << r.k << " " << r.l << "): Icalc " << changed.reflections[n].icalc << " for "
+          << r.icalc << " times " << ratio << "\n";
+  }
+  if (compared < 5) out << "only " << compared << " reflections compared\n";
+  return out.str();
+}
+
+// Each value of the pattern, phase and profile lines of a time-of-flight job,
+// changed alone from the job's value, against what its formula says it does.
+TEST_F(QvrunTofValues, EachValueOfTheControlFileReachesThePattern) {
+  const std::vector<Sweep_Case> cases = {
+      // pattern lines
+      {9, "Zero", 10, Effect::shift},
+      {9, "Dtt1", 7480, Effect::formula},
+      {9, "Dtt2", -4, Effect::formula},
+      {9, "2ThetaBank", 100, Effect::ratio},
+      {9, "Bkpos", 4000, Effect::difference, {{"Back1", 20}}},
+      {9, "Back0", 130, Effect::difference},
+      {9, "Back1", 15, Effect::difference},
+      {9, "Wdt", 3, Effect::changes},
+      {9, "Iabscor", 3, Effect::corrections, {{"ABSCOR1", 0.3}}},
+      {9, "TOF-min", 4000, Effect::range},
+      {9, "Step", 4, Effect::range},
+      {9, "TOF-max", 15000, Effect::range},
+      {9, "Nor", 1, Effect::changes, {{"Pref1", 1.2}}},
+      // phase and profile lines
+      {9, "Scale", 40, Effect::ratio},
+      {9, "Extinc", 0.5, Effect::changes},
+      {9, "Bov", 0.8, Effect::corrections},
+      {9, "Str1", 0.1, Effect::unused, {}, " => Str1, Str2, Str3 are not used without a strain model (Strain-Model 0)"},
+      {9, "Str2", 0.1, Effect::unused, {}, " => Str1, Str2, Str3 are not used without a strain model (Strain-Model 0)"},
+      {9, "Str3", 0.1, Effect::unused, {}, " => Str1, Str2, Str3 are not used without a strain model (Strain-Model 0)"},
+      {9, "Sig-2", 2, Effect::formula},
+      {9, "Sig-1", 20, Effect::formula},
+      {9, "Sig-0", 3, Effect::formula},
+      {9, "Xt", 0.5, Effect::unused, {}, " => T.O.F. <Unused> Xt,Yt parameters:      0.50000"},
+      {9, "Yt", 0.5, Effect::unused, {}, " => T.O.F. <Unused> Xt,Yt parameters:      0.00000     0.50000"},
+      {9, "Z1", 1.5, Effect::formula},
+      {9, "Z0", 2, Effect::unused, {}, " => T.O.F. Gaussian and <unused> Size parameters Z1,Z0  :      0.00000     2.00000"},
+      {9, "Gam-2", 0.5, Effect::formula},
+      {9, "Gam-1", 2, Effect::formula},
+      {9, "Gam-0", 0.5, Effect::formula},
+      {9, "LStr", 0.8, Effect::formula},
+      {9, "LSiz", 0.8, Effect::unused, {}, " => LSiz is not used by the time-of-flight profiles"},
+      {9, "a", 5.44, Effect::formula},
+      {9, "Pref1", 0.3, Effect::changes},
+      {9, "Pref2", 0.3, Effect::changes, {{"Pref1", 0.3}}},
+      {9, "alph0", 0.05, Effect::formula},
+      {9, "beta0", 0.04, Effect::formula},
+      {9, "alph1", 0.3, Effect::formula},
+      {9, "beta1", 0.008, Effect::formula},
+      {9, "ABSCOR1", 0.3, Effect::corrections, {{"Iabscor", 3}}},
+      {9, "ABSCOR2", 0.1, Effect::corrections, {{"Iabscor", 3}}},
+      // the moderator form
+      {13, "2ThetaBank", 120, Effect::formula},
+      {13, "alph0", 0.6, Effect::formula},
+      {13, "beta0", 25, Effect::formula},
+      {13, "alph1", 1.3, Effect::formula},
+      {13, "beta1", 40, Effect::changes},  // Kappa
+      {13, "Sig-1", 20, Effect::changes},   // (the listing gives no widths of profile 13)
+      // the thermal form
+      {10, "Zero", 5, Effect::formula},
+      {10, "Dtt1", 7480, Effect::formula},
+      {10, "Dtt2", -4, Effect::unused, {}, " => Dtt2 is not used by profile 10"},
+      {10, "Zerot", 6, Effect::formula},
+      {10, "Dtt1t", 7420, Effect::formula},
+      {10, "Dtt2t", 3, Effect::formula},
+      {10, "x-cross", 1.4, Effect::formula},
+      {10, "Width", 3, Effect::formula},
+      {10, "alph0", 0.3, Effect::formula},
+      {10, "beta0", 35, Effect::formula},
+      {10, "alph1", 2.4, Effect::formula},
+      {10, "beta1", 7, Effect::formula},
+      {10, "alph0t", 3.5, Effect::formula},
+      {10, "beta0t", 45, Effect::formula},
+      {10, "alph1t", 0.8, Effect::formula},
+      {10, "beta1t", 8, Effect::formula},
+      {10, "Sig-1", 20, Effect::formula},
+      // the symmetric pseudo-Voigt
+      {7, "Zero", 10, Effect::shift},
+      {7, "Sig-1", 20, Effect::formula},
+      {7, "Gam-1", 2, Effect::formula},
+      {7, "alph1", 0.3, Effect::unused, {}, " => Profile 7 of a time-of-flight pattern is a symmetric pseudo-Voigt"},
+      {7, "S_L", 0.02, Effect::unused, {}, " => Profile 7 of a time-of-flight pattern is a symmetric pseudo-Voigt"},
+  };
+  const suite_testing::in_scratch_dir here;
+  std::map<std::pair<int, std::string>, Tof_Run> bases;
+  for (const Sweep_Case& c : cases) {
+    SCOPED_TRACE("profile " + std::to_string(c.npr) + ": " + c.name + " " + std::to_string(c.value));
+    Values vb = job_values(c.npr);
+    std::string key;
+    for (const auto& [name, value] : c.also) vb[name] = value, key += name + std::to_string(value);
+    auto base = bases.find({c.npr, key});
+    if (base == bases.end()) base = bases.emplace(std::pair{c.npr, key}, run_tof("base", vb)).first;
+    const Tof_Run& b = base->second;
+    ASSERT_EQ(b.status, 0) << b.screen;
+    Values vc = vb;
+    vc[c.name] = c.value;
+    const Tof_Run r = run_tof("case", vc);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    if (c.effect != Effect::range) {
+      EXPECT_EQ(against_formulas(r, vc), "");
+    }
+    const double top = largest_peak(b), differs = largest_difference(b, r), back = vb.at("Back0");
+    const auto changed = [&] { EXPECT_GT(differs, 1e-3 * top) << "the calculated profile does not change"; };
+    // the calculated profile file gives its values to 0.001, or to 0.01 where they pass 10,000
+    constexpr double rounding = 0.0051;
+    switch (c.effect) {
+      case Effect::formula:
+      case Effect::changes:
+        changed();
+        break;
+      case Effect::shift: {
+        const auto k = static_cast<std::size_t>(std::lround((c.value - vb.at(c.name)) / vb.at("Step")));
+        ASSERT_EQ(r.points.size(), b.points.size());
+        for (std::size_t i = 0; i + k < b.points.size(); ++i)
+          ASSERT_NEAR(r.points[i + k].ycal, b.points[i].ycal, 2 * rounding) << b.points[i].x;
+        changed();
+        break;
+      }
+      case Effect::ratio: {
+        const double f = c.name == "Scale" ? c.value / vb.at("Scale")
+                                           : std::sin(0.5 * c.value * Degree) / std::sin(0.5 * vb.at(c.name) * Degree);
+        ASSERT_EQ(r.points.size(), b.points.size());
+        for (std::size_t i = 0; i < b.points.size(); ++i)
+          ASSERT_NEAR(r.points[i].ycal - back, f * (b.points[i].ycal - back), (1 + f) * rounding)
+              << b.points[i].x;
+        break;
+      }
+      case Effect::difference: {
+        const auto background = [](const Values& v, double t) {
+          return v.at("Back0") + v.at("Back1") * (t / v.at("Bkpos") - 1);
+        };
+        ASSERT_EQ(r.points.size(), b.points.size());
+        for (std::size_t i = 0; i < b.points.size(); ++i) {
+          const double t = b.points[i].x;
+          ASSERT_NEAR(r.points[i].ycal - b.points[i].ycal, background(vc, t) - background(vb, t), 2 * rounding)
+              << t;
+        }
+        break;
+      }
+      case Effect::corrections:
+        EXPECT_EQ(corrections_against_formulas(b, r, vb, vc), "");
+        changed();
+        break;
+      case Effect::unused:
+        EXPECT_EQ(differs, 0.0) << "the calculated profile changes";
+        EXPECT_NE(r.listing.find(c.note), std::string::npos) << c.note;
+        break;
+      case Effect::range: {
+        ASSERT_FALSE(r.points.empty());
+        EXPECT_NEAR(r.points.front().x, vc.at("TOF-min"), 1e-3);
+        EXPECT_NEAR(r.points[1].x - r.points[0].x, vc.at("Step"), 1e-3);
+        EXPECT_NEAR(r.points.back().x, vc.at("TOF-max"), 1e-3);
+        break;
+      }
+    }
+  }
+}
+
+// ------------------------------------------------------------- refinement
+
+// Replaces the first occurrence of each text in text; a failure when one is not there.
+void replace_in(std::string& text, const std::vector<std::pair<std::string, std::string>>& changes) {
+  for (const auto& [from, to] : changes) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+}
+
+// The refined value of a parameter of the listing's final list against the
+// value of the simulation, within five standard deviations of the counting
+// noise (drawn anew at every run); a failure when it was not refined.
+void expect_refined_to(const std::string& listing, const std::string& name, double value) {
+  const double refined = Refined(listing, name), sigma = Refined_Sigma(listing, name);
+  ASSERT_LT(sigma, 1e29) << name << " was not refined";
+  EXPECT_GT(sigma, 0.0) << name;
+  EXPECT_NEAR(refined, value, 5 * sigma + 1e-5) << name;
+}
+
+// The control file of the tests with its resolution file, which gives the
+// widths and the exponentials of its phase only there: a pattern simulated
+// from them (with counting noise) is refined from a displaced start of the
+// dtt1, sigma and exponential shifts of the control file and of the
+// displacement, and the refined shifts return to those of the simulation.
+TEST_F(QvrunTofValues, ARefinementThroughTheResolutionFileReturnsToItsValues) {
+  const suite_testing::in_scratch_dir here;
+  fs::copy_file(fs::path(DRIVER_TEST_DATA) / "tof.irf", suite_testing::scratch_path() / "tof.irf",
+                fs::copy_options::overwrite_existing);
+  const std::string fixture = suite_testing::read_file(fs::path(DRIVER_TEST_DATA) / "tof.pcr");
+  std::string sim = fixture;
+  replace_in(sim, {{"  -1   9   1  -3   0   0   0   0", "  -3   9   1  -3   0   0   0   1"}, {"  0.0500 ", " 20.0000 "}});
+  std::ofstream(suite_testing::scratch_file("tof.pcr")) << sim;
+  std::ofstream(suite_testing::scratch_file("range.dat")) << "  3000.0  5.0  19000.0\n";
+  ASSERT_EQ(Run_Qvrun({"tof", "range.dat"}), 0) << Scratch("screen.log");
+  fs::rename(suite_testing::scratch_path() / "tof.sim", suite_testing::scratch_path() / "tof_sim.dat");
+  std::string refine = fixture;
+  replace_in(refine, {{"  0.0500 ", " 20.0000 "},
+                      {"       3    !Number of refined parameters", "       5    !Number of refined parameters"},
+                      {"     1.500   21.00", "     2.500   21.00"},
+                      {"0.40000   0.04167", "0.60000   0.04167"},
+                      {"      0.000      0.000      0.000      0.000      0.000      0.000      0.000   0\n"
+                       "       0.00       0.00",
+                       "      0.000      3.000      0.000      0.000      0.000      0.000      0.000   0\n"
+                       "       0.00      41.00"},
+                      {"    0.000000    0.000000    0.000000    0.000000    0.000000    0.000000\n"
+                       "        0.00        0.00        0.00        0.00        0.00        0.00",
+                       "    0.000000    0.000000    0.000000    0.000000    0.050000    0.000000\n"
+                       "        0.00        0.00        0.00        0.00       51.00        0.00"}});
+  std::ofstream(suite_testing::scratch_file("tof.pcr")) << refine;
+  ASSERT_EQ(Run_Qvrun({"tof", "tof_sim.dat"}), 0) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log"), listing = Scratch("tof.out");
+  EXPECT_NE(screen.find("Convergence reached"), std::string::npos) << screen;
+  EXPECT_LT(Chi2(screen), 1.5) << screen;
+  for (const auto& [name, value] : std::vector<std::pair<std::string, double>>{
+           {"Dtt1_pat1", 1.5}, {"Biso_Si_ph1", 0.4}, {"Sig-1_ph1_pat1", 0.0}, {"Alpha1_ph1_pat1", 0.0}})
+    expect_refined_to(listing, name, value);
+}
+
+// The same through the thermal form (profile 10): the crossover, the
+// thermal zero and the exponentials of both spectra only in the file, the
+// shifts of the zero, the thermal zero, the crossover centre and its width
+// refined from a displaced start back to 0.
+TEST_F(QvrunTofValues, AThermalRefinementThroughTheResolutionFileReturnsToItsValues) {
+  const suite_testing::in_scratch_dir here;
+  Values truth = job_values(10);
+  truth["Scale"] = 100;
+  Values irf = {{"2ThetaBank", 145}};
+  Values control = truth;
+  control["Res"] = 5;
+  for (const char* name : {"Dtt1", "Dtt1t", "x-cross", "Width", "Sig-1", "Gam-1", "alph0", "beta0", "alph1", "beta1",
+                           "alph0t", "beta0t", "alph1t", "beta1t"})
+    irf[name] = truth.at(name), control[name] = 0;
+  irf["Zero"] = 3.0, irf["Zerot"] = -2.0;
+  control["Dum"] = 1;
+  ASSERT_EQ(run_tof("therm", control, resolution_file(irf)).status, 0) << Scratch("screen.log");
+  fs::rename(suite_testing::scratch_path() / "therm.sim", suite_testing::scratch_path() / "therm_sim.dat");
+  control["Job"] = -1, control["Dum"] = 0, control["NCY"] = 20;
+  const Values start = {{"Zero", 2.0}, {"Zerot", -3.0}, {"x-cross", 0.03}, {"Width", 0.4}, {"Scale", 90.0}};
+  for (const auto& [name, value] : start) control[name] = value, control["code " + name] = 1;
+  std::ofstream(suite_testing::scratch_file("therm.irf")) << resolution_file(irf);
+  std::ofstream(suite_testing::scratch_file("therm.pcr")) << tof_control(control, "therm.irf");
+  ASSERT_EQ(Run_Qvrun({"therm", "therm_sim.dat"}), 0) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log"), listing = Scratch("therm.out");
+  EXPECT_NE(screen.find("Convergence reached"), std::string::npos) << screen;
+  EXPECT_LT(Chi2(screen), 1.5) << screen;
+  for (const auto& [name, value] : std::vector<std::pair<std::string, double>>{
+           {"Zero_pat1", 0.0}, {"Ztherm_pat1", 0.0}, {"Xcross_pat1", 0.0}, {"Wcross_pat1", 0.0}, {"Scale_ph1_pat1", 100.0}})
+    expect_refined_to(listing, name, value);
+}
+
+}  // namespace
