@@ -153,7 +153,10 @@ void write_simulated_int_file(int p, int k) {
   } else {
     put(Int_Unit, "!  h   k   l      Gcalc   pseudo-sig  Cod Extinction(y) q(=sin^2(gam)");
   }
-  // the block of the phase itself (the generated reflections of phase k)
+  // the block of the phase itself (the generated reflections of phase k);
+  // a flipping ratio is written only where the polarisation meets the
+  // scattering vector at an angle (0 < q < 1), an intensity always
+  const bool flipping = pp.Itypdata == 2;
   const int top = Block_Top(k, p);
   const int m = pp.Nref_Gen > 0 ? pp.Nref_Gen : pp.Nref_Int;
   for (int f = top; f > top - m && f >= 1; --f) {
@@ -163,7 +166,7 @@ void write_simulated_int_file(int p, int k) {
       const vec3<float> H = Scattering_Vector(k, h, v);
       put(Int_Unit, Readable_Line("(4I4,2F13.4,I3,2F14.4,4X,3F9.4)", h[0], h[1], h[2], v, wa::FOBS(f, p), 0.1f, 1,
                                 wa::CORR(f, p), wa::GAM(f, p), H[0], H[1], H[2]));
-    } else if (wa::GAM(f, p) > 0.0f && wa::GAM(f, p) < 1.0f) {
+    } else if (!flipping || (wa::GAM(f, p) > 0.0f && wa::GAM(f, p) < 1.0f)) {
       put(Int_Unit, Readable_Line("(3I4,2F13.4,I3,2F8.4)", h[0], h[1], h[2], wa::FOBS(f, p), 0.1f, 1, wa::CORR(f, p),
                                 wa::GAM(f, p)));
     }
