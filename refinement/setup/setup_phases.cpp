@@ -473,6 +473,25 @@ void nuclear_atom_lines(int k) {
   }
 }
 
+// A moment given by its components (or by basis-function coefficients) is
+// turned by the set of magnetic matrices (the representation) that the
+// atom's Mag names; a set the phase does not give leaves the moment out of
+// every magnetic structure factor, which the listing and the screen say.
+void missing_moment_set(int ph, int k) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const cm::Atom_Type& a = cm::Atoms(k);
+  if (p.Hel == 2 || p.Isy == 2 || a.Mag < 1) return;
+  const bool basis = p.Isy == -2;
+  const int given = basis ? std::abs(p.Ireps) : p.MagMat;
+  if (a.Mag <= given) return;
+  const std::string line = format_line("(a,i0,a,i0,a)", " => WARNING: atom " + lsu::trim(a.Atom) + " has Mag = ", a.Mag,
+                                       basis ? ", a representation that the phase does not give (Ireps = "
+                                             : ", a set of magnetic matrices that the phase does not give (MagMat = ",
+                                       given, "): its moment is not used");
+  out(line);
+  run_messages::Put_Message(line);
+}
+
 // The eight parameters from slot first with their codes, and the seven after.
 void long_atom_lines(int k, std::string_view head, std::string_view tag) {
   const cm::Atom_Type& a = cm::Atoms(k);
@@ -756,9 +775,12 @@ void Phase_Data(int ph) {
         const bool blank_tag = p.Isy == -2 || p.Hel == 2;
         long_atom_lines(k, format_line("(1x,a6,1x,a4,3x,i4,2x,i2)", a.Atom, a.Typ, a.Mag, a.Vek) + " ",
                         std::abs(p.Jbt) == 5 ? "P9-15->" : blank_tag ? "       " : " Imm-> ");
+        if (jbt == 1) missing_moment_set(ph, k);
         break;
       }
-      default: mixed_atom_lines(k, layout == 4);
+      default:
+        mixed_atom_lines(k, layout == 4);
+        if (jbt == 10 && (a.N_t == 1 || a.N_t == 3)) missing_moment_set(ph, k);
     }
   }
   if (jbt == 6) symmetry_modes(ph);
