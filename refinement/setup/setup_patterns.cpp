@@ -455,6 +455,9 @@ void laue_pattern(int ip) {
     out(" =>  Absorption Coefficients for pseudo-spherical correction ");
     parameter_rows(ip, 13, 6);
   }
+  // the Laue corrections compute no absorption factor: the coefficients are listed and kept
+  if (in.Abs_Model == 1 || in.Abs_Model == 2)
+    out(" => Not used: the absorption coefficients (no absorption factor is applied to Laue data)");
   if (in.Det_Eff == 0) {
     out(" => No Efficiency correction (just use 1/cos(Nu))");
   } else if (in.Det_Eff == 1) {
