@@ -91,6 +91,7 @@ void structural_model(int ph) {
           "  -> P6 is the magnetic moment of the atom (in Bohr magnetons)",
           "  -> P7 is the half-angle cone of the atom (degrees)", "  -> P8 is the magnetic phase of the atom ",
           "  -> P9    of the first atom correspond to Phi", "  -> P10   of the first atom correspond to Theta",
+          "  -> P9 and P10 of the other atoms, P11 and P13 to P15 are not used",
           "  (Phi,Theta) are the spherical angles(degrees) of the cone axis", "",
           "   It is recommended to generate the reflections using L-1 as ",
           "   Space group symbol and use for conical structures the value",
