@@ -465,6 +465,9 @@ void laue_pattern(int ip) {
     if (pp.Job == 0 || pp.Job == 2) out(" -> The First coefficient is the synchrotron polarisation: rho ");
     parameter_rows(ip, 1, 6);
     parameter_rows(ip, 7, 6);
+    // the Chebychev variable of the efficiency runs over the wavelengths of the incident spectrum
+    if (in.Inc_Spect == 0)
+      out(" => Not used: the detector-efficiency coefficients (no incident spectrum gives their wavelength range)");
   }
 }
 
