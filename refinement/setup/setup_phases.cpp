@@ -476,21 +476,28 @@ void nuclear_atom_lines(int k) {
 
 // A moment given by its components (or by basis-function coefficients) is
 // turned by the set of magnetic matrices (the representation) that the
-// atom's Mag names; a set the phase does not give leaves the moment out of
-// every magnetic structure factor, which the listing and the screen say.
+// atom's Mag names, and belongs to the propagation vector its Vek names; a
+// set or a vector the phase does not give leaves the moment out of every
+// magnetic structure factor, which the listing and the screen say.
 void missing_moment_set(int ph, int k) {
   const cm::Phase_Type& p = cm::Phases(ph);
   const cm::Atom_Type& a = cm::Atoms(k);
+  const auto warn = [&](const std::string& what) {
+    const std::string line = " => WARNING: atom " + lsu::trim(a.Atom) + what + ": its moment is not used";
+    out(line);
+    run_messages::Put_Message(line);
+  };
+  if (p.Nvk > 0 && a.Vek > p.Nvk)
+    warn(format_line("(a,i0,a,i0,a)", " has Vek = ", a.Vek, ", a propagation vector that the phase does not give (Nvk = ",
+                     p.Nvk, ")"));
   if (p.Hel == 2 || p.Isy == 2 || a.Mag < 1) return;
   const bool basis = p.Isy == -2;
   const int given = basis ? std::abs(p.Ireps) : p.MagMat;
-  if (a.Mag <= given) return;
-  const std::string line = format_line("(a,i0,a,i0,a)", " => WARNING: atom " + lsu::trim(a.Atom) + " has Mag = ", a.Mag,
-                                       basis ? ", a representation that the phase does not give (Ireps = "
-                                             : ", a set of magnetic matrices that the phase does not give (MagMat = ",
-                                       given, "): its moment is not used");
-  out(line);
-  run_messages::Put_Message(line);
+  if (a.Mag > given)
+    warn(format_line("(a,i0,a,i0,a)", " has Mag = ", a.Mag,
+                     basis ? ", a representation that the phase does not give (Ireps = "
+                           : ", a set of magnetic matrices that the phase does not give (MagMat = ",
+                     given, ")"));
 }
 
 // The eight parameters from slot first with their codes, and the seven after.
