@@ -478,7 +478,9 @@ void nuclear_atom_lines(int k) {
 // turned by the set of magnetic matrices (the representation) that the
 // atom's Mag names, and belongs to the propagation vector its Vek names; a
 // set or a vector the phase does not give leaves the moment out of every
-// magnetic structure factor, which the listing and the screen say.
+// magnetic structure factor of a magnetic phase (|Jbt| 1; the flipping ratios
+// of a nuclear and magnetic phase take the moments without the matrices),
+// which the listing and the screen say.
 void missing_moment_set(int ph, int k) {
   const cm::Phase_Type& p = cm::Phases(ph);
   const cm::Atom_Type& a = cm::Atoms(k);
@@ -786,9 +788,7 @@ void Phase_Data(int ph) {
         if (jbt == 1) missing_moment_set(ph, k);
         break;
       }
-      default:
-        mixed_atom_lines(k, layout == 4);
-        if (jbt == 10 && (a.N_t == 1 || a.N_t == 3)) missing_moment_set(ph, k);
+      default: mixed_atom_lines(k, layout == 4);
     }
   }
   if (jbt == 6) symmetry_modes(ph);
