@@ -92,6 +92,19 @@ std::string phase_lines(const Mag_Job& j) {
     const double m = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     return m == 0 ? Vec{0, 0, 0} : Vec{m, std::atan2(v[1], v[0]) * 180 / Pi, std::acos(v[2] / m) * 180 / Pi};
   };
+  if (j.jbt == 10) {  // nuclear and magnetic atoms: the moment line under the atom of N_t 1
+    f << "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc\n";
+    for (const Mag_Atom& a : j.atoms) {
+      f << a.label << std::string(7 - a.label.size(), ' ') << a.type << Fixed(a.mag, 0, 7) << Fixed(a.vek, 0, 3);
+      for (double x : a.x) f << Fixed(x, 5, 10);
+      f << Fixed(a.biso, 5, 10) << Fixed(a.occ, 5, 10) << "    1    0\n" << std::string(24, ' ')
+        << "0.00      0.00      0.00      0.00      0.00\n  ";
+      for (const Vec& v : {a.r, a.i})
+        for (double x : v) f << Fixed(x, 5, 10);
+      f << Fixed(a.phase, 5, 10) << "\n        0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
+    }
+    return f.str();
+  }
   for (const Mag_Atom& a : j.atoms) {
     const Vec r = j.jbt == -1 ? spherical(a.r) : a.r, i = j.jbt == -1 ? spherical(a.i) : a.i;
     f << a.label << std::string(7 - a.label.size(), ' ') << a.type << Fixed(a.mag, 0, 4) << Fixed(a.vek, 0, 3);
@@ -353,6 +366,7 @@ TEST(QvrunMagneticValues, EveryValueOfTheMomentsReachesTheStructureFactors) {
       {"spherical components (Jbt -1)", [](Mag_Job& j) { j.jbt = -1; }, Effect::Same},
       {"basis functions (Isy -2)", [](Mag_Job& j) { j.isy = -2; }, Effect::Same},
       {"Nvk -1", [](Mag_Job& j) { j.nvk = -1; }, Effect::Same},
+      {"nuclear and magnetic atoms (Jbt 10)", [](Mag_Job& j) { j.jbt = 10; }, Effect::Same},
       {"basis vector", [](Mag_Job& j) { j.isy = -2, j.basis[1] = {0, 1, 1}; }, Effect::Formula},
       {"Real(0)-Imaginary(1) indicator", [](Mag_Job& j) { j.isy = -2, j.imaginary[0] = 1; }, Effect::Formula},
       // a conical phase takes the cone axis of its first atom
@@ -390,13 +404,18 @@ TEST(QvrunMagneticValues, EveryValueOfTheMomentsReachesTheStructureFactors) {
         EXPECT_TRUE(moved);
         break;
       }
-      case Effect::Same:
-        ASSERT_EQ(after.written.size(), before.written.size());
-        for (const auto& [hkl, w] : after.written) {
+      case Effect::Same: {
+        // a phase of nuclear atoms as well lists its fundamental reflections too, of no magnetic part
+        std::map<Hkl, Written> satellites;
+        for (const auto& [hkl, w] : after.written)
+          if (std::get<3>(hkl) != 0) satellites[hkl] = w;
+        ASSERT_EQ(satellites.size(), before.written.size());
+        for (const auto& [hkl, w] : satellites) {
           ASSERT_TRUE(before.written.contains(hkl));
           EXPECT_NEAR(w.perp2, before.written.at(hkl).perp2, 2e-5 + 2e-4 * w.perp2);
         }
         break;
+      }
       case Effect::Taken:
         EXPECT_NE(after.listing.find(c.said), std::string::npos) << after.listing;
         ASSERT_EQ(after.written.size(), conical_base.written.size());

@@ -525,6 +525,22 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
   }
 }
 
+// Rmua weights the observations of the phase in the normal equations (the
+// reading takes 0 as 1): with one phase it leaves the refined value and
+// divides its standard deviation by sqrt(Rmua).
+TEST(QvrunSingleCrystalValues, RmuaWeightsTheObservationsOfThePhase) {
+  write_observations();
+  Sx_Job refined;
+  refined.scale_codes[0] = 1;
+  Sx_Job weighted = refined;
+  weighted.rmua = 4;
+  const Outcome one = run("sx", control_file(refined)), four = run("sx", control_file(weighted));
+  ASSERT_EQ(one.status, 0) << one.screen;
+  ASSERT_EQ(four.status, 0) << four.screen;
+  EXPECT_NEAR(Refined(four.listing, "Scale1_ph1_pat1"), Refined(one.listing, "Scale1_ph1_pat1"), 1e-5);
+  EXPECT_NEAR(Refined_Sigma(four.listing, "Scale1_ph1_pat1"), 0.5 * Refined_Sigma(one.listing, "Scale1_ph1_pat1"), 1e-5);
+}
+
 // ------------------------------------------------------------ simulation
 
 // A simulation (Cry 4) of the same crystal in the one-pattern layout: the
