@@ -335,7 +335,7 @@ Outcome run(const std::string& code, const std::string& control) {
   return r;
 }
 
-// Chi2(Intens) of the listed reflections by the weights of Part of the
+// Chi2(Intens) of the listed reflections by the weights of the
 // agreement factors: variance sigma^2 (Iwg 0), the mean variance of the
 // observed reflections (Iwg 1), or sigma^2 + 0.04 P^2 with P = (Fobs + 2
 // Fcal) / 3 (Iwg 2); observed when Fobs >= Rmub sigma and the code is not 0.
@@ -844,7 +844,7 @@ struct Laue_Calculated {
   double flux = 0, eff = 0, ext = 0, ical = 0, corr = 0;
 };
 
-// The correction of Part of the Laue corrections: CORR = 4 (d/lambda)^2 y
+// The Laue correction of an observation: CORR = 4 (d/lambda)^2 y
 // Flux Eff, Flux by linear interpolation in the histogram, Eff = 1 + S / cos
 // Nu with S the Chebychev sum of the efficiency coefficients over the
 // spectrum's wavelengths (1 / cos Nu without the coefficients), and Ical =
