@@ -380,6 +380,21 @@ void pattern_work(int i, int n) {
     for (int k = 1; k <= kp.naxes; ++k) axis_length(k);
 }
 
+// An integrated-intensity pattern does not refine the cell: the codewords
+// that the file gives its cell are taken as 0, and the listing names the
+// line that gave them.
+void drop_cell_codes(int i, int n) {
+  Phase_Pattern_Type& kp = Phase_Patterns(i, n);
+  bool given = false;
+  for (int s = 6; s <= 11; ++s) given = given || kp.Prof_Code(s) != 0.0f;
+  if (given)
+    Default_Notes.push_back(runtime_format::format_line("(a,i0,a,i0,a,i0,a)", " => Line ", lsu::findfmt_line,
+                                                        " (cell codes of phase ", i, " in pattern ", n,
+                                                        "): integrated intensities do not refine the cell, its codes"
+                                                        " are taken as 0"));
+  for (int s = 6; s <= 11; ++s) kp.Prof_Code(s) = 0.0f;
+}
+
 bool read_pattern_group(int i, int n) {
   const Phase_Type& ph = Phases(i);
   Phase_Pattern_Type& kp = Phase_Patterns(i, n);
@@ -390,7 +405,7 @@ bool read_pattern_group(int i, int n) {
   if (iabs(kp.Irf) != 4 && (kp.Npr == 11 || pat.Uni == 1) && !read_run(kp, 46, 5)) return false;
   if (!read_cell_group(i, n)) return false;
   if (integrated(i, n)) {
-    for (int s = 6; s <= 11; ++s) kp.Prof_Code(s) = 0.0f;
+    drop_cell_codes(i, n);
     if (!read_run(kp, 35, 5)) return false;
   } else if (!read_orientation_lines(i, n)) {
     return false;

@@ -383,6 +383,19 @@ void warn_fixed_scale_codes(int p, int k, const std::string& name, const std::ma
   run_messages::Put_Message(" =>    Give every reflection the code 1 for one scale factor, or refine one per code");
 }
 
+// The mosaic extinction models (2, 3) take the mean path length of each
+// reflection, which only a flipping-ratio file gives: on other data they
+// leave the reflections uncorrected, and the listing says so.
+void mosaic_without_path_lengths(int p, int k, const std::string& name) {
+  const int model = cm::Phases(k).Ext_Model;
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(k, p);
+  if ((model != 2 && model != 3) || kp.Itypdata == 2 || std::abs(kp.ipow) >= 2) return;
+  if (!runtime_units::unit_opened(Listing_Unit)) return;
+  runtime_units::write_line(Listing_Unit, runtime_format::format_line("(a,i0)", " => Extinction model ", model) +
+                                              " needs the path length of each reflection, which the file " + name +
+                                              " does not give: its reflections are not corrected (y = 1)");
+}
+
 }  // namespace
 
 void Read_Int_File(int Ipat, int Iph) {
@@ -425,6 +438,7 @@ void Read_Int_File(int Ipat, int Iph) {
   Observation_Sums(Ipat, Iph);
   refuse_without_observations(Ipat, Iph, f.name);
   warn_fixed_scale_codes(Ipat, Iph, f.name, codes);
+  mosaic_without_path_lengths(Ipat, Iph, f.name);
 }
 
 void Generate_Sxtal_Reflections(int MaxREFLX, int Iph, const mat3<float>* UB) {

@@ -78,8 +78,11 @@ double s_of(const ri::Metric& m, const vec3<double>& H) { return 0.5 * std::sqrt
 
 // The reflections of phase k that can fall in the s range: the unique
 // reflections of its group and, with propagation vectors, their satellites
-// h + k_v (h = 0 included); Irf -1 keeps the satellites alone. A phase of a
-// magnetic space group takes the list of its group with the contribution codes.
+// h + k_v (h = 0 included); Irf -1 keeps the satellites alone. A vector that
+// the set-up marks unused (the opposite of a vector equivalent to its
+// opposite, in a list augmented with the opposites) has no satellites of its
+// own: they are those of the vector it repeats. A phase of a magnetic space
+// group takes the list of its group with the contribution codes.
 std::vector<Candidate> candidates(int p, int k, const Cell_Type& cell, const ri::Metric& m, double smin,
                                   double smax) {
   const cm::Phase_Type& ph = cm::Phases(k);
@@ -97,6 +100,7 @@ std::vector<Candidate> candidates(int p, int k, const Cell_Type& cell, const ri:
     for (const lru::Reflect_Type& r : unique_reflections(cell, ph.Space_Group, smin, smax))
       list.push_back({r.h, 0, r.mult});
   for (int v = 1; v <= nvk; ++v) {
+    if (ph.Kvec_Used(v) == 0) continue;
     const double sk = s_of(m, ri::Scattering_Vector(k, {0, 0, 0}, v));
     std::vector<lru::Reflect_Type> base = unique_reflections(cell, ph.Space_Group, 0.0, smax + sk);
     base.insert(base.begin(), lru::Reflect_Type{{0, 0, 0}, 1, 0.0f, 0});

@@ -347,6 +347,36 @@ void List_Data_Files_And_Title() {
   sum("");
 }
 
+// The values that the control file gives an integrated-intensity pattern
+// (single crystal or Laue) and that such a pattern does not use: the
+// profile, background and geometry switches of its job line, the powder
+// outputs of its output line, its range (except the sin(theta)/lambda range
+// of a simulation) and, when no pattern of the run is a powder pattern, the
+// run-wide switches that only powder patterns use; the output switches
+// that a single-crystal job (Cry not 0) clears or does not act on. A
+// simulation (Cry 4) runs no cycle, so its weights, codes and cycle line are
+// not used either.
+void unused_by_integrated_pattern() {
+  const cm::Job_Options_Type& jo = cm::Job_Options;
+  const bool single = cm::Head.Single_Layout;
+  const bool simulation = jo.Cry == 4;
+  bool powder = false;
+  for (int p = 1; p <= rd::NUM_PATT; ++p) powder = powder || !cm::Patterns(p).Int;
+  std::string job = "Npr, Nba, Nex, Nor, Ilo, Res, Ste";
+  if (!single) job += ", Anm";
+  if (!powder) job += ", Dum, Ias";
+  std::string output = "Ppl, Ioc, Ls1, Ls3, Ins, Ana";
+  if (!powder) output += ", Sho";
+  if (jo.Cry == 1 || simulation) output += ", Ipr";
+  if (std::abs(jo.Cry) >= 2) output += ", Mat, Hkl";
+  out(" => Not used by integrated intensities: " + job + " of the job line; " + output + " of the output line");
+  if (simulation)
+    out(" => Not used by a simulation: Iwg, Opt, Aut of the job line; NCY, Eps, R_at, R_an, R_pr, R_gl, Step, PSD,"
+        " Sent0 of the cycle line");
+  else if (single && jo.Cry <= 1)
+    out(" => Not used by integrated intensities: Thmin, Step, Thmax, PSD, Sent0 of the cycle line");
+}
+
 void List_Pattern_Conditions(int ip) {
   cm::Pattern_Type& pp = cm::Patterns(ip);
   const cm::Job_Options_Type& jo = cm::Job_Options;
@@ -355,6 +385,7 @@ void List_Pattern_Conditions(int ip) {
   both("");
   job_lines(ip);
   if (pp.Cor != 0) both(" => Intensities corrections in file *.cor");
+  if (pp.Int) unused_by_integrated_pattern();
   if (jo.Cry != 0) return;
   if (pp.Job == 2) out(" => Pattern calculation, X-ray");
   if (pp.Job == 0 || pp.Job == 2) {
@@ -447,7 +478,8 @@ void List_Cycles() {
   out(format_line("(a,i4)", " => Number of cycles: ", jo.NCY));
   out(format_line("(a,a,f5.2)", " => Relaxation factors ==>", "    for coordinates: ", jo.R_at));
   out(format_line("(a,f5.2)", " => for anisotropic temperature factors: ", jo.R_an));
-  if (jo.Cry == 0) {
+  // a refinement of integrated intensities (Cry 1) relaxes the shifts of its scale factors by R_pr as well
+  if (std::abs(jo.Cry) <= 1) {
     out(format_line("(a,f5.2)", " => for halfwidth/strain/size parameters: ", jo.R_pr));
     out(format_line("(a,f5.2)", " => for lattice constants and propagation vectors: ", jo.R_gl));
   }

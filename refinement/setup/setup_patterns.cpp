@@ -457,6 +457,9 @@ void laue_pattern(int ip) {
     out(" =>  Absorption Coefficients for pseudo-spherical correction ");
     parameter_rows(ip, 13, 6);
   }
+  // the Laue corrections compute no absorption factor: the coefficients are listed and kept
+  if (in.Abs_Model == 1 || in.Abs_Model == 2)
+    out(" => Not used: the absorption coefficients (no absorption factor is applied to Laue data)");
   if (in.Det_Eff == 0) {
     out(" => No Efficiency correction (just use 1/cos(Nu))");
   } else if (in.Det_Eff == 1) {
@@ -464,6 +467,9 @@ void laue_pattern(int ip) {
     if (pp.Job == 0 || pp.Job == 2) out(" -> The First coefficient is the synchrotron polarisation: rho ");
     parameter_rows(ip, 1, 6);
     parameter_rows(ip, 7, 6);
+    // the Chebychev variable of the efficiency runs over the wavelengths of the incident spectrum
+    if (in.Inc_Spect == 0)
+      out(" => Not used: the detector-efficiency coefficients (no incident spectrum gives their wavelength range)");
   }
 }
 

@@ -91,6 +91,7 @@ void structural_model(int ph) {
           "  -> P6 is the magnetic moment of the atom (in Bohr magnetons)",
           "  -> P7 is the half-angle cone of the atom (degrees)", "  -> P8 is the magnetic phase of the atom ",
           "  -> P9    of the first atom correspond to Phi", "  -> P10   of the first atom correspond to Theta",
+          "  -> P9 and P10 of the other atoms, P11 and P13 to P15 are not used",
           "  (Phi,Theta) are the spherical angles(degrees) of the cone axis", "",
           "   It is recommended to generate the reflections using L-1 as ",
           "   Space group symbol and use for conical structures the value",
@@ -473,6 +474,34 @@ void nuclear_atom_lines(int k) {
   }
 }
 
+// A moment given by its components (or by basis-function coefficients) is
+// turned by the set of magnetic matrices (the representation) that the
+// atom's Mag names, and belongs to the propagation vector its Vek names; a
+// set or a vector the phase does not give leaves the moment out of every
+// magnetic structure factor of a magnetic phase (|Jbt| 1; the flipping ratios
+// of a nuclear and magnetic phase take the moments without the matrices),
+// which the listing and the screen say.
+void missing_moment_set(int ph, int k) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const cm::Atom_Type& a = cm::Atoms(k);
+  const auto warn = [&](const std::string& what) {
+    const std::string line = " => WARNING: atom " + lsu::trim(a.Atom) + what + ": its moment is not used";
+    out(line);
+    run_messages::Put_Message(line);
+  };
+  if (p.Nvk > 0 && a.Vek > p.Nvk)
+    warn(format_line("(a,i0,a,i0,a)", " has Vek = ", a.Vek, ", a propagation vector that the phase does not give (Nvk = ",
+                     p.Nvk, ")"));
+  if (p.Hel == 2 || p.Isy == 2 || a.Mag < 1) return;
+  const bool basis = p.Isy == -2;
+  const int given = basis ? std::abs(p.Ireps) : p.MagMat;
+  if (a.Mag > given)
+    warn(format_line("(a,i0,a,i0,a)", " has Mag = ", a.Mag,
+                     basis ? ", a representation that the phase does not give (Ireps = "
+                           : ", a set of magnetic matrices that the phase does not give (MagMat = ",
+                     given, ")"));
+}
+
 // The eight parameters from slot first with their codes, and the seven after.
 void long_atom_lines(int k, std::string_view head, std::string_view tag) {
   const cm::Atom_Type& a = cm::Atoms(k);
@@ -756,6 +785,7 @@ void Phase_Data(int ph) {
         const bool blank_tag = p.Isy == -2 || p.Hel == 2;
         long_atom_lines(k, format_line("(1x,a6,1x,a4,3x,i4,2x,i2)", a.Atom, a.Typ, a.Mag, a.Vek) + " ",
                         std::abs(p.Jbt) == 5 ? "P9-15->" : blank_tag ? "       " : " Imm-> ");
+        if (jbt == 1) missing_moment_set(ph, k);
         break;
       }
       default: mixed_atom_lines(k, layout == 4);

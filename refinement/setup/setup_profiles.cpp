@@ -124,6 +124,25 @@ void powder_lines(int ph, int ip, bool codes) {
   }
 }
 
+// What the extinction model of an integrated-intensity phase takes of the
+// seven extinction parameters. The mosaic models (2, 3) need the mean path
+// length that a flipping-ratio file gives with each reflection; a Laue
+// pattern corrects by models 1 and 4 only.
+std::string extinction_model_line(int model, bool laue) {
+  const std::string head = format_line("(a,i0)", " => Extinction model ", model);
+  switch (model) {
+    case 1: return head + " (isotropic): Ext1 is used, Ext2 to Ext7 are not";
+    case 2:
+    case 3:
+      if (laue) return head + " (mosaic) is not applied to Laue data: Ext1 to Ext7 are not used";
+      return head + (model == 2 ? " (mosaic, Gaussian)" : " (mosaic, Lorentzian)") +
+             ": Ext1 and Ext2 are used, Ext3 to Ext7 are not; it corrects reflections that carry a path length"
+             " (flipping ratios)";
+    case 4: return head + " (anisotropic): Ext1 to Ext6 are used, Ext7 is not";
+    default: return head + ": no extinction correction, Ext1 to Ext7 are not used";
+  }
+}
+
 void single_crystal_lines(int ph, int ip, bool codes) {
   const cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
   const cm::Phase_Type& p = cm::Phases(ph);
@@ -164,8 +183,12 @@ void single_crystal_lines(int ph, int ip, bool codes) {
   }
   group(codes ? " => Extinction parameters: " : " => Extinction  parameters: ", 13, 7);
   if (!codes) {
+    out(extinction_model_line(p.Ext_Model, cm::Patterns(ip).Uni == 10));
+    out(" => Not used by integrated intensities: Npr, Pr1, Pr2, Pr3, Brind, Ph_Shift of the phase's lines for the"
+        " pattern (its Jtyp is the pattern's Job)");
     out(" => Direct cell parameters: " + cell_values(pp));
     group(" => Lambda/2    parameters: ", Asym2, 1);
+    if (cm::Patterns(ip).Uni == 10) out(" => Not used by Laue data: x-Lambda/2 (each observation has its own wavelength)");
   }
 }
 

@@ -122,7 +122,7 @@ float Laue_R_Factors(int Ipat, int Iph, int mode, int redraw) {
                        runtime_units::unit_opened(Fou_Unit);
 
   pp.SumF2w = pp.SumF2w_Fund = pp.SumF2w_Sat = 0.0f;
-  float A = 0, B = 0, C = 0, A_f = 0, B_f = 0, C_f = 0, A_s = 0, B_s = 0, C_s = 0, E = 0;
+  float A = 0, B = 0, C = 0, C_given = 0, A_f = 0, B_f = 0, C_f = 0, A_s = 0, B_s = 0, C_s = 0, E = 0;
   int group_first = 0, npts = 0;
   const float chi2_prev = si::Chi2_Phase(k, p);
   const bool feed_plot = pat.Ls2 == 4 && pat.Ipr >= 0;
@@ -168,8 +168,10 @@ float Laue_R_Factors(int Ipat, int Iph, int mode, int redraw) {
       (v != 0 ? B_s : B_f) += dF;
       (v != 0 ? A_s : A_f) += std::abs(O);
       K = Variance(p, k, sigma, Z, E, s, 0.04f, q);
-      if (pp.RMuc > 0.9f && chi2_prev > 0.1f) K *= chi2_prev;
+      const float rescale = pp.RMuc > 0.9f && chi2_prev > 0.1f ? chi2_prev : 1.0f;
+      K *= rescale;
       C += q * O * O / K;
+      C_given += q * O * O / K * rescale;
       (v != 0 ? C_s : C_f) += q * O * O / K;
       pp.SumF2w += q * Z * Z / K;
       (v != 0 ? pp.SumF2w_Sat : pp.SumF2w_Fund) += q * Z * Z / K;
@@ -256,7 +258,8 @@ float Laue_R_Factors(int Ipat, int Iph, int mode, int redraw) {
               RF2w = pp.SumF2w > 0.0f ? 100.0f * std::sqrt(C / pp.SumF2w) : 0.0f;
   const int freedom = pp.Nobserv - si::Npar_Atoms(k);
   const float chi2 = freedom > 0 ? C / static_cast<float>(freedom) : C;
-  si::Chi2_Phase(k, p) = chi2;
+  // the Chi2 of the variances as given, which the next pass scales them by (Rmuc)
+  si::Chi2_Phase(k, p) = freedom > 0 ? C_given / static_cast<float>(freedom) : C_given;
   pp.R_Bragg = RF2;
   if (final_mode) {
     float v6[6] = {0, 0, 0, 0, 0, 0};

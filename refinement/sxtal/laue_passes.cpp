@@ -203,7 +203,9 @@ bool observation(int p, int k, int f, int npar, std::vector<float>& D, float& g,
   if (obs >= pp.RMub * sigma) {
     float q = 1.0f;
     float variance = si::detail::Variance(p, k, sigma, obs, g, wa::REFS(f, 4, p), 0.01f, q);
-    if (pp.RMuc > 0.9f) variance *= si::Chi2_Phase(k, p);
+    // with Rmuc the variances take the Chi2 of the phase's last agreement
+    // factors, as those factors do; before any (Chi2 0) they stay as given
+    if (pp.RMuc > 0.9f && si::Chi2_Phase(k, p) > 0.1f) variance *= si::Chi2_Phase(k, p);
     if (variance < 1.0e-10f) variance = 1.0e-10f;
     const float w = q * (pattern_weight ? cm::Head.W_PAT(p) : 1.0f) * pp.RMua / variance;
     // The engine gathers the normal equations in double precision.

@@ -153,7 +153,10 @@ void write_simulated_int_file(int p, int k) {
   } else {
     put(Int_Unit, "!  h   k   l      Gcalc   pseudo-sig  Cod Extinction(y) q(=sin^2(gam)");
   }
-  // the block of the phase itself (the generated reflections of phase k)
+  // the block of the phase itself (the generated reflections of phase k);
+  // a flipping ratio is written only where the polarisation meets the
+  // scattering vector at an angle (0 < q < 1), an intensity always
+  const bool flipping = pp.Itypdata == 2;
   const int top = Block_Top(k, p);
   const int m = pp.Nref_Gen > 0 ? pp.Nref_Gen : pp.Nref_Int;
   for (int f = top; f > top - m && f >= 1; --f) {
@@ -163,7 +166,7 @@ void write_simulated_int_file(int p, int k) {
       const vec3<float> H = Scattering_Vector(k, h, v);
       put(Int_Unit, Readable_Line("(4I4,2F13.4,I3,2F14.4,4X,3F9.4)", h[0], h[1], h[2], v, wa::FOBS(f, p), 0.1f, 1,
                                 wa::CORR(f, p), wa::GAM(f, p), H[0], H[1], H[2]));
-    } else if (wa::GAM(f, p) > 0.0f && wa::GAM(f, p) < 1.0f) {
+    } else if (!flipping || (wa::GAM(f, p) > 0.0f && wa::GAM(f, p) < 1.0f)) {
       put(Int_Unit, Readable_Line("(3I4,2F13.4,I3,2F8.4)", h[0], h[1], h[2], wa::FOBS(f, p), 0.1f, 1, wa::CORR(f, p),
                                 wa::GAM(f, p)));
     }
@@ -247,7 +250,7 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
 
   if (display) Max_DelSig = 0.0f;
   pp.SumF2w = pp.SumF2w_Fund = pp.SumF2w_Sat = 0.0f;
-  float A = 0, B = 0, C = 0, A_f = 0, B_f = 0, C_f = 0, A_s = 0, B_s = 0, C_s = 0;
+  float A = 0, B = 0, C = 0, C_given = 0, A_f = 0, B_f = 0, C_f = 0, A_s = 0, B_s = 0, C_s = 0;
   float E = 0.0f;
   int group_first = 0, companions = 0, npts = 0;
   const int scratch0 = First_Scratch_Row(p);
@@ -307,9 +310,11 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
       (ivk != 0 ? A_s : A_f) += std::abs(O);
       (ivk != 0 ? B_s : B_f) += dF;
       K = Variance(p, k, sigma, Z, E, s, 0.04f, q);
-      if (pp.RMuc > 0.9f && chi2_prev > 0.1f) K *= chi2_prev;
+      const float rescale = pp.RMuc > 0.9f && chi2_prev > 0.1f ? chi2_prev : 1.0f;
+      K *= rescale;
       const float wd2 = q * O * O / K;
       C += wd2;
+      C_given += wd2 * rescale;
       (ivk != 0 ? C_s : C_f) += wd2;
       const float zz = flip ? (Z - 1.0f) : Z;
       pp.SumF2w += q * zz * zz / K;
@@ -410,7 +415,10 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
   // no more observations than atom parameters: the sum itself, rather than a division by zero or a negative Chi2
   const int freedom = pp.Nobserv - Npar_Atoms(k);
   const float chi2 = freedom > 0 ? C / static_cast<float>(freedom) : C;
-  Chi2_Phase(k, p) = chi2;
+  // what the next pass scales the variances by (Rmuc) is the Chi2 of the
+  // variances as given, so that a pass scaled by it does not scale the next
+  // one by the Chi2 of 1 it gives
+  Chi2_Phase(k, p) = freedom > 0 ? C_given / static_cast<float>(freedom) : C_given;
   pp.R_Bragg = RF2;
   const float RFlip = 100.0f * A / std::max(1.0f, pp.SumFlip);
   const float RFlipW = 100.0f * std::sqrt(C / std::max(1.0f, pp.SumFlipw));

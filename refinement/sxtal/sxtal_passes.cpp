@@ -251,7 +251,9 @@ void intensity_pass(int p, int npar, bool domains) {
       if (obs >= pp.RMub * sigma) {
         float q = 1.0f;
         float variance = Variance(p, k, sigma, obs, g, wa::REFS(f, 4, p), 0.01f, q);
-        if (pp.RMuc > 0.9f) variance *= Chi2_Phase(k, p);
+        // with Rmuc the variances take the Chi2 of the phase's last agreement
+        // factors, as those factors do; before any (Chi2 0) they stay as given
+        if (pp.RMuc > 0.9f && Chi2_Phase(k, p) > 0.1f) variance *= Chi2_Phase(k, p);
         if (variance < 1.0e-10f) variance = 1.0e-10f;
         const float w = q * (domains ? 1.0f : cm::Head.W_PAT(p)) * pp.RMua / variance;
         const float delta = obs - g;
