@@ -323,6 +323,7 @@ void pattern_io_options(int ip) {
     both(format_line("(a,i2)", " => Absorption correction type:", pp.Iabscor));
   }
   both(format_line("(a,f8.2)", " => Base of peaks: 2.0*HW*", pp.Wdt));
+  List_Unused_Pattern_Values(ip);
 }
 
 }  // namespace
@@ -445,6 +446,7 @@ void List_Cycles() {
   if (calculation) jo.NCY = 1;
   out("");
   out(format_line("(a,i4)", " => Number of cycles: ", jo.NCY));
+  if (calculation && jo.NCY_Asked > 1) Not_Used("NCY", &jo.NCY, "a calculation runs one cycle");
   out(format_line("(a,a,f5.2)", " => Relaxation factors ==>", "    for coordinates: ", jo.R_at));
   out(format_line("(a,f5.2)", " => for anisotropic temperature factors: ", jo.R_an));
   if (jo.Cry == 0) {
