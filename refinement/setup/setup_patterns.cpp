@@ -13,6 +13,7 @@
 #include "latx_math_general.h"
 #include "listing_fields.h"
 #include "observed_data.h"
+#include "profile_arrays.h"
 #include "run_control.h"
 #include "run_dimensions.h"
 #include "run_files.h"
@@ -286,6 +287,7 @@ void pattern_points(int ip) {
 
 void additional_backgrounds(int ip) {
   cm::Pattern_Type& pp = cm::Patterns(ip);
+  latx::barray3<float>& BKPROF = profile_arrays::BKPROF;
   if (!BKPROF.allocated()) {
     int points = 1, profiles = 1;
     for (int q = 1; q <= rd::Max_Patterns; ++q) {
@@ -784,6 +786,7 @@ void Fixed_Background(int ip) {
       wa::BK(npts, ip) = wa::BK(npts - 1, ip);
     }
   }
+  const latx::barray3<float>& BKPROF = profile_arrays::BKPROF;
   if ((pp.Patt_More == 2 || pp.Patt_More == 3) && BKPROF.allocated())
     for (int j = 1; j <= std::min(npts, BKPROF.extent(1)); ++j)
       for (int k = 1; k <= std::min(pp.N_Add_Back, BKPROF.extent(2)); ++k)

@@ -52,6 +52,14 @@ bool anomalous_counterpart(int anm) {
   return false;
 }
 
+// The microabsorption parameters that the zero-point line's MORE asks for.
+void microabsorption_values(cm::Pattern_Type& pat, std::string_view reason) {
+  if (pat.Patt_More != 1 && pat.Patt_More != 3) return;
+  not_used("P0", &pat.Glb_Par(10), reason);
+  not_used("Cp", &pat.Glb_Par(11), reason);
+  not_used("Tau", &pat.Glb_Par(12), reason);
+}
+
 void constant_wavelength_values(cm::Pattern_Type& pat) {
   const bool refined_lambda = pat.Glb_Code(9) > 0.5f && pat.Glb_Par(9) > 0.01f;
   const bool doublet = pat.Lambda_Ratio(2) > 1.0e-6f && std::abs(pat.Lambda(2) - pat.Lambda(1)) > 1.0e-6f;
@@ -78,6 +86,7 @@ void constant_wavelength_values(cm::Pattern_Type& pat) {
   if (pat.Ilo != 1) not_used("PSD", &pat.PSD, "only the flat plate at fixed incidence (Ilo 1) takes it");
   if (!(xray_job(pat) && (pat.Ilo == 0 || pat.Ilo == 3 || pat.Ilo == -1)))
     not_used("Sent0", &pat.Sent0, "only X-rays with Ilo 0, 3 or -1 take it");
+  if (pat.Ilo != 0 && pat.Ilo != 3 && pat.Ilo != -1) microabsorption_values(pat, "only the geometries Ilo 0, 3 and -1 take it");
 }
 
 void energy_dispersive_values(cm::Pattern_Type& pat) {
@@ -85,6 +94,7 @@ void energy_dispersive_values(cm::Pattern_Type& pat) {
   not_used("Ilo", &pat.Ilo, "the Lorentz factor of energies is d^2 in every geometry");
   not_used("PSD", &pat.PSD, "an energy-dispersive pattern has no flat-plate correction");
   not_used("Sent0", &pat.Sent0, "an energy-dispersive pattern has no low-angle scale");
+  microabsorption_values(pat, "an energy-dispersive pattern has no microabsorption correction");
 }
 
 // The profile functions that take X and Y, by the kind of pattern.

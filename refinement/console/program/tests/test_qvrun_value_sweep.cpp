@@ -451,6 +451,15 @@ Check background_changes_by(std::function<double(double x)> amount, double toler
   };
 }
 
+// The calculated pattern rises by the same amount at every point.
+Check background_rises_by(double amount) {
+  return [=](const Runs& r) {
+    ASSERT_EQ(r.changed.points.size(), r.base.points.size());
+    for (std::size_t i = 0; i < r.base.points.size(); i += 50)
+      EXPECT_NEAR(r.changed.points[i].ycalc - r.base.points[i].ycalc, amount, 0.11) << "at " << r.base.points[i].x;
+  };
+}
+
 double largest_change(const Output& a, const Output& b) {
   double most = a.points.size() == b.points.size() ? 0.0 : 1e30;
   for (std::size_t i = 0; i < std::min(a.points.size(), b.points.size()); ++i)
@@ -521,6 +530,15 @@ Check agreement_changes() {
   };
 }
 
+// A refined parameter comes back to the value the pattern was simulated with.
+Check refines_to(const std::string& name, double value) {
+  return [=](const Runs& r) {
+    const double sigma = Refined_Sigma(r.changed.listing, name);
+    ASSERT_LT(sigma, 1e29) << r.changed.listing;
+    EXPECT_NEAR(Refined(r.changed.listing, name), value, 5.0 * sigma);
+  };
+}
+
 Check files_hold(const std::string& name) {
   return [=](const Runs& r) { EXPECT_NE(r.changed.files.find(name + " "), std::string::npos) << r.changed.files; };
 }
@@ -587,6 +605,15 @@ const Edits Tch{{"!Job", 1, 2, "7"},
                 {"!       U", 1, 5, "0.010000"},
                 {"!  Pref1", 1, Whole, "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000"},
                 {"!  Pref1", 2, Whole, "     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00"}};
+// The Thompson-Cox-Hastings scene with the strain along a (model 2, S1 = 5)
+// and its Lorentzian share.
+const Edits Tch_Strain = [] {
+  Edits e = Tch;
+  e.push_back({"!  Scale", 1, 7, "2"});
+  e.push_back({"!  Scale", 1, 4, "5.00000"});
+  e.push_back({"!  Pref1", 2, Insert, "!  Lorentzian strain coeff.+ code\n  0.00000  0.00"});
+  return e;
+}();
 // The Lorentzian width of the Thompson-Cox-Hastings scene: X tan(theta) + Y / cos(theta).
 double tch_lorentzian(const Row& a, double x = 0.02, double y = 0.01) { return x * tan_theta(a) + y / cos_theta(a); }
 // Its Gaussian width: U tan^2 + V tan + W.
@@ -600,6 +627,34 @@ const Edits Split_Pseudo_Voigt{
     {"!Irf", 1, 2, "11"},
     {"!       U", 2, Insert, "!  Right Ur Vr Wr Etar0 Xr\n   0.010000  -0.010000   0.010000   0.500000   0.000000\n   0.0 0.0 0.0 0.0 0.0"},
     {"!  Pref1", 2, Insert, "  0.00000  0.00  0.00000  0.00"}};
+// The reflections of the X-ray job at the positions of the cell of edges a, b, c.
+Check ticks_of_cell(double a, double b, double c) {
+  return ticks_at([=](const Tick& t, double) {
+    const double d = 1.0 / std::sqrt(std::pow(t.h / a, 2) + std::pow(t.k / b, 2) + std::pow(t.l / c, 2));
+    return bragg(d, t.wavelength == 1 ? Lambda1 : Lambda2);
+  });
+}
+// The scene of an energy-dispersive job of Thompson-Cox-Hastings peaks.
+const Edits Edx_Tch{{"!Irf", 1, 2, "7"},
+                    {"!  Scale", 1, 2, "0.00000"},
+                    {"!       U", 1, 4, "0.005000"},
+                    {"!       U", 1, 5, "0.050000"},
+                    {"!  Pref1", 1, Whole, "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000"},
+                    {"!  Pref1", 2, Whole, "     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00"}};
+// The energy of a reflection of the energy-dispersive job (more precise than its listing).
+double energy_of(const Row& a) { return dtt1_of_bank(10.0) / a["d-hkl"]; }
+// Its widths: H_G^2 = U E^2 + V E + W, H_L = X E + Y (+ the size term).
+double edx_tch_width(const Row& a, double x, double y, double size = 0.0) {
+  const double e = energy_of(a);
+  return tch(std::sqrt(1e-5 * e * e + 0.01), x * e + y + size).first;
+}
+// The phenomenological strain along a (model 2) of coefficient s1 in units of
+// the conversion constant g: G (S1 u)^2, u = 2 h^2 / (a^2 M).
+double strain_along_a(const Row& a, double s1, double cell_a, double g) {
+  const double m = 1.0 / (a["d-hkl"] * a["d-hkl"]), u = 2.0 * a.h * a.h / (cell_a * cell_a * m);
+  return g * s1 * s1 * u * u;
+}
+constexpr double G_2theta = 1.8203743e-4;  // 8 ln2 (180/pi)^2 1e-8, degrees^2
 // March-Dollase preferred orientation along c* of Pref1 g.
 const Edits March_Dollase{{"!Job", 1, 6, "1"}, {"!  Pref1", 1, 1, "1.20000"}};
 double cos2_to_c(const Row& a) {
@@ -624,6 +679,12 @@ const std::vector<Change> Job_Line_Changes{
       {"!   Background", 1, Remove, ""},
       {"!   Background", 1, Remove, ""}},
      background_changes_by([](double x) { return 100.0 + 2.5 * (x - 20.0) - polynomial(x, Xray_Background); })},
+    {"Nba_12_term_polynomial", Kind::Xray, {}, {{"!Job", 1, 3, "-3"}, {"!   Background", 2, Insert, "  1000.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0"}},
+     pattern_changes()},
+    {"Nba_Fourier_cosine_series", Kind::Xray, {}, {{"!Job", 1, 3, "-4"}, {"!   Background", 2, Insert, "  1.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0\n!"}},
+     pattern_changes()},
+    {"Nba_Chebychev_polynomials", Kind::Xray, {}, {{"!Job", 1, 3, "-5"}, {"!   Background", 2, Insert, "  1.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0\n!\n!"}},
+     pattern_changes()},
     {"Nex_region_excluded", Kind::Xray, {}, {{"!Job", 1, 4, "1"}, {"!     Thmin", 1, Insert, "   30.00   35.00"}},
      listing_holds(" => Excluded regions for Pattern#  1")},
     {"Nsc_anomalous_terms_of_Pb", Kind::Xray, {},
@@ -742,6 +803,18 @@ const std::vector<Change> Pattern_Changes{
     {"Lambda_not_refined", Kind::Xray, {}, {{"!  Zero", 1, 7, "1.550000"}}, not_used("Lambda")},
     {"microabsorption_P0", Kind::Xray, {{"!  Zero", 1, 9, "1"}, {"!  Zero", 1, Insert, "  0.0000  0.00  0.0000  0.00  0.0000  0.00"}},
      {{"!  Zero", 2, 1, "0.5000"}}, column_changes("CORR")},
+    {"microabsorption_Cp", Kind::Xray, {{"!  Zero", 1, 9, "1"}, {"!  Zero", 1, Insert, "  0.5000  0.00  0.0000  0.00  0.1000  0.00"}},
+     {{"!  Zero", 2, 3, "0.5000"}}, column_changes("CORR")},
+    {"microabsorption_Tau", Kind::Xray, {{"!  Zero", 1, 9, "1"}, {"!  Zero", 1, Insert, "  0.5000  0.00  0.5000  0.00  0.0000  0.00"}},
+     {{"!  Zero", 2, 5, "0.5000"}}, column_changes("CORR")},
+    {"additional_background_profile", Kind::Xray, {{"!  Zero", 1, 9, "2"}, {"!  Zero", 1, Insert, "   1      1.0000\n          0.00"}},
+     {{"!  Zero", 2, 2, "3.0000"}}, background_rises_by(20.0)},
+    {"additional_background_profile_refined", Kind::Xray,
+     {{"!  Zero", 1, 9, "2"}, {"!  Zero", 1, Insert, "   1      3.0000\n          0.00"}},
+     {{"!  Zero", 2, 2, "1.0000"}, {"!  Zero", 3, 1, "11.00"}, {"!NCY", 1, 1, "3"}}, refines_to("Bck_277_pat1", 3.0), true},
+    {"microabsorption_in_transmission", Kind::Xray, {{"!Job", 1, 8, "2"}, {"!  Zero", 1, 9, "1"},
+      {"!  Zero", 1, Insert, "  0.0000  0.00  0.0000  0.00  0.0000  0.00"}},
+     {{"!  Zero", 2, 1, "0.5000"}}, not_used("P0")},
 };
 
 // Each coefficient of the background polynomial of each job.
@@ -857,11 +930,9 @@ const std::vector<Change> Profile_Changes{
      column_is("ETA", [](const Row& a) { return tch(tch_gaussian(a), tch_lorentzian(a, 0.02, 0.03)).second; }, 2e-6)},
     {"Y_of_Pearson_VII", Kind::Xray, {{"!Irf", 1, 2, "6"}, {"!  Scale", 1, 2, "1.50000"}}, {{"!       U", 1, 5, "0.100000"}},
      column_is("ETA", [](const Row& a) { return 1.5 + 1000.0 / (two_theta_of(a) * two_theta_of(a)); }, 2e-6)},
-    {"a", Kind::Xray, {}, {{"!     a", 1, 1, "8.500000"}},
-     ticks_at([](const Tick& t, double) {
-       const double d = 1.0 / std::sqrt(std::pow(t.h / 8.5, 2) + std::pow(t.k / 5.398, 2) + std::pow(t.l / 6.958, 2));
-       return bragg(d, t.wavelength == 1 ? Lambda1 : Lambda2);
-     })},
+    {"a", Kind::Xray, {}, {{"!     a", 1, 1, "8.500000"}}, ticks_of_cell(8.5, 5.398, 6.958)},
+    {"b", Kind::Xray, {}, {{"!     a", 1, 2, "5.400000"}}, ticks_of_cell(8.48, 5.4, 6.958)},
+    {"c", Kind::Xray, {}, {{"!     a", 1, 3, "6.950000"}}, ticks_of_cell(8.48, 5.398, 6.95)},
     {"alpha_of_an_orthorhombic_cell", Kind::Xray, {}, {{"!     a", 1, 4, "91.000000"}}, not_used("alpha")},
     {"b_of_a_cubic_cell", Kind::Edx, {}, {{"!     a", 1, 2, "3.700000"}}, not_used("b")},
     {"Pref1_of_the_exponential_model", Kind::Xray, {}, {{"!  Pref1", 1, 1, "0.20000"}}, column_changes("CORR")},
@@ -895,6 +966,14 @@ const std::vector<Change> Microstructure_Changes{
        const double m = 1.0 / (a["d-hkl"] * a["d-hkl"]);
        return 1.8203743e-4 / (m * m) * 0.5 * std::pow(a.h, 4) * tan_theta(a) * tan_theta(a);
      })},
+    {"Lorentzian_strain_share", Kind::Xray, Tch_Strain, {{"!  Lorentzian", 1, 1, "0.50000"}},
+     column_is("Hw",
+               [](const Row& a) {
+                 const double t = tan_theta(a), S = strain_along_a(a, 5.0, 8.48, G_2theta), xi = 0.5;
+                 const double g = std::sqrt((0.01 + (1 - xi) * (1 - xi) * S) * t * t - 0.01 * t + 0.01);
+                 return tch(g, (xi * std::sqrt(S) + 0.02) * t + 0.01 / cos_theta(a)).first;
+               },
+               2e-6)},
     {"Size_of_h00_reflections", Kind::Xray, Tch, {{"!       U", 1, 8, "4"}, {"!       U", 1, 7, "0.050000"}},
      column_is("Hw",
                [](const Row& a) {
@@ -924,15 +1003,38 @@ const std::vector<Change> Energy_Changes{
     {"Bov_of_energies", Kind::Edx, {}, {{"!  Scale", 1, 3, "0.50000"}},
      column_is("CORR", [](const Row& a) { return std::exp(-2.0 * 0.5 * s2_of(a)); }, 2e-6)},
     {"U_of_energies", Kind::Edx, {}, {{"!       U", 1, 1, "0.000020"}},
-     width_squared_grows([](const Row& a) { return 1e-5 * a["2theta"] * a["2theta"]; })},
+     width_squared_grows([](const Row& a) { return 1e-5 * energy_of(a) * energy_of(a); })},
     {"V_of_energies", Kind::Edx, {}, {{"!       U", 1, 2, "0.000100"}},
-     width_squared_grows([](const Row& a) { return 1e-4 * a["2theta"]; })},
+     width_squared_grows([](const Row& a) { return 1e-4 * energy_of(a); })},
     {"W_of_energies", Kind::Edx, {}, {{"!       U", 1, 3, "0.020000"}}, width_squared_grows([](const Row&) { return 0.01; })},
     {"X_of_energies", Kind::Edx, {}, {{"!       U", 1, 4, "0.005000"}},
-     column_is("ETA", [](const Row& a) { return 0.5 + 0.005 * a["2theta"]; }, 2e-5)},
+     column_is("ETA", [](const Row& a) { return 0.5 + 0.005 * energy_of(a); }, 2e-6)},
     {"Y_of_energies", Kind::Edx, {}, {{"!       U", 1, 5, "0.010000"}}, not_used("Y")},
     {"GauSiz_of_energies", Kind::Edx, {}, {{"!       U", 1, 6, "0.010000"}}, width_squared_grows([](const Row&) { return 0.01; })},
     {"LorSiz_of_energies", Kind::Edx, {}, {{"!       U", 1, 7, "0.010000"}}, not_used("LorSiz")},
+    {"X_of_energies_of_Thompson_Cox_Hastings", Kind::Edx, Edx_Tch, {{"!       U", 1, 4, "0.010000"}},
+     column_is("Hw", [](const Row& a) { return edx_tch_width(a, 0.01, 0.05); }, 2e-6)},
+    {"Y_of_energies_of_Thompson_Cox_Hastings", Kind::Edx, Edx_Tch, {{"!       U", 1, 5, "0.100000"}},
+     column_is("Hw", [](const Row& a) { return edx_tch_width(a, 0.005, 0.1); }, 2e-6)},
+    {"S_L_of_energies", Kind::Edx, Edx_Tch, {{"!  Pref1", 1, 7, "0.02000"}}, not_used("S_L")},
+    {"Size_of_h00_reflections_of_energies", Kind::Edx, Edx_Tch, {{"!       U", 1, 8, "4"}, {"!       U", 1, 7, "0.500000"}},
+     column_is("Hw",
+               [](const Row& a) {
+                 const double size = a.h != 0 && a.k == 0 && a.l == 0 ? 0.5 * 0.00063661975 * dtt1_of_bank(10.0) : 0.0;
+                 return edx_tch_width(a, 0.005, 0.05, size);
+               },
+               2e-6)},
+    {"Strain_along_a_of_energies", Kind::Edx, {{"!  Scale", 1, 7, "2"}}, {{"!  Scale", 1, 4, "20.00000"}},
+     width_squared_grows([](const Row& a) {
+       return strain_along_a(a, 20.0, 3.615, 1e-8 * dtt1_of_bank(10.0)) * energy_of(a) * energy_of(a);
+     })},
+    {"additional_background_profile_of_energies", Kind::Edx,
+     {{"!    Zero", 1, Whole, "     0.000    0.00     0.000    0.00     0.000    0.00    10.000    0.00   2"},
+      {"!    Zero", 1, Insert, "   1      1.0000\n          0.00"}},
+     {{"!    Zero", 2, 2, "3.0000"}}, background_rises_by(20.0)},
+    {"microabsorption_of_energies", Kind::Edx, {{"!    Zero", 1, Whole, "     0.000    0.00     0.000    0.00     0.000    0.00    10.000    0.00   1"},
+      {"!    Zero", 1, Insert, "  0.0000  0.00  0.0000  0.00  0.0000  0.00"}},
+     {{"!    Zero", 2, 1, "0.5000"}}, not_used("P0")},
     {"a_of_energies", Kind::Edx, {}, {{"!     a", 1, 1, "3.700000"}},
      ticks_at([](const Tick& t, double) { return t.x * 3.615 / 3.7; })},
     {"Pref1_of_energies", Kind::Edx, {}, {{"!  Pref1", 1, 1, "0.20000"}}, column_changes("CORR")},
@@ -945,6 +1047,13 @@ TEST_P(ValueSweep, ReachesWhatItStandsFor) {
   const Change& c = GetParam();
   const std::string scene = edited(job_text(c.kind), c.scene);
   std::ofstream(suite_testing::scratch_file("obs.dat")) << (c.kind == Kind::Edx ? "20 0.04 60\n" : "20 0.02 60\n");
+  // an additional background profile of 10 counts at every point, of the
+  // calculated pattern and of the simulated one
+  for (const char* name : {"obs_1.bac", "scene_1.bac"}) {
+    std::ofstream profile(suite_testing::scratch_file(name));
+    profile << "flat background profile\n";
+    for (int i = 0; i < 2001; ++i) profile << " 10.0\n";
+  }
   Runs runs;
   // a refinement of the scene's own pattern, simulated with counting noise
   const auto as_run = [&](const std::string& text) {
@@ -958,9 +1067,21 @@ TEST_P(ValueSweep, ReachesWhatItStandsFor) {
   const double lambda = c.kind == Kind::Edx ? 0.0 : c.kind == Kind::Neutron ? 1.909 : Lambda1;
   runs.base = run_job("base", as_run(scene), lambda);
   ASSERT_EQ(runs.base.status, 0) << runs.base.screen;
-  runs.changed = run_job("changed", as_run(edited(scene, c.change)), lambda);
+  const std::string changed = as_run(edited(scene, c.change));
+  runs.changed = run_job("changed", changed, lambda);
   runs.other = [&](const Edits& other) { return run_job("other", as_run(edited(scene, other)), lambda); };
   c.check(runs);
+  if (runs.changed.status != 0) return;
+  // the control file that the run writes (Pcr 1) reads again to the same pattern
+  const Output written = run_job("written", edited(changed, {{"!Mat", 1, 2, "1"}}), lambda);
+  ASSERT_EQ(written.status, 0) << written.screen;
+  const Output again = run_job("again", Scratch("written.pcr"), lambda);
+  ASSERT_EQ(again.status, 0) << again.screen << Scratch("written.pcr");
+  double most = 0;
+  for (const Point& p : written.points) most = std::max(most, p.ycalc);
+  EXPECT_LE(largest_change(written, again), 0.1 + 1e-4 * most) << Scratch("written.pcr");
+  ASSERT_EQ(again.ticks.size(), written.ticks.size());
+  for (std::size_t i = 0; i < written.ticks.size(); ++i) EXPECT_NEAR(again.ticks[i].x, written.ticks[i].x, 2e-4);
 }
 
 std::string row_name(const ::testing::TestParamInfo<Change>& info) { return info.param.name; }
