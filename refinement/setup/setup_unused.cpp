@@ -53,14 +53,14 @@ bool anomalous_counterpart(int anm) {
 }
 
 // The microabsorption parameters that the zero-point line's MORE asks for.
-void microabsorption_values(cm::Pattern_Type& pat, std::string_view reason) {
+void microabsorption_values(const cm::Pattern_Type& pat, std::string_view reason) {
   if (pat.Patt_More != 1 && pat.Patt_More != 3) return;
   not_used("P0", &pat.Glb_Par(10), reason);
   not_used("Cp", &pat.Glb_Par(11), reason);
   not_used("Tau", &pat.Glb_Par(12), reason);
 }
 
-void constant_wavelength_values(cm::Pattern_Type& pat) {
+void constant_wavelength_values(const cm::Pattern_Type& pat) {
   const bool refined_lambda = pat.Glb_Code(9) > 0.5f && pat.Glb_Par(9) > 0.01f;
   const bool doublet = pat.Lambda_Ratio(2) > 1.0e-6f && std::abs(pat.Lambda(2) - pat.Lambda(1)) > 1.0e-6f;
   if (refined_lambda) {
@@ -89,7 +89,7 @@ void constant_wavelength_values(cm::Pattern_Type& pat) {
   if (pat.Ilo != 0 && pat.Ilo != 3 && pat.Ilo != -1) microabsorption_values(pat, "only the geometries Ilo 0, 3 and -1 take it");
 }
 
-void energy_dispersive_values(cm::Pattern_Type& pat) {
+void energy_dispersive_values(const cm::Pattern_Type& pat) {
   not_used("Iabscor", &pat.Iabscor, "an energy-dispersive pattern has no absorption correction");
   not_used("Ilo", &pat.Ilo, "the Lorentz factor of energies is d^2 in every geometry");
   not_used("PSD", &pat.PSD, "an energy-dispersive pattern has no flat-plate correction");
@@ -115,6 +115,21 @@ int scale_line_strains(int model) {
   }
 }
 
+// Shape1, X, Y and LorSiz of a phase in a pattern of the variable uni, by its
+// profile function; `no_size` when the phase has no size model.
+void shape_values(const cm::Phase_Pattern_Type& kp, int uni, bool no_size) {
+  const std::string profile = format_line("(a,i0)", "profile function ", kp.Npr);
+  if (kp.Npr == 7 || kp.Npr < 4)
+    not_used("Shape1", &kp.Prof_Par(17),
+             kp.Npr == 7 ? profile + " takes its mixing from the Gaussian and Lorentzian widths" : profile + " has no mixing");
+  if (!takes_x(kp.Npr, uni)) not_used("X", &kp.Prof_Par(15), profile + " does not take it");
+  if (!takes_y(kp.Npr, uni)) not_used("Y", &kp.Prof_Par(16), profile + " does not take it");
+  if (kp.Npr != 7)
+    not_used("LorSiz", &kp.Prof_Par(51), profile + " has no Lorentzian size broadening");
+  else if (no_size)
+    not_used("LorSiz", &kp.Prof_Par(51), "the phase has no size model (Size-Model 0)");
+}
+
 const char* const Cell_Names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
 
 }  // namespace
@@ -125,7 +140,7 @@ void Not_Used(std::string_view name, const void* item, std::string_view reason) 
 }
 
 void List_Unused_Pattern_Values(int ip) {
-  cm::Pattern_Type& pat = cm::Patterns(ip);
+  const cm::Pattern_Type& pat = cm::Patterns(ip);
   if (pat.Int) return;
   if (pat.Uni == 0) constant_wavelength_values(pat);
   if (pat.Uni == 2) energy_dispersive_values(pat);
@@ -139,17 +154,10 @@ void List_Unused_Profile_Values(int ph, int ip, bool first_pass) {
   const cm::Pattern_Type& pat = cm::Patterns(ip);
   if (pat.Uni != 0 && pat.Uni != 2) return;
   const cm::Phase_Type& p = cm::Phases(ph);
-  cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(ph, ip);
-  const std::string profile = format_line("(a,i0)", "profile function ", kp.Npr);
-  if (kp.Npr == 7 || kp.Npr < 4)
-    not_used("Shape1", &kp.Prof_Par(17),
-             kp.Npr == 7 ? profile + " takes its mixing from the Gaussian and Lorentzian widths" : profile + " has no mixing");
-  if (!takes_x(kp.Npr, pat.Uni)) not_used("X", &kp.Prof_Par(15), profile + " does not take it");
-  if (!takes_y(kp.Npr, pat.Uni)) not_used("Y", &kp.Prof_Par(16), profile + " does not take it");
-  if (kp.Npr != 7)
-    not_used("LorSiz", &kp.Prof_Par(51), profile + " has no Lorentzian size broadening");
-  else if (p.Size_Model == 0 && p.Str < 2)
-    not_used("LorSiz", &kp.Prof_Par(51), "the phase has no size model (Size-Model 0)");
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(ph, ip);
+  // the shape values, for the profile functions whose shape the run knows
+  if (pat.Uni == 2 ? kp.Npr == 5 || kp.Npr == 7 : kp.Npr <= 7 || kp.Npr == 11 || kp.Npr == 12)
+    shape_values(kp, pat.Uni, p.Size_Model == 0 && p.Str < 2);
   if (p.Str == 0)
     for (int i = scale_line_strains(p.Strain_Model) + 1; i <= 3; ++i)
       not_used(format_line("(a,i0)", "Str", i), &kp.Prof_Par(17 + i),
@@ -163,8 +171,9 @@ void List_Unused_Profile_Values(int ph, int ip, bool first_pass) {
       not_used("D_L", &kp.Prof_Par(42), "energy-dispersive peaks have no axial divergence");
     }
   }
+  // (a phase of |Jbt| 3 may take its cell from its hkl file)
   control_reader::Given_Value v;
-  for (int i = 1; i <= 6; ++i)
+  for (int i = 1; i <= 6 && std::abs(p.Jbt) != 3; ++i)
     if (given(&kp.Prof_Par(5 + i), v) && std::abs(std::strtod(v.Word.c_str(), nullptr) - kp.Cell_Par(i)) >
                                              1.0e-4 * std::max(1.0, std::abs(double(kp.Cell_Par(i)))))
       not_used_line(Cell_Names[i - 1], v,
@@ -175,7 +184,8 @@ void List_Unused_Profile_Values(int ph, int ip, bool first_pass) {
   for (const auto& [name, value] : {std::pair{"Rmua", &kp.RMua}, std::pair{"Rmub", &kp.RMub}, std::pair{"Rmuc", &kp.RMuc}})
     not_used(name, value, "only patterns of integrated intensities take it");
   if (!first_pass) return;
-  if (std::abs(p.Jbt) != 4) not_used("Furth", &p.Furth, "only phases of rigid bodies (Jbt 4) have further parameters");
+  if (std::abs(p.Jbt) != 4 && std::abs(p.Jbt) != 6)
+    not_used("Furth", &p.Furth, "only rigid-body (Jbt 4) and symmetry-mode (Jbt 6) phases have further parameters");
   if (p.Jbt == 0 || std::abs(p.Jbt) == 2 || std::abs(p.Jbt) == 6)
     for (int i = 1; i <= p.Nat; ++i) {
       const cm::Atom_Type& atom = cm::Atoms(cm::Atom_Offset(ph) + i);
