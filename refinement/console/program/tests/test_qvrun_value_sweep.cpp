@@ -1,28 +1,31 @@
-// Every value of the job, instrument, pattern, phase, atom, profile and
+// The values of the job, instrument, pattern, phase, atom, profile and
 // microstructure lines of a constant-wavelength control file (X-rays with
-// the K-alpha doublet, neutrons) and of an energy-dispersive one, changed
-// alone, moves what it stands for, by the amount its formula gives where
-// the formula can be worked out here apart from the program: a zero, a
-// displacement, a wavelength or a cell edge moves the reflections of the
-// calculated-profile file to their positions; U, V, W and the size and
-// strain terms move the widths of the listing's reflections, X and Shape1
-// their mixing, the scale, the geometry and polarisation values their
-// intensities, the overall and atomic displacements and the preferred
-// orientation their corrections; the background values move the background
-// of every point. Two ways of giving one model give one result (every Biso
-// raised or the overall B raised; the phase's own zero or the pattern's). A
-// value that the job does not use leaves every result as it was, and the
-// listing says that it is not used.
+// the K-alpha doublet or one wavelength, neutrons) and of an
+// energy-dispersive one, each changed alone, move what they stand for, by
+// the amount their formula gives where it can be worked out here apart from
+// the program: a zero, a displacement, a wavelength or a cell edge moves the
+// reflections of the calculated-profile file to their positions; U, V, W
+// and the size and strain terms move the widths of the listing's
+// reflections, X and Shape1 their mixing, the scale, the geometry and
+// polarisation values their intensities, the overall and atomic
+// displacements and the preferred orientation their corrections; the
+// background values move the background of every point. Two ways of giving
+// one model give one result (every Biso raised or the overall B raised; the
+// phase's own zero or the pattern's). A value that the job does not use
+// leaves every result as it was, and the listing says that it is not used.
+// The control file that each changed run writes reads again to the same
+// pattern.
 //
 // Each row of the tables is one value: the job it is changed in, the lines
 // that set the scene for it (in both runs), the change, and what must
-// follow. The jobs are calculations (no cycle), a few rows a refinement of
-// a pattern the program simulated from the same job.
+// follow. The jobs are calculations (no cycle); a few rows refine a pattern
+// that the program simulated from the scene.
 
 #include "qvrun_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -357,7 +360,7 @@ struct Change {
   Edits scene;       // in both runs
   Edits change;      // the value changed
   Check check;
-  bool refined = false;  // a refinement (no parameter refined) of a pattern simulated from the scene
+  bool refined = false;  // a refinement of a pattern simulated from the scene, not a calculation
 };
 
 std::ostream& operator<<(std::ostream& out, const Change& c) { return out << c.name; }
@@ -375,7 +378,7 @@ void each_row(const Runs& r, F&& f) {
   }
 }
 
-// d-spacing and 2theta of the base run's reflections, by indices.
+// The d-spacing of a reflection in the base run's listing (0 when not listed).
 double spacing_of(const Runs& r, const Tick& t) {
   for (const Row& row : r.base.rows)
     if (row.h == t.h && row.k == t.k && row.l == t.l) return row["d-hkl"];
