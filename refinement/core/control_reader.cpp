@@ -129,6 +129,16 @@ void add_origin_of(const void* item) {
     }
 }
 
+void same_origin(const void* model, const void* read) {
+  for (auto o = Item_Origins.rbegin(); o != Item_Origins.rend(); ++o)
+    if (o->item == read) {
+      Item_Origin copy = *o;
+      copy.item = model;
+      Item_Origins.push_back(copy);
+      return;
+    }
+}
+
 void report_value(std::string_view message, std::string_view record, int line) {
   lsu::findfmt_messages = lsu::Message_Lines_Type{};
   add_error_line(message);
@@ -1006,6 +1016,12 @@ float Shape1_As_Read(int k, int p, float in_file) {
   if (npr < 4 || npr == 7) return 0.0f;
   if (npr == 5 && in_file < 1.0e-5f) return 1.0e-5f;
   return in_file;
+}
+
+Given_Value Given_At(const void* item) {
+  for (auto o = detail::Item_Origins.rbegin(); o != detail::Item_Origins.rend(); ++o)
+    if (o->item == item) return {o->line, o->field, o->word};
+  return {};
 }
 
 std::string Where_Read(const void* item) {

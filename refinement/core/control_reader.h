@@ -133,6 +133,15 @@ std::string Text_To_Write(const std::vector<Text_As_Read>& read, int i, const st
 // values that the run checks after the reading.
 std::string Where_Read(const void* item);
 
+// The line and field (from 1) that the last reading of the control file took
+// the value at item from, and the field as the line writes it; line 0 for a
+// value that the line reader did not read.
+struct Given_Value {
+  int Line = 0, Field = 0;
+  std::string Word;
+};
+Given_Value Given_At(const void* item);
+
 // What the reading makes of a value that the file gives, by the rules that
 // complete or mark it, in the model as it stands: the Ls2 of pattern p (the
 // plotted pattern is marked 4), the Irf of phase k in pattern p (integrated

@@ -83,24 +83,30 @@ struct Item_Origin {
   const void* item;
   int line;
   int field;
+  std::string word;  // the field as the line writes it
 };
 inline std::vector<Item_Origin> Item_Origins;
+
+// Word n (from 1) of a text of values separated by blanks or commas; empty past the last.
+std::string value_word(std::string_view text, int n);
 
 template <class T>
 void note_origins(int line, int& field, T& item) {
   if constexpr (requires { item.begin(); } && !std::is_same_v<std::remove_cv_t<T>, std::string>) {
     for (auto& v : item) note_origins(line, field, v);
   } else {
-    Item_Origins.push_back({static_cast<const void*>(&item), line, ++field});
+    ++field;
+    Item_Origins.push_back({static_cast<const void*>(&item), line, field, value_word(Current_Line, field)});
   }
 }
+
+// Gives the model's item the origin of the value it was made from (a value
+// read into a local and taken into the model where a rule lets it).
+void same_origin(const void* model, const void* read);
 
 // Appends to the error report the line and field the value at item was read
 // from (nothing for a value the line reader did not read).
 void add_origin_of(const void* item);
-
-// Word n (from 1) of a text of values separated by blanks or commas; empty past the last.
-std::string value_word(std::string_view text, int n);
 
 // Sets the error report for a value of line `line` that cannot be taken: the
 // message, the record, and the line to check (none when `line` is 0).

@@ -117,14 +117,23 @@ bool read_wavelength_line(int p) {
     pat.Lambda(1) = lambda1;
     pat.Lambda(2) = lambda2;
     pat.Lambda_Ratio(2) = ratio;
+    same_origin(&pat.Lambda(1), &lambda1);
+    same_origin(&pat.Lambda(2), &lambda2);
+    same_origin(&pat.Lambda_Ratio(2), &ratio);
     if (!sound_ratio(ratio) || !sound_wavelengths(pat, ratio != 0.0f)) return false;
     Wavelength_Lines[p] = {lsu::findfmt_line, lsu::trim(Current_Line), ratio != 0.0f};
   }
   const bool cthm_read = !(from_file && irf.Irf_Cthm_Given);
   const int iabscor = pat.muR(1) < 0.0f ? 4 : pat.muR(1) > 1.0e-4f ? (pat.Ilo == 2 ? 1 : 2) : pat.Iabscor;
   if (!sound_instrument(pat, iabscor, cthm_read, cthm)) return false;
-  if (cthm_read) pat.Cthm = cthm;
-  if (!(from_file && irf.Irf_Rpolarz_Given)) pat.Rpolarz = rpolarz;
+  if (cthm_read) {
+    pat.Cthm = cthm;
+    same_origin(&pat.Cthm, &cthm);
+  }
+  if (!(from_file && irf.Irf_Rpolarz_Given)) {
+    pat.Rpolarz = rpolarz;
+    same_origin(&pat.Rpolarz, &rpolarz);
+  }
   pat.Iabscor = iabscor;
   pat.muR(1) = std::abs(pat.muR(1));
   pat.Ratio_Neg = pat.Lambda_Ratio(2) < 0.0f ? 1 : 0;
@@ -188,7 +197,10 @@ bool read_instrument_lines() {
 void take_range(int p, const std::array<float, 5>& range) {
   Pattern_Type& pat = Patterns(p);
   float* fields[] = {&pat.Thmin, &pat.Step, &pat.Thmax, &pat.PSD, &pat.Sent0};
-  for (int i = 0; i < 5; ++i) *fields[i] = pat.Res != 0 ? std::max(range[i], *fields[i]) : range[i];
+  for (int i = 0; i < 5; ++i) {
+    *fields[i] = pat.Res != 0 ? std::max(range[i], *fields[i]) : range[i];
+    same_origin(fields[i], &range[i]);
+  }
 }
 
 // W3: the cycle line and the range lines.

@@ -30,7 +30,10 @@ bool read_pair(latx::barray1<float>& par, latx::barray1<float>& code, const std:
   std::array<float, N> v{};
   const std::string types(N, 'f');
   if (!read_line(types, std::span<float>(v))) return false;
-  for (std::size_t i = 0; i < N; ++i) par(slots[i]) = v[i];
+  for (std::size_t i = 0; i < N; ++i) {
+    par(slots[i]) = v[i];
+    same_origin(&par(slots[i]), &v[i]);
+  }
   if (!read_line(types, std::span<float>(v))) return false;
   for (std::size_t i = 0; i < N; ++i) code(slots[i]) = v[i];
   return true;

@@ -80,12 +80,23 @@ void write_zero_line(int p) {
     line("! Zero_i+SHF      Dtt1_i+SHF     TwoThetaBank (Only shifts are refined)");
     put("(A,3F14.5)", "!", irf.Irf_Zero + v(1), irf.Irf_Dtt1 + v(2), irf.Irf_2Theta_Bank);
   }
+  // The line ends after the bank unless MORE asks for the microabsorption or
+  // background-profile lines that follow: then the bank's code (always 0) and
+  // MORE, in the fields where the reader takes them.
+  const bool more = pat.Patt_More != 0;
+  const std::string bank = more ? "   2ThetaBank    Code MORE -> Patt#" : "   2ThetaBank  -> Patt#";
   if (tof) {
-    put("(A,A,I2)", "!    Zero    Code      Dtt1    Code", "      Dtt2    Code   2ThetaBank  -> Patt#", p);
-    put("(3(F10.3,f8.2),f10.3,i4)", v(1), c(1), v(2), c(2), v(3), c(3), v(9));
+    put("(A,A,A,I2)", "!    Zero    Code      Dtt1    Code", "      Dtt2    Code", bank, p);
+    if (more)
+      put("(3(F10.3,f8.2),f10.3,f8.2,i4)", v(1), c(1), v(2), c(2), v(3), c(3), v(9), c(9), pat.Patt_More);
+    else
+      put("(3(F10.3,f8.2),f10.3,i4)", v(1), c(1), v(2), c(2), v(3), c(3), v(9));
   } else {
-    put("(A,A,I2)", "!    Zero    Code      StE1    Code", "      StE2    Code    2ThetaBank  -> Patt#", p);
-    put("(3(F10.5,f8.2),f10.3,i4)", v(1), c(1), v(2), c(2), v(3), c(3), v(9));
+    put("(A,A,A,I2)", "!    Zero    Code      StE1    Code", "      StE2    Code ", bank, p);
+    if (more)
+      put("(3(F10.5,f8.2),f10.3,f8.2,i4)", v(1), c(1), v(2), c(2), v(3), c(3), v(9), c(9), pat.Patt_More);
+    else
+      put("(3(F10.5,f8.2),f10.3,i4)", v(1), c(1), v(2), c(2), v(3), c(3), v(9));
   }
   if (tof && pat.Npr == 10) {
     // (a file of either time-of-flight kind may give the thermal constants the peaks add)

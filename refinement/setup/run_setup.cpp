@@ -323,6 +323,7 @@ void pattern_io_options(int ip) {
     both(format_line("(a,i2)", " => Absorption correction type:", pp.Iabscor));
   }
   both(format_line("(a,f8.2)", " => Base of peaks: 2.0*HW*", pp.Wdt));
+  List_Unused_Pattern_Values(ip);
 }
 
 }  // namespace
@@ -467,15 +468,18 @@ void List_Io_Options() {
 
 void List_Cycles() {
   cm::Job_Options_Type& jo = cm::Job_Options;
-  bool calculation = jo.Cry >= 2;
+  bool calculated_pattern = false;
   for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     const int job = std::abs(cm::Patterns(ip).Job);
-    if (job >= 2 && job != 4) calculation = true;
+    if (job >= 2 && job != 4) calculated_pattern = true;
   }
+  const bool calculation = jo.Cry >= 2 || calculated_pattern;
   jo.NCY_Asked = jo.NCY;
   if (calculation) jo.NCY = 1;
   out("");
   out(format_line("(a,i4)", " => Number of cycles: ", jo.NCY));
+  if (calculated_pattern && jo.Cry == 0 && jo.NCY_Asked > 1)
+    Not_Used("NCY", &jo.NCY, "a calculated pattern takes one cycle");
   out(format_line("(a,a,f5.2)", " => Relaxation factors ==>", "    for coordinates: ", jo.R_at));
   out(format_line("(a,f5.2)", " => for anisotropic temperature factors: ", jo.R_an));
   // a refinement of integrated intensities (Cry 1) relaxes the shifts of its scale factors by R_pr as well

@@ -78,8 +78,6 @@ inline latx::barray1<float> First_Site_Occupation = run_arrays::filled(run_dimen
 inline latx::barray2<float> Cell_Volume = run_arrays::filled(run_dimensions::NPHT, run_dimensions::Max_Patterns, 0.0f);
 // Per phase: the converted cell limits (column 1 the low cell, 2 the high cell).
 inline latx::barray2<float> Cell_Limit_Cells = run_arrays::filled(6, 2 * run_dimensions::NPHT, 0.0f);
-// Additional background profiles: (point, profile, pattern).
-inline latx::barray3<float> BKPROF;
 // Wavelengths of a fixed incident-spectrum histogram: (point, pattern); the
 // fluxes stand in the pattern's BK column.
 inline latx::barray2<float> SpectrumLambda;

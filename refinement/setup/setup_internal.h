@@ -76,6 +76,15 @@ void Search_Settings_And_Names();
 // warning; the control-file writer turns the marked ones back.
 void Angular_Limits_To_Radians();
 void Least_Squares_Checks();
+// The listing line of a value at item of the control file that the run does
+// not use, when the file gives it other than 0: its name, the field as the
+// file writes it with its line and field, and the reason.
+void Not_Used(std::string_view name, const void* item, std::string_view reason);
+// The listing lines of the values of pattern ip, and of phase ph in pattern
+// ip (its own values as well on its first pattern), that the file gives and
+// the run does not use.
+void List_Unused_Pattern_Values(int ip);
+void List_Unused_Profile_Values(int ph, int ip, bool first_pass);
 
 }  // namespace run_setup::detail
 

@@ -13,6 +13,7 @@
 #include "latx_math_general.h"
 #include "listing_fields.h"
 #include "observed_data.h"
+#include "profile_arrays.h"
 #include "run_control.h"
 #include "run_dimensions.h"
 #include "run_files.h"
@@ -148,7 +149,7 @@ void global_parameters(int ip) {
   } else if (pp.Uni == 2) {
     pair(" =>    s=1/d to Energy(Kev) coefficient dtt1 and code: ", 2, "(a,2f10.3)");
     pair(" =>    s=1/d to Energy(Kev) coefficient dtt2 and code: ", 3, "(a,2f10.3)");
-    out(format_line("(a,f10.3)", " => X-rays Energy Dispersive 2theta detector angle: ", glb(ip, 9)));
+    out(format_line("(a,f10.3)", " => X-rays Energy Dispersive 2theta detector angle: ", pp.Bank_2Theta));
   } else if (pp.Shift_Form_Flag) {
     pair(" => Perpendicular Displacement parameter and code: ", 2, "(a,2f8.2)");
     pair(" => Parallel      Displacement parameter and code: ", 3, "(a,2f8.2)");
@@ -288,6 +289,7 @@ void pattern_points(int ip) {
 
 void additional_backgrounds(int ip) {
   cm::Pattern_Type& pp = cm::Patterns(ip);
+  latx::barray3<float>& BKPROF = profile_arrays::BKPROF;
   if (!BKPROF.allocated()) {
     int points = 1, profiles = 1;
     for (int q = 1; q <= rd::Max_Patterns; ++q) {
@@ -794,6 +796,7 @@ void Fixed_Background(int ip) {
       wa::BK(npts, ip) = wa::BK(npts - 1, ip);
     }
   }
+  const latx::barray3<float>& BKPROF = profile_arrays::BKPROF;
   if ((pp.Patt_More == 2 || pp.Patt_More == 3) && BKPROF.allocated())
     for (int j = 1; j <= std::min(npts, BKPROF.extent(1)); ++j)
       for (int k = 1; k <= std::min(pp.N_Add_Back, BKPROF.extent(2)); ++k)

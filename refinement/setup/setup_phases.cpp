@@ -964,7 +964,10 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
     const int k = offset + j;
     const cm::Atom_Type& a = cm::Atoms(k);
     Site_Occupation(j) = Mult(k) > 0 ? factor.chemical[std::size_t(j - 1)] : 0.0f;
-    std::string symbol = lsu::u_case(a.N_t == 1 ? a.Typ.substr(1, 2) : a.N_t == 4 ? a.Atom.substr(0, 2) : a.Typ.substr(0, 2));
+    // N_t 1 marks a magnetic atom, whose form factor (MFE3) names the element
+    // after its first letter; in a nuclear phase the value is no kind at all
+    const bool magnetic = a.N_t == 1 && std::abs(p.Jbt) == 10;
+    std::string symbol = lsu::u_case(magnetic ? a.Typ.substr(1, 2) : a.N_t == 4 ? a.Atom.substr(0, 2) : a.Typ.substr(0, 2));
     symbol.resize(2, ' ');
     if (symbol[1] < 'A' || symbol[1] > 'Z') symbol[1] = ' ';
     float e = 1.0f;

@@ -387,6 +387,7 @@ void Phase_Profiles(int ph) {
         for (const int s : {int(X), int(Y)})
           if (pp.Prof_Par(s) < 0.0f) pp.Prof_Par(s) = 0.001f;
       }
+      List_Unused_Profile_Values(ph, ip, first_pass);
       if (pat.Nor == 2 || pat.Nor == 3) {
         out(format_line("(a,2i4)", " =>  March-Dollase multi-axial model for preferred orientation (naxes, NOrstp)", pp.naxes,
                         pp.N_Int_steps));
