@@ -7,7 +7,8 @@
 // asked for that is not simulated fails the run; the CIF results give the
 // temperature of an import file and the value of a WAVE line as given, and
 // WRITE_Z the integer part of Z. The CFL files of the suite's other programs
-// run through, their own keywords passed over.
+// run through, their own keywords passed over, and the TIDY file takes the
+// coordinates into the cell as INSIDE does.
 // Fixture: pbso4-start.cif (PbSO4, its formula "O4 Pb S" in double quotes,
 // weight 303.26, Z 4).
 #include <gtest/gtest.h>
@@ -1035,6 +1036,21 @@ TEST(IoRuns, CflFilesOfTheSuitesProgramsRunAndKeepTheirOutputs) {
     EXPECT_NE(suite_testing::read_file("screen.txt").find("  > Unknown CELLPARAM keyword !\n"), std::string::npos) << c.what;
     EXPECT_FALSE(fs::exists("tabulon.ins")) << c.what;
   }
+}
+
+// CREATE_TIDY brings the coordinates into the cell by the rule of INSIDE:
+// -1.2 0 2.3 is 0.8 0 0.3 in both (the TIDY file had -0.20 0 1.30).
+TEST(IoRuns, TidyFileAndInsideBringCoordinatesIntoTheCellAlike) {
+  suite_testing::in_scratch_dir here;
+  tabulon_runs::empty_folder();
+  std::ofstream("t.cfl") << "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM C1 C -1.2 0 2.3\nATOM C2 C 0.25 1.0 -0.5\nCREATE_TIDY\nINSIDE\n";
+  ASSERT_EQ(run_tabulon({"t.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  const std::string tidy = suite_testing::read_file("tabulon_tidy.dat");
+  EXPECT_NE(tidy.find("\nC1     0.80000   0.00000   0.30000   1.00000\n"), std::string::npos) << tidy;
+  EXPECT_NE(tidy.find("\nC2     0.25000   1.00000   0.50000   1.00000\n"), std::string::npos) << tidy;
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("  ATOM     C1     C  0.800000  0.000000  0.300000\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  ATOM     C2     C  0.250000  1.000000  0.500000\n"), std::string::npos) << screen;
 }
 
 }  // namespace
