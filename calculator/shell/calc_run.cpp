@@ -813,10 +813,13 @@ int tabulon_main() {
     write_end_messages_and_stop();
   }
   cs::menu_session = true;
+  // The setting skips the menu once, into the interactive mode; the menu is
+  // shown when that ends. The setting itself stays as the settings file gave it.
+  bool skip_menu = cs::skip_start_menu;
   for (;;) {
     std::string choice = "1";
-    if (cs::skip_start_menu) {
-      cs::skip_start_menu = false;
+    if (skip_menu) {
+      skip_menu = false;
     } else {
       for (const char* line : {"  ", "  ****           TABULON main menu          ****", "  ", "     1. Interactive mode",
                                "     2. Read keywords list from input file", "     3. User's guide",

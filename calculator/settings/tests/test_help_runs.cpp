@@ -242,4 +242,28 @@ TEST(ManualRuns, EntriesNameTheKeywordsTheyNeed) {
   EXPECT_EQ(manual.find("mandatory keyword", cell), std::string::npos);
 }
 
+// The settings listing shows skip_start_menu as the settings file gives it,
+// whether the start menu was skipped or not (after the skipped menu it
+// listed "skip_start_menu = 0 ! Start menu ON").
+TEST(SettingsRuns, SkipStartMenuIsListedAsGiven) {
+  const struct {
+    const char* value;
+    const char* typed;  // the menu's choice, when it is shown
+    const char* line;
+  } cases[] = {{"1", "", "     > skip_start_menu            = 1           ! Skip start menu\n"},
+               {"0", "1\n", "     > skip_start_menu            = 0           ! Start menu ON\n"}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("tabulon.ini") << "[OPTIONS]\nskip_start_menu = " << c.value << "\n";
+    ASSERT_EQ(run_tabulon({}, std::string(c.typed) + "SETTING\nexit\n0\n"), 0);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.line), std::string::npos) << c.value << "\n" << screen;
+    // The menu stands before the first prompt only when it is not skipped.
+    const std::size_t menu = screen.find("TABULON main menu"), prompt = screen.find("> Enter keyword:");
+    ASSERT_NE(prompt, std::string::npos);
+    EXPECT_EQ(menu < prompt, c.value[0] == '0') << c.value << "\n" << screen;
+  }
+}
+
 }  // namespace
