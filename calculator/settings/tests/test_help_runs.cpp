@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "latx_string_utilities.h"
 #include "suite_testing.h"
 #include "tabulon_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace lsu = latx_string_utilities;
 using tabulon_runs::empty_folder;
 using tabulon_runs::run_tabulon;
 
@@ -240,6 +242,49 @@ TEST(ManualRuns, EntriesNameTheKeywordsTheyNeed) {
   const std::size_t cell = manual.find("    > CELL:");
   ASSERT_NE(cell, std::string::npos);
   EXPECT_EQ(manual.find("mandatory keyword", cell), std::string::npos);
+}
+
+// The facility lines of the presentation text, as HEADER, the full manual
+// and the HTML guide write it: each of the facilities, molecular weight and
+// density and the conversion of displacement parameters among them (both were
+// left out), the hkl files among the transformations and the absorption for
+// X-rays and neutrons, the same lines in the three.
+TEST(ManualRuns, PresentationListsEveryFacility) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  // The lines from the heading to the closing "...", each without the prefix of its channel.
+  const auto facilities = [](const std::string& text, std::size_t prefix) {
+    std::vector<std::string> block;
+    bool in = false;
+    for (const std::string& l : lines_of(text)) {
+      const std::string line = l.size() > prefix ? l.substr(prefix) : std::string();
+      if (line == "    Facilities implemented in Tabulon:") in = true;
+      if (!in) continue;
+      block.push_back(line);
+      if (line.starts_with("     ...")) break;
+    }
+    return block;
+  };
+  std::ofstream("h.cfl") << "HEADER\n";
+  ASSERT_EQ(run_tabulon({"h.cfl"}), 0);
+  const std::vector<std::string> header = facilities(suite_testing::read_file("screen.txt"), 2);
+  ASSERT_EQ(header.size(), 23u) << suite_testing::read_file("screen.txt");
+  std::string joined;
+  for (const std::string& l : header) joined += " " + lsu::trim(lsu::adjustl(l));
+  for (const char* facility :
+       {". unit cell volume", ". space group information: features, Wyckoff positions, symmetry operators, extinction",
+        "of reflections, with a propagation vector", ". generation of hkl lists", "for X-rays, neutrons and electrons",
+        ". simulation of X-ray and neutron powder diffraction patterns",
+        "distances and angles, connectivity, bond valence sums, centroids", ". atomic data:",
+        ". molecular weight and density", ". absorption coefficient and transmission of a crystal, for X-rays and neutrons",
+        ". transformations of the cell, of the atomic coordinates and of hkl files", "hkl files", "sorting",
+        ". search for the systematic extinctions and for the space group", ". conversion of displacement parameters",
+        ". HTML report from a CIF file"})
+    EXPECT_NE(joined.find(facility), std::string::npos) << facility << "\n" << joined;
+  ASSERT_EQ(run_tabulon({"HELP"}), 0);
+  EXPECT_EQ(facilities(suite_testing::read_file("TABULON_manual.txt"), 2), header);
+  ASSERT_EQ(run_tabulon({"HTML"}), 0);
+  EXPECT_EQ(facilities(suite_testing::read_file("tabulon.html"), 0), header);
 }
 
 // The settings listing shows skip_start_menu as the settings file gives it,
