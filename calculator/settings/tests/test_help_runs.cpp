@@ -287,6 +287,45 @@ TEST(ManualRuns, PresentationListsEveryFacility) {
   EXPECT_EQ(facilities(suite_testing::read_file("tabulon.html"), 0), header);
 }
 
+// The keyword manual gives what the reader takes: each key of SORT that its
+// entry names sorts the file, the arguments SHELX and ONE_LINE of
+// WRITE_SYM_OP that it now names give their lists, and each identical keyword
+// it lists is WRITE_SYM_OP (it gave SORT the keys F2, SIG and I/SIG, which
+// the reader refuses, WRITE_SYMP, which it does not know, and no argument).
+TEST(ManualRuns, SortAndWriteSymOpTakeWhatTheirEntriesName) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  ASSERT_EQ(run_tabulon({"HELP", "SORT", "WRITE_SYM_OP"}), 0);
+  const std::string manual = suite_testing::read_file("TABULON_manual.txt");
+  // The identical keywords of WRITE_SYM_OP, as its entry lists them.
+  std::vector<std::string> names;
+  const std::size_t at = manual.find(". identical keywords:", manual.find("> WRITE_SYM_OP:"));
+  ASSERT_NE(at, std::string::npos) << manual;
+  std::istringstream list(manual.substr(at, manual.find("    > ", at) - at));
+  for (std::string word; list >> word;) {
+    if (word.back() == ',') word.pop_back();
+    if (word.starts_with("WRITE_")) names.push_back(word);
+  }
+  EXPECT_EQ(names.size(), 6u) << manual;
+  for (const char* key : {"D", "STL", "THETA", "INT", "ISIG", "PLOT", "OUT_n"})
+    EXPECT_NE(manual.find(key, manual.find("> SORT:")), std::string::npos) << key;
+  for (const char* word : {"SHELX", "ONE_LINE"})
+    EXPECT_NE(manual.find(word, manual.find("> WRITE_SYM_OP:")), std::string::npos) << word;
+  std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   1   1   1   20.00    2.00\n   2   0   0  300.00    3.00\n";
+  std::string typed = "CELL 5 6 7 90 90 90\nWAVE 0.71073\nSPGR P 21/c\nFILE r.hkl NO_STAT\n";
+  for (const char* key : {"D", "STL", "THETA", "INT", "ISIG"}) typed += std::string("SORT ") + key + "\n0 0\n";
+  typed += "WRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\n";
+  for (const std::string& n : names) typed += n + "\n";
+  ASSERT_EQ(run_tabulon({}, typed + "exit\n0\n"), 0) << suite_testing::read_file("screen.txt");
+  const std::string screen = suite_testing::read_file("screen.txt");
+  for (const char* refusal : {"Unknown", "Warning"}) EXPECT_EQ(screen.find(refusal), std::string::npos) << screen;
+  for (const char* order : {"r_sort_d.hkl", "r_sort_stl.hkl", "r_sort_theta.hkl", "r_sort_i.hkl", "r_sort_isig.hkl"})
+    EXPECT_TRUE(fs::exists(order)) << order << "\n" << screen;
+  EXPECT_NE(screen.find("  SYMM -x,y+1/2,-z+1/2\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  Symmetry operators (for Symmetry Calculator [Tabulo]):\n"), std::string::npos) << screen;
+  EXPECT_EQ(tabulon_runs::count_of(screen, ">>> SYMMETRY OPERATORS FOR: P 21/C <<<"), int(names.size())) << screen;
+}
+
 // The settings listing shows skip_start_menu as the settings file gives it,
 // whether the start menu was skipped or not (after the skipped menu it
 // listed "skip_start_menu = 0 ! Start menu ON").
