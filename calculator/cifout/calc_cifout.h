@@ -106,7 +106,8 @@ std::string CIF_plain(std::string_view tag);
 // A _chemical_formula_sum as this program writes it: each species as its
 // symbol is written, apart from the others, with its count right after it, as
 // short as it can be written; a count that an older file wrote apart
-// ("Fe 6.10") is the species' count ("Fe6.1").
+// ("Fe 6.10") is the species' count ("Fe6.1"). A formula whose species do not
+// read is written as it is given.
 std::string CIF_formula_sum(std::string_view formula);
 // A word of a CIF line as it stands in the file: a quoted value keeps its quotes.
 std::string as_written(const latx_cif_values::Cif_Word& w);
@@ -163,9 +164,10 @@ void embed_SHELX_files(std::string_view main_cif, bool include_hkl);
 // Copies the atom and geometry loops of the main CIF in fixed columns.
 void copy_archive_loops(std::string_view main_cif, bool format80);
 // Whether the numbers that an archive copies from the CIF (the cell, the
-// experiment and refinement items, the atom and geometry loops) are finite
-// numbers read whole, or unknown ("?", "."); each that is not is said with
-// the file and line and counted as an input error.
+// experiment and refinement items, the dispersion corrections of the atom
+// types, the atom and geometry loops) are finite numbers read whole, or
+// unknown ("?", "."); each that is not is said with the file and line and
+// counted as an input error.
 bool archive_numbers_readable(const std::string& file);
 // Builds the archive CIF from the input CIFs; the name written, empty on failure.
 std::string create_archive_CIF(std::vector<std::string> inputs);

@@ -2,12 +2,10 @@
 // CIF, the SHELXL result and reflection files embedded as text fields, the
 // atom and geometry loops in fixed columns, and the builder that assembles it.
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "calc_cifout.h"
 #include "calc_geometry.h"
@@ -561,34 +559,13 @@ void take_operator_lines(const std::vector<std::string>& lines) {
 
 std::string CIF_formula_sum(std::string_view formula) {
   // A formula that the structure readers read is written as they read it,
-  // each symbol begun by its capital ("PbSO4" as Pb S O4, "CH4" as C H4).
-  if (std::vector<std::pair<std::string, float>> species;
-      latx_structure_files::CIF_Formula_Species(formula, species) && !species.empty()) {
-    std::string out;
-    for (const auto& [symbol, count] : species) out += " " + calc_geometry::formula_piece(symbol, count);
-    return lsu::trim(lsu::adjustl(out));
-  }
-  std::istringstream in{std::string(formula)};
-  std::vector<std::string> words;
-  for (std::string f; in >> f;) words.push_back(f);
-  // A word of species written together ("C12H12Cl2O2", "NaCl") is one piece
-  // for each: a capital after a digit or a small letter begins the next.
-  std::vector<std::string> pieces;
-  for (const std::string& word : latx_structure_files::CIF_Formula_Words(words))
-    for (std::size_t i = 0; i < word.size(); ++i) {
-      const bool next = i > 0 && std::isupper(static_cast<unsigned char>(word[i])) &&
-                        (std::isdigit(static_cast<unsigned char>(word[i - 1])) || word[i - 1] == '.' ||
-                         std::islower(static_cast<unsigned char>(word[i - 1])));
-      if (i == 0 || next) pieces.emplace_back();
-      pieces.back() += word[i];
-    }
+  // each symbol begun by its capital ("PbSO4" as Pb S O4, "CH4" as C H4); one
+  // they do not read is written as the file gives it.
+  std::vector<std::pair<std::string, float>> species;
+  if (!latx_structure_files::CIF_Formula_Species(formula, species) || species.empty())
+    return lsu::trim(lsu::adjustl(formula));
   std::string out;
-  for (const std::string& f : pieces) {
-    const std::size_t digits = std::min(f.find_first_of(".-0123456789"), f.size());
-    float count = 1.0f;
-    const bool counted = digits > 0 && (digits == f.size() || calc_shell::read_real(f.substr(digits), count));
-    out += " " + (counted ? calc_geometry::formula_piece(f.substr(0, digits), count) : f);
-  }
+  for (const auto& [symbol, count] : species) out += " " + calc_geometry::formula_piece(symbol, count);
   return lsu::trim(lsu::adjustl(out));
 }
 
@@ -616,8 +593,9 @@ bool archive_numbers_readable(const std::string& file) {
       "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_u_iso_or_equiv",
       "_atom_site_b_iso_or_equiv", "_atom_site_occupancy", "_atom_site_aniso_u_11", "_atom_site_aniso_u_22",
       "_atom_site_aniso_u_33", "_atom_site_aniso_u_23", "_atom_site_aniso_u_13", "_atom_site_aniso_u_12",
-      "_geom_bond_distance", "_geom_angle", "_geom_torsion", "_geom_hbond_distance_dh", "_geom_hbond_distance_ha",
-      "_geom_hbond_distance_da", "_geom_hbond_angle_dha"};
+      "_atom_type_scat_dispersion_real", "_atom_type_scat_dispersion_imag", "_geom_bond_distance", "_geom_angle",
+      "_geom_torsion", "_geom_hbond_distance_dh", "_geom_hbond_distance_ha", "_geom_hbond_distance_da",
+      "_geom_hbond_angle_dha"};
   const std::vector<std::string> lines = file_lines(file);
   bool readable = true;
   auto check = [&](std::size_t i, const std::string& tag, const cv::Cif_Word& word) {

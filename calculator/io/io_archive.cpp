@@ -1,5 +1,6 @@
 // Completion of an archive CIF: the archive is copied line by line into
-// archive_tabulon.cif, some items are replaced by the calculator's values,
+// archive_tabulon.cif, the formulas in the calculator's form, the items it
+// leaves unknown with the calculator's values (a value it gives stays),
 // missing blocks (header box, authors, operators, absorption, SQUEEZE,
 // diffractometer, SHELXL files, end line) are inserted, and the main loops
 // are re-aligned in fixed columns with their decimal points lined up.
@@ -266,18 +267,24 @@ std::optional<Loop> loop_header(const std::string& line) {
   return std::nullopt;
 }
 
-// The dispersion corrections of an atom-type row are numbers read whole, or
-// unknown ("?", "."): one that is not is an input error of the run.
-void check_dispersion(const std::string& row) {
-  const std::vector<std::string> items = split_CIF_row(row);
-  static const char* const names[] = {"_atom_type_scat_dispersion_real", "_atom_type_scat_dispersion_imag"};
-  for (std::size_t k = 2; k < std::min<std::size_t>(items.size(), 4); ++k) {
-    float value = 0.0f, sigma = 0.0f;
-    if (latx_cif_values::cif_number({items[k]}, value, sigma) != latx_cif_values::Cif_Number::bad) continue;
-    write_screen_and_log("  > The atom type row '" + lsu::trim(lsu::adjustl(row)) + "' of the archive: " + names[k - 2] +
-                         " '" + items[k] + "' is no number");
-    ++cs::input_errors;
-  }
+// The names of the loop whose header holds the line just read, in lower case.
+std::vector<std::string> loop_names(const Archive_Lines& in) {
+  std::size_t first = in.next - 1;
+  while (first > 0 && name_alone(in.lines[first - 1])) --first;
+  std::vector<std::string> names;
+  for (std::size_t k = first; k < in.lines.size() && name_alone(in.lines[k]); ++k) names.push_back(first_word(in.lines[k]));
+  return names;
+}
+
+// Whether an atom-type loop has the columns of the layout of its rows: the
+// symbol, the description, the two dispersion corrections and the source.
+// The loops of other columns (form-factor coefficients, neutron scattering
+// lengths) are copied as they stand.
+bool dispersion_loop(const Archive_Lines& in) {
+  static const std::vector<std::string> columns = {"_atom_type_symbol", "_atom_type_description",
+                                                   "_atom_type_scat_dispersion_real",
+                                                   "_atom_type_scat_dispersion_imag", "_atom_type_scat_source"};
+  return loop_names(in) == columns;
 }
 
 // How the values of a re-aligned loop ended.
@@ -288,6 +295,7 @@ enum class Loop_End { empty_line, next_item, end_of_archive };
 // "loop_" or data block, or the archive's end. A comment or a text field among
 // the rows is copied as it is. The line that ended the rows is left in line.
 Loop_End realign_loop(Archive_Lines& in, Loop kind, std::string& line) {
+  const bool laid_out = kind != Loop::atom_type || dispersion_loop(in);
   out(line);
   bool more = false;
   while ((more = in.get(line)) && name_alone(line)) out(line);
@@ -298,8 +306,7 @@ Loop_End realign_loop(Archive_Lines& in, Loop kind, std::string& line) {
     } else if (lsu::adjustl(line).starts_with('#')) {
       out(line);
     } else {
-      if (kind == Loop::atom_type) check_dispersion(line);
-      out(loop_row(kind, line));
+      out(laid_out ? loop_row(kind, line) : line);
     }
   }
   out("");
@@ -349,10 +356,10 @@ void embed_SHELXL_files(const std::string& separator) {
   out(separator);
 }
 
-// The value of a formula item of the archive as CIF reads it, quotes
-// dropped: after the item name, on the next line when the name stands alone,
-// or the lines of a text field between two ";" lines, joined by blanks.
-std::string formula_value(const std::vector<std::string>& lines, std::size_t i, std::string_view item) {
+// The value of an item of the archive as CIF reads it, quotes dropped: after
+// the item name, on the next line when the name stands alone, or the lines of
+// a text field between two ";" lines, joined by blanks.
+std::string item_value(const std::vector<std::string>& lines, std::size_t i, std::string_view item) {
   const std::string& line = lines[i];
   std::string v = lsu::trim(lsu::adjustl(line.substr(std::min(line.find(item) + item.size(), line.size()))));
   if (v.empty() && i + 1 < lines.size() && lines[i + 1].starts_with(";")) {
@@ -380,10 +387,26 @@ std::vector<std::string> CIF_value_lines(const std::string& text) {
 // A formula item rewritten as one value; the lines of the archive's value
 // that follow the item line (a value on the next line, a text field) are dropped.
 void rewrite_formula_item(Archive_Lines& in, const std::string& line, std::string_view item, const std::string& value) {
-  const std::vector<std::string> written = CIF_value_lines(value);
+  // An unknown formula stays unknown: quoted, "?" would be a text.
+  const bool unknown = value == "?" || value == ".";
+  const std::vector<std::string> written = unknown ? std::vector<std::string>{value} : CIF_value_lines(value);
   out(lsu::fit_width(item, 40) + written[0]);
   for (std::size_t k = 1; k < written.size(); ++k) out(written[k]);
   drop_value(in, line, item);
+}
+
+// Whether the archive gives the item whose line was read last a value of its
+// own, anything but the unknown "?" or the inapplicable ".".
+bool value_given(const Archive_Lines& in, std::string_view item) {
+  const std::string v = item_value(in.lines, in.next - 1, item);
+  return !v.empty() && v != "?" && v != ".";
+}
+
+// The item whose line was read last copied as the archive gives it, with its
+// value when that follows the line.
+void copy_item(Archive_Lines& in, const std::string& line, std::string_view item) {
+  out(line);
+  take_value(in, line, item, true);
 }
 
 // An item line whose value is a text of the settings or of a CIF: as it
@@ -457,12 +480,12 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   std::string moiety_text, sum_text;
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (gives_item(lines[i], "_chemical_formula_moiety")) {
-      moiety_text = formula_value(lines, i, "_chemical_formula_moiety");
+      moiety_text = item_value(lines, i, "_chemical_formula_moiety");
       break;
     }
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (gives_item(lines[i], "_chemical_formula_sum")) {
-      sum_text = calc_cifout::CIF_formula_sum(formula_value(lines, i, "_chemical_formula_sum"));
+      sum_text = calc_cifout::CIF_formula_sum(item_value(lines, i, "_chemical_formula_sum"));
       break;
     }
   bool hydrogen_present = false;
@@ -538,7 +561,13 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       out(separator);
       out(separator);
       out("");
-      out("data_" + lsu::u_case(structure_name));
+      // The block takes the job's name, unless a later block of the archive
+      // has it (the phase's block of a folder named after the phase): two
+      // blocks of one name do not read, and the block keeps its own.
+      const std::string block = "data_" + lsu::l_case(structure_name);
+      const bool taken = std::any_of(lines.begin() + std::ptrdiff_t(in.next), lines.end(),
+                                     [&](const std::string& l) { return first_word(l) == block; });
+      out(taken ? line : "data_" + lsu::u_case(structure_name));
       calc_cifout::sample_ID = structure_name;
       continue;
     }
@@ -596,13 +625,29 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       drop_value(in, line, "_atom_sites_solution_hydrogens");
       continue;
     }
+    // The values the pass has of its own (the hydrogen treatment of the
+    // atoms, the programs of the settings) fill the items the archive leaves
+    // unknown; a value the archive gives is the authors' and stays.
     if (contains(line, "_refine_ls_hydrogen_treatment")) {
-      if (hydrogen_present) item_line("_refine_ls_hydrogen_treatment", hydrogen_treatment);
-      drop_value(in, line, "_refine_ls_hydrogen_treatment");
+      if (!hydrogen_present) {
+        drop_value(in, line, "_refine_ls_hydrogen_treatment");
+      } else if (value_given(in, "_refine_ls_hydrogen_treatment")) {
+        copy_item(in, line, "_refine_ls_hydrogen_treatment");
+      } else {
+        item_line("_refine_ls_hydrogen_treatment", hydrogen_treatment);
+        drop_value(in, line, "_refine_ls_hydrogen_treatment");
+      }
       continue;
     }
     if (contains(line, "_diffrn_ambient_temperature") && !device_type_present) {
-      auto put = [&](const char* item) { value_item("_" + std::string(item), device_text(item)); };
+      // A device item that the archive gives keeps its value (but the
+      // monochromator that a D8 VENTURE writes in place of the archive's).
+      auto put = [&](const char* item) {
+        const std::string name = "_" + std::string(item);
+        const bool replaced = D8V && name == "_diffrn_radiation_monochromator";
+        if (replaced || std::none_of(lines.begin(), lines.end(), [&](const std::string& l) { return gives_item(l, name); }))
+          value_item(name, device_text(item));
+      };
       if (d.device_APEX || d.device_X2S) {
         for (const char* i : {"diffrn_measurement_device_type", "diffrn_measurement_method", "diffrn_detector"}) put(i);
       } else if (d.device_KCCD) {
@@ -621,6 +666,14 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
     if (contains(line, "_diffrn_radiation_monochromator") && D8V) {
       drop_value(in, line, "_diffrn_radiation_monochromator");
       continue;
+    }
+    if (contains(line, "_computing_structure_solution") || contains(line, "_computing_publication_material")) {
+      const std::string_view item = contains(line, "_computing_structure_solution") ? "_computing_structure_solution"
+                                                                                    : "_computing_publication_material";
+      if (value_given(in, item)) {
+        copy_item(in, line, item);
+        continue;
+      }
     }
     if (contains(line, "_computing_structure_solution")) {
       value_item("_computing_structure_solution", device_text("computing_structure_solution"));

@@ -175,21 +175,25 @@ void calcul_global_Rint(std::string_view mode, std::string_view output) {
     // The internal estimate: the mean standard uncertainty of the members.
     mean_sigma /= float(m.size());
     sum_sigma += std::max(std::sqrt(V), mean_sigma);
-    if (m.size() < 2) continue;
     const float u = 1.0f / W;
-    n_equivalent += int(m.size());
     float weighted = 0.0f;
-    for (int j : m) {
-      const float s2 = sig_F2(j) * sig_F2(j);
-      A += std::fabs(mean - F2(j));
-      B += F2(j);
-      C += u * (mean - F2(j)) * (mean - F2(j)) / s2;
-      D += u * (F2(j) / sig_F2(j)) * (F2(j) / sig_F2(j));
-      weighted += F2(j) / s2;
-    }
+    for (int j : m) weighted += F2(j) / (sig_F2(j) * sig_F2(j));
+    // The merged file holds every independent reflection once: a reflection
+    // measured once as it was read, the others by their weighted mean.
     if (merge) {
       const int first = m.front();
-      ru::write_line(hkl_output_unit, rf::format_line("(3I4,2F8.2)", h(first), k(first), l(first), weighted / W, std::sqrt(u)));
+      const bool single = m.size() == 1;
+      ru::write_line(hkl_output_unit, rf::format_line("(3I4,2F8.2)", h(first), k(first), l(first),
+                                                      single ? F2(first) : weighted / W,
+                                                      single ? sig_F2(first) : std::sqrt(u)));
+    }
+    if (m.size() < 2) continue;
+    n_equivalent += int(m.size());
+    for (int j : m) {
+      A += std::fabs(mean - F2(j));
+      B += F2(j);
+      C += u * (mean - F2(j)) * (mean - F2(j)) / (sig_F2(j) * sig_F2(j));
+      D += u * (F2(j) / sig_F2(j)) * (F2(j) / sig_F2(j));
     }
   }
   const int n_groups = int(g.openers.size());

@@ -1215,6 +1215,9 @@ const std::vector<Group>& groups() {
          flag("DIFF") = true;
        }},
       {{"DIST", "DISTANCE", "ATOMIC_DISTANCE"}, [] {
+         // Alone on its line, the word is the distance switch of the
+         // distance program's CFL files, not a request of two atoms.
+         if (cs::nb_arg == 0 && pass_over_suite_keyword(lsu::trim(cs::current_keyword))) return;
          if (cs::nb_arg < 2) return warn_keyword_arguments("2", "DIST");
          if (!needs("DIST", cell_known, distance_cell_message)) return;
          pair_request(cs::distance_requests, cs::input_file_given);

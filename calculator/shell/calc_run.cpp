@@ -1,6 +1,7 @@
 // The main program and its command line, the start menu, batch mode with its
 // fixed order of handlers, interactive mode and the interactive dispatcher.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -345,12 +346,68 @@ void run_keywords() {
 
 // ------------------------------------------------------ interactive mode
 
+namespace {
+
+// The programs of the suite that read a keyword of their CFL files which
+// this program does not read ("gnexdist and Thermex"), empty for a word that
+// none of them reads. A keyword ending in "_" stands for the words it begins;
+// the keywords this program reads too (CELL, LAMBDA, KVEC, ...) are not listed.
+std::string programs_reading(const std::string& keyword) {
+  struct Reader {
+    const char* program;
+    std::array<const char*, 25> keywords;  // the first ones, the rest null
+  };
+  static constexpr Reader readers[] = {
+      {"gnexdist", {"BVPARM", "TDW_CMD", "DMAX", "TOL", "DIST", "DISTANCE", "RESTRAINTS", "RESTR_FILE", "RESTDA",
+                    "SOFTBVS", "MAP", "BVEL", "OUTMAP"}},
+      {"difsim", {"UVWX", "BACKGD", "SIZE_LG", "SUPCEL", "RANDOMB", "REFLIST", "POWFILE"}},
+      {"Radiog", {"PATTERN_", "PHASE_", "RADIATION", "PDFGETFILE", "PDFFORMAT", "PDF_RANGE", "SCALE_FACTOR", "DAMP",
+                  "BROAD", "QMAX", "MODIF", "SUPCEL", "DNS", "RCUT", "SRATIO", "DELTAS", "PAIRFILE", "RESTR_FILE", "BETA",
+                  "VARY", "FIX", "GVARY", "GFIX", "EQUAL"}},
+      {"Thermex", {"SIM_ANN", "COSTNAM", "THRESHOLD", "TEMPARM", "ALGOR_T", "SEEDVAL", "INITCON", "LOCAL_OPT", "OPTI",
+                   "DAMIN", "DMAX", "TOL", "COORD", "RADIATION", "WEIGHT", "DFIX", "AFIX", "TFIX", "VARY", "FIX",
+                   "GVARY", "GFIX", "RESTR_FILE", "BVS_RESTR", "TDW_CMD"}},
+      {"Modevec", {"BASIR", "FULL_GROUP_IR", "LITTLE_GROUP", "SUBL"}},
+      {"Orbiscope", {"ANGFIL", "DETSAMP", "DIFGEOM", "DMIN", "D_MIN", "ELDFIL", "HKLFIL", "LAUE", "RADIATION", "REFFIL"}},
+      {"tridraw", {"MAG_STRUCTURE", "END_MAG_STRUCTURE", "LATTICE", "KVECT", "MSYM", "MATOM", "SKP"}},
+      {"Bodyfix", {"MOLE", "MOLEX", "XYZ_FRAME"}},
+  };
+  const auto reads = [&](const Reader& r) {
+    return std::any_of(r.keywords.begin(), r.keywords.end(), [&](const char* k) {
+      if (k == nullptr) return false;
+      const std::string_view word(k);
+      return word.ends_with('_') ? keyword.starts_with(word) : keyword == word;
+    });
+  };
+  std::vector<std::string> names;
+  for (const Reader& r : readers)
+    if (reads(r)) names.emplace_back(r.program);
+  std::string programs;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    programs += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return programs;
+}
+
+}  // namespace
+
+bool pass_over_suite_keyword(const std::string& keyword) {
+  const std::string programs = programs_reading(keyword);
+  if (programs.empty()) return false;
+  message("  > " + keyword + " as written here is a keyword of " + programs +
+          ", not a TABULON command: the line is passed over");
+  return true;
+}
+
 bool report_unknown_keyword() {
   if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) {
     ++cs::keyword_lines_read;
     return true;
   }
-  message("  > Unknown " + lsu::trim(cs::current_keyword) + " keyword !");
+  // A line of a CFL file of another program of the suite is no fault of the
+  // run: it is said and passed over.
+  const std::string keyword = lsu::trim(cs::current_keyword);
+  if (pass_over_suite_keyword(keyword)) return false;
+  message("  > Unknown " + keyword + " keyword !");
   ++cs::input_errors;
   return false;
 }
@@ -756,10 +813,13 @@ int tabulon_main() {
     write_end_messages_and_stop();
   }
   cs::menu_session = true;
+  // The setting skips the menu once, into the interactive mode; the menu is
+  // shown when that ends. The setting itself stays as the settings file gave it.
+  bool skip_menu = cs::skip_start_menu;
   for (;;) {
     std::string choice = "1";
-    if (cs::skip_start_menu) {
-      cs::skip_start_menu = false;
+    if (skip_menu) {
+      skip_menu = false;
     } else {
       for (const char* line : {"  ", "  ****           TABULON main menu          ****", "  ", "     1. Interactive mode",
                                "     2. Read keywords list from input file", "     3. User's guide",

@@ -221,6 +221,10 @@ std::vector<std::string> command_keyword_aliases();
 // After both parsers took a line: true, and the line counted, when one of
 // them knew its keyword; otherwise the unknown keyword is reported.
 bool report_unknown_keyword();
+// Says that a keyword which this program does not read is one that other
+// programs of the suite read in their CFL files, and that its line is passed
+// over; false, with nothing said, for a word that none of them reads.
+bool pass_over_suite_keyword(const std::string& keyword);
 void READ_CFL_INPUT_FILE(int unit);
 // The SYMM lines read since the last other line, with no space group given,
 // made the group when they are a whole one (the end of a run of SYMM lines).

@@ -372,7 +372,7 @@ TEST_F(Io_Test, CarineFileLines) {
   EXPECT_EQ(lines[20], "Pb\t0+\t-0.10000\t0.25000\t0.16700\t1\t0.33");
 }
 
-TEST_F(Io_Test, TidyShiftsCoordinatesOnce) {
+TEST_F(Io_Test, TidyBringsCoordinatesIntoTheCell) {
   cs::nb_atoms = 1;
   cs::current_atoms(1).label = "C1011   ";
   cs::current_atoms(1).x = {-0.25f, 1.3f, -1.5f};
@@ -382,7 +382,7 @@ TEST_F(Io_Test, TidyShiftsCoordinatesOnce) {
   const auto lines = file_lines("x_CIF_tidy.dat");
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], " P 21/C");
-  EXPECT_EQ(lines[3], "C101   0.75000   0.30000  -0.50000   1.00000");
+  EXPECT_EQ(lines[3], "C101   0.75000   0.30000   0.50000   1.00000");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,35 @@ const std::string* line_starting(const std::vector<std::string>& lines, const st
   return nullptr;
 }
 
+// Two independent readers of a CIF file as a list of blocks, each a map of
+// its items (lower case) to their values as text, a loop's to its column:
+// gemmi, with the unknown "?" read as an empty text, and iotbx's strict reader.
+const char* cif_readers =
+    "import gemmi, iotbx.cif, json, sys\n"
+    "def by_gemmi(path):\n"
+    "    blocks = []\n"
+    "    for b in gemmi.cif.read_file(path):\n"
+    "        d = {}\n"
+    "        for it in b:\n"
+    "            if it.pair is not None:\n"
+    "                d[it.pair[0].lower()] = gemmi.cif.as_string(it.pair[1])\n"
+    "            elif it.loop is not None:\n"
+    "                L = it.loop\n"
+    "                for j, tag in enumerate(L.tags):\n"
+    "                    d[tag.lower()] = [gemmi.cif.as_string(L.val(i, j)) for i in range(L.length())]\n"
+    "        blocks.append(d)\n"
+    "    return blocks\n"
+    "def by_iotbx(path):\n"
+    "    m = iotbx.cif.reader(file_path=path, strict=True).model()\n"
+    "    return [{k.lower(): (v if isinstance(v, str) else list(v)) for k, v in m[n].items()} for n in m.keys()]\n";
+
+// Runs tabulon's archive completion in a folder; its exit status.
+int complete_in(const fs::path& folder) {
+  return std::system(("cd '" + folder.string() + "' && env -u TABULON HOME=\"$PWD\" XDG_CONFIG_HOME=\"$PWD\" " +
+                      std::string(TABULON_PROGRAM) + " archive.cif > run.txt 2>&1 < /dev/null")
+                         .c_str());
+}
+
 TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
   suite_testing::in_scratch_dir scratch;
   const fs::path folder = fs::current_path() / "mysample_20261219";
@@ -111,7 +142,8 @@ TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
          "assert len(ops) == 4, ops\n"
          "g = gemmi.find_spacegroup_by_ops(gemmi.GroupOps([gemmi.Op(gemmi.cif.as_string(o)) for o in ops]))\n"
          "assert g.number == 14, g\n"
-         "assert b.find_value('_refine_ls_hydrogen_treatment') == 'mixed'\n"
+         // The archive's own hydrogen treatment stays, whatever the atoms' flags.
+         "assert b.find_value('_refine_ls_hydrogen_treatment') == 'constr'\n"
          "assert gemmi.cif.as_string(b.find_value('_chemical_formula_sum')) == 'C6 H6'\n"
          "assert gemmi.cif.as_string(b.find_value('_chemical_formula_moiety')) == 'C6 H6'\n"
          "x = list(b.find_loop('_atom_site_fract_y'))\n"
@@ -130,9 +162,9 @@ TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
 // regression data): its loops end at the next item or "loop_", not at an
 // empty line, text fields stand among its values, and its hydrogen-bond
 // header goes on after the line that marks it. The completed archive holds
-// every item and loop value of the input, read by gemmi and by iotbx's strict
-// reader, but the two program items that the pass takes from the settings;
-// the anisotropic rows are laid out with their decimal points in columns.
+// every item and loop value of the input as the input gives it, its programs
+// too, read by gemmi and by iotbx's strict reader; the anisotropic rows are
+// laid out with their decimal points in columns.
 TEST(Archive_Completion, PublishedArchiveIsCompletedWhole) {
   suite_testing::in_scratch_dir scratch;
   const fs::path folder = fs::current_path() / "cu3182_20220413";
@@ -154,34 +186,136 @@ TEST(Archive_Completion, PublishedArchiveIsCompletedWhole) {
   if (std::system("/usr/bin/python3 -c 'import gemmi, iotbx.cif' >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
   std::ofstream(folder / "check.py")
-      << "import gemmi, iotbx.cif, sys\n"
-         "def by_gemmi(path):\n"
-         "    blocks = []\n"
-         "    for b in gemmi.cif.read_file(path):\n"
-         "        d = {}\n"
-         "        for it in b:\n"
-         "            if it.pair is not None:\n"
-         "                d[it.pair[0].lower()] = gemmi.cif.as_string(it.pair[1])\n"
-         "            elif it.loop is not None:\n"
-         "                L = it.loop\n"
-         "                for j, tag in enumerate(L.tags):\n"
-         "                    d[tag.lower()] = [gemmi.cif.as_string(L.val(i, j)) for i in range(L.length())]\n"
-         "        blocks.append(d)\n"
-         "    return blocks\n"
-         "def by_iotbx(path):\n"
-         "    m = iotbx.cif.reader(file_path=path, strict=True).model()\n"
-         "    return [{k.lower(): (v if isinstance(v, str) else list(v)) for k, v in m[n].items()} for n in m.keys()]\n"
-         "taken = {'_computing_structure_solution', '_computing_publication_material'}\n"
-         "for read in (by_gemmi, by_iotbx):\n"
+      << cif_readers << "for read in (by_gemmi, by_iotbx):\n"
          "    given, completed = read('archive.cif'), read('archive_tabulon.cif')\n"
          "    assert len(given) == len(completed) == 2, (read, len(completed))\n"
          "    assert sum(len(b) for b in given) == 177, read\n"
          "    for a, b in zip(given, completed):\n"
          "        assert set(b) == set(a), (read, set(a) ^ set(b))\n"
          "        changed = {k for k in a if a[k] != b[k]}\n"
-         "        assert changed <= taken, (read, changed)\n"
+         "        assert not changed, (read, changed)\n"
          "    assert len(completed[0]['_geom_hbond_angle_dha']) == 10, read\n";
   EXPECT_EQ(std::system(("cd '" + folder.string() + "' && /usr/bin/python3 check.py").c_str()), 0);
+}
+
+// The CIF reports that qvrun writes of the bundled PbSO4 jobs, neutron and
+// X-ray, complete into archives that gemmi and iotbx's strict reader read,
+// holding every item and loop value of the report as the report gives it,
+// but the unknown values ("?") of the items the pass fills. The atom types of
+// the neutron report (a scattering length and its source) stopped the run
+// ("'V.F._Sears_Neutr' is no number"), and each row of those of the X-ray
+// report (nine form-factor coefficients and two dispersion corrections over
+// three lines) lost its imaginary correction. In a folder named after the
+// phase (pbso4_20240101), the first block keeps its name, where it took the
+// phase block's (two blocks of one name, which no reader takes).
+TEST(Archive_Completion, ReportsOfQvrunCompleteIntoArchivesTheReadersRead) {
+  const fs::path root = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path();
+  const struct {
+    const char* code;
+    std::vector<const char*> files;
+    const char* atom_type_item;  // a column of the report's atom-type loop
+  } jobs[] = {{"pbso4", {"PBSO4.CWN"}, "_atom_type_scat_length_neutron"},
+              {"pbso4x", {"PBSO4.XRA", "INST_XRY.PRM"}, "_atom_type_scat_dispersion_imag"}};
+  const bool oracles = std::system("/usr/bin/python3 -c 'import gemmi, iotbx.cif' >/dev/null 2>&1") == 0;
+  for (const auto& job : jobs) {
+    suite_testing::in_scratch_dir scratch;
+    const fs::path folder = fs::current_path() / (std::string(job.code) + "_20240101");
+    fs::create_directory(folder);
+    for (const char* file : job.files) fs::copy_file(root / "examples/pbso4" / file, folder / file);
+    // The job as bundled, with its CIF report asked for (Rpa -1).
+    std::ofstream pcr(folder / (std::string(job.code) + ".pcr"));
+    bool rpa_next = false;
+    for (const std::string& line : lines_of(root / "examples/pbso4" / (std::string(job.code) + ".pcr"))) {
+      if (!rpa_next) {
+        pcr << line << "\n";
+        rpa_next = line.find("Rpa") != std::string::npos;
+        continue;
+      }
+      std::istringstream in(line);
+      std::vector<int> v(6);
+      for (int& x : v) in >> x;
+      v[3] = -1;
+      for (int x : v) pcr << std::setw(4) << x;
+      pcr << "\n";
+      rpa_next = false;
+    }
+    pcr.close();
+    ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {job.code}, {.output = (folder / "qvrun.txt").string(),
+                                                                     .directory = folder.string()}),
+              0)
+        << job.code;
+    fs::copy_file(folder / (std::string(job.code) + ".cif"), folder / "archive.cif");
+    ASSERT_EQ(complete_in(folder), 0) << job.code << "\n" << suite_testing::read_file(folder / "run.txt");
+    if (!oracles) continue;
+    std::ofstream(folder / "check.py")
+        << cif_readers
+        << "for read in (by_gemmi, by_iotbx):\n"
+           "    given, completed = read('archive.cif'), read('archive_tabulon.cif')\n"
+           "    assert len(given) == len(completed) == 2, (read, len(completed))\n"
+           "    for a, b in zip(given, completed):\n"
+           "        assert set(b) == set(a), (read, set(a) ^ set(b))\n"
+           "        changed = {k for k in a if a[k] != b[k]}\n"
+           "        assert all(a[k] in ('', '?') for k in changed), (read, {k: (a[k], b[k]) for k in changed})\n"
+           "    types = completed[1][sys.argv[1].lower()]\n"
+           "    assert len(types) == 3 and all(types), (read, types)\n";
+    EXPECT_EQ(std::system(("cd '" + folder.string() + "' && /usr/bin/python3 check.py " + job.atom_type_item).c_str()), 0)
+        << job.code;
+  }
+  if (!oracles) GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+}
+
+// A value the archive gives stays as it is given: a formula the program does
+// not read ('C10 H14 N2 O2 S, 0.5(H2 O)' lost a blank), the programs of the
+// authors (SHELXS-97 became the built-in SIR97) and the hydrogen treatment;
+// the built-in values and the treatment of the atoms (a refined hydrogen:
+// mixed) fill the items the archive leaves unknown. Read by gemmi and iotbx.
+TEST(Archive_Completion, GivenValuesStayAndUnknownOnesAreFilled) {
+  const struct {
+    const char* what;
+    const char* formula;  // the archive's formula, moiety and sum
+    const char* solution;
+    const char* publication;
+    const char* hydrogens;
+    std::vector<std::string> expected;  // formula, solution, publication (its start), treatment as read
+  } cases[] = {
+      {"given", "'C10 H14 N2 O2 S, 0.5(H2 O)'", "'SHELXS-97 (Sheldrick, 1990)'", "'SHELXL-97 (Sheldrick, 2008)'", "constr",
+       {"C10 H14 N2 O2 S, 0.5(H2 O)", "SHELXS-97 (Sheldrick, 1990)", "SHELXL-97 (Sheldrick, 2008)", "constr"}},
+      {"unknown", "?", "?", "?", "?", {"", "SIR97 (Altomare et al., 1999)", "WinGX publication routines", "mixed"}},
+  };
+  const bool oracles = std::system("/usr/bin/python3 -c 'import gemmi, iotbx.cif' >/dev/null 2>&1") == 0;
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir scratch;
+    const fs::path folder = fs::current_path() / "mysample_20261219";
+    fs::create_directory(folder);
+    std::string text = archive_cif;
+    const std::string given = "_chemical_formula_moiety 'C6 H6'\n_chemical_formula_sum\n'C6 H6'\n";
+    text.replace(text.find(given), given.size(),
+                 std::string("_chemical_formula_moiety ") + c.formula + "\n_chemical_formula_sum " + c.formula + "\n" +
+                     "_computing_structure_solution " + c.solution + "\n_computing_publication_material " +
+                     c.publication + "\n");
+    const std::string treatment = "_refine_ls_hydrogen_treatment constr\n";
+    text.replace(text.find(treatment), treatment.size(), std::string("_refine_ls_hydrogen_treatment ") + c.hydrogens + "\n");
+    std::ofstream(folder / "archive.cif") << text;
+    ASSERT_EQ(complete_in(folder), 0) << c.what << "\n" << suite_testing::read_file(folder / "run.txt");
+    if (!oracles) continue;
+    std::ofstream(folder / "check.py")
+        << cif_readers
+        << "expected = json.loads(sys.argv[1])\n"
+           "for read in (by_gemmi, by_iotbx):\n"
+           "    b = read('archive_tabulon.cif')[0]\n"
+           "    unknown = '?' if read is by_iotbx else ''\n"
+           "    formula = expected[0] or unknown\n"
+           "    assert b['_chemical_formula_moiety'] == b['_chemical_formula_sum'] == formula, (read, b['_chemical_formula_sum'])\n"
+           "    assert b['_computing_structure_solution'] == expected[1], (read, b['_computing_structure_solution'])\n"
+           "    assert b['_computing_publication_material'].strip().startswith(expected[2]), read\n"
+           "    assert b['_refine_ls_hydrogen_treatment'] == expected[3], (read, b['_refine_ls_hydrogen_treatment'])\n";
+    std::string json = "[";
+    for (const std::string& e : c.expected) json += (json.size() > 1 ? ", \"" : "\"") + e + "\"";
+    json += "]";
+    EXPECT_EQ(std::system(("cd '" + folder.string() + "' && /usr/bin/python3 check.py '" + json + "'").c_str()), 0)
+        << c.what << "\n" << suite_testing::read_file(folder / "archive_tabulon.cif");
+  }
+  if (!oracles) GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
 }
 
 // The formulas of the archive, in every form CIF gives a value (quoted on
@@ -348,6 +482,13 @@ TEST(Archive_Completion, DeviceLinesStandBeforeTheTemperature) {
     const auto kept = complete(typed);
     // (a D8 VENTURE drops the archive's monochromator line all the same).
     EXPECT_EQ(items_before(kept, "_diffrn_ambient_temperature").size(), c.kind == &st::Device_Settings::device_D8_VENTURE ? 1u : 2u) << c.name;
+    // A device item that the archive gives stays, once (it was written twice).
+    std::string own_method = device_archive;
+    own_method.insert(own_method.find("_diffrn_ambient"), "_diffrn_measurement_method 'own scans'\n");
+    const auto once = complete(own_method);
+    EXPECT_EQ(std::count_if(once.begin(), once.end(), [](const std::string& l) { return l.starts_with("_diffrn_measurement_method"); }), 1)
+        << c.name;
+    EXPECT_NE(line_starting(once, "_diffrn_measurement_method 'own scans'"), nullptr) << c.name;
   }
   st::device = {};
 }
@@ -583,9 +724,9 @@ TEST(Archive_Completion, ValuesOfEveryFormGoWithTheirItems) {
            "mu = [v('_exptl_absorpt_coefficient_mu'), v('_exptl_absorpt_correction_type'),\n"
            "      v('_exptl_absorpt_correction_T_min'), v('_exptl_absorpt_correction_T_max')]\n"
            "assert ' '.join(mu) == sys.argv[1], mu\n"
-           // The program items of the settings (none here) in place of the archive's.
-           "assert b.find_value('_computing_structure_solution') == '?'\n"
-           "assert 'SHELXL' not in v('_computing_publication_material')\n"
+           // The programs the archive gives, in text fields, stay as they are.
+           "assert v('_computing_structure_solution').strip() == 'SHELXS (Sheldrick, 2008)'\n"
+           "assert v('_computing_publication_material').strip() == 'SHELXL (Sheldrick, 2008)'\n"
            // No hydrogen atom: both hydrogen items go with their values.
            "assert b.find_value('_refine_ls_hydrogen_treatment') is None\n"
            "assert b.find_value('_atom_sites_solution_hydrogens') is None\n"

@@ -6,7 +6,9 @@
 // is listed, the viewer file's polyhedron is the CONN atom's, and a pattern
 // asked for that is not simulated fails the run; the CIF results give the
 // temperature of an import file and the value of a WAVE line as given, and
-// WRITE_Z the integer part of Z.
+// WRITE_Z the integer part of Z. The CFL files of the suite's other programs
+// run through, their own keywords passed over, and the TIDY file takes the
+// coordinates into the cell as INSIDE does.
 // Fixture: pbso4-start.cif (PbSO4, its formula "O4 Pb S" in double quotes,
 // weight 303.26, Z 4).
 #include <gtest/gtest.h>
@@ -980,3 +982,75 @@ TEST(IoRuns, CifHallSymbolOfNoTabulatedSettingNamesItsGroup) {
   EXPECT_EQ(sym_check::operator_set(sym_check::group_of_file("x_CIF.CFL")),
             sym_check::operator_set(sym_check::group_of_file("x.cif")));
 }
+
+namespace {
+
+// The CFL files of the suite's other programs, run through tabulon as their
+// names given on its command line: every keyword of theirs that tabulon does
+// not read is passed over with a line naming the programs that read it, and
+// the run ends well and keeps what it wrote (a CREATE_INS line added to each
+// file); the file of qvrun's distance step is the one qvrun writes. A word
+// that no program of the suite reads still fails the run, which then keeps
+// nothing. (Each such keyword failed the run: "Unknown UVWX keyword !".)
+TEST(IoRuns, CflFilesOfTheSuitesProgramsRunAndKeepTheirOutputs) {
+  const fs::path root = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path();
+  const auto passed_over = [](const std::string& keyword, const std::string& programs) {
+    return "  > " + keyword + " as written here is a keyword of " + programs + ", not a TABULON command: the line is passed over\n";
+  };
+  const struct {
+    const char* what;
+    fs::path file;  // empty: the distance step's file that qvrun writes
+    std::vector<std::pair<std::string, std::string>> keywords;  // keyword, the programs named
+  } cases[] = {
+      {"qvrun's distance step", {},
+       {{"DISTANCE", "gnexdist"}, {"RESTRAINTS", "gnexdist"}, {"DMAX", "gnexdist and Thermex"}, {"TOL", "gnexdist and Thermex"}}},
+      {"Difsim", root / "tools/difsim/core/tests/data/pbso4.cfl", {{"UVWX", "difsim"}, {"BACKGD", "difsim"}, {"SIZE_LG", "difsim"}}},
+      {"Radiog", root / "examples/pdf/pbso4.cfl", {{"PDF_RANGE", "Radiog"}}},
+      {"Thermex", root / "examples/annealing/pbso4.cfl",
+       {{"OPTI", "Thermex"}, {"DFIX", "Thermex"}, {"SIM_ANN", "Thermex"}, {"TEMPARM", "Thermex"}, {"TDW_CMD", "gnexdist and Thermex"}}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    tabulon_runs::empty_folder();
+    std::string text;
+    if (c.file.empty()) {
+      for (const char* name : {"pbso4_distances.pcr", "PBSO4.CWN"})
+        fs::copy_file(root / "refinement/exports/tests/data" / name, name);
+      ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"pbso4_distances"}, {.output = "qvrun.txt"}), 0);
+      text = suite_testing::read_file("pbso4_distances_1.cfl");
+    } else {
+      text = suite_testing::read_file(c.file);
+    }
+    ASSERT_FALSE(text.empty()) << c.what;
+    std::ofstream("suite.cfl") << text << "CREATE_INS\n";
+    EXPECT_EQ(run_tabulon({"suite.cfl"}), 0) << c.what << "\n" << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const auto& [keyword, programs] : c.keywords)
+      EXPECT_NE(screen.find(passed_over(keyword, programs)), std::string::npos) << c.what << ": " << keyword << "\n" << screen;
+    EXPECT_EQ(screen.find("Unknown"), std::string::npos) << c.what << "\n" << screen;
+    EXPECT_TRUE(fs::exists("tabulon.ins")) << c.what;
+    // A word of no program of the suite.
+    fs::remove("tabulon.ins");
+    std::ofstream("suite.cfl") << text << "CREATE_INS\nCELLPARAM 5 5 5\n";
+    EXPECT_NE(run_tabulon({"suite.cfl"}), 0) << c.what;
+    EXPECT_NE(suite_testing::read_file("screen.txt").find("  > Unknown CELLPARAM keyword !\n"), std::string::npos) << c.what;
+    EXPECT_FALSE(fs::exists("tabulon.ins")) << c.what;
+  }
+}
+
+// CREATE_TIDY brings the coordinates into the cell by the rule of INSIDE:
+// -1.2 0 2.3 is 0.8 0 0.3 in both (the TIDY file had -0.20 0 1.30).
+TEST(IoRuns, TidyFileAndInsideBringCoordinatesIntoTheCellAlike) {
+  suite_testing::in_scratch_dir here;
+  tabulon_runs::empty_folder();
+  std::ofstream("t.cfl") << "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM C1 C -1.2 0 2.3\nATOM C2 C 0.25 1.0 -0.5\nCREATE_TIDY\nINSIDE\n";
+  ASSERT_EQ(run_tabulon({"t.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  const std::string tidy = suite_testing::read_file("tabulon_tidy.dat");
+  EXPECT_NE(tidy.find("\nC1     0.80000   0.00000   0.30000   1.00000\n"), std::string::npos) << tidy;
+  EXPECT_NE(tidy.find("\nC2     0.25000   1.00000   0.50000   1.00000\n"), std::string::npos) << tidy;
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("  ATOM     C1     C  0.800000  0.000000  0.300000\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  ATOM     C2     C  0.250000  1.000000  0.500000\n"), std::string::npos) << screen;
+}
+
+}  // namespace

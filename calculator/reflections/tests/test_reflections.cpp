@@ -327,14 +327,17 @@ TEST(Agreement, RintAndMergedIntensitiesWorkedByHand) {
   std::ifstream merged("small_merge.hkl");
   std::vector<std::pair<float, float>> rows;
   for (std::string text; std::getline(merged, text);) rows.push_back({std::stof(text.substr(12, 8)), std::stof(text.substr(20, 8))});
-  // Groups in ascending theta: 00l, 0k0, h00; weighted means and sqrt(1/sum w).
-  ASSERT_EQ(rows.size(), 3u);
+  // Groups in ascending theta: 00l, 0k0, h00, weighted means and sqrt(1/sum
+  // w); then 111, measured once, as it was read.
+  ASSERT_EQ(rows.size(), 4u);
   EXPECT_FLOAT_EQ(rows[0].first, 36.0f);
   EXPECT_FLOAT_EQ(rows[0].second, 2.68f);
   EXPECT_FLOAT_EQ(rows[1].first, 50.0f);
   EXPECT_FLOAT_EQ(rows[1].second, 3.54f);
   EXPECT_FLOAT_EQ(rows[2].first, 110.0f);
   EXPECT_FLOAT_EQ(rows[2].second, 7.07f);
+  EXPECT_FLOAT_EQ(rows[3].first, 77.0f);
+  EXPECT_FLOAT_EQ(rows[3].second, 7.0f);
   // In P 1 the same file holds three Friedel pairs and no equivalents.
   set_group("P 1");
   const std::string pairs = listing(cr::get_Friedel_pairs_number);

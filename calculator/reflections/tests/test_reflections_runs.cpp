@@ -5,7 +5,8 @@
 // comparison of two files that runs nothing or stops at an unreadable line,
 // a file compared with itself, the reflection files that a value does not
 // fit, a sorted .int file read back by tabulon and qvrun, a sorted .raw file
-// with its direction cosines, and the count of reflections SORT OUT_n lists.
+// with its direction cosines, the count of reflections SORT OUT_n lists, and
+// the merged file of MERGE, read back by tabulon.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iomanip>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -585,6 +587,112 @@ TEST(ReflectionRuns, StatisticsWidenWhatTheirColumnsCannotHold) {
     for (const std::string& l : c.lines) EXPECT_NE(screen.find(l), std::string::npos) << c.what << "\n" << l << screen;
     EXPECT_EQ(screen.find("***", screen.find("Input command")), std::string::npos) << c.what << "\n" << screen;
   }
+}
+
+// The reflections of a SHELX file as (h, k, l) and (F2, sigma), in file order.
+std::vector<std::pair<std::array<int, 3>, std::array<double, 2>>> shelx_rows(const std::string& name) {
+  std::vector<std::pair<std::array<int, 3>, std::array<double, 2>>> rows;
+  std::ifstream in(name);
+  for (std::string l; std::getline(in, l);) {
+    std::istringstream words(l);
+    std::array<int, 3> hkl{};
+    std::array<double, 2> f{};
+    if (words >> hkl[0] >> hkl[1] >> hkl[2] >> f[0] >> f[1]) rows.push_back({hkl, f});
+  }
+  return rows;
+}
+
+// The class of equivalents of h k l in P n m a (Laue class mmm).
+std::array<int, 3> mmm_class(const std::array<int, 3>& h) { return {std::abs(h[0]), std::abs(h[1]), std::abs(h[2])}; }
+
+// The reflection conditions of P n m a: 0kl k+l=2n, hk0 h=2n, h00, 0k0, 00l.
+bool pnma_absent(const std::array<int, 3>& h) {
+  if (h[0] == 0 && (h[1] + h[2]) % 2 != 0) return true;
+  if (h[2] == 0 && h[0] % 2 != 0) return true;
+  return h[0] == 0 && h[2] == 0 && h[1] % 2 != 0;
+}
+
+// MERGE writes every independent reflection once, whether it was measured
+// once or several times: Corrinta's .int file of PbSO4 (186 reflections,
+// each once) gives its 186 reflections with their own F2 and sigma (the file
+// was empty), which tabulon reads back as merged data; the first 59 lines of
+// the raw file give
+// one row for each class of equivalents of P n m a that they hold, those
+// measured once as read and the others by their weighted mean and
+// sqrt(1/sum w), worked here by hand (7 rows were written of 47).
+TEST(ReflectionRuns, MergedFileHoldsEveryIndependentReflectionOnce) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  const fs::path root = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path();
+  for (const char* name : {"pbso4.red", "pbso4_all.hkl"}) fs::copy_file(root / "examples/reduction" / name, name);
+  ASSERT_EQ(suite_testing::run_program(CORRINTA_PROGRAM, {"pbso4"}, {.output = "corrinta.txt"}), 0);
+  const std::string group = "CELL 8.48 5.398 6.958 90 90 90\nWAVE 0.8\nSPGR P n m a\n";
+  ASSERT_EQ(run_tabulon({}, group + "FILE pbso4.int\nMERGE\nexit\n0\n"), 0) << suite_testing::read_file("screen.txt");
+  EXPECT_NE(suite_testing::read_file("screen.txt").find("  . Number of valid independent reflections           :      186\n"),
+            std::string::npos);
+  // The .int file's reflections, after its three header lines.
+  std::map<std::array<int, 3>, std::array<double, 2>> measured;
+  {
+    std::ifstream in("pbso4.int");
+    std::string l;
+    for (int i = 0; i < 3; ++i) std::getline(in, l);
+    while (std::getline(in, l)) {
+      std::istringstream words(l);
+      std::array<int, 3> hkl{};
+      std::array<double, 2> f{};
+      if (words >> hkl[0] >> hkl[1] >> hkl[2] >> f[0] >> f[1]) measured[hkl] = f;
+    }
+  }
+  ASSERT_EQ(measured.size(), 186u);
+  const auto merged = shelx_rows("pbso4_merge.hkl");
+  ASSERT_EQ(merged.size(), 186u);
+  std::map<std::array<int, 3>, int> seen;
+  for (const auto& [hkl, f] : merged) {
+    ++seen[hkl];
+    ASSERT_TRUE(measured.contains(hkl)) << hkl[0] << " " << hkl[1] << " " << hkl[2];
+    EXPECT_NEAR(f[0], measured[hkl][0], 0.0051) << hkl[0] << " " << hkl[1] << " " << hkl[2];
+    EXPECT_NEAR(f[1], measured[hkl][1], 0.0051) << hkl[0] << " " << hkl[1] << " " << hkl[2];
+  }
+  EXPECT_EQ(seen.size(), 186u);
+  // tabulon reads the merged file as data with no equivalents left.
+  std::ofstream("back.cfl") << group << "FILE pbso4_merge.hkl\nRINT\n";
+  ASSERT_EQ(run_tabulon({"back.cfl"}), 0);
+  const std::string back = suite_testing::read_file("screen.txt");
+  EXPECT_NE(back.find("  . Number of valid independent reflections            :      186\n"), std::string::npos) << back;
+  EXPECT_NE(back.find("  . Number of equivalent          reflections          :        0\n"), std::string::npos) << back;
+
+  // The raw file's first lines, merged by hand.
+  {
+    std::ifstream in("pbso4_all.hkl");
+    std::ofstream part("part.hkl");
+    std::string l;
+    for (int i = 0; i < 59 && std::getline(in, l); ++i) part << l << "\n";
+  }
+  ASSERT_EQ(run_tabulon({}, group + "FILE part.hkl\nMERGE\nexit\n0\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  std::map<std::array<int, 3>, std::vector<std::array<double, 2>>> classes;
+  for (const auto& [hkl, f] : shelx_rows("part.hkl"))
+    if (!pnma_absent(hkl)) classes[mmm_class(hkl)].push_back(f);
+  const auto rows = shelx_rows("part_merge.hkl");
+  EXPECT_EQ(rows.size(), classes.size());
+  const std::string count = std::to_string(classes.size());
+  EXPECT_NE(screen.find("  . Number of valid independent reflections           : " + std::string(8 - count.size(), ' ') +
+                        count + "\n"),
+            std::string::npos)
+      << screen;
+  std::set<std::array<int, 3>> written;
+  int single = 0;
+  for (const auto& [hkl, f] : rows) {
+    const std::array<int, 3> c = mmm_class(hkl);
+    ASSERT_TRUE(classes.contains(c)) << hkl[0] << " " << hkl[1] << " " << hkl[2];
+    EXPECT_TRUE(written.insert(c).second) << hkl[0] << " " << hkl[1] << " " << hkl[2];
+    double w = 0.0, wf = 0.0;
+    for (const auto& m : classes[c]) w += 1.0 / (m[1] * m[1]), wf += m[0] / (m[1] * m[1]);
+    single += classes[c].size() == 1;
+    EXPECT_NEAR(f[0], wf / w, 0.0051) << hkl[0] << " " << hkl[1] << " " << hkl[2];
+    EXPECT_NEAR(f[1], std::sqrt(1.0 / w), 0.0051) << hkl[0] << " " << hkl[1] << " " << hkl[2];
+  }
+  EXPECT_GT(single, 30);
 }
 
 }  // namespace

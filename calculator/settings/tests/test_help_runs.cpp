@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "latx_string_utilities.h"
 #include "suite_testing.h"
 #include "tabulon_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace lsu = latx_string_utilities;
 using tabulon_runs::empty_folder;
 using tabulon_runs::run_tabulon;
 
@@ -240,6 +242,112 @@ TEST(ManualRuns, EntriesNameTheKeywordsTheyNeed) {
   const std::size_t cell = manual.find("    > CELL:");
   ASSERT_NE(cell, std::string::npos);
   EXPECT_EQ(manual.find("mandatory keyword", cell), std::string::npos);
+}
+
+// The facility lines of the presentation text, as HEADER, the full manual
+// and the HTML guide write it: each of the facilities, molecular weight and
+// density and the conversion of displacement parameters among them (both were
+// left out), the hkl files among the transformations and the absorption for
+// X-rays and neutrons, the same lines in the three.
+TEST(ManualRuns, PresentationListsEveryFacility) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  // The lines from the heading to the closing "...", each without the prefix of its channel.
+  const auto facilities = [](const std::string& text, std::size_t prefix) {
+    std::vector<std::string> block;
+    bool in = false;
+    for (const std::string& l : lines_of(text)) {
+      const std::string line = l.size() > prefix ? l.substr(prefix) : std::string();
+      if (line == "    Facilities implemented in Tabulon:") in = true;
+      if (!in) continue;
+      block.push_back(line);
+      if (line.starts_with("     ...")) break;
+    }
+    return block;
+  };
+  std::ofstream("h.cfl") << "HEADER\n";
+  ASSERT_EQ(run_tabulon({"h.cfl"}), 0);
+  const std::vector<std::string> header = facilities(suite_testing::read_file("screen.txt"), 2);
+  ASSERT_EQ(header.size(), 23u) << suite_testing::read_file("screen.txt");
+  std::string joined;
+  for (const std::string& l : header) joined += " " + lsu::trim(lsu::adjustl(l));
+  for (const char* facility :
+       {". unit cell volume", ". space group information: features, Wyckoff positions, symmetry operators, extinction",
+        "of reflections, with a propagation vector", ". generation of hkl lists", "for X-rays, neutrons and electrons",
+        ". simulation of X-ray and neutron powder diffraction patterns",
+        "distances and angles, connectivity, bond valence sums, centroids", ". atomic data:",
+        ". molecular weight and density", ". absorption coefficient and transmission of a crystal, for X-rays and neutrons",
+        ". transformations of the cell, of the atomic coordinates and of hkl files", "hkl files", "sorting",
+        ". search for the systematic extinctions and for the space group", ". conversion of displacement parameters",
+        ". HTML report from a CIF file"})
+    EXPECT_NE(joined.find(facility), std::string::npos) << facility << "\n" << joined;
+  ASSERT_EQ(run_tabulon({"HELP"}), 0);
+  EXPECT_EQ(facilities(suite_testing::read_file("TABULON_manual.txt"), 2), header);
+  ASSERT_EQ(run_tabulon({"HTML"}), 0);
+  EXPECT_EQ(facilities(suite_testing::read_file("tabulon.html"), 0), header);
+}
+
+// The keyword manual gives what the reader takes: each key of SORT that its
+// entry names sorts the file, the arguments SHELX and ONE_LINE of
+// WRITE_SYM_OP that it now names give their lists, and each identical keyword
+// it lists is WRITE_SYM_OP (it gave SORT the keys F2, SIG and I/SIG, which
+// the reader refuses, WRITE_SYMP, which it does not know, and no argument).
+TEST(ManualRuns, SortAndWriteSymOpTakeWhatTheirEntriesName) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  ASSERT_EQ(run_tabulon({"HELP", "SORT", "WRITE_SYM_OP"}), 0);
+  const std::string manual = suite_testing::read_file("TABULON_manual.txt");
+  // The identical keywords of WRITE_SYM_OP, as its entry lists them.
+  std::vector<std::string> names;
+  const std::size_t at = manual.find(". identical keywords:", manual.find("> WRITE_SYM_OP:"));
+  ASSERT_NE(at, std::string::npos) << manual;
+  std::istringstream list(manual.substr(at, manual.find("    > ", at) - at));
+  for (std::string word; list >> word;) {
+    if (word.back() == ',') word.pop_back();
+    if (word.starts_with("WRITE_")) names.push_back(word);
+  }
+  EXPECT_EQ(names.size(), 6u) << manual;
+  for (const char* key : {"D", "STL", "THETA", "INT", "ISIG", "PLOT", "OUT_n"})
+    EXPECT_NE(manual.find(key, manual.find("> SORT:")), std::string::npos) << key;
+  for (const char* word : {"SHELX", "ONE_LINE"})
+    EXPECT_NE(manual.find(word, manual.find("> WRITE_SYM_OP:")), std::string::npos) << word;
+  std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   1   1   1   20.00    2.00\n   2   0   0  300.00    3.00\n";
+  std::string typed = "CELL 5 6 7 90 90 90\nWAVE 0.71073\nSPGR P 21/c\nFILE r.hkl NO_STAT\n";
+  for (const char* key : {"D", "STL", "THETA", "INT", "ISIG"}) typed += std::string("SORT ") + key + "\n0 0\n";
+  typed += "WRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\n";
+  for (const std::string& n : names) typed += n + "\n";
+  ASSERT_EQ(run_tabulon({}, typed + "exit\n0\n"), 0) << suite_testing::read_file("screen.txt");
+  const std::string screen = suite_testing::read_file("screen.txt");
+  for (const char* refusal : {"Unknown", "Warning"}) EXPECT_EQ(screen.find(refusal), std::string::npos) << screen;
+  for (const char* order : {"r_sort_d.hkl", "r_sort_stl.hkl", "r_sort_theta.hkl", "r_sort_i.hkl", "r_sort_isig.hkl"})
+    EXPECT_TRUE(fs::exists(order)) << order << "\n" << screen;
+  EXPECT_NE(screen.find("  SYMM -x,y+1/2,-z+1/2\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  Symmetry operators (for Symmetry Calculator [Tabulo]):\n"), std::string::npos) << screen;
+  EXPECT_EQ(tabulon_runs::count_of(screen, ">>> SYMMETRY OPERATORS FOR: P 21/C <<<"), int(names.size())) << screen;
+}
+
+// The settings listing shows skip_start_menu as the settings file gives it,
+// whether the start menu was skipped or not (after the skipped menu it
+// listed "skip_start_menu = 0 ! Start menu ON").
+TEST(SettingsRuns, SkipStartMenuIsListedAsGiven) {
+  const struct {
+    const char* value;
+    const char* typed;  // the menu's choice, when it is shown
+    const char* line;
+  } cases[] = {{"1", "", "     > skip_start_menu            = 1           ! Skip start menu\n"},
+               {"0", "1\n", "     > skip_start_menu            = 0           ! Start menu ON\n"}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("tabulon.ini") << "[OPTIONS]\nskip_start_menu = " << c.value << "\n";
+    ASSERT_EQ(run_tabulon({}, std::string(c.typed) + "SETTING\nexit\n0\n"), 0);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.line), std::string::npos) << c.value << "\n" << screen;
+    // The menu stands before the first prompt only when it is not skipped.
+    const std::size_t menu = screen.find("TABULON main menu"), prompt = screen.find("> Enter keyword:");
+    ASSERT_NE(prompt, std::string::npos);
+    EXPECT_EQ(menu < prompt, c.value[0] == '0') << c.value << "\n" << screen;
+  }
 }
 
 }  // namespace
