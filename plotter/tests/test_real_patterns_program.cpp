@@ -4,7 +4,8 @@
 // intensities and deviations that an independent parse of the file gives (pattern_sums.py beside
 // the files). A GSAS bank that holds fewer points than announced is read as it stands, after a
 // box that says so; the one RALF bank reads as lumeo reads it; the FXYE banks give their points,
-// and a file of one bank numbered 2 gives that bank.
+// a file of one bank numbered 2 gives that bank, and the G(r) files of the pair-distribution
+// programs, whose headers end at their column line "#L", give r, G(r) and dG(r).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,7 +70,7 @@ struct Real_File {
 
 TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
   const std::string data = PLOTTER_PATTERN_DATA;
-  constexpr int j4p = 1006, gsas = 1011, gsas_tof = 1012, dmc = 1008, isis = 1015;
+  constexpr int j4p = 1006, gsas = 1011, gsas_tof = 1012, dmc = 1008, isis = 1015, xysigma = 1010;
   const std::vector<Real_File> files = {
       {data + "/x3lactos.xye", 0, "x3lactos.xye 1 pattern"},
       {data + "/two_columns.xye", 0, "two_columns.xye 1 pattern"},
@@ -92,6 +93,8 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/210520step1_30min.csv", 0, "210520step1_30min.csv 1 pattern"},
       {data + "/PSI_DMC.dat", dmc, "PSI_DMC.dat 1 pattern"},
       {data + "/short_pair_line.dat", j4p, "short_pair_line.dat 1 pattern"},
+      {data + "/pdf_fit.gr", xysigma, "pdf_fit.gr 1 pattern"},
+      {data + "/pdf_data.gr", xysigma, "pdf_data.gr 1 pattern"},
   };
   const std::map<std::string, Sums> parsed = parsed_sums();
   const fs::path suite = suite_testing::scratch_path() / "suite";
