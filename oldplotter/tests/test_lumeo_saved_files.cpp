@@ -281,6 +281,38 @@ TEST(LumeoSavedFiles, APlotFileOfAProfileNamesItAndOpensAgainWithItsCurves) {
   }
 }
 
+// One section of a multi-detector file of 70 counters shown alone by the sections dialog is
+// plotted with the names of its ten counters, and its plot file says so; all seven sections shown
+// again, the 70 names are too many to write. The names stayed off after the dialog, the 70
+// counters read counting against the 15 names a plot writes.
+TEST(LumeoSavedFiles, OneSectionOfAMultidetectorFileIsPlottedWithTheNamesOfItsCounters) {
+  const fs::path dir = fresh_folder("sections");
+  {
+    std::ofstream out(dir / "q85.mpd");
+    for (int k = 1; k <= 7; ++k) out << "header " << k << "\n";
+    for (int r = 0; r < 3; ++r) {
+      out << "1 0.5";
+      for (int g = 0; g < 7; ++g) out << " " << 10 + 20 * g + r;
+      out << "\n";
+      for (int c = 1; c <= 70; ++c) out << 1000 * r + c << (c % 10 == 0 ? "\n" : " ");
+    }
+  }
+  const std::string sections = "\"- Select sections to plot -\"", saved = "button \"Lumeo message:\" 1\n";
+  std::string alone = "command 0 114\nwait dialog " + sections + "\n";
+  for (int n : {1, 2, 4, 5, 6, 7}) alone += "check " + sections + " " + std::to_string(n) + "\n";
+  alone += "button " + sections + " 8\ncommand 0 125\nfile three.lmo\n" + saved;
+  std::string all = "command 0 114\nwait dialog " + sections + "\n";
+  for (int n : {1, 2, 4, 5, 6, 7}) all += "check " + sections + " " + std::to_string(n) + "\n";
+  all += "button " + sections + " 8\ncommand 0 125\nfile all.lmo\n" + saved;
+  ASSERT_EQ(run_lumeo(dir, {"q85.mpd", "53"}, alone + all), 0) << suite_testing::read_file(dir / "output.txt");
+  const std::string names = "[Write text](X grad., Y grad. , Yneg. grad. , file_name):   1  1  1  ";
+  EXPECT_EQ(line_starting(dir / "three.lmo", "[Main legend]"), "[Main legend]: Section no:  3");
+  EXPECT_EQ(line_starting(dir / "three.lmo", "[Write text]"), names + "1");
+  EXPECT_EQ(count_of(suite_testing::read_file(dir / "three.lmo"), "\n  q85.mpd "), 10);  // its ten curves
+  EXPECT_EQ(trimmed(line_starting(dir / "all.lmo", "[Main legend]")), "[Main legend]:");
+  EXPECT_EQ(line_starting(dir / "all.lmo", "[Write text]"), names + "0");
+}
+
 // A plot graphic file whose X range lies inside its points' range, given by two numbers or with
 // its graduations, opens on that range and is saved with it; a range reversed gives the points'.
 TEST(LumeoSavedFiles, APlotFileOpensOnItsRangeAndIsSavedWithIt) {
