@@ -399,14 +399,25 @@ bool read_point_line(file_lines& lines, int unit, std::string& line, std::string
   return !read_error;
 }
 
-// The lines of the file counted after the last G(r) marker line, and the
-// header length h: the lines up to that marker.
-void count_lines(const file_lines& lines, int& points, int& header_lines) {
+// Whether a line ends the header of a G(r) file: one holding the marker
+// "#L r(A)", or, in a G(r) file, the column line "#L" that names its columns
+// however it spells them ("#L r G(r) dr dG(r)", "#L r($\AA$)  G($\AA^{-2}$)").
+bool gr_header_end(std::string_view line, bool gr) {
+  if (line.find(gr_marker) != std::string_view::npos) return true;
+  if (!gr) return false;
+  const std::size_t at = line.find_first_not_of(" \t");
+  return at != std::string_view::npos && line.substr(at, 2) == "#L" &&
+         (at + 2 == line.size() || line[at + 2] == ' ' || line[at + 2] == '\t');
+}
+
+// The lines of the file counted after the last line that ends a G(r) header,
+// and the header length h: the lines up to that line.
+void count_lines(const file_lines& lines, bool gr, int& points, int& header_lines) {
   points = 0;
   header_lines = 1;
   for (int k = 0; k < lines.count(); ++k) {
     ++points;
-    if (lines.at(k).find(gr_marker) != std::string_view::npos) {
+    if (gr_header_end(lines.at(k), gr)) {
       header_lines = points;
       points = 0;
     }
@@ -425,16 +436,16 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern, const bool* gr
   if (header) lsu::set_text(*header, "");
 
   file_lines lines(unit);
+  const bool gr = gr_file != nullptr;
   int n0 = 0;
   int h_lines = 1;
-  count_lines(lines, n0, h_lines);
+  count_lines(lines, gr, n0, h_lines);
   if (n0 == 0) {
     fail(points_message);
     return;
   }
 
   header_values h;
-  const bool gr = gr_file != nullptr;
   if (gr) {
     read_gr_header(lines, p, h, h_lines);
   } else {

@@ -111,6 +111,16 @@ void arm_mouse() {
   sk::capture_mouse_events(window, lmo_mous::mouse_zoom, lmo_mous::zoom_events);
 }
 
+// The number of files that the file-name legend would name: the files read, or, while one
+// section of a multi-detector file is shown alone, the counters of that section shown.
+int files_to_name() {
+  if (!lmo_box::mpd_file_loaded || lmo_box::n_sections_shown != 1) return lmo_file::nb_files_on_screen;
+  int shown = 0;
+  for (int p = 10 * (lmo_box::shown_section - 1) + 1; p <= 10 * lmo_box::shown_section; ++p)
+    shown += p >= 1 && p <= lp::Max_Patterns && lp::trace_pattern(p) != 0;
+  return shown;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- extrema
@@ -258,7 +268,7 @@ void plot_patterns(int target) {
     trace_ligne_verticale(target);
   lmo_text::display_legendes(target);
   const bool rietveld_mode = lp::current_format >= 101 && lp::current_format <= 106;
-  if (lmo_file::nb_files_on_screen > lumeo_settings::max_write_filenames) show_file_names = false;
+  if (files_to_name() > lumeo_settings::max_write_filenames) show_file_names = false;
   if (rietveld_mode) show_file_names = lumeo_settings::write_PRF_filename;
   if (show_file_names) lmo_text::display_file_name(target);
   // The font of the reflection texts is chosen while some are written.

@@ -334,7 +334,7 @@ void get_plot_features(int k) {
     macros::get_name_directory(lp::data_file_features(k).file_name, cur_file_name, directory);
   };
   if (ipat_step > 0 && ((profile_file() && k <= 4) || (format_in_force({104, 106}) && k <= 3))) {
-    cur_file_name = lp::current_file;
+    name_part();  // the profile file, which each of its curves names
     take(lp::PRF_pattern_features(k));
     return;
   }

@@ -212,7 +212,8 @@ void data_panalytical_jcp();
 void data_panalytical_csv();
 void data_old_philips();
 // mode "single" or "multi". The deviations are the square roots of the counts
-// (per second where the counts are), 0 for a count of 0 as for the GSAS banks.
+// (per second where the counts are); the file gives none of its own, and one of
+// 1.0e-5 or less (a count of 0) becomes 1.
 void data_panalytical_xrdml(const std::string& mode);
 inline bool monochromator_used = false, philips_multi = false;
 // Whether scan intensities become counts per second (without a window: the data_cps setting).

@@ -478,7 +478,8 @@ void data_panalytical_xrdml(const std::string& mode) {
       double sigma = std::sqrt(std::fabs(y));
       if (cps) y /= s.monitor, sigma /= s.monitor;
       s.x.push_back(s.xmin + i * s.step), s.y.push_back(y);
-      s.s.push_back(sigma);
+      // the file gives no deviations: a count of none gets 1, a weight that a fit can use
+      s.s.push_back(sigma > 1.0e-5 ? sigma : 1.0);
     }
     scans.push_back(std::move(s));
     next = k + 1;

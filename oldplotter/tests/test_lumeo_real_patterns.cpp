@@ -6,7 +6,8 @@
 // of the interval before it; the FXYE banks on a logarithmic grid (bin type SLOG) read point for
 // point, and those of constant steps in degrees, as hundredths of a degree. The GSAS banks are
 // saved with the counts and deviations of the file, zero counts among them (FAP.XRA holds two),
-// and so are the X,Y and XRDML files, a deviation of 0 (of the file, or the root of no counts) as 0.
+// and so are the X,Y files, a deviation of 0 (of the file, or the root of no counts) as 0; an
+// XRDML file, which gives no deviations, gives a count of 0 the deviation 1.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,7 +96,7 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/BT86_.UXD", 9, "BT86_.UXD 1 pattern", "", 5e-3},
       {data + "/empyrean.xrdml", 13, "empyrean.xrdml 1 pattern", ""},
       {data + "/test_scan.xrdml", 13, "test_scan.xrdml 1 pattern", ""},
-      {data + "/m54313_om2th_10.xrdml", 13, "m54313_om2th_10.xrdml 1 pattern", ""},
+      {data + "/m54313_om2th_10.xrdml", 13, "m54313_om2th_10.xrdml 1 floored", ""},
       {data + "/210520step1_30min.csv", 13, "210520step1_30min.csv 1 pattern", ""},
       {data + "/PSI_DMC.dat", 8, "PSI_DMC.dat 1 pattern", ""},
       {data + "/short_pair_line.dat", 7, "short_pair_line.dat 1 pattern", ""},

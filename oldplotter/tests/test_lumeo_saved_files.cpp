@@ -1,7 +1,7 @@
 // The files lumeo writes from its menus and its command files, run as the program: the header
-// lines, sigma columns and range of the multicolumn files, the plot graphic file read back, the
-// counts dialogs and single scans of the laboratory multi-scan files, and the deviations of a
-// difference of two files.
+// lines, sigma columns and range of the multicolumn files, the plot graphic file and the plot file
+// of a profile read back, the counts dialogs and single scans of the laboratory multi-scan files,
+// and the deviations of a difference of two files.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -55,6 +55,13 @@ std::string line_starting(const fs::path& file, const std::string& start) {
   for (const std::string& line : lines_of(file))
     if (line.rfind(start, 0) == 0) return line;
   return {};
+}
+
+// How many times the text holds the part.
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
 }
 
 std::string trimmed(std::string text) {
@@ -224,6 +231,86 @@ TEST(LumeoSavedFiles, APlotFileOpensAgainAndAFieldGluedToASlashIsRefused) {
     EXPECT_EQ(run_lumeo(dir, {}, "command 0 111\nfile bad.lmo\nbutton \"Lumeo message:\" 1\n"), 0)
         << suite_testing::read_file(dir / "output.txt");
   }
+}
+
+// Runs the program in the folder with the arguments; its exit status, what it wrote in output.txt.
+int run_in(const fs::path& dir, const std::string& program, const std::vector<std::string>& arguments) {
+  suite_testing::in_scratch_dir here;
+  fs::current_path(dir);
+  return suite_testing::run_program(program, arguments, {.output = (dir / "output.txt").string()});
+}
+
+// The plot file of a profile, the G(r) file of Radiog on the PbSO4 example and the profile of one
+// cycle of the refinement program on it, names the profile file in each of its curve lines, as
+// the name in the plot file's folder, and opens again with the profile's curves read from it,
+// saved again the same; it named the plot file being written, with its folder, which the reading
+// took for the profile and failed on.
+TEST(LumeoSavedFiles, APlotFileOfAProfileNamesItAndOpensAgainWithItsCurves) {
+  const struct {
+    const char* name;
+    std::vector<std::string> inputs;  // of the examples
+    std::string program, read;
+  } profiles[] = {{"g_of_r", {"pdf/pbso4.cfl"}, RADIOG_PROGRAM, "pbso4.prf read: 951 points, 594 reflections"},
+                  {"refinement", {"pbso4/pbso4.pcr", "pbso4/PBSO4.CWN"}, QVRUN_PROGRAM,
+                   "pbso4.prf read: 2919 points, 216 reflections"}};
+  for (const auto& profile : profiles) {
+    SCOPED_TRACE(profile.name);
+    const fs::path dir = fresh_folder(std::string("profile_") + profile.name);
+    for (const std::string& input : profile.inputs)
+      fs::copy_file(fs::path(LUMEO_EXAMPLES) / input, dir / fs::path(input).filename());
+    if (fs::exists(dir / "pbso4.pcr")) {
+      std::string job = suite_testing::read_file(dir / "pbso4.pcr");
+      job.replace(job.find("\n 25  0.10"), 4, "\n  1");
+      std::ofstream(dir / "pbso4.pcr") << job;
+    }
+    ASSERT_EQ(run_in(dir, profile.program, {"pbso4"}), 0) << suite_testing::read_file(dir / "output.txt");
+    const std::string saved = "button \"Lumeo message:\" 1\n";
+    ASSERT_EQ(run_lumeo(dir, {"pbso4.prf"}, "command 0 125\nfile p.lmo\n" + saved), 0)
+        << suite_testing::read_file(dir / "output.txt");
+    const std::vector<std::string> plot = lines_of(dir / "p.lmo");
+    ASSERT_GT(plot.size(), 20u);
+    EXPECT_EQ(plot[12], "[Data directory]:                 " + dir.string() + "/");
+    for (std::size_t line = 15; line < 19; ++line) EXPECT_EQ(plot[line].substr(0, 28), "  pbso4.prf                 ");
+    EXPECT_EQ(plot[19], std::string(180, '-'));
+    fs::remove(dir / "lumeo.log");
+    ASSERT_EQ(run_lumeo(dir, {}, "command 0 111\nfile p.lmo\ncommand 0 125\nfile q.lmo\n" + saved), 0)
+        << suite_testing::read_file(dir / "output.txt");
+    EXPECT_EQ(count_of(suite_testing::read_file(dir / "lumeo.log"), "> " + (dir / profile.read).string() + "\n"), 1)
+        << suite_testing::read_file(dir / "lumeo.log");
+    EXPECT_EQ(suite_testing::read_file(dir / "q.lmo"), suite_testing::read_file(dir / "p.lmo"));
+  }
+}
+
+// One section of a multi-detector file of 70 counters shown alone by the sections dialog is
+// plotted with the names of its ten counters, and its plot file says so; all seven sections shown
+// again, the 70 names are too many to write. The names stayed off after the dialog, the 70
+// counters read counting against the 15 names a plot writes.
+TEST(LumeoSavedFiles, OneSectionOfAMultidetectorFileIsPlottedWithTheNamesOfItsCounters) {
+  const fs::path dir = fresh_folder("sections");
+  {
+    std::ofstream out(dir / "q85.mpd");
+    for (int k = 1; k <= 7; ++k) out << "header " << k << "\n";
+    for (int r = 0; r < 3; ++r) {
+      out << "1 0.5";
+      for (int g = 0; g < 7; ++g) out << " " << 10 + 20 * g + r;
+      out << "\n";
+      for (int c = 1; c <= 70; ++c) out << 1000 * r + c << (c % 10 == 0 ? "\n" : " ");
+    }
+  }
+  const std::string sections = "\"- Select sections to plot -\"", saved = "button \"Lumeo message:\" 1\n";
+  std::string alone = "command 0 114\nwait dialog " + sections + "\n";
+  for (int n : {1, 2, 4, 5, 6, 7}) alone += "check " + sections + " " + std::to_string(n) + "\n";
+  alone += "button " + sections + " 8\ncommand 0 125\nfile three.lmo\n" + saved;
+  std::string all = "command 0 114\nwait dialog " + sections + "\n";
+  for (int n : {1, 2, 4, 5, 6, 7}) all += "check " + sections + " " + std::to_string(n) + "\n";
+  all += "button " + sections + " 8\ncommand 0 125\nfile all.lmo\n" + saved;
+  ASSERT_EQ(run_lumeo(dir, {"q85.mpd", "53"}, alone + all), 0) << suite_testing::read_file(dir / "output.txt");
+  const std::string names = "[Write text](X grad., Y grad. , Yneg. grad. , file_name):   1  1  1  ";
+  EXPECT_EQ(line_starting(dir / "three.lmo", "[Main legend]"), "[Main legend]: Section no:  3");
+  EXPECT_EQ(line_starting(dir / "three.lmo", "[Write text]"), names + "1");
+  EXPECT_EQ(count_of(suite_testing::read_file(dir / "three.lmo"), "\n  q85.mpd "), 10);  // its ten curves
+  EXPECT_EQ(trimmed(line_starting(dir / "all.lmo", "[Main legend]")), "[Main legend]:");
+  EXPECT_EQ(line_starting(dir / "all.lmo", "[Write text]"), names + "0");
 }
 
 // A plot graphic file whose X range lies inside its points' range, given by two numbers or with

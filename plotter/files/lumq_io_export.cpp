@@ -152,13 +152,20 @@ void Save_FreeFormat_File() {
   const lpr::Diffraction_Pattern& p = lpr::profiles(s);
   const int n = p.npts;
   const std::span<const float> x = lpr::points(p.x, n), y = lpr::points(p.y, n);
-  std::vector<float> d2(static_cast<std::size_t>(n));
-  latx_math_general::second_derivative(x, y, n, d2);
   const float step = (p.xmax - p.xmin) / static_cast<float>(n - 1);
-  std::vector<float> resampled(static_cast<std::size_t>(n));
-  for (int j = 1; j <= n; ++j)
-    latx_math_general::splint(x, y, d2, n, p.xmin + static_cast<float>(j - 1) * step,
-                              resampled[static_cast<std::size_t>(j - 1)]);
+  const auto grid = [&](int j) { return p.xmin + static_cast<float>(j - 1) * step; };
+  // Points on the constant step already (within a thousandth of it, the rounding of their x) are
+  // written as they are; others are resampled onto it by the cubic spline through them.
+  bool on_grid = true;
+  for (int j = 1; j <= n && on_grid; ++j)
+    on_grid = std::abs(x[static_cast<std::size_t>(j - 1)] - grid(j)) <= 1.0e-3f * std::abs(step);
+  std::vector<float> resampled(y.begin(), y.end());
+  if (!on_grid) {
+    std::vector<float> d2(static_cast<std::size_t>(n));
+    latx_math_general::second_derivative(x, y, n, d2);
+    for (int j = 1; j <= n; ++j)
+      latx_math_general::splint(x, y, d2, n, grid(j), resampled[static_cast<std::size_t>(j - 1)]);
+  }
   std::vector<std::string> lines = {rf::format_line(range_format(p.xmin, step, p.xmax), p.xmin, step, p.xmax,
                                                     lsu::trim(p.title))};
   for (std::string& line : rf::format_records(intensity_format(resampled), resampled))

@@ -192,8 +192,6 @@ bool read_packed_layout(Prf_File& f, std::string& message) {
     message = "ERROR: thmax,thmin,ste,ivers";
     return false;
   }
-  p.xmin = thmin;
-  p.xmax = thmax;
   int npts = 0;
   float lambda1 = 0, lambda2 = 0, glb1 = 0, glb8 = 0, glb9 = 0;
   if (!f.next_line() ||
@@ -268,6 +266,9 @@ bool read_packed_layout(Prf_File& f, std::string& message) {
     const float x = thmin + static_cast<float>(i - 1) * step;
     p.x(i) = x - Prf_Shift(x, glb1, glb8, glb9);
   }
+  // the range of the points held, corrected as they are (line 3 gives the range measured)
+  p.xmin = p.x(1);
+  p.xmax = p.x(p.npts);
   detail::set_intensity_limits(p, r);
   lsu::assign_text(p.scat_var, p.x(1) > 180.0f ? "TOF" : "2theta");
   return true;

@@ -4,9 +4,11 @@
 // intensities and deviations that an independent parse of the file gives (pattern_sums.py beside
 // the files). A GSAS bank that holds fewer points than announced is read as it stands, after a
 // box that says so; the one RALF bank reads as lumeo reads it; the FXYE banks give their points,
-// and a file of one bank numbered 2 gives that bank.
+// a file of one bank numbered 2 gives that bank, and the G(r) files of the pair-distribution
+// programs, whose headers end at their column line "#L", give r, G(r) and dG(r).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "lumq_test_support.h"
 #include "suite_scripted.h"
 
 namespace {
@@ -69,7 +72,7 @@ struct Real_File {
 
 TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
   const std::string data = PLOTTER_PATTERN_DATA;
-  constexpr int j4p = 1006, gsas = 1011, gsas_tof = 1012, dmc = 1008, isis = 1015;
+  constexpr int j4p = 1006, gsas = 1011, gsas_tof = 1012, dmc = 1008, isis = 1015, xysigma = 1010;
   const std::vector<Real_File> files = {
       {data + "/x3lactos.xye", 0, "x3lactos.xye 1 pattern"},
       {data + "/two_columns.xye", 0, "two_columns.xye 1 pattern"},
@@ -92,6 +95,8 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/210520step1_30min.csv", 0, "210520step1_30min.csv 1 pattern"},
       {data + "/PSI_DMC.dat", dmc, "PSI_DMC.dat 1 pattern"},
       {data + "/short_pair_line.dat", j4p, "short_pair_line.dat 1 pattern"},
+      {data + "/pdf_fit.gr", xysigma, "pdf_fit.gr 1 pattern"},
+      {data + "/pdf_data.gr", xysigma, "pdf_data.gr 1 pattern"},
   };
   const std::map<std::string, Sums> parsed = parsed_sums();
   const fs::path suite = suite_testing::scratch_path() / "suite";
@@ -182,6 +187,72 @@ TEST(LumeoExports, LargeValuesAreWrittenWhole) {
   for (double v = 0; words >> v;) values.push_back(v);
   ASSERT_EQ(values.size(), 86u);
   for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], 1000.0 * (150000.0 + 10000.0 * i), 100.0) << i;
+}
+
+// The observed points of a refinement profile of the column layout (Prf 3), by a hand parse: x
+// and Yobs of the npts lines after the column-heading line, x the angle measured less the
+// zero-point shift z1 + z2 cos(x/2) + z3 sin(x/2) of line 2 (npts, the two wavelengths and z1,
+// z2, z3 after the number of phases).
+std::vector<std::array<double, 2>> observed_points(const fs::path& prf) {
+  std::istringstream in(suite_testing::read_file(prf));
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  int phases = 0, npts = 0;
+  double lambda1 = 0, lambda2 = 0, z1 = 0, z2 = 0, z3 = 0;
+  std::istringstream(line) >> phases >> npts >> lambda1 >> lambda2 >> z1 >> z2 >> z3;
+  while (std::getline(in, line) && line.find("2Theta\tYobs") == std::string::npos) {
+  }
+  std::vector<std::array<double, 2>> points;
+  const double half_degree = std::acos(-1.0) / 360.0;
+  for (int i = 0; i < npts && std::getline(in, line); ++i) {
+    std::istringstream words(line);
+    double x = 0, y = 0;
+    words >> x >> y;
+    points.push_back({x - (z1 + z2 * std::cos(x * half_degree) + z3 * std::sin(x * half_degree)), y});
+  }
+  return points;
+}
+
+// The free-format export (.dat) of the PbSO4 refinement profile written by the refinement
+// program in the packed layout (Prf 1) and in the column layout (Prf 3) holds the profile's
+// points as the file holds them, from the first angle corrected for the zero point on, in the
+// file's step, whichever the layout: the x of each point and its counts equal those of a hand
+// parse of the column layout. From the packed layout it started at the angle measured before the zero-point
+// correction and resampled the counts (the first one extrapolated, the last two points lost).
+TEST(LumeoExports, TheFreeFormatExportOfARefinementProfileHoldsItsPoints) {
+  const std::string packed = lumq_test_support::pbso4_result(1), columns = lumq_test_support::pbso4_result(3);
+  ASSERT_FALSE(packed.empty());
+  ASSERT_FALSE(columns.empty());
+  const std::vector<std::array<double, 2>> points = observed_points(columns);
+  ASSERT_EQ(points.size(), 2919u);
+  const fs::path suite = suite_testing::scratch_path() / "suite";
+  fs::create_directories(suite);
+  for (const std::string& prf : {packed, columns}) {
+    SCOPED_TRACE(prf);
+    const std::string out = suite_testing::scratch_file("profile.dat");
+    fs::remove(out);
+    const suite_testing::scripted_run run = suite_testing::run_scripted(
+        LUMEO_PROGRAM,
+        "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\ncommand 0 40016\nfile " + prf +
+            "\ncommand 0 40208\nfile " + out + "\nclose window 0\nwait exit\n",
+        {}, {"HOME=" + suite_testing::scratch_path().string(), "QUARVEL=" + suite.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream words(suite_testing::read_file(out));
+    double first = 0, step = 0, last = 0;
+    words >> first >> step >> last;
+    std::string title;
+    std::getline(words, title);
+    std::vector<double> counts;
+    for (double v = 0; words >> v;) counts.push_back(v);
+    ASSERT_EQ(counts.size(), points.size());
+    EXPECT_NEAR(first, points.front()[0], 1e-4);
+    EXPECT_NEAR(last, points.back()[0], 1e-4);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      ASSERT_NEAR(first + static_cast<double>(i) * step, points[i][0], 2e-4) << i;
+      ASSERT_NEAR(counts[i], points[i][1], 0.01) << i;
+    }
+  }
 }
 
 }  // namespace

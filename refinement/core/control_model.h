@@ -237,6 +237,7 @@ struct Pattern_Type {
   int Nba = 0, Nex = 0, Nsc = 0, Nor = 0, Iwg = 0, Ilo = 0, Res = 0, Ste = 0;
   int Uni = 0;             // 0 2theta, 1 time of flight, 2 energy, 10 Laue
   int Cor = 0, Anm = 0;
+  In_File<int> Npr_In_File, Ste_In_File;  // of the job line, before a job of no powder profile cleared them
   bool Int = false;        // integrated intensities
   int Nba_Sign = 0;        // sign of Nba as read
   int Nsc_Abs = 0;         // |Nsc|

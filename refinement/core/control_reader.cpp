@@ -538,6 +538,8 @@ bool read_job_lines() {
       return false;
     job.Dum_In_File = job.Dum;
     job.Ias_In_File = job.Ias;
+    p1.Npr_In_File = p1.Npr;
+    p1.Ste_In_File = p1.Ste;
     job.Opt = opt == 1;
     job.Aut = aut == 1;
     if (p1.Uni == 10 && job.Cry == 0) job.Cry = 1;
@@ -556,6 +558,8 @@ bool read_job_lines() {
                      pat.Ste, pat.Uni, pat.Cor, pat.Anm, integrated))
         return false;
       pat.Int = integrated != 0;
+      pat.Npr_In_File = pat.Npr;
+      pat.Ste_In_File = pat.Ste;
       set_shift_form(p);
     }
   }
@@ -978,6 +982,8 @@ std::vector<float> W_PAT_As_Read(const std::vector<float>& in_file) {
   for (float& v : w) v = static_cast<float>(v / sum);
   return w;
 }
+
+int Pattern_Switch_As_Read(int in_file) { return Job_Options.Cry != 0 ? 0 : in_file; }
 
 int Dum_As_Read(int in_file) {
   int dum = Job_Options.Cry != 0 ? 0 : in_file;

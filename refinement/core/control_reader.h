@@ -152,6 +152,9 @@ Given_Value Given_At(const void* item);
 // the next reading then holds the same. So also for the job's Dum and Ias (a
 // profile-matching phase asks for 1, a single-crystal job clears Dum).
 int Dum_As_Read(int in_file);
+// The profile function Npr and the step switch Ste of a job line: 0 for a job
+// that is no powder profile (Cry not 0), which has no use for them.
+int Pattern_Switch_As_Read(int in_file);
 // The pattern weights of the W_PAT line (their sum over the refined patterns
 // made 1), the peak range Wdt of a wavelength line (3 at least) and its
 // 2nd-muR (the first muR for a pattern of two wavelengths that gives none).

@@ -56,7 +56,12 @@ int written_aut() {
   return 1;
 }
 
-int written_nba(int p) { return Patterns(p).Nba_Sign == -1 ? -Patterns(p).Nba : Patterns(p).Nba; }
+// The counts of background points, excluded regions and resolution files of
+// a job line: none in a job that is no powder profile (Cry not 0), whose file
+// holds none of their lines (the reading takes them as 0).
+int written_count(int n) { return Job_Options.Cry != 0 ? 0 : n; }
+
+int written_nba(int p) { return written_count(Patterns(p).Nba_Sign == -1 ? -Patterns(p).Nba : Patterns(p).Nba); }
 
 void write_job_lines() {
   const Job_Options_Type& job = Job_Options;
@@ -65,8 +70,8 @@ void write_job_lines() {
   if (one_pattern_layout()) {
     const Pattern_Type& p = Patterns(1);
     put("(A,A)", "!Job Npr Nph Nba Nex Nsc Nor Dum", " Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
-    put("(19I4)", p.Job, p.Npr, job.Nph, written_nba(1), p.Nex, p.Nsc, p.Nor, written_dum(), p.Iwg, p.Ilo, written_ias(), p.Res,
-        p.Ste, job.Nre, job.Cry, p.Uni, p.Cor, opt, aut);
+    put("(19I4)", p.Job, written_npr(1), job.Nph, written_nba(1), written_count(p.Nex), p.Nsc, p.Nor, written_dum(), p.Iwg,
+        p.Ilo, written_ias(), written_count(p.Res), written_ste(1), job.Nre, job.Cry, p.Uni, p.Cor, opt, aut);
     if (p.Iwg == 3) write_weighting_line(1);
     return;
   }
@@ -79,8 +84,8 @@ void write_job_lines() {
   put("(A,A)", "!Job Npr Nba Nex Nsc Nor", " Iwg Ilo Res Ste Uni Cor Anm Int");
   for (int k = 1; k <= rd::NUM_PATT; ++k) {
     const Pattern_Type& p = Patterns(k);
-    put("(14I4,A,I2)", p.Job, p.Npr, written_nba(k), p.Nex, p.Nsc, p.Nor, p.Iwg, p.Ilo, p.Res, p.Ste, p.Uni, p.Cor,
-        p.Anm, p.Int ? 1 : 0, "  !-> Patt#:", k);
+    put("(14I4,A,I2)", p.Job, written_npr(k), written_nba(k), written_count(p.Nex), p.Nsc, p.Nor, p.Iwg, p.Ilo,
+        written_count(p.Res), written_ste(k), p.Uni, p.Cor, p.Anm, p.Int ? 1 : 0, "  !-> Patt#:", k);
   }
   line("!");
   for (int k = 1; k <= rd::NUM_PATT; ++k)
@@ -116,6 +121,8 @@ void write_file_names() {
     }
   }
   line("!");
+  // a job that is no powder profile reads no resolution file
+  if (Job_Options.Cry != 0) return;
   for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Patterns(p).Res != 0) {
       put("(A,I3)", "!  Resolution file for Pattern# ", p);
@@ -320,7 +327,7 @@ void write_cycle_lines() {
     put("(I3,1X,5(F5.2,1X))", j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl);
     for (int k = 1; k <= rd::NUM_PATT; ++k) {
       const Pattern_Type& p = Patterns(k);
-      if (p.Int) continue;
+      if (integrated_as_read(k)) continue;
       if (p.Uni == 1) {
         put("(A,I2)", "!    TOF-min      <Step>       TOF-max  -> Patt#:", k);
         put("(3F12.4)", p.Thmin, p.Step, p.Thmax);

@@ -95,6 +95,30 @@ inline int written_ias() {
   return as_in_file(job.Ias_In_File, job.Ias, control_reader::Ias_As_Read);
 }
 
+inline int written_npr(int p) {
+  const control_model::Pattern_Type& pat = control_model::Patterns(p);
+  return as_in_file(pat.Npr_In_File, pat.Npr, control_reader::Pattern_Switch_As_Read);
+}
+
+inline int written_ste(int p) {
+  const control_model::Pattern_Type& pat = control_model::Patterns(p);
+  return as_in_file(pat.Ste_In_File, pat.Ste, control_reader::Pattern_Switch_As_Read);
+}
+
+// Pattern p as the reading of the file written takes it: integrated
+// intensities when its job line says so, and the first pattern of a job that
+// is no powder profile (Cry above 0), whose range line is not read.
+inline bool integrated_as_read(int p) {
+  return control_model::Patterns(p).Int || (p == 1 && control_model::Job_Options.Cry > 0);
+}
+
+// The wavelength line of pattern p is written and read: a constant-wavelength
+// pattern of a powder-profile job (Cry 0) without integrated intensities.
+inline bool wavelength_line_read(int p) {
+  const control_model::Pattern_Type& pat = control_model::Patterns(p);
+  return control_model::Job_Options.Cry == 0 && !pat.Int && pat.Uni != 1 && pat.Uni != 2 && pat.Uni != 10;
+}
+
 inline int written_ls2(int p) {
   const control_model::Pattern_Type& pat = control_model::Patterns(p);
   return as_in_file(pat.Ls2_In_File, pat.Ls2, [p](int v) { return control_reader::Ls2_As_Read(p, v); });

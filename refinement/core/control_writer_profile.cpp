@@ -379,7 +379,7 @@ void write_special_reflections(int k, int n, const Phase_Pattern_Type& kp) {
 
 // ------------------------------------------------------ one pattern block
 
-void write_integrated_block(int k, int n, const Phase_Pattern_Type& kp) {
+void write_integrated_block(int k, int n, const Phase_Pattern_Type& kp, int irf_read) {
   const Phase_Type& ph = Phases(k);
   put("(A,I3)", "!-------> Scale, Extinction and  Cell Parameters for Pattern #", n);
   if (ph.N_Domains != 0) {
@@ -392,7 +392,7 @@ void write_integrated_block(int k, int n, const Phase_Pattern_Type& kp) {
   line("!  Extinction Parameters ");
   put("(A,A)", "! Ext1       Ext2       Ext3       Ext4", "       Ext5       Ext6       Ext7   Ext-Model");
   put("(7G11.4,I4/7F11.2)", slots(kp.Prof_Par, 13, 7), ph.Ext_Model, slots(kp.Prof_Code, 13, 7));
-  if (iabs(kp.Irf) != 4 && (kp.Npr == 11 || Patterns(n).Uni == 1)) {
+  if (iabs(irf_read) != 4 && (kp.Npr == 11 || Patterns(n).Uni == 1)) {
     line("!       Ur        Vr         Wr        Etar0       Xr   ");
     put("(5F11.6/5F11.2)", slots(kp.Prof_Par, 46, 5), slots(kp.Prof_Code, 46, 5));
   }
@@ -464,9 +464,12 @@ void write_profile_layout(int k, int n, const Phase_Pattern_Type& kp) {
 void write_pattern_block(int k, int n) {
   const Phase_Type& ph = Phases(k);
   const Phase_Pattern_Type& kp = Phase_Patterns(k, n);
-  if (iabs(kp.Irf) == 4 || Job_Options.Cry == 4) write_integrated_block(k, n, kp);
+  // the layout that the reading takes: by the Irf it makes of the one written
+  // (a job that is no powder profile reads every phase's intensities integrated)
+  const int irf_read = control_reader::Irf_As_Read(k, n, written_irf(k, n));
+  if (iabs(irf_read) == 4 || Job_Options.Cry == 4) write_integrated_block(k, n, kp, irf_read);
   else write_profile_layout(k, n, kp);
-  if (Patterns(n).Ratio_Neg == 1) {
+  if (Patterns(n).Ratio_Neg == 1 && wavelength_line_read(n)) {
     line("!Additional U,V,W parameters for Lambda2");
     put("(3F11.6,A/3F11.6)", slots(kp.Prof_Par, 43, 3), "   <--  U2,V2,W2 for lambda(2) ", slots(kp.Prof_Code, 43, 3));
   }

@@ -537,10 +537,10 @@ TEST(ParmoraProgram, OpenAndSaveKeepsTheNamesOfTheLimits) {
 // The simulated-annealing options of the PbSO4 annealing job edited through
 // the General Information dialog, both dialogs confirmed, the file saved:
 // the annealing line holds the edit and every other value of the job stands
-// as read, its Aut 0 and its Ls2 0 too (the reading marks the pattern of the
-// plot window 4), but for Npr, which the reading of a control file sets to 0
-// for a job that is not a powder profile. Opened and saved again, the file
-// stays as it is.
+// as read, its Aut 0, its Ls2 0 (the reading marks the pattern of the plot
+// window 4) and its Npr 5 too (the reading clears it in a job that is not a
+// powder profile, which was saved 0). Opened and saved again, the file stays
+// as it is.
 TEST(ParmoraProgram, AnnealingOptionsEditedThroughTheGeneralDialogChangeOnlyTheirLine) {
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(ANNEALING_JOB, dir / "anneal.pcr");
@@ -557,7 +557,7 @@ TEST(ParmoraProgram, AnnealingOptionsEditedThroughTheGeneralDialogChangeOnlyThei
   ASSERT_EQ(run_parmora(dir, "anneal.pcr", errors), 0) << errors;
   const std::string saved = suite_testing::read_file(dir / "anneal.pcr");
   EXPECT_NE(saved.find("\n  9.50000   0.8500  0.00300      120        2        0         4711\n"), std::string::npos) << saved;
-  for (const char* kept : {"\n   0   0   1   0   0   0   0   0   0   0   0   0   0   8   3   0   0   0   0\n",
+  for (const char* kept : {"\n   0   5   1   0   0   0   0   0   0   0   0   0   0   8   3   0   0   0   0\n",
                            "\n   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n",
                            "\n      20       3       0       1       0\n", "\n   8      0.0000      1.0000      0.1000   1  Z_O2",
                            "\nPb     PB      0.18820  0.25000  0.16700  0.79000   0.50000   0   0   0    0"})
@@ -912,9 +912,10 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
       {.name = "two patterns", .file = core / "multi.pcr", .data = {"multi_n.dat", "multi_x.xy"},
        .dialogs = {"Atoms of a crystal phase"}, .runs = false,
        .kept = {"W_PAT 2 6", "1.909 1.909 0 70 2 0 0 80 0 0", "1.54056 1.54439 -0.5 40 10 0.91 -1.2 40 0 0"}},
+      // (its Npr 5, which the reading clears in a job that is not a powder profile)
       {.name = "annealing", .file = ANNEALING_JOB, .data = {"annealing1.hkl"},
        .dialogs = {"Simulated Annealing", "Atoms of a crystal phase", "Integrated intensities", "Constraints"},
-       .powder = false},
+       .powder = false, .kept = {"0 5 1 0 0 0 0 0 0 0 0 0 0 8 3 0 0 0 0"}},
       {.name = "magnetic", .file = data / "magnetic.pcr",
        .dialogs = {"Background coefficients", "Atoms of a magnetic phase", "Constraints"}, .calculate = true,
        .values_kept = true},
@@ -987,6 +988,52 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
       EXPECT_EQ(second.varied.size(), static_cast<std::size_t>(job.refined)) << job.name;
     }
   }
+}
+
+// The PbSO4 powder job turned to simulated annealing in the General
+// Information dialog and saved is written as a job of integrated intensities
+// is read: without the range, wavelength and excluded-region lines, with no
+// excluded regions counted, its phase in the scale, extinction and cell
+// lines, its atoms and its Npr as they were. parmora opens it again, and the
+// refinement program reads it whole and stops on the parameters an annealing
+// needs. It was saved with its range line, which the reading took for the
+// next block (integer field found real), its phase in the profile lines and
+// its two excluded regions counted.
+TEST(ParmoraProgram, APowderJobTurnedToAnnealingIsSavedAsItsReadingTakesIt) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr", dir / "pbso4.pcr");
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+  const std::string save = "command 0 40008\ncommand 0 40012\nwait exit\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\nbutton 181 1002\nwait dialog 103\n"
+                                       "check 103 1003\nbutton 103 1\n" << save;
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << errors;
+  const std::string saved = suite_testing::read_file(dir / "pbso4.pcr");
+  const std::vector<std::string> values = values_of(saved);
+  const auto holds = [&](const std::string& line) { return std::find(values.begin(), values.end(), line) != values.end(); };
+  for (const char* kept : {"1 0 0 0 3 0 1", "1 5 0 0 0 0 0 0 0 0 0 0 0 0 !-> Patt#: 1", "25 0.1 1 1 1 1",
+                           "O3 O 0.085 0.026 0.806 0.79 1 0 0 0 0", "8.48 5.398 6.958 90 90 90"})
+    EXPECT_TRUE(holds(kept)) << kept << "\n" << saved;
+  for (const char* dropped : {"10 0.05 155.9 0 0", "1.909 1.909 0 80 10 0 0 60 0 0", "0 19", "153 180"})
+    EXPECT_FALSE(holds(dropped)) << dropped << "\n" << saved;
+  EXPECT_NE(saved.find("\n!  Scale Factors"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Profile Parameters"), std::string::npos) << saved;
+
+  // Opened again and saved, then once more: the second save is the first settled.
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << save;
+  ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << errors;
+  const std::string again = suite_testing::read_file(dir / "pbso4.pcr");
+  ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << errors;
+  EXPECT_EQ(suite_testing::read_file(dir / "pbso4.pcr"), again);
+
+  const fs::path run = dir / "run";
+  fs::create_directories(run);
+  fs::copy_file(dir / "PBSO4.CWN", run / "PBSO4.CWN");
+  std::ofstream(run / "pbso4.pcr", std::ios::binary) << saved;
+  EXPECT_EQ(run_qvrun(run, "pbso4"), 1);
+  const std::string listing = suite_testing::read_file(run / "pbso4.out");
+  EXPECT_EQ(listing.find("Error reading"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" => Simulated Annealing for a number of   0 parameters"), std::string::npos) << listing;
 }
 
 // The values of `after` that differ from those of `before` (values_of), line by line; "layout" when

@@ -1,6 +1,7 @@
 // The XYSigma reader: a real three-column file, plain files with header
 // lines, XYDATA headers with scale factors and resampling, G(r) files, and
 // damaged files.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -181,6 +182,44 @@ TEST(XYSigmaReader, PairDistributionFile) {
   EXPECT_EQ(header, std::string("# pdf") + '\0' + "# title= Nickel powder" + '\0' + "#L r(A) G(r) dr dG(r)" + '\0');
   // Only the lower-case extension, from the last dot, selects the G(r) layout.
   EXPECT_EQ(trimmed(read_ok(write_file("nickel.GR", "t\n1 2 3\n2 3 4\n"), "XYSIGMA").scat_var), "2theta");
+}
+
+// The G(r) files of the pair-distribution programs of the field: a header of text lines, not all
+// of them comments, ended by the column line "#L" however it names the columns, then r, G(r), dr
+// and dG(r). Their header lines were read as points and the file refused.
+TEST(XYSigmaReader, PairDistributionFilesEndTheirHeaderAtTheColumnLine) {
+  const std::string rows = "1.00 0.5 0.01 0.02\n1.01 0.7 0.01 0.03\n1.02 0.9 0.01 0.04\n";
+  const struct {
+    const char* what;
+    std::string header;
+    int lines;
+  } cases[] = {
+      {"fit result",
+       "# PDF fit\n[structure]\nscale = 1.0\nqmax = 25.0\n#### start data\n#S 1\n#L r G(r) dr dG(r)\n", 7},
+      {"transformed data",
+       "[DEFAULT]\nversion = 2.0\ntitle= Nickel powder\ndataformat = QA\n\n#### start data\n#S 1\n"
+       "#L r($\\AA$)  G($\\AA^{-2}$)  dr($\\AA$)  dG($\\AA^{-2}$)\n",
+       8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dp::Diffraction_Pattern p;
+    std::string header(400, ' ');
+    dp::Read_Pattern_File(write_file("pdf.gr", c.header + rows), p, "XYSIGMA", &header);
+    ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+    ASSERT_EQ(p.npts, 3);
+    EXPECT_FLOAT_EQ(p.x(1), 1.0f);
+    EXPECT_FLOAT_EQ(p.y(3), 0.9f);
+    EXPECT_NEAR(p.sigma(2), 0.03f * 0.03f, 1e-9);
+    EXPECT_EQ(trimmed(p.legend_x), "Distance R(Angstroms)");
+    EXPECT_EQ(std::count(header.begin(), header.end(), '\0'), c.lines);
+  }
+  EXPECT_EQ(trimmed(read_ok(write_file("titled.gr", cases[1].header + rows), "XYSIGMA").title), "Nickel powder");
+  // A "#L" comment of a file of another layout is a comment line.
+  const dp::Diffraction_Pattern plain =
+      read_ok(write_file("plain.dat", "title\n#L two_theta counts\n" + rows), "XYSIGMA");
+  EXPECT_EQ(plain.npts, 3);
+  EXPECT_EQ(trimmed(plain.scat_var), "2theta");
 }
 
 TEST(XYSigmaReader, DamagedFilesAreRefused) {

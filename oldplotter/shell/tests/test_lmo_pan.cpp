@@ -91,7 +91,7 @@ TEST_F(LumeoPanalytical, XrdmlScans) {
   EXPECT_FLOAT_EQ(lp::X(5, 2), 10.4f);
   EXPECT_FLOAT_EQ(lf::lambda2, 1.54439f);
   EXPECT_FLOAT_EQ(lf::ratio_l2_l1, 0.5f);
-  EXPECT_EQ(lp::sigma(2, 1), 0.0f) << "no counts: a standard deviation of 0, as the exports write it";
+  EXPECT_EQ(lp::sigma(2, 1), 1.0f) << "no counts: a standard deviation of 1, a weight that a fit can use";
 
   // Counts per second with a counting time of 2 s.
   lumeo_settings::data_cps_given = lumeo_settings::data_cps = true;
@@ -99,6 +99,7 @@ TEST_F(LumeoPanalytical, XrdmlScans) {
   ASSERT_TRUE(read("one.xrdml", xrdml(1))) << lp::message;
   EXPECT_FLOAT_EQ(lp::Y(1, 1), 200.0f);
   EXPECT_FLOAT_EQ(lp::sigma(1, 1), 10.0f);
+  EXPECT_EQ(lp::sigma(2, 1), 1.0f);
   EXPECT_FALSE(read("zero.xrdml", xrdml(1, "0")));
   EXPECT_EQ(lp::message, " \"commonCountingTime\" item not defined in the .XRDML file !");
   lumeo_settings::data_cps_given = false;

@@ -116,13 +116,15 @@ TEST(PrfReader, LoadsTheLayoutsOfTheRefinementProgramWithEveryPointReflectionAnd
   EXPECT_EQ(a.pat.ymax, b.pat.ymax);
   EXPECT_EQ(a.pat.ymin, b.pat.ymin);
 
-  // The packed layout: the same points and reflections; its codes carry the reflections' own
-  // wavelength number, as the labels of the column layouts do.
+  // The packed layout: the same points, range and reflections; its codes carry the reflections'
+  // own wavelength number, as the labels of the column layouts do.
   for (int i = 1; i <= 2919; ++i) {
     ASSERT_NEAR(c.pat.x(i), a.pat.x(i), 2e-4) << i;
     ASSERT_NEAR(c.pat.y(i), a.pat.y(i), 0.01) << i;
     ASSERT_NEAR(c.pat.ycalc(i), a.pat.ycalc(i), 0.01) << i;
   }
+  EXPECT_NEAR(c.pat.xmin, a.pat.xmin, 2e-4);
+  EXPECT_NEAR(c.pat.xmax, a.pat.xmax, 2e-4);
   for (int r = 1; r <= 216; ++r) {
     ASSERT_EQ(c.refl.ref_label(r), a.refl.ref_label(r)) << r;
     ASSERT_EQ(c.refl.ref_phase(r), 1);

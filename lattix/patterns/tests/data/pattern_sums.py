@@ -178,6 +178,14 @@ def xrdml_scan(name):
     return x, y, [math.sqrt(abs(v)) for v in y]
 
 
+def gr_rows(name):
+    """The lines after the last line that begins with "#L": r, G(r), dr, dG(r)."""
+    lines = lines_of(name)
+    start = max(i for i, l in enumerate(lines) if l.startswith("#L")) + 1
+    rows = [[float(w) for w in l.split()] for l in lines[start:] if l.strip()]
+    return [r[0] for r in rows], [r[1] for r in rows], [r[3] for r in rows]
+
+
 def csv_points(name):
     lines = lines_of(name)
     start = lines.index("[Scan points]") + 2
@@ -257,6 +265,8 @@ def rows():
     yield ("210520step1_30min.csv", 1, "pattern") + csv_points("210520step1_30min.csv")
     yield ("PSI_DMC.dat", 1, "pattern") + hrpt_blocks("PSI_DMC.dat")
     yield ("short_pair_line.dat", 1, "pattern") + j4p_pairs("short_pair_line.dat")
+    for name in ["pdf_fit.gr", "pdf_data.gr"]:
+        yield (name, 1, "pattern") + gr_rows(name)
 
 
 def write_table():
@@ -358,6 +368,22 @@ def write_layouts():
         text += "".join(f"{1:2d}{200 + round(300 * math.exp(-((i - 60) / 5.0) ** 2)):6d}" for i in pairs) + "\r\n"
     text += f"{0:2d}{-1000:6d}\r\n"
     (HERE / "short_pair_line.dat").write_bytes(text.encode())
+    # The G(r) files of the pair-distribution programs: a header of text lines, not all of them
+    # comments, ended by the column line "#L", then r, G(r), dr and dG(r) from 0.5 to 20 A in steps
+    # of 0.05 A (four decimals, as an export writes them); the result of a fit names its
+    # columns plainly, the transformed data in TeX.
+    rows = ""
+    for i in range(391):
+        r = 0.5 + 0.05 * i
+        g = 4.0 * math.exp(-0.15 * r) * math.sin(2.6 * r) - 0.3 * r * math.exp(-((r - 2.1) / 0.1) ** 2)
+        rows += f"{r:.5f} {g:.4f} {0.0:.4f} {0.01 + 0.002 * r:.4f}\n"
+    text = ("# PDF fit result of a made-up sample\n[structure]\nscale = 1.0\nqmax = 25.0\nqdamp = 0.04\n"
+            "#### start data\n#S 1\n#L r G(r) dr dG(r)\n")
+    (HERE / "pdf_fit.gr").write_text(text + rows)
+    text = ("[DEFAULT]\nversion = 2.0\ntitle= Made-up sample\ndataformat = QA\nqmin = 0.5\nqmax = 25.0\n"
+            "rmin = 0.5\nrmax = 20.0\nrstep = 0.05\n\n#### start data\n#S 1\n"
+            "#L r($\\AA$)  G($\\AA^{-2}$)  dr($\\AA$)  dG($\\AA^{-2}$)\n")
+    (HERE / "pdf_data.gr").write_text(text + rows)
 
 
 if __name__ == "__main__":
