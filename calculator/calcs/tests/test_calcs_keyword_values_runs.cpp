@@ -342,6 +342,33 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The content of the cell given three ways, CHEM with Z, CONT and SFAC with
+// UNIT, gives one molecular weight, density and absorption coefficient, and
+// each count of CONT and UNIT, changed alone, moves the density as the
+// atoms of the cell weigh.
+TEST(TabulonKeywordValues, TheContentGivenEachWayGivesItsDensity) {
+  const std::string head = "BEAM X\nWAVE 1.5406\nCELL 5.0 6.0 7.0 90 100 90\nSPGR P 21/c\nZ 4\n";
+  const double v = volume(job{});
+  const struct {
+    const char* content;
+    double carbon, hydrogen;  // atoms in the cell
+  } cases[] = {
+      {"CHEM C6 H6", 24.0, 24.0},         {"CONT C 24 H 24", 24.0, 24.0}, {"SFAC C H\nUNIT 24 24", 24.0, 24.0},
+      {"CONT C 28 H 24", 28.0, 24.0},     {"CONT C 24 H 30", 24.0, 30.0}, {"SFAC C H\nUNIT 20 24", 20.0, 24.0},
+      {"SFAC C H\nUNIT 24 36", 24.0, 36.0},
+  };
+  const std::string first = run(head + cases[0].content + "\n");
+  const double mu_per_atom_c = number_after(first, "    C            6   24.00"),
+               mu_per_atom_h = number_after(first, "    H            1   24.00");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    const std::string out = run(head + c.content + "\n");
+    EXPECT_NEAR(number_after(out, ">> Density (g/cm3)    ="), (12.011 * c.carbon + 1.00794 * c.hydrogen) * 1.66054 / v,
+                6e-4);
+    EXPECT_NEAR(number_after(out, "> mu:"), (c.carbon * mu_per_atom_c + c.hydrogen * mu_per_atom_h) / v, 6e-5);
+  }
+}
+
 class StructureFactorValue : public testing::TestWithParam<value_case> {};
 
 // The structure-factor job starts from neutrons in P 1, both atoms alike.
