@@ -276,6 +276,7 @@ bool normalise_fractions() {
     console(" => " + std::string(zero));
     return false;
   }
+  if (nphases == 1 && xsum != 1.0f) not_used("PHASE_", "the fraction of the only phase is 1 in the calculation of G(r)");
   for (PDF_Phase& ph : phases) ph.xfract /= xsum;
   for (PDF_Pattern& pat : patterns) pat.weight /= wsum;
   return true;

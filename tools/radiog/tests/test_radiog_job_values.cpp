@@ -245,8 +245,9 @@ TEST(RadiogJobValues, ASuperCellGivesTheGofROfItsCell) {
 }
 
 // The values that the calculation of G(r) does not read leave it as it was
-// and are said so in the listing: the MODIF values, the pattern's weight, and
-// the observed-pattern file, which this run does not read.
+// and are said so in the listing: the MODIF values, the pattern's weight, the
+// observed-pattern file, which this run does not read, and the fraction of a
+// phase that is the only one.
 TEST(RadiogJobValues, ValuesNotUsedAreSaidSo) {
   const struct {
     const char* what;
@@ -258,6 +259,8 @@ TEST(RadiogJobValues, ValuesNotUsedAreSaidSo) {
        " => PATTERN_: the weight of a pattern is not used in the calculation of G(r)"},
       {"observed file", [](job& j) { j.pdfgetfile = "observed.gr"; },
        " => PDFGETFILE: the observed G(r) file is not read by the calculation of G(r)"},
+      {"fraction of the only phase", [](job& j) { j.fraction = 0.6; },
+       " => PHASE_: the fraction of the only phase is 1 in the calculation of G(r)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
