@@ -50,6 +50,7 @@ struct job {
   // A second phase block, of fraction second_fraction, when given.
   double fraction = 1.0, second_fraction = 0.0;
   std::string modif, pattern_weight, pdfgetfile;
+  std::string phase_lines;  // further lines of the phase block
 };
 
 std::string file_of(const job& j) {
@@ -69,6 +70,7 @@ std::string file_of(const job& j) {
     if (j.dns > 0.0) f << "DNS " << j.dns << "\n";
     f << "RCUT " << j.rcut << "\nSRATIO " << j.sratio << "\nDELTAS " << j.delta1 << " " << j.delta2 << "\n";
     if (!j.supcel.empty()) f << "SUPCEL " << j.supcel << "\n";
+    f << j.phase_lines;
   };
   phase(j.fraction);
   if (j.second_fraction > 0.0) phase(j.second_fraction);
@@ -261,6 +263,9 @@ TEST(RadiogJobValues, ValuesNotUsedAreSaidSo) {
        " => PDFGETFILE: the observed G(r) file is not read by the calculation of G(r)"},
       {"fraction of the only phase", [](job& j) { j.fraction = 0.6; },
        " => PHASE_: the fraction of the only phase is 1 in the calculation of G(r)"},
+      {"pair file", [](job& j) { j.phase_lines = "PAIRFILE mine.lst\n"; },
+       " => PAIRFILE: the name is not used: the pairs of the run go to the _pairs.lst file of its code"},
+      {"debug", [](job& j) { j.phase_lines = "DEBUG yes\n"; }, " => DEBUG: it changes nothing in the calculation of G(r)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
