@@ -239,7 +239,15 @@ void beam_keyword() {
   cs::Beam_Record& b = cs::current_beam;
   if (w[0] == 'X') {
     b = {};
-    set_anode_wavelength(w);
+    // Named without its anode (X, XRAYS), the beam keeps the wavelength given
+    // before, locked to its anode line as WAVE locks it: the anode, and the
+    // cross sections of the absorption, do not depend on which line comes first.
+    const bool anode = std::any_of(cs::anode_table.begin(), cs::anode_table.end(),
+                                   [&](const cs::Anode& a) { return names_anode(w, a); });
+    if (anode || !(cs::current_wavelength > 0.0f))
+      set_anode_wavelength(w);
+    else
+      INCIDENT_BEAM();
     flag("WAVE") = true;
   } else if (w.compare(0, 4, "NEUT") == 0 || w.compare(0, 4, "ELEC") == 0) {
     const bool neutrons = w[0] == 'N';

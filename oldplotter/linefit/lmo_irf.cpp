@@ -88,8 +88,10 @@ bool read_tof(std::ifstream& in, const std::string& file) {
       }
     } else if (starts(line, "ALFBE") || starts(line, "ALFBT")) {
       std::array<float, 4> v = {};
-      if (read_list(from_column(line, 6), v[0], v[1], v[2], v[3]) == 0)
+      if (read_list(from_column(line, 6), v[0], v[1], v[2], v[3]) == 0) {
         (starts(line, "ALFBE") ? tof_irf.alfbe : tof_irf.alfbt) = v;
+        if (starts(line, "ALFBT")) tof_irf.alfbt_read = true;
+      }
     }
   }
 }
@@ -207,6 +209,7 @@ void read_irf_file(const std::string& show) {
   auto& h = irf_header;
   for (header_text* t : {&h.jobt, &h.thrg, &h.cthm, &h.rkk, &h.geom, &h.prof}) t->found = false;
   h.asym = false;
+  tof_irf.alfbt_read = false;
   read_ok = false;
   const std::string file = trimmed(pm::irf_file_name);
   std::ifstream in(file);
@@ -302,6 +305,15 @@ void write_irf_info() {
   if (h.tofrg.found) out(" TOFRG " + h.tofrg.text);
   if (h.d2tof.found) out(" D2TOT " + h.d2tof.text);
   if (h.twoth.found) out(" TWOTH " + h.twoth.text);
+  // What the file gives that no line fit reads: the texts of the header and ALFBT.
+  std::string unused;
+  const std::array<std::pair<const char*, bool>, 9> kept = {
+      {{"JOBT", h.jobt.found}, {"THRG", h.thrg.found}, {"CTHM", h.cthm.found}, {"RKK", h.rkk.found},
+       {"GEOM", h.geom.found}, {"PROF", h.prof.found}, {"TOFRG", h.tofrg.found}, {"TWOTH", h.twoth.found},
+       {"ALFBT", lp::tof_data && tof_irf.alfbt_read}}};
+  for (const auto& [keyword, found] : kept)
+    if (found) unused += std::string(" ") + keyword;
+  if (!unused.empty()) out(" => Not used by the line fits:" + unused);
   out(" ");
   const int ireso = pm::ireso;
   out(format_line("(A,I4)", " => The resolution function is IRESOL:", ireso));

@@ -27,10 +27,12 @@ struct irf_header_record {
 inline irf_header_record irf_header;
 
 // The time-of-flight values: SIGMA (Sig2, Sig1, Sig0), GAMMA (Gamma2, Gamma1, Gamma0), ALFBE
-// (Alpha0, Beta0, Alpha1, Beta1), ALFBT, and the first number of the D2TOF line.
+// (Alpha0, Beta0, Alpha1, Beta1), ALFBT (read by the last file, which no line fit uses), and
+// the first number of the D2TOF line.
 struct tof_irf_record {
   std::array<float, 3> sigma = {}, gamma = {};
   std::array<float, 4> alfbe = {}, alfbt = {};
+  bool alfbt_read = false;
   float dtt1 = 0.0f;
 };
 inline tof_irf_record tof_irf;

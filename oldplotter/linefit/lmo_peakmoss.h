@@ -80,7 +80,7 @@ void cwl_fit_final_plot(const std::vector<float>& x, const std::vector<float>& y
                         const std::vector<std::vector<float>>& peaks, int nobs, int ier);
 
 // The instrumental Gaussian and Lorentzian FWHM at a 2theta position from the resolution
-// function (types -2, -1 and 1); HG -0.1, with the message, when its square is negative.
+// function (types -2, -1, 1, 2 and 3); HG -0.1, with the message, when its square is negative.
 void calcul_hg_hl(float position, float& hg, float& hl);
 
 // The instrumental HG and HL at a 2theta position interpolated by a cubic spline in the width table

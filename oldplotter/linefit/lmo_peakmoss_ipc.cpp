@@ -90,9 +90,12 @@ void instrumental_widths(float position, float& hg, float& hl) {
 void calcul_hg_hl(float position, float& hg, float& hl) {
   const auto& [U, V, W, X, Y, Z] = irf_params;
   const float theta = 0.5f * position * pi / 180.0f, t = std::tan(theta), c = std::cos(theta);
-  float hg2 = U * t * t + V * t + W;
+  // Types 2 and 3 give HL, and type 3 HG^2 too, as quadratics in 2theta (degrees), as the
+  // listing of the resolution file states their laws.
+  float hg2 = ireso == 3 ? (U * position + V) * position + W : U * t * t + V * t + W;
   hl = 0.0f;
   if (ireso == 1) hl = X * t + Y / c + Z;
+  if (ireso == 2 || ireso == 3) hl = (X * position + Y) * position + Z;
   if (ireso == -2) hg2 += Z / c;
   if (hg2 < 0.0f) {
     message(ireso == -1 ? "! Square of H negative: check your U,V,W parameters !"

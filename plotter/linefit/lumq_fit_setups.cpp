@@ -1,6 +1,7 @@
 // The set-up dialogs of the two line fits: the model shown in grids, the bulk
 // buttons that change only the grids, the resolution file, and at "OK/Start
 // Refinement" the grids written back into the model and the state vector.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -487,8 +488,16 @@ void TOF_Fit_Setup(bool& failed) {
           WDialogPutReal(D2tof_Field, lf::d2tof, "(f14.3)");
         }
         if (irf.has_sigma) lf::glob[2] = irf.sigma[0], lf::glob[3] = irf.sigma[1], lf::glob[4] = irf.sigma[2];
-        if (irf.has_alfbe) lf::glob[0] = irf.alfbe[2], lf::glob[1] = irf.alfbe[1];
-        if (irf.has_alfbt) lf::glob[0] = irf.alfbt[2], lf::glob[1] = irf.alfbt[1];
+        // The rise and decay of the peaks of the range: the file's laws
+        // alpha0 + alpha1 / d and beta0 + beta1 / d^4 at the d of the middle of the
+        // range; ALFBT in place of ALFBE when the file gives it.
+        const auto at_middle = [](const std::array<float, 4>& laws) {
+          const float d = 0.5f * (lf::x_init + lf::x_fin) / (lf::d2tof < 10.0f ? 6000.0f : lf::d2tof);
+          lf::glob[0] = laws[0] + laws[2] / d;
+          lf::glob[1] = laws[1] + laws[3] / (d * d * d * d);
+        };
+        if (irf.has_alfbe) at_middle(irf.alfbe);
+        if (irf.has_alfbt) at_middle(irf.alfbt);
         show_global();
         break;
       }

@@ -120,6 +120,7 @@ TEST_F(ResolutionFunction, AnAnalyticFileIsReadInOnePassUpToItsFirstParameterLin
   EXPECT_TRUE(Listed(" => The resolution function is IRESOL:   1"));
   EXPECT_TRUE(Listed("   HG**2 = UINS tan2(q) + VINS*tan(q) + WINS"));
   EXPECT_TRUE(Listed("    0.01000   -0.00500    0.00300    0.00100    0.00200    0.00400"));
+  EXPECT_TRUE(Listed(" => Not used by the line fits: JOBT")) << "the texts no fit reads are said so";
   EXPECT_EQ(lumeo_settings::IRESO, 1) << "the settings keep the type";
 
   // IRESO -1: the fourth and fifth numbers are Eta0 and X of the mixing.
@@ -201,7 +202,7 @@ TEST_F(ResolutionFunction, ATableAndATimeOfFlightFileAreReadWithTheirListings) {
   EXPECT_EQ(cw::vs.code(4), 1) << "a table leaves the codes";
 
   const std::string tof = Write("tof.irf", "TOF\nTOFRG 2000 20000 5\n\nD2TOF 7000.5 -2.0\nSIGMA 10.0 20.0 0.5\n"
-                                           "GAMMA 0.0 1.5 0.0\nALFBE 0.1 0.02 0.3 0.04\nEND\n");
+                                           "GAMMA 0.0 1.5 0.0\nALFBE 0.1 0.02 0.3 0.04\nALFBT 1 2 3 4\nEND\n");
   Read(tof, 5);
   EXPECT_TRUE(ri::read_ok);
   EXPECT_TRUE(lp::tof_data);
@@ -211,6 +212,7 @@ TEST_F(ResolutionFunction, ATableAndATimeOfFlightFileAreReadWithTheirListings) {
   EXPECT_TRUE(Listed(" D2TOT  7000.5 -2.0")) << "the D2TOF text under its listed label";
   EXPECT_TRUE(Listed("      10.00000      20.00000       0.50000"));
   EXPECT_TRUE(Listed("       0.10000       0.02000       0.30000       0.04000"));
+  EXPECT_TRUE(Listed(" => Not used by the line fits: TOFRG ALFBT")) << "ALFBT is read, and no fit reads it";
 
   // The second bank of a file of one.
   ri::data_bank = 2;

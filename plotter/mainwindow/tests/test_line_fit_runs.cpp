@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -466,4 +467,125 @@ TEST_F(LineFit, TheResolutionFileGivesTheSetUpItsWavelengthsAsymmetryAndWidths) 
   EXPECT_NEAR(std::stod(lambda2), 1.915, 1e-4) << lambda2;
   EXPECT_NEAR(std::stod(asym), 0.015, 1e-5) << asym;
   EXPECT_NEAR(std::stod(u), 0.30, 1e-4) << u;  // the first of the six instrumental widths
+}
+
+// Every value of a resolution file that the time-of-flight set-up takes, each
+// changed alone, is shown in the dialog as its formula says: d to TOF from
+// D2TOF, Sig-2, Sig-1, Sig-0 from SIGMA, and Alpha and Beta from the laws
+// alpha0 + alpha1 / d and beta0 + beta1 / d^4 of ALFBE (of ALFBT when given)
+// at the d of the middle of the range, where they were alpha1 and beta0
+// alone, whatever alpha0, beta1 and d.
+TEST_F(LineFit, TheTimeOfFlightSetUpTakesEachValueOfTheResolutionFile) {
+  namespace gt = gui::testing;
+  struct values {
+    float d2tof = 10000.0f;
+    std::array<float, 3> sigma = {1.0f, 20.0f, 80.0f};
+    std::array<float, 4> alfbe = {0.01f, 0.03f, 0.08f, 0.005f};
+    std::array<float, 4> alfbt = {};
+  };
+  const struct {
+    const char* what;
+    std::function<void(values&)> change;
+  } cases[] = {
+      {"as written", [](values&) {}},
+      {"D2TOF", [](values& v) { v.d2tof = 9000.0f; }},
+      {"Sig-2", [](values& v) { v.sigma[0] = 2.0f; }},
+      {"Sig-1", [](values& v) { v.sigma[1] = 30.0f; }},
+      {"Sig-0", [](values& v) { v.sigma[2] = 90.0f; }},
+      {"alpha0", [](values& v) { v.alfbe[0] = 0.02f; }},
+      {"beta0", [](values& v) { v.alfbe[1] = 0.04f; }},
+      {"alpha1", [](values& v) { v.alfbe[2] = 0.1f; }},
+      {"beta1", [](values& v) { v.alfbe[3] = 0.02f; }},
+      {"ALFBT", [](values& v) { v.alfbt = {0.02f, 0.05f, 0.06f, 0.01f}; }},
+  };
+  write("tof.xy", three_tof_peaks());
+  start({"tof.xy"});
+  ASSERT_TRUE(command(40095));
+  click(20400.0, 50.0);
+  click(29600.0, 50.0);
+  click(25000.0, 400.0);
+  // The set-up of the same picking, cancelled after each file.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    values v;
+    c.change(v);
+    std::ostringstream file;
+    file << "Time of flight  ireso 5\nD2TOF " << v.d2tof << "\nSIGMA " << v.sigma[0] << " " << v.sigma[1] << " "
+         << v.sigma[2] << "\nALFBE " << v.alfbe[0] << " " << v.alfbe[1] << " " << v.alfbe[2] << " " << v.alfbe[3] << "\n";
+    if (v.alfbt[2] > 0.0f) file << "ALFBT " << v.alfbt[0] << " " << v.alfbt[1] << " " << v.alfbt[2] << " " << v.alfbt[3] << "\n";
+    write("bank.irf", {file.str()});
+    std::array<std::string, 6> shown;
+    std::string d2tof;
+    when_shown(178, [&] {
+      EXPECT_TRUE(gt::PressButton(178, 1050));
+      auto* poll = new QTimer;
+      poll->setInterval(10);
+      QObject::connect(poll, &QTimer::timeout, [&, poll, tries = 0]() mutable {
+        if (gt::FieldText(178, 1035).find("bank.irf") == std::string::npos && ++tries < 1000) return;
+        poll->stop();
+        poll->deleteLater();
+        for (int k = 0; k < 5; ++k) shown[std::size_t(k)] = gt::CellText(178, 1053, 2 * k + 1, 1);
+        d2tof = gt::FieldText(178, 1631);
+        EXPECT_TRUE(gt::PressButton(178, 2));
+      });
+      poll->start();
+    });
+    Responder responder({{.kind = gui::testing::RespondFile, .paths = {"bank.irf"}}});
+    command(40150);
+    ASSERT_FALSE(shown[0].empty());
+    const std::array<float, 4>& laws = v.alfbt[2] > 0.0f ? v.alfbt : v.alfbe;
+    const double d = 0.5 * (lf::x_init + lf::x_fin) / v.d2tof;
+    EXPECT_NEAR(std::stod(d2tof), v.d2tof, 1e-3);
+    EXPECT_NEAR(std::stod(shown[0]), laws[0] + laws[2] / d, 1e-5) << "alpha";
+    EXPECT_NEAR(std::stod(shown[1]), laws[1] + laws[3] / std::pow(d, 4), 1e-5) << "beta";
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::stod(shown[std::size_t(2 + k)]), v.sigma[std::size_t(k)], 1e-4);
+  }
+}
+
+// Every value that the constant-wavelength set-up takes, each changed alone:
+// the wavelengths and ratio of WAVE, S_L and D_L of ASYM, and the six values
+// of the first row of widths as the set-up places them (U, V, W, then the
+// fourth as X, the fifth as Eta0, the sixth as Z).
+TEST_F(LineFit, TheConstantWavelengthSetUpTakesEachValueOfTheResolutionFile) {
+  namespace gt = gui::testing;
+  const std::array<float, 3> wave = {1.911f, 1.915f, 0.25f};
+  const std::array<float, 2> asym = {0.015f, 0.025f};
+  const std::array<float, 6> row = {0.3f, -0.4f, 0.2f, 0.01f, 0.06f, 0.02f};
+  pick_two_gaussians();
+  for (int changed = -1; changed < 11; ++changed) {
+    SCOPED_TRACE(changed);
+    std::array<float, 11> v{};
+    std::copy(wave.begin(), wave.end(), v.begin());
+    std::copy(asym.begin(), asym.end(), v.begin() + 3);
+    std::copy(row.begin(), row.end(), v.begin() + 5);
+    if (changed >= 0) v[std::size_t(changed)] += 0.005f;
+    std::ostringstream file;
+    file << "Resolution\nWAVE " << v[0] << " " << v[1] << " " << v[2] << "\nASYM " << v[3] << " " << v[4] << "\n";
+    for (int k = 5; k < 11; ++k) file << " " << v[std::size_t(k)];
+    write("d1a.irf", {file.str()});
+    std::array<std::string, 11> shown;
+    when_shown(170, [&] {
+      EXPECT_TRUE(gt::PressButton(170, 1050));
+      auto* poll = new QTimer;
+      poll->setInterval(10);
+      QObject::connect(poll, &QTimer::timeout, [&, poll, tries = 0]() mutable {
+        if (gt::FieldText(170, 1632).find("d1a.irf") == std::string::npos && ++tries < 1000) return;
+        poll->stop();
+        poll->deleteLater();
+        for (int c = 0; c < 3; ++c) shown[std::size_t(c)] = gt::CellText(170, 1614, c + 1, 1);
+        for (int c = 0; c < 2; ++c) shown[std::size_t(3 + c)] = gt::CellText(170, 1619, 2 * c + 1, 1);
+        // The profile grid: U, V, W, Z, Eta0, X.
+        const int column_of_row[6] = {1, 3, 5, 11, 9, 7};
+        for (int k = 0; k < 6; ++k) shown[std::size_t(5 + k)] = gt::CellText(170, 1615, column_of_row[k], 1);
+        EXPECT_TRUE(gt::PressButton(170, 2));
+      });
+      poll->start();
+    });
+    Responder responder({{.kind = gui::testing::RespondFile, .paths = {"d1a.irf"}}});
+    command(40150);
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      ASSERT_FALSE(shown[k].empty()) << k;
+      EXPECT_NEAR(std::stod(shown[k]), v[k], 1e-4) << "value " << k + 1 << " of the file";
+    }
+  }
 }

@@ -37,11 +37,17 @@ bool leading_number(std::string_view text, float& value, std::string* fault) {
 }
 
 // Appends the entries of one element group after index n; false when they do
-// not fit, or (with the reason in fault) when an amount is not a number.
+// not fit, or (with the reason in fault) when an amount is not a number. A
+// blank separates elements (Cs1 Cl2 is CsCl2): it is no element of its own,
+// which would make a species more than the atoms have and refuse the phase.
 bool append_elements(std::string_view group, std::span<std::string> symbols, std::span<float> amounts, int& n,
                      std::string* fault = nullptr) {
   std::size_t i = 0;
   while (i < group.size()) {
+    if (group[i] == ' ') {
+      ++i;
+      continue;
+    }
     std::string symbol(1, group[i++]);
     if (i < group.size() && group[i] >= 'a' && group[i] <= 'z') symbol += group[i++];
     const std::size_t start = i;

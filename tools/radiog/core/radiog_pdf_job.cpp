@@ -54,6 +54,12 @@ bool finite_fields(int h, std::string_view keyword, std::initializer_list<std::p
   return true;
 }
 
+// Says in the listing that a value of the job file is read and not used by
+// the calculation that the run makes.
+void not_used(std::string_view keyword, std::string_view what) {
+  listing(" => " + std::string(keyword) + ": " + std::string(what));
+}
+
 std::string left_adjusted(std::string_view s) {
   const std::size_t first = s.find_first_not_of(' ');
   return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
@@ -100,6 +106,7 @@ bool read_pattern_keyword(PDF_Pattern& pat, const Keyword_Line& k, int h) {
   const std::string& key = k.keyword;
   if (key == "PATTERN_") {
     pat.weight = number_or(k, 1.0f);
+    if (!lsu::trim(k.numbers).empty()) not_used(key, "the weight of a pattern is not used in the calculation of G(r)");
     return finite_fields(h, key, {{"weight", pat.weight}});
   } else if (key == "TITLE") {
     pat.title = text_value(k, 180);
@@ -119,10 +126,12 @@ bool read_pattern_keyword(PDF_Pattern& pat, const Keyword_Line& k, int h) {
     pat.pdf_file = text_value(k, 140);
     if (k.text.empty()) pat.pdf_file = lsu::fit_width("pdf_pattern.dat", 140);
     listing(" => Observed PDF patterns are taken from '" + lsu::trim(pat.pdf_file) + "' file");
+    not_used(key, "the observed G(r) file is not read by the calculation of G(r)");
   } else if (key == "PDFFORMAT") {
     pat.pdf_format = text_value(k, 140);
     if (k.text.empty()) pat.pdf_format = lsu::fit_width("pdfgui", 140);
     listing(" => PDF pattern format is '" + lsu::trim(pat.pdf_format) + "'");
+    not_used(key, "the format of the observed G(r) file is not used by the calculation of G(r)");
   } else if (key == "PDF_RANGE") {
     if (!read_numbers(k, pat.rmin, pat.dr, pat.rmax)) {
       pat.rmin = 0.1f;
@@ -153,6 +162,7 @@ bool read_pattern_keyword(PDF_Pattern& pat, const Keyword_Line& k, int h) {
   } else if (key == "MODIF") {
     pat.modif_on = true;
     if (!read_numbers(k, pat.modif[0], pat.modif[1], pat.modif[2])) pat.modif = {0.95f, 10.0f, 0.0f};
+    not_used(key, "its values are not used in the calculation of G(r)");
     return finite_fields(h, key, {{"value 1", pat.modif[0]}, {"value 2", pat.modif[1]}, {"value 3", pat.modif[2]}});
   }
   return true;
@@ -201,10 +211,12 @@ bool read_phase_keyword(int j, const Keyword_Line& k, int h) {
     ph.pairs_file = text_value(k, 140);
     if (k.text.empty()) ph.pairs_file = lsu::fit_width("pdf_pairs.dat", 140);
     console(" => Information on calculated pairs is in '" + lsu::trim(ph.pairs_file) + "' file");
+    not_used(key, "the name is not used: the pairs of the run go to the _pairs.lst file of its code");
   } else if (key == "RESTR_FILE") {
     const std::string name = lsu::trim(k.text.substr(0, std::min<std::size_t>(k.text.size(), 512)));
     if (!name.empty()) {
       console(" => Information on distance and angle restraints is in '" + name + "' file");
+      not_used(key, "the restraints are not used in the calculation of G(r)");
       if (runtime_system::file_exists(name)) {
         File_List_Type restraints;
         lsf::init_err_strfiles();
@@ -217,6 +229,7 @@ bool read_phase_keyword(int j, const Keyword_Line& k, int h) {
     }
   } else if (key == "DEBUG") {
     ph.debug = true;
+    not_used(key, "it changes nothing in the calculation of G(r)");
   }
   return true;
 }
@@ -263,6 +276,7 @@ bool normalise_fractions() {
     console(" => " + std::string(zero));
     return false;
   }
+  if (nphases == 1 && xsum != 1.0f) not_used("PHASE_", "the fraction of the only phase is 1 in the calculation of G(r)");
   for (PDF_Phase& ph : phases) ph.xfract /= xsum;
   for (PDF_Pattern& pat : patterns) pat.weight /= wsum;
   return true;
@@ -392,6 +406,8 @@ bool read_pdf_job(std::string_view code, std::string_view mode) {
     }
     if (!detail::prepare_phase(j)) return false;
   }
+  if (npatterns > 1 || nphases > 1)
+    listing(" => Only pattern 1 and phase 1 are calculated: the other blocks are read, not calculated");
   return normalise_fractions();
 }
 

@@ -105,6 +105,37 @@ void switch_off(std::initializer_list<int> list) {
   }
 }
 
+// Says in the listing which keywords of the job no part of this run reads:
+// those of the costs that are not optimised, and LOCAL_OPT without several
+// configurations.
+void write_unused_keywords(const sa::Anneal_Conditions_Type& cond) {
+  const bool diffraction = active(0) || active(1) || active(7) || active(10) || active(11);
+  const bool profile = active(10) || active(11), restraints = active(2) || active(3) || active(4);
+  const bool neighbours = active(5) || active(6) || active(9);
+  const struct {
+    std::string_view keyword;
+    bool used;
+    std::string_view why;
+  } keywords[] = {
+      {"RESTR_FILE", restraints, "no restraint cost (dis-restr, ang-restr, tor-restr) is optimised"},
+      {"BVS_RESTR", active(5), "the bond-valence cost is not optimised"},
+      {"HKL-OBS", diffraction, "no cost against observations is optimised"},
+      {"MIN-DSPACING", diffraction, "no cost against observations is optimised"},
+      {"PROFILE-OBS", profile, "no profile cost is optimised"},
+      {"WEIGHT", profile, "no profile cost is optimised"},
+      {"RADIATION", diffraction, "no cost against observations is optimised"},
+      {"WAVE", diffraction, "no cost against observations is optimised"},
+      {"DMAX", neighbours, "no bond-valence or anti-bump cost is optimised"},
+      {"TOL ", active(5) || active(6), "no bond-valence cost is optimised"},
+      {"DAMIN", active(9), "the anti-bump cost is not optimised"},
+      {"COORDINATION", active(8), "the coordination cost is not optimised"},
+      {"LOCAL_OPT", cond.num_conf > 1, "a single configuration is annealed"},
+  };
+  for (const auto& k : keywords)
+    if (!k.used && line_of(st::Cfl_Lines, k.keyword) > 0)
+      write_line(listing_unit, " => " + trim(std::string(k.keyword)) + ": not used, " + std::string(k.why));
+}
+
 // The final step of most endings: the prompt and one line of the console.
 int Wait_Enter_To_Finish(int status) {
   console("");
@@ -742,6 +773,7 @@ int Thermex_Main() {
     return fail(fault + " in " + xx + ".cfl");
   }
   sa::Write_Anneal_Conditions(listing_unit, cond);
+  write_unused_keywords(cond);
   const double start = runtime_system::cpu_time();
   if (!anneal(cond)) return fail("");
 

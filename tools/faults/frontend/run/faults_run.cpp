@@ -269,6 +269,13 @@ void refine(bool& status) {
 void calculate(bool& status) {
   if (fi::calc_mode == fe::SIMULATION) {
     say(" => Start simulation");
+    // The aberrations move the calculated pattern onto the observed angles of a
+    // refinement; a simulation has none, and is calculated without them.
+    if (fi::aber_present) {
+      const char* unused = " => ABERRATIONS: the zero shift, sycos and sysin are not used by a simulation";
+      say(unused);
+      runtime_units::write_line(fe::listing_unit, unused);
+    }
     if (fe::sim_type == fe::POWDER)
       simulate_powder(status);
     else if (fe::sim_type == fe::SADP)
