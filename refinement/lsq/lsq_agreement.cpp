@@ -38,13 +38,6 @@ float background(int i, int p) { return profile_background::Background_At_Point(
 // A point of KR code k has Bragg contributions.
 bool bragg_code(std::int64_t k) { return k != 0 && !profile_arrays::Kr_Excluded(k); }
 
-// The point index of x in pattern p by the rule of the excluded regions.
-int point_index(int p, float x) {
-  const auto& pat = Patterns(p);
-  if (pat.ConstStep == 1) return static_cast<int>((x - pat.Thmin) / pat.Step + 1.5f);
-  return latx_math_general::locate_r({&work_arrays::TXV(1, p), static_cast<std::size_t>(pat.NPTS)}, pat.NPTS, x);
-}
-
 // The terms of one point that enter the sums.
 struct Point_Terms {
   float t = 0, inv_yc = 0, ydif = 0, residual = 0, yobs = 0, wyobs2 = 0, ycal = 0, ynet = 0, wynet2 = 0, dw = 0;
@@ -139,7 +132,8 @@ struct Excluded_Points {
   explicit Excluded_Points(int p) {
     const auto& pat = Patterns(p);
     for (int j = 1; j <= pat.Nex; ++j)
-      ranges.emplace_back(point_index(p, pat.Excl_Low(j)), point_index(p, pat.Excl_High(j)));
+      ranges.emplace_back(profile_arrays::Point_Index(p, pat.Excl_Low(j)),
+                          profile_arrays::Point_Index(p, pat.Excl_High(j)));
   }
   bool contains(int i) const {
     for (const auto& [low, high] : ranges)

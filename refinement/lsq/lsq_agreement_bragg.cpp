@@ -31,12 +31,6 @@ using runtime_io::write_formatted;
 constexpr int Listing = 7;
 constexpr float Tiny = 1.0e-8f;
 
-int point_index(int p, float x) {
-  const auto& pat = cm::Patterns(p);
-  if (pat.ConstStep == 1) return static_cast<int>((x - pat.Thmin) / pat.Step + 1.5f);
-  return latx_math_general::locate_r({&wa::TXV(1, p), static_cast<std::size_t>(pat.NPTS)}, pat.NPTS, x);
-}
-
 // The peak of reflection j for the apportioning: position, FWHM on each side
 // and the range on each side, as the profile calculation places it.
 struct Peak {
@@ -120,8 +114,8 @@ bool apportion(int p, int j, int npr, float t, float own, float& total, float& s
   const int npts = pat.NPTS;
   const Peak k = peak_of(j, p, npr);
   if (left_out(p, k)) return false;
-  const int first = std::min(std::max(point_index(p, k.pos - k.left), 1), npts);
-  const int last = std::min(point_index(p, k.pos + k.right), npts);
+  const int first = std::min(std::max(profile_arrays::Point_Index(p, k.pos - k.left), 1), npts);
+  const int last = std::min(profile_arrays::Point_Index(p, k.pos + k.right), npts);
   // A constant-wavelength peak: its values over the window at once.
   const bool cw = pat.Uni == 0 && wa::REFS(j, 3, p) * wa::CORR(j, p) != 0.0f && last >= first;
   if (cw) {

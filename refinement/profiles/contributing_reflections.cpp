@@ -27,20 +27,6 @@ namespace rd = run_dimensions;
 
 void listing(const std::string& line) { runtime_io::write_formatted(pa::Listing_Unit, "(a)", line); }
 
-// The point of position x: by the constant step, or by bisection in TXV. A
-// position beyond the pattern gives 0 or NPTS + 1 (the end of a window whose
-// exponential tail has a rate of 0 lies at infinity).
-int point_index(int p, float x) {
-  const cm::Pattern_Type& pat = cm::Patterns(p);
-  if (pat.ConstStep == 1) {
-    const float i = (x - pat.Thmin) / pat.Step + 1.5f;
-    if (!(i >= 1.0f)) return 0;
-    return i < static_cast<float>(pat.NPTS + 1) ? static_cast<int>(i) : pat.NPTS + 1;
-  }
-  return latx_math_general::locate_r(std::span<const float>(&wa::TXV(1, p), static_cast<std::size_t>(pat.NPTS)),
-                                     pat.NPTS, x);
-}
-
 int reflection_count(int p) {
   int n = 0;
   for (int k = 1; k <= cm::Job_Options.Nph; ++k) n += cm::Phase_Patterns(k, p).Nref;
@@ -157,7 +143,8 @@ void Order_Contributing_Reflections(int p) {
       e = pat.Dtt2_Eff * v * v + Pattern_Zero(p);
     }
     const float lo = wa::REFS(n, 2, p) - left + e, hi = wa::REFS(n, 2, p) + right + e;
-    const int ilo = std::min(std::max(point_index(p, lo), 1), npts), ihi = std::min(point_index(p, hi), npts);
+    const int ilo = std::min(std::max(pa::Point_Index(p, lo), 1), npts);
+    const int ihi = std::min(pa::Point_Index(p, hi), npts);
     if (ilo <= ihi) windows.push_back({ilo, ihi, n});
   }
   // Each point's first and last reflection are the least and the greatest
@@ -170,7 +157,8 @@ void Order_Contributing_Reflections(int p) {
   for (const Window& w : windows) std::fill(last.begin() + w.lo, last.begin() + w.hi + 1, w.n);
   for (int k = 1; k <= std::min(pat.Nex, cm::Max_Excl_Regions); ++k) {
     if (pat.Thmin >= pat.Excl_High(k)) continue;
-    const int ilo = std::max(point_index(p, pat.Excl_Low(k)), 1), ihi = std::min(point_index(p, pat.Excl_High(k)), npts);
+    const int ilo = std::max(pa::Point_Index(p, pat.Excl_Low(k)), 1);
+    const int ihi = std::min(pa::Point_Index(p, pat.Excl_High(k)), npts);
     for (int i = ilo; i <= ihi; ++i) first[i] = 0, last[i] = 1;
     if (ihi >= npts) break;
   }

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "control_model.h"
+#include "latx_math_general.h"
 #include "profile_background.h"
 #include "profiles_internal.h"
 #include "work_arrays.h"
@@ -405,6 +407,17 @@ void Clear_Normal_Equations() {
   std::fill(work.matrix.begin(), work.matrix.end(), 0.0);
   std::fill(work.vector.begin(), work.vector.end(), 0.0);
   work.width = 0;
+}
+
+int Point_Index(int p, float x) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  if (pat.ConstStep == 1) {
+    const float i = (x - pat.Thmin) / pat.Step + 1.5f;
+    if (!(i >= 1.0f)) return 0;
+    return i < static_cast<float>(pat.NPTS + 1) ? static_cast<int>(i) : pat.NPTS + 1;
+  }
+  return latx_math_general::locate_r(std::span<const float>(&wa::TXV(1, p), static_cast<std::size_t>(pat.NPTS)),
+                                     pat.NPTS, x);
 }
 
 }  // namespace profile_arrays

@@ -86,6 +86,12 @@ inline int Kr_Last(std::int64_t kr) {
   return static_cast<int>(static_cast<std::uint64_t>(q) < static_cast<std::uint64_t>(m) ? q : q % m);
 }
 
+// The point of position x in pattern p: by the constant step, or by
+// bisection in TXV. A position beyond the pattern gives 0 or NPTS + 1, so
+// that a bound given far off it (an excluded region to 1e9, the end of a
+// window whose exponential tail has a rate of 0) is no point of it.
+int Point_Index(int p, float x);
+
 // The length of the ring: MaxOVERL, or while a pattern's points are shared
 // out among threads (Whole_Ring) one slot for every reflection of the pattern.
 inline int Ring_Length = 0;

@@ -22,20 +22,10 @@ namespace wa = work_arrays;
 
 constexpr double pi = 3.14159265358979;
 
-// Point range of the excluded region [low, high]: by the constant step or by bisection.
+// Point range of the excluded region [low, high].
 std::pair<int, int> region_points(int p, float low, float high) {
-  const cm::Pattern_Type& pat = cm::Patterns(p);
-  const int n = pat.NPTS;
-  int lo, hi;
-  if (pat.ConstStep == 1) {
-    lo = static_cast<int>((low - pat.Thmin) / pat.Step + 1.5f);
-    hi = static_cast<int>((high - pat.Thmin) / pat.Step + 1.5f);
-  } else {
-    const std::span<const float> x(&wa::TXV(1, p), static_cast<std::size_t>(n));
-    lo = latx_math_general::locate_r(x, n, low);
-    hi = latx_math_general::locate_r(x, n, high);
-  }
-  return {std::max(lo, 1), std::min(hi, n)};
+  const int n = cm::Patterns(p).NPTS;
+  return {std::max(profile_arrays::Point_Index(p, low), 1), std::min(profile_arrays::Point_Index(p, high), n)};
 }
 
 }  // namespace
