@@ -945,6 +945,44 @@ TEST(IoRuns, CifFormulaInParenthesesAndOneThatDoesNotReadKeepTheStructure) {
   }
 }
 
+// Montroseite, VO(OH) in P b n m, whose file gives its formula with the H
+// that its site list leaves out and no Z: Z is that of the species the two
+// have in common (V and O on three sites of multiplicity 4: Z = 4, density
+// 4 x 83.95 / (0.6022 x 137.149 A3) = 4.066, the file's own), where it was
+// taken as 1 (1.016 g/cm3); and atoms that give no one Z with the formula
+// give no density, with a word.
+TEST(IoRuns, CifFormulaOfAtomsTheSitesLackGivesZOfTheSpeciesInCommon) {
+  const std::string cif = "data_montroseite\n_chemical_formula_sum 'V (O2 H)'\n_cell_length_a 4.5400\n"
+                          "_cell_length_b 9.9700\n_cell_length_c 3.0300\n_cell_angle_alpha 90\n_cell_angle_beta 90\n"
+                          "_cell_angle_gamma 90\n_exptl_crystal_density_diffrn 4.066\n"
+                          "_symmetry_space_group_name_H-M 'P b n m'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                          "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+                          "V -0.0519 0.1424 0.25 0.005\nO1 0.2930 0.1999 0.25 0.006\nO2 -0.2063 -0.0484 0.25 0.006\n";
+  const struct {
+    const char* name;
+    std::string file;
+    std::vector<std::string> shown, absent;
+  } cases[] = {
+      {"the H left out",
+       cif,
+       {"  > The atom sites of x.cif hold no H of its _chemical_formula_sum: Z = 4 is taken from the species that the "
+        "two have in common\n",
+        "  >> Density (g/cm3)    =     4.066\n"},
+       {"Density (g/cm3)    =     1.016"}},
+      {"a third O site",
+       cif + "O3 0.1 0.1 0.1 0.01\n",
+       {"  > No Z in x.cif, and its atoms give none with its formula: the density is not listed\n"},
+       {"Density (g/cm3)"}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("x.cif") << c.file;
+    const std::string out = run_on("READ_CIF x.cif\n");
+    for (const std::string& text : c.shown) EXPECT_NE(out.find(text), std::string::npos) << c.name << ": " << text << "\n" << out;
+    for (const std::string& text : c.absent) EXPECT_EQ(out.find(text), std::string::npos) << c.name << ": " << text;
+  }
+}
+
 // Six operators of P 63 m c, which do not form a group: the group they
 // generate, as gemmi completes them, with a word in the listing and the
 // multiplicities of its sites (2 for Zn1 on the three-fold axis).
