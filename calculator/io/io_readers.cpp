@@ -1169,55 +1169,37 @@ void read_PCR_input_file(std::string_view file_name) {
     write_screen_and_log(" > Program will be stopped");
     calc_shell::stop_program(1);
   }
-  // The atom lines as the file writes them: label, species, x, y, z, B and
-  // Occ of each atom line after "!atom" (the code lines after it skipped:
-  // three for an atom with anisotropic lines), listed before the space group.
-  struct Pcr_Atom {
-    std::string label, species;
-    std::array<float, 5> values{};
-  };
-  std::vector<Pcr_Atom> as_written;
-  {
-    std::size_t i = 0;
-    while (i < lines.size() && lsu::l_case(lines[i]).find("!atom") == std::string::npos) ++i;
-    for (++i; i < lines.size() && as_written.size() < std::size_t(atoms.natoms);) {
-      const std::string text = lsu::adjustl(lines[i]);
-      if (lsu::is_blank(text) || text[0] == '!') {
-        ++i;
-        continue;
-      }
-      std::istringstream in(text);
-      Pcr_Atom a;
-      std::array<int, 3> codes{};
-      in >> a.label >> a.species;
-      for (float& v : a.values)
-        if (std::string w; in >> w) calc_shell::read_real(w, v);
-      for (int& c : codes) {
-        std::string w;
-        float v = 0.0f;
-        if (in >> w && calc_shell::read_real(w, v)) c = static_cast<int>(v);
-      }
-      as_written.push_back(a);
-      i += codes[2] == 2 ? 4 : 2;
-    }
-  }
-  for (int k = 1; k <= atoms.natoms && std::size_t(k) <= as_written.size(); ++k) {
-    const Pcr_Atom& a = as_written[std::size_t(k - 1)];
-    write_screen_and_log("  > ATOM: " + a6(a.label) + a6(a.species) +
-                         rf::format_line("(5(1X,F8.5))", a.values[0], a.values[1], a.values[2], a.values[3],
-                                         a.values[4]));
+  // The atoms as the file writes them, listed before the space group: label
+  // and species of each atom line the library read (the species with its
+  // charge, PB+2, which the bond valences need: the library keeps the
+  // element alone), x, y, z, B and Occ.
+  std::vector<std::string> species_written(std::size_t(std::max(atoms.natoms, 0)));
+  const std::vector<int>& atom_lines = lsf::Atom_Lines_Read();
+  for (int k = 1; k <= atoms.natoms && std::size_t(k) <= atom_lines.size(); ++k) {
+    const int at = atom_lines[std::size_t(k - 1)];
+    if (at < 1 || at > int(lines.size())) continue;
+    std::istringstream in(lsu::adjustl(lines[std::size_t(at - 1)]));
+    std::string label;
+    in >> label >> species_written[std::size_t(k - 1)];
+    const lsf::Atom_Record_Type& a = atoms.atoms(k);
+    write_screen_and_log("  > ATOM: " + a6(label) + a6(species_written[std::size_t(k - 1)]) +
+                         rf::format_line("(5(1X,F8.5))", a.x[0], a.x[1], a.x[2], a.biso, a.occ));
   }
   cs::current_space_group = spg;
   cs::current_space_group_symbol = lsu::fit_width(lsu::trim(spg.HM_Symb), 20);
-  // A group of operator lines is listed under the symbol the file gives it.
+  // A group of operator lines is listed under the symbol the file gives it
+  // in the phase read, the first (a later phase's symbol is not its own).
   std::string listed_symbol = cs::current_space_group_symbol;
+  int phase_heads = 0;
   if (spg.SG_Num == 0)
-    for (const std::string& l : lines)
+    for (const std::string& l : lines) {
+      if (l.find("Data for PHASE") != std::string::npos && ++phase_heads == 2) break;
       if (const auto at = l.find("<--Space group symbol"); at != std::string::npos) {
         if (!lsu::is_blank(l.substr(0, at))) listed_symbol = lsu::trim(l.substr(0, at));
         break;
       }
-  write_screen_and_log("  > Space group : " + listed_symbol);
+    }
+  write_screen_and_log("  > Space group : " + lsu::trim(listed_symbol));
   // A group of the control file's operator lines outside the table is held as it is, as from a CIF.
   flag("SPGR") = spg.Multiplicity > 0;
   if (spg.Multiplicity > 0) calc_calcs::install_current_group_operators();
@@ -1228,11 +1210,15 @@ void read_PCR_input_file(std::string_view file_name) {
   flag("CELL") = true;
   calc_geometry::volume_calculation("no_out");
   store_atoms(atoms, record, false, file_name);
-  // The species as the control file writes it, its charge with it (PB+2, S+6),
-  // which the bond valences need: the library keeps the element alone.
-  for (int k = 1; k <= cs::nb_atoms && std::size_t(k) <= as_written.size(); ++k)
-    if (lsu::trim(as_written[std::size_t(k - 1)].label) == lsu::trim(atoms.atoms(k).label))
-      cs::current_atoms(k).type = lsu::fit_width(as_written[std::size_t(k - 1)].species, 4);
+  // The species as written where it names the element the library read (not
+  // a magnetic form factor, MCO2 for Co).
+  for (int k = 1; k <= cs::nb_atoms && std::size_t(k) <= species_written.size(); ++k) {
+    const std::string& written = species_written[std::size_t(k - 1)];
+    const std::string element = lsu::u_case(lsu::trim(atoms.atoms(k).chem_symbol));
+    if (!element.empty() && lsu::u_case(written).starts_with(element) &&
+        (written.size() == element.size() || !std::isalpha(static_cast<unsigned char>(written[element.size()]))))
+      cs::current_atoms(k).type = lsu::fit_width(written, 4);
+  }
   // The fullest site is taken as full (the atoms at one position summed): it
   // sets the scale of the chemical occupancies, whatever the order of the atoms.
   const int M = general_multiplicity();

@@ -352,6 +352,9 @@ void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, i
 void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                     Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                     std::optional<int> phase = std::nullopt);
+// The line number of each atom that the last reader of atom lines (CFL, CIF,
+// control-file phase) read, in the order of its atom list (0 where not known).
+const std::vector<int>& Atom_Lines_Read();
 
 // ------------------------------------------------------ phases and data blocks
 //

@@ -748,6 +748,27 @@ lcs::Space_Group_Type group_of_file(const std::string& name) {
 
 }  // namespace sym_check
 
+// A magnetic phase given by its magnetic-group lines (SYMM x,y,z,+1 and
+// -x,y,-z,-1, centric) has the group of their positions, P 1 2/m 1 of 4
+// operators, where the symbol of the next phase (P 1) was listed, and its
+// atom the position after the Mag and Vek columns, of the element of its form
+// factor: the CFL file written of it reads back with that group.
+TEST(IoRuns, ControlFileOfMagneticGroupLinesGivesTheGroupOfItsPositions) {
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/magnetic_lines.pcr", "magnetic_lines.pcr");
+  ASSERT_EQ(run_tabulon({}, "READ_PCR magnetic_lines.pcr\nCREATE_CFL\nEND\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  for (const char* text : {"  > Space group : P 1 2/m 1\n",
+                           "  > ATOM:     Co  MCO2  0.00000  0.30000  0.00000  0.50000  0.50000\n"})
+    EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+  const std::string cfl = suite_testing::read_file("magnetic_lines_PCR.CFL");
+  EXPECT_NE(cfl.find("\nSPGR P 1 2/m 1\n"), std::string::npos) << cfl;
+  EXPECT_NE(cfl.find("\nATOM     Co    Co  0.00000  0.30000  0.00000"), std::string::npos) << cfl;
+  const auto g = sym_check::group_of_file("magnetic_lines_PCR.CFL");
+  EXPECT_EQ(g.Multiplicity, 4);
+  EXPECT_EQ(g.SG_Num, 10);
+}
+
 // A group read from operators that no table setting gives (P 21/c with its
 // origin moved by a/4) is written by its operators: SYMM lines in the CFL
 // file, which the structure-file reader builds the same group from and the
