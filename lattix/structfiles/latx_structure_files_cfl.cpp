@@ -173,7 +173,10 @@ bool read_group(std::span<const std::string> lines, int n_first, int n_last, Spa
   if (ops.empty()) return detail::failure(" Problems reading the Space Group symbol/number");
   sym::Set_SpaceGroup(" ", spg, std::span<const std::string>(ops), static_cast<int>(ops.size()),
                       generators ? "gen" : "fix");
-  if (!sym::err_symm && spg.Multiplicity > 0) return true;
+  if (!sym::err_symm && spg.Multiplicity > 0) {
+    const std::string fault = detail::lattice_translation_fault(spg, ops);
+    return fault.empty() || detail::failure(" => " + fault);
+  }
   return detail::failure(" => The space group of the " + std::string(generators ? "GEN" : "SYMM") +
                          " lines cannot be built: " + lsu::trim(sym::err_symm_mess));
 }

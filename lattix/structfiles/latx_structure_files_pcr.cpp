@@ -146,6 +146,16 @@ bool magnetic_job(int jbt) {
   return j == 1 || j == 5 || j == 10 || j == 15;
 }
 
+// True when the lattice translations of the group of the listed operators
+// are those of a crystal lattice; false, with the error state set, naming the
+// operator that gives another.
+bool listed_lattice_sound(std::span<const sym::Listed_Operator> ops, const Space_Group_Type& spg) {
+  std::vector<std::string> texts;
+  for (const sym::Listed_Operator& op : ops) texts.push_back(op.text);
+  const std::string fault = detail::lattice_translation_fault(spg, texts);
+  return fault.empty() || detail::failure(" => " + fault);
+}
+
 // Isy -1: the group of the operator lines after the symbol line, as the
 // refinement reads them: the line "Nsym Cen Laue MagMat" ("Nsym Cen Laue
 // DepMat MagMat" for |Jbt| 15), then Nsym operators written from column 6
@@ -184,7 +194,7 @@ bool read_pcr_operators(std::span<const std::string> lines, int from, int last, 
     if (at == 0) return refuse(last);
   }
   sym::Set_Listed_SpaceGroup(symbol, ops, cen, generators, spg);
-  if (!sym::err_symm && spg.Multiplicity > 0) return true;
+  if (!sym::err_symm && spg.Multiplicity > 0) return listed_lattice_sound(ops, spg);
   return detail::failure(" => The symmetry operators on PCR file do not form a space group: " +
                          lsu::trim(lsu::adjustl(sym::err_symm_mess)));
 }
@@ -205,7 +215,7 @@ bool read_pcr_magnetic_group(std::span<const std::string> lines, int from, int l
   for (int k = 1; k <= group.multiplicity; ++k)
     ops.push_back({group.ops(k).Rot_Mat, group.ops(k).Transl, lsu::trim(group.op_texts(k))});
   sym::Set_Listed_SpaceGroup("", ops, 1, false, spg);
-  if (!sym::err_symm && spg.Multiplicity > 0) return true;
+  if (!sym::err_symm && spg.Multiplicity > 0) return listed_lattice_sound(ops, spg);
   return detail::failure(" => The magnetic operators on PCR file do not form a space group: " +
                          lsu::trim(lsu::adjustl(sym::err_symm_mess)));
 }

@@ -1026,6 +1026,39 @@ TEST(IoRuns, CifOperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
   EXPECT_NE(suite_testing::read_file("x_CIF.CFL").find("\nSPGR P 63 m c\n"), std::string::npos);
 }
 
+// A Hall symbol whose change of basis moves the origin by eighths (origin
+// choice 1 of F d -3 m, as cctbx writes it) names its group, where it was
+// refused as no translation in twelfths: the atom at the origin is on 8a,
+// of multiplicity 8 as cctbx gives it. Operators of no crystal lattice in the
+// cell (-x,-y,z+1/5, whose square translates by 2/5 of c) are refused naming
+// the operator, where the group of 10 they generate was used.
+TEST(IoRuns, CifGroupsByTheRuleOfTheirOperators) {
+  const std::string cell = "data_x\n_cell_length_a 8\n_cell_length_b 8\n_cell_length_c 8\n";
+  const std::string atoms = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                            "C1 0 0 0\n";
+  const struct {
+    const char* name;
+    std::string symmetry;
+    int status;
+    const char* shown;
+  } cases[] = {
+      {"origin choice 1", "_symmetry_space_group_name_Hall '-F 4vw 2vw 3 (x+1/8,y+1/8,z+1/8)'\n", 0,
+       "  . SPACE GROUP: F d -3 m:1\n"},
+      {"origin choice 1", "_symmetry_space_group_name_Hall '-F 4vw 2vw 3 (x+1/8,y+1/8,z+1/8)'\n", 0,
+       "C1      C     0.00000   0.00000   0.00000   1.00000   8"},
+      {"a fifth", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z+1/5'\n", 1,
+       "  > No space group in x.cif: The symmetry operator '-x,-y,z+1/5' repeated 2 times translates by (0,0,2/5), no "
+       "translation of a crystal lattice in this cell (whole twelfths of its edges): it is an operator of no "
+       "crystallographic space group\n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("x.cif") << cell << c.symmetry << atoms;
+    const std::string out = run_on("READ_CIF x.cif\n", c.status);
+    EXPECT_NE(out.find(c.shown), std::string::npos) << c.name << ": " << c.shown << "\n" << out;
+  }
+}
+
 // A group of no tabulated setting given by a Hall symbol (P n m a with its
 // origin moved by twelfths of the cell, 22 characters) is named by it in
 // the listings, where they gave no name; it is written by its operators.

@@ -237,6 +237,17 @@ TEST(CifSpaceGroups, GroupsThatCannotBeBuiltAreErrors) {
     EXPECT_TRUE(sf::err_strfiles) << c.message;
     EXPECT_TRUE(message_holds(c.message)) << sf::err_strfiles_mess;
   }
+  // -x,-y,z+1/5 twice is a translation of 2/5 of c: of no crystal lattice in
+  // the cell, where the group of 10 operators it generates was used; a
+  // centring of a third along c alone, or an origin moved by fifths (the
+  // settings of the test below), is a lattice's.
+  read_file("cif_translation_of_a_fifth.cif", "cif");
+  EXPECT_TRUE(message_holds("The symmetry operator '-x,-y,z+1/5' repeated 2 times translates by (0,0,2/5), no "
+                            "translation of a crystal lattice in this cell (whole twelfths of its edges)"))
+      << sf::err_strfiles_mess;
+  const Crystal third = read_cif(cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-x,-y,z+1/3'"}));
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(third.spg.Multiplicity, 6);
   // The first 192 were used: multiplicities above 192. The bound counts distinct operators.
   read_file("cif_300_translation_ops_mult_gt_M.cif", "cif");
   EXPECT_TRUE(message_holds("More symmetry operators than a space group holds: 200 distinct ones of the 300 listed "
