@@ -753,6 +753,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   } else {
     latx_crystal_metrics::Cell_Type record;
     latx_crystal_metrics::set_crystal_cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, record, "A");
+    // An atom a little off the site the file gives it is taken on that site, said.
+    for (const std::string& note : lsf::Take_CIF_Sites(record, cs::current_space_group, atoms)) say(note);
     store_atoms(atoms, record, true, file_name);
     if (listing) list_atoms();
   }

@@ -770,6 +770,7 @@ bool block_group(std::span<const std::string> lines, int n_first, int n_last, Sp
 // checked (check_occupancies) before a negative one, which no site holds,
 // is taken for the whole site too.
 void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_List_Type& atoms) {
+  CIF_Site_Notes = Take_CIF_Sites(cell, spg, atoms);
   const float general = static_cast<float>(std::max(spg.Multiplicity, 1));
   for (int i = 1; i <= atoms.natoms; ++i) {
     Atom_Record_Type& a = atoms.atoms(i);
@@ -949,6 +950,7 @@ void Read_CIF_Crystal(std::span<const std::string> given, int nlines, Cell_Type&
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
   CIF_Group_Notes.clear();
+  CIF_Site_Notes.clear();
   cfl_occupancy_notes.clear();
   cfl_occupancy_refusal.clear();
   const int n = std::min(nlines, static_cast<int>(lines.size()));

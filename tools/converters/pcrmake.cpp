@@ -223,10 +223,10 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
     lsu::assign_text(Error_Text, file + ": " + lsf::cfl_occupancy_refusal);
     return;
   }
-  // How the symmetry operators of a CIF gave the group used is said.
+  // How the symmetry operators of a CIF gave the group used, and the sites of its atoms, are said.
   if (read)
-    for (const std::string& note : lsf::CIF_Group_Notes)
-      say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
+    for (const auto* notes : {&lsf::CIF_Group_Notes, &lsf::CIF_Site_Notes})
+      for (const std::string& note : *notes) say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
   if (const std::string note = read ? lsf::Occupancy_Factor_Note(spg, atoms) : std::string(); !note.empty())
     say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
   if (const std::string fault = read ? cell_length_fault(lower) : std::string(); !fault.empty()) {

@@ -1059,6 +1059,61 @@ TEST(IoRuns, CifGroupsByTheRuleOfTheirOperators) {
   }
 }
 
+// An atom 0.029 A off the mirror of C 1 2/m 1 that the file gives it (site
+// symmetry order 2, multiplicity 4, occupancy 1) was taken as a general atom
+// of occupancy 1, 8 carbon atoms a cell where the file holds 4: it is taken
+// on that site, said (the cell holds C8 of C31 and C33A, where it held C12),
+// and its structure factors are those that cctbx gives the file (it puts the
+// atom on the site its images within 0.5 A share), where they were up to 26 %
+// off.
+TEST(IoRuns, CifAtomOffTheSiteTheFileGivesItIsTakenThere) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("x.cif") << "data_c2m\n_cell_length_a 14.8\n_cell_length_b 9.6\n_cell_length_c 11.2\n"
+                            "_cell_angle_beta 106.5\n_symmetry_space_group_name_H-M 'C 1 2/m 1'\nloop_\n"
+                            "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                            "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_occupancy\n"
+                            "_atom_site_site_symmetry_order\nCu1 Cu 0 0 0 0.020 1 4\nO1 O 0.1234 0.1345 0.2456 0.025 1 1\n"
+                            "C31 C 0.3012 0 0.4123 0.030 1 2\nC33A C 0.3510 0.00297 0.3322 0.030 1 2\n";
+  const std::vector<std::string> hkl = {"2 0 0", "1 1 0", "0 2 1", "3 1 2", "-4 0 2"};
+  std::string job = "READ_CIF x.cif\nBEAM X\nWRITE_CHEM\n";
+  for (const std::string& h : hkl) job += "SF_HKL " + h + "\n";
+  const std::string out = run_on(job);
+  for (const char* text : {"  => The file gives atom C33A the site of _atom_site_site_symmetry_order 2, which its images "
+                           "0.057 A apart share: it is taken on that site, moving by 0.029 A\n",
+                           "C33A      C     0.35100   0.00000   0.33220   1.00000   4",
+                           "  . formula                                     : Cu2 O8 C8\n"})
+    EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+  if (!suite_testing::have_python_module("cctbx")) GTEST_SKIP() << "python3-cctbx absent";
+  std::ofstream("fc.py") << "import iotbx.cif, sys\nfrom cctbx import miller\nfrom cctbx.array_family import flex\n"
+                            "x = list(iotbx.cif.reader(file_path='x.cif').build_crystal_structures().values())[0]\n"
+                            "x.scattering_type_registry(table='it1992')\n"
+                            "h = flex.miller_index([tuple(int(v) for v in a.split()) for a in sys.argv[1:]])\n"
+                            "f = miller.set(x.crystal_symmetry(), h, anomalous_flag=False)"
+                            ".structure_factors_from_scatterers(x, algorithm='direct').f_calc()\n"
+                            "for v in f.data(): print(abs(v))\n";
+  std::string args;
+  for (const std::string& h : hkl) args += " '" + h + "'";
+  ASSERT_EQ(std::system(("/usr/bin/python3 fc.py" + args + " > fc.txt 2>&1").c_str()), 0) << suite_testing::read_file("fc.txt");
+  std::istringstream truth(suite_testing::read_file("fc.txt"));
+  for (const std::string& h : hkl) {
+    double f = 0.0;
+    truth >> f;
+    // the row of the reflection in the table after its line: number, h, k, l,
+    // multiplicity, sin(theta)/lambda, d, |Fc|
+    std::istringstream rows(out.substr(out.rfind("SF_HKL " + h)));
+    std::vector<double> v(8);
+    for (std::string line; std::getline(rows, line);) {
+      std::istringstream row(line);
+      for (double& x : v) row >> x;
+      std::ostringstream index;
+      index << v[1] << " " << v[2] << " " << v[3];
+      if (row && index.str() == h) break;
+      v.assign(8, 0.0);
+    }
+    EXPECT_NEAR(v[7], f, 1e-3 * f) << h;
+  }
+}
+
 // A group of no tabulated setting given by a Hall symbol (P n m a with its
 // origin moved by twelfths of the cell, 22 characters) is named by it in
 // the listings, where they gave no name; it is written by its operators.

@@ -455,6 +455,31 @@ TEST(PcrmakeAsGemmiReads, HallSymbolsOfOriginChoiceOneGiveTheirGroup) {
   }
 }
 
+// An atom 0.029 A off the mirror of C 1 2/m 1 that the file gives it (site
+// symmetry order 2, multiplicity 4, occupancy 1) was written as a general
+// atom of occupancy 1, two full atoms 0.057 A apart: it is written on that
+// site with the occupancy m/M = 0.5, said, and qvrun gives it the
+// multiplicity 4.
+TEST(PcrmakeAsGemmiReads, AnAtomOffTheSiteTheFileGivesItIsWrittenThere) {
+  fs::copy_file(structure_data("robustness/cif_atom_off_its_mirror.cif"), suite_testing::scratch_path() / "c2m.cif",
+                fs::copy_options::overwrite_existing);
+  std::string console;
+  ASSERT_EQ(run_pcrmake("c2m.cif", console), 0) << console;
+  EXPECT_EQ(console, " => c2m.cif: The file gives atom C33A the site of _atom_site_symmetry_multiplicity 4, which its "
+                     "images 0.057 A apart share: it is taken on that site, moving by 0.029 A\n");
+  ASSERT_TRUE(read_control_file(suite_testing::scratch_file("c2m.pcr")));
+  const cm::Atom_Type& c33a = cm::Atoms(4);
+  ASSERT_EQ(lsu::trim(c33a.Atom), "C33A");
+  EXPECT_FLOAT_EQ(c33a.Atom_Par(2), 0.0f);
+  EXPECT_FLOAT_EQ(c33a.Atom_Par(5), 0.5f);
+  calculated_listing("c2m");
+  std::istringstream out(suite_testing::read_file(suite_testing::scratch_path() / "c2m.out"));
+  std::string multiplicity;
+  for (std::string line; std::getline(out, line) && multiplicity.empty();)
+    if (line.starts_with(" C33A ")) multiplicity = line.substr(line.find_last_not_of(' ') - 1);
+  EXPECT_EQ(multiplicity, " 4");
+}
+
 // A group as cctbx moves it: its operators, and a point of each Wyckoff
 // position before and after the move, with its multiplicity.
 struct MovedGroup {
