@@ -199,6 +199,16 @@ bool has_atom_site_loop(std::span<const std::string> lines, int n) {
   return false;
 }
 
+// Whether a line of the file gives a space-group symbol item (a
+// Hermann-Mauguin or Hall symbol, read or not).
+bool has_symbol_item(std::span<const std::string> lines, int n) {
+  for (int i = 0; i < n && i < static_cast<int>(lines.size()); ++i) {
+    const std::string line = lsu::l_case(lsu::adjustl(lines[std::size_t(i)]));
+    if (line.starts_with("_symmetry_space_group_name") || line.starts_with("_space_group_name")) return true;
+  }
+  return false;
+}
+
 // Stops the run when the structure reader could not read the file: a
 // structure that cannot be read whole is not taken in part.
 void stop_on_reader_error(std::string_view file_name) {
@@ -654,8 +664,9 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
       cs::current_space_group = {};
     lsf::init_err_strfiles();
     from_operators = true;
-    // Said of a list the file gives; a file without one is said to have no group below.
-    if (n_ops > 0) {
+    // Said of the list the file gives, and of a file that gives no symbol
+    // either, whose group the operators (none) are the source of.
+    if (n_ops > 0 || !has_symbol_item(lines, n)) {
       say("");
       say(cs::current_space_group.SG_Num != 0
               ? "     >> Space group deduced from symmetry operators list !!"

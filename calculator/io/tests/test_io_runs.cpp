@@ -887,15 +887,18 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
       {"unknown symbol", cif_of("_symmetry_space_group_name_H-M 'Q 9 z'\n"), 1,
        {"  > No space group in x.cif: Unknown space-group symbol: Q 9 z\n"},
        {"CFL file has been created", "symmetry operators list"}, ""},
-      // A file without operators is not said to have a list of them.
+      // A file that gives neither a symbol nor operators says that no group
+      // can be deduced from its list of operators, which holds none, before
+      // its group is said to be unknown (the line was left out).
       {"no group", cif_of(""), 1,
-       {"     >> Unknown space group !!\n",
+       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
         "  > No space group in x.cif: No Space Group/No Symmetry information in this file\n"},
-       {"CFL file has been created", "symmetry operators list"}, ""},
+       {"CFL file has been created"}, ""},
       {"cell alone", cif_of("", false), 0,
        {"  . CELL:     8.4800    5.3980    6.9580   90.0000   90.0000   90.0000\n",
-        "       >> Unknown space group !!\n", "  > No atoms founded in the CIF file !\n"},
-       {"No space group in", "symmetry operators list"}, ""},
+        "     >> Space group can not be deduced from symmetry operators list !!\n", "       >> Unknown space group !!\n",
+        "  > No atoms founded in the CIF file !\n"},
+       {"No space group in"}, ""},
       {"operators of no group", cif_of("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x+y,y,z'\n\n"), 1,
        {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n"},
        {"CFL file has been created"}, ""},
