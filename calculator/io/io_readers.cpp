@@ -1063,12 +1063,17 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
       write_screen_and_log(" > Program will be stopped");
       calc_shell::stop_program(1);
     }
-    if (b < 0.0f) b = 1.0f;
+    // A negative Uiso of an atom that rides on no other is the file's value:
+    // its B is kept, and said, not replaced by another.
+    if (!is_anisotropic(cs::current_atoms(i)) && b < 0.0f)
+      write_screen_and_log(" > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) +
+                           ": its Uiso, " + lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", ueq))) +
+                           " A2, is negative: its B, 8 pi^2 U = " +
+                           lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", b))) + " A2, is kept as the file gives it");
     if (!is_anisotropic(cs::current_atoms(i))) cs::current_atoms(i).biso = b;
   }
   write_screen_and_log("");
-  // The Ueq listed is the file's (a negative Uiso of an atom that rides on no
-  // other stays negative there, where its B is 1).
+  // The Ueq listed is the file's.
   const auto ueq_of = [&](int i) {
     return cs::nb_atoms == atoms.natoms ? atoms.atoms(i).u_eq : cs::current_atoms(i).biso / eight_pi2;
   };

@@ -60,19 +60,29 @@ std::string in_angstrom(double d) {
   return lsu::trim(lsu::adjustl(runtime_format::format_line("(F8.3)", static_cast<float>(d))));
 }
 
-// The multiplicity the file gives the site, from its own item or from the
-// symmetry order of the site, when it is one of the group's (a divisor of its
-// general multiplicity M); 0 otherwise, and the item that gave it.
-int given_multiplicity(const CIF_Site_Given& given, int M, std::string& item) {
-  if (given.multiplicity >= 1 && M % given.multiplicity == 0) {
-    item = "_atom_site_symmetry_multiplicity " + std::to_string(given.multiplicity);
-    return given.multiplicity;
+// Whether the file gives the site the multiplicity mult (a divisor of the
+// group's general multiplicity M), and the item that does. The value of
+// _atom_site_symmetry_multiplicity is taken either way the field's programs
+// write it: the multiplicity of the site, or its symmetry order M / mult (1
+// for a general position); that of _atom_site_site_symmetry_order is the
+// order.
+bool gives_site(const CIF_Site_Given& given, int M, int mult, std::string& item) {
+  const int v = given.multiplicity, order = given.order;
+  if (v >= 1 && M % v == 0 && (v == mult || M / v == mult)) {
+    item = "_atom_site_symmetry_multiplicity " + std::to_string(v);
+    return true;
   }
-  if (given.order >= 1 && M % given.order == 0) {
-    item = "_atom_site_site_symmetry_order " + std::to_string(given.order);
-    return M / given.order;
+  if (order >= 1 && M % order == 0 && M / order == mult) {
+    item = "_atom_site_site_symmetry_order " + std::to_string(order);
+    return true;
   }
-  return 0;
+  return false;
+}
+
+// Whether the file gives the site of an atom at all: a value of one of its
+// items that some site of the group has.
+bool gives_a_site(const CIF_Site_Given& given, int M) {
+  return (given.multiplicity >= 1 && M % given.multiplicity == 0) || (given.order >= 1 && M % given.order == 0);
 }
 
 }  // namespace
@@ -85,36 +95,31 @@ std::vector<std::string> Take_CIF_Sites(const Cell_Type& cell, const Space_Group
   for (int i = 1; i <= atoms.natoms; ++i) {
     Atom_Record_Type& a = atoms.atoms(i);
     const std::string label = lsu::trim(a.label);
+    const CIF_Site_Given given = given_here ? CIF_Sites_Given[static_cast<std::size_t>(i - 1)] : CIF_Site_Given{};
     const int m = sym::get_multip_pos(a.x, spg);
-    std::string item;
-    const int m_file = given_here ? given_multiplicity(CIF_Sites_Given[static_cast<std::size_t>(i - 1)], M, item) : 0;
     const Near_Images n = near_images(cell, spg, a.x);
     const int m_site = M / std::max(n.count, 1);
     // The point of the near images is a site of the multiplicity their number gives.
     vec3<float> site{};
     for (std::size_t k = 0; k < 3; ++k) site[k] = static_cast<float>(n.mean[k]);
     const bool shared = n.shortest > 0.0 && M % n.count == 0 && sym::get_multip_pos(site, spg) == m_site;
-    if (m_file > 0 && m_file < m && !(shared && m_site == m_file)) {
-      notes.push_back(" => The file gives atom " + label + " the site of " + item + ", where its position has the " +
-                      "multiplicity " + std::to_string(m) + " and no site of multiplicity " + std::to_string(m_file) +
-                      " lies within " + in_angstrom(Closer_Than_Any_Bond / 2) + " A of it: its position is taken");
-      continue;
-    }
-    if (!shared) continue;
+    std::string item;
     vec3<double> moved{};
     for (std::size_t k = 0; k < 3; ++k) moved[k] = n.mean[k] - a.x[k];
-    const std::string apart = in_angstrom(n.shortest) + " A apart";
     const std::string by = in_angstrom(length(cell, moved)) + " A";
-    if (m_file != m_site) {
-      notes.push_back(" => Two images of atom " + label + " " + apart + ", closer than any bond, are taken where the " +
-                      "file places them, of multiplicity " + std::to_string(m) + " and occupancy " +
-                      in_angstrom(a.occ) + ": the site of multiplicity " + std::to_string(m_site) + " they share lies " +
-                      by + " away");
-      continue;
+    if (shared && gives_site(given, M, m_site, item)) {
+      notes.push_back(" => The file gives atom " + label + " the site of " + item + ", which its images " +
+                      in_angstrom(n.shortest) + " A apart share: it is taken on that site, moving by " + by);
+      a.x = site;
+    } else if (shared) {
+      notes.push_back(" => Two images of atom " + label + " " + in_angstrom(n.shortest) + " A apart, closer than any " +
+                      "bond, are taken where the file places them, of multiplicity " + std::to_string(m) +
+                      " and occupancy " + in_angstrom(a.occ) + ": the site of multiplicity " + std::to_string(m_site) +
+                      " they share lies " + by + " away");
+    } else if (gives_a_site(given, M) && !gives_site(given, M, m, item)) {
+      notes.push_back(" => The file gives atom " + label + " a site of another multiplicity than its position's, " +
+                      std::to_string(m) + ", and no site near it holds its images: its position is taken");
     }
-    notes.push_back(" => The file gives atom " + label + " the site of " + item + ", which its images " + apart +
-                    " share: it is taken on that site, moving by " + by);
-    a.x = site;
   }
   return notes;
 }

@@ -575,15 +575,20 @@ TEST(IoRuns, LargeCellContentsAreWrittenAndReadWhole) {
 }
 
 // A negative Uiso of an atom that rides on no other is listed as the file
-// gives it (its B is taken as 1).
+// gives it, and its B, 8 pi^2 U, is kept with a word, where the atom list
+// gave B = 1.0 in silence.
 TEST(IoRuns, NegativeUisoIsListedAsGiven) {
   suite_testing::in_scratch_dir here;
-  std::ofstream("job.ins") << replaced(shelx_res, "21.00000    0.02100", "11.00000   -0.01000");
-  const std::string out = run_on("READ_INS job.ins\n");
+  std::ofstream("job.ins") << replaced(shelx_res, "21.00000    0.02100", "11.00000   -0.00100");
+  const std::string out = run_on("READ_INS job.ins\nLST_ATOMS\n");
   bool listed = false;
   for (std::size_t at = out.find(" C1   C   "); at != std::string::npos; at = out.find(" C1   C   ", at + 1))
-    listed = listed || out.substr(at, out.find('\n', at) - at).find("  -0.01000") != std::string::npos;
+    listed = listed || out.substr(at, out.find('\n', at) - at).find("  -0.00100") != std::string::npos;
   EXPECT_TRUE(listed) << out;
+  for (const char* text : {" > Atom C1 of job.ins: its Uiso, -0.00100 A2, is negative: its B, 8 pi^2 U = -0.07896 A2, "
+                           "is kept as the file gives it\n",
+                           "       2   C1       C        0.23457   0.34568   0.45679  -0.07896"})
+    EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
 }
 
 // CREATE_TDW POLY draws the polyhedron of the atom that the last CONN found
