@@ -67,6 +67,9 @@ std::vector<std::string> all_lines(int unit) {
   return lines;
 }
 
+// The file read on the unit, as the messages of its items name it.
+std::string file_of(int unit) { return ru::inquire_unit(unit).name; }
+
 void between_blank_lines(const std::string& text) {
   write_screen_and_log("");
   write_screen_and_log(text);
@@ -735,7 +738,7 @@ void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std
   std::string line;
   while (!(cell_item_found[0] && cell_item_found[1] && cell_item_found[2] && cell_item_found[3] &&
            cell_item_found[4] && cell_item_found[5])) {
-    if (!next_line(unit, line)) stop_with(" ... No cell parameters in the import.cif file !!");
+    if (!next_line(unit, line)) stop_with(" ... No cell parameters in the " + file_of(unit) + " file !!");
     for (std::size_t i = 0; i < 6; ++i) {
       const std::string_view item = items[i];
       if (!starts_with(line, item)) continue;
@@ -766,12 +769,12 @@ void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
     // The item heads a loop: the wavelength is the first value of the first row.
     if (!next_line(unit, line)) stop_with(" ... Problem reading wavelength !!");
     if (starts_with(line, "_diffrn_radiation_wavelength_id") && !next_line(unit, line))
-      stop_with(" ... Problem reading import.cif file !!");
+      stop_with(" ... Problem reading " + file_of(unit) + " file !!");
     if (first_real(line, x)) wavelength = x;
     else between_blank_lines(" ... Problem reading wavelength !!");
     return;
   }
-  between_blank_lines("  ... No wavelength in the import.cif file !!");
+  between_blank_lines("  ... No wavelength in the " + file_of(unit) + " file !!");
 }
 
 void GET_UB_MATRIX_FROM_CIF_FILE(int unit, calc_state::mat3<float>& UB) {
@@ -813,7 +816,7 @@ void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& system) {
       }
     return;
   }
-  between_blank_lines(" ... No crystal system in the import.cif file !!");
+  between_blank_lines(" ... No crystal system in the " + file_of(unit) + " file !!");
 }
 
 void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol) {
@@ -824,11 +827,11 @@ void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol) {
     line = lsu::adjustl(line);
     if (!starts_with(line, "_symmetry_space_group_name_H-M")) continue;
     const std::vector<std::string> items = list_items(line);
-    if (items.size() < 2) return between_blank_lines(" ... Problem reading import.cif file !!");
+    if (items.size() < 2) return between_blank_lines(" ... Problem reading " + file_of(unit) + " file !!");
     symbol = lsu::fit_width(lsu::adjustl(items[1]), 32);
     return;
   }
-  between_blank_lines(" ... No Hermann Mauguin space group in the import.cif file !!");
+  between_blank_lines(" ... No Hermann Mauguin space group in the " + file_of(unit) + " file !!");
 }
 
 void GET_CIF_PARAMETERS_FROM_CIF_FILE(int unit) {

@@ -671,6 +671,35 @@ TEST(IoRuns, ResultsGiveTheInputValuesAsGiven) {
   }
 }
 
+// A typed wavelength within LOCK_wave_value of an anode line takes that line
+// for the thetas, as the lock is meant to, and the listing says which (it
+// said nothing); an import file read by FILE that gives no wavelength is
+// named as it is, where every such file was "the import.cif file".
+TEST(IoRuns, WavelengthOfTheThetasAndTheFileWithoutOneAreNamed) {
+  const std::string data_cif =
+      "data_import\n_cell_length_a 5.4321\n_cell_length_b 7.6543\n_cell_length_c 10.9876\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 101.234\n_cell_angle_gamma 90\n"
+      "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n_refln_F_squared_sigma\n"
+      "   1    0    0   100.00     1.00    1\n   0    1    1    50.00     2.00    1\n";
+  const struct {
+    const char* keywords;
+    const char* shown;
+  } cases[] = {
+      {"WAVE 0.71073\n",
+       "  > The wavelength 0.71073 A lies within LOCK_wave_value = 0.020 A of the Mo Kalpha1 line: the thetas use "
+       "0.70932 A\n"},
+      {"FILE data.cif\n", "  ... No wavelength in the data.cif file !!\n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("data.cif") << data_cif;
+    const std::string out = run_on(c.keywords);
+    EXPECT_NE(out.find(c.shown), std::string::npos) << c.keywords << out;
+  }
+  suite_testing::in_scratch_dir here;
+  EXPECT_EQ(run_on("WAVE 0.75\n").find("lies within LOCK_wave_value"), std::string::npos);
+}
+
 }  // namespace
 
 // A CIF title given as "; ?" that no line closes is blank and hides none of the items after it:
