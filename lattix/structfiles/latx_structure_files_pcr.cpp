@@ -222,13 +222,24 @@ bool read_pcr_magnetic_group(std::span<const std::string> lines, int from, int l
 
 // The group named before "<--Space", with Isy -1 the group of the operator
 // lines that follow it, or with Isy 2 of a magnetic phase the group of the
-// magnetic-group lines from the one marked "<--Magnetic Space"; false, with
-// the error state set, on a blank symbol or a group that cannot be built.
+// magnetic-group lines from the one marked "<--Magnetic Space"; in a phase
+// whose symbol line is marked "Magnetic symmetry below" (its time reversals
+// follow), the group of the symbol in its first 20 columns. False, with the
+// error state set, on a blank symbol or a group that cannot be built.
 bool read_pcr_group(std::span<const std::string> lines, int first, int last, bool multi, Space_Group_Type& spg) {
   if (const auto [jbt, isy] = phase_codes(lines, first, last, multi); isy == 2 && std::abs(jbt) == 10)
     for (int i = first; i <= last; ++i)
       if (!begins_comment(lines[i - 1]) && lsu::text_index(lines[i - 1], "<--Magnetic Space") > 0)
         return read_pcr_magnetic_group(lines, i, last, spg);
+  const bool marked = std::any_of(lines.begin() + (first - 1), lines.begin() + last,
+                                  [](const std::string& l) { return !begins_comment(l) && lsu::text_index(l, "<--Space") > 0; });
+  if (!marked)
+    for (int i = first; i <= last; ++i)
+      if (!begins_comment(lines[i - 1]) && lsu::text_index(lines[i - 1], "Magnetic symmetry below") > 0) {
+        const std::string symbol = lsu::trim(lsu::adjustl(columns(lines[i - 1], 1, 20)));
+        if (symbol.empty()) return detail::failure(" => Problems reading Space group on PCR file ");
+        return detail::build_group(detail::group_text(symbol), spg);
+      }
   for (int i = first; i <= last; ++i) {
     const int p = lsu::text_index(lines[i - 1], "<--Space");
     if (begins_comment(lines[i - 1]) || p == 0) continue;

@@ -801,6 +801,18 @@ TEST(IoRuns, ControlFileOfMagneticGroupLinesGivesTheGroupOfItsPositions) {
   const auto g = sym_check::group_of_file("magnetic_lines_PCR.CFL");
   EXPECT_EQ(g.Multiplicity, 4);
   EXPECT_EQ(g.SG_Num, 10);
+
+  // Atoms of a phase whose group no line gives are no structure, as in a
+  // CIF: refused, where the atoms were taken without a group.
+  std::string text = suite_testing::read_file("magnetic_lines.pcr");
+  text.replace(text.find("<--Magnetic Space group symbol"), 30, "");
+  std::ofstream("no_group.pcr") << text;
+  EXPECT_EQ(run_tabulon({}, "READ_PCR no_group.pcr\nEND\n"), 1);
+  EXPECT_NE(suite_testing::read_file("screen.txt")
+                .find("  > No space group in no_group.pcr: its phase has no symbol line (marked \"<--Space group "
+                      "symbol\") that gives one\n"),
+            std::string::npos)
+      << suite_testing::read_file("screen.txt");
 }
 
 // A group read from operators that no table setting gives (P 21/c with its

@@ -362,6 +362,20 @@ TEST(PcrReading, PhaseOfMagneticGroupLines) {
   sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
   EXPECT_NE(sf::err_strfiles_mess.find("Problems reading the magnetic space group on PCR file: line 7"), std::string::npos)
       << sf::err_strfiles_mess;
+
+  // The crystal group with time reversals that the control-file writer marks
+  // "Magnetic symmetry below": the symbol of its first 20 columns.
+  lines = phase("SYMM -x,y,-z,-1");
+  lines[6] = lsu::fit_width("P 2/m                Magnetic symmetry below", 132);
+  lines[7] = lsu::fit_width("! Time Reversal Operations on Crystal Space Group", 132);
+  lines[8] = lsu::fit_width("  1 -1  1 -1", 132);
+  lines[9] = lines[10] = lines[11] = lsu::fit_width("!", 132);
+  lines[5].replace(lines[5].find("  2   0   0         0.000"), 25, "  0   0   0         0.000");
+  sf::init_err_strfiles();
+  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(c.spg.Multiplicity, 4);
+  EXPECT_EQ(c.atoms.atoms(1).site_mult, 2);
 }
 
 TEST(PhaseLists, DataBlocksAndControlFilePhases) {
