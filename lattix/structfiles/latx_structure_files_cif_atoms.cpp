@@ -273,6 +273,7 @@ void Read_CIF_Atoms(std::span<const std::string> given, int& n_ini, int n_end, i
   const std::span<const std::string> lines(plain);
   natoms = 0;
   detail::atom_lines.clear();
+  CIF_Sites_Given.clear();
   const int last = detail::window_end(lines, n_end);
   // The atom-site loop is the one that holds the fractional coordinates,
   // whatever loop of "_atom_site_" items (the anisotropic one) comes first.
@@ -304,7 +305,6 @@ void Read_CIF_Atoms(std::span<const std::string> given, int& n_ini, int n_end, i
   const auto columns = static_cast<std::size_t>(h.columns);
   for (std::size_t r = 0; r < sites.size(); ++r)
     detail::atom_lines.push_back(v.lines[r * columns + static_cast<std::size_t>(line_column - 1)]);
-  CIF_Sites_Given.clear();
   for (std::size_t r = 0; r < sites.size(); ++r)
     CIF_Sites_Given.push_back({site_count(v, h, r, c_multiplicity), site_count(v, h, r, c_order)});
   natoms = static_cast<int>(sites.size());
