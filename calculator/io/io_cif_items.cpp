@@ -67,6 +67,9 @@ std::vector<std::string> all_lines(int unit) {
   return lines;
 }
 
+// The file read on the unit, as the messages of its items name it.
+std::string file_of(int unit) { return ru::inquire_unit(unit).name; }
+
 void between_blank_lines(const std::string& text) {
   write_screen_and_log("");
   write_screen_and_log(text);
@@ -156,23 +159,36 @@ bool decode_formula(const std::string& formula) {
 }
 
 // The number of formula units of a file that does not give it: the cell
-// content of its atoms over the formula, when every species gives the same
-// whole number of at least 1; 0 when they do not.
-float formula_units_of_atoms() {
+// content of its atoms over the formula, when every species that the formula
+// and the atoms have in common gives the same whole number of at least 1; 0
+// when they do not, or have none in common. The species of the formula that no
+// atom site holds (hydrogen atoms a file leaves out) are named in missing.
+float formula_units_of_atoms(std::vector<std::string>& missing) {
   const cs::Formula_Record& f = cs::current_formula;
+  missing.clear();
   if (cs::nb_atoms == 0 || f.formula_n_elements == 0) return 0.0f;
   float z = 0.0f;
+  bool common = false;
   for (int j = 1; j <= f.formula_n_elements; ++j) {
     const std::string key = lsu::u_case(lsu::trim(f.formula_element(j)));
     float n = 0.0f;
+    bool sited = false;
     for (int i = 1; i <= cs::nb_atoms; ++i)
-      if (element_key(cs::current_atoms(i).type) == key) n += float(atom_extra(i).mult) * cs::current_atoms(i).occ;
+      if (element_key(cs::current_atoms(i).type) == key) {
+        sited = true;
+        n += float(atom_extra(i).mult) * cs::current_atoms(i).occ;
+      }
+    if (!sited) {
+      missing.push_back(lsu::trim(f.formula_element(j)));
+      continue;
+    }
     if (!(f.formula_count(j) > 0.0f)) return 0.0f;
     const float ratio = n / f.formula_count(j);
-    if (j == 1) z = ratio;
+    if (!common) z = ratio;
     else if (std::fabs(ratio - z) > 0.02f * z) return 0.0f;
+    common = true;
   }
-  return z >= 0.99f && std::fabs(z - std::round(z)) < 0.02f ? std::round(z) : 0.0f;
+  return common && z >= 0.99f && std::fabs(z - std::round(z)) < 0.02f ? std::round(z) : 0.0f;
 }
 
 }  // namespace
@@ -424,7 +440,15 @@ void read_experiment_items(int unit, std::string_view file_name) {
     const bool z_known = z_given || flag("ZUNIT");
     if (!f.empty() && f[0] != '?' && decode_formula(f)) {
       chem_formula = f.substr(0, 64);
-      if (const float z = formula_units_of_atoms(); !z_known && z > 0.0f) {
+      std::vector<std::string> missing;
+      if (const float z = formula_units_of_atoms(missing); !z_known && z > 0.0f) {
+        if (!missing.empty()) {
+          std::string species;
+          for (const std::string& m : missing) species += (species.empty() ? "" : " ") + m;
+          write_screen_and_log("  > The atom sites of " + lsu::trim(file_name) + " hold no " + species +
+                               " of its _chemical_formula_sum: Z = " + std::to_string(int(z)) +
+                               " is taken from the species that the two have in common");
+        }
         cs::current_z_unit = z;
         cs::z_unit_integer = int(z);
         cs::z_unit_from_structure_file = true;
@@ -432,6 +456,9 @@ void read_experiment_items(int unit, std::string_view file_name) {
         CIF_parameter["cell_formula_units_Z"] = std::to_string(int(z));
         for (int j = 1; j <= cs::current_formula.formula_n_elements; ++j)
           cs::current_formula.cell_content(j) = z * cs::current_formula.formula_count(j);
+      } else if (!z_known) {
+        // The formula's decoding takes Z as 1 for its content; no Z is known.
+        flag("ZUNIT") = false;
       }
     }
   }
@@ -711,7 +738,7 @@ void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std
   std::string line;
   while (!(cell_item_found[0] && cell_item_found[1] && cell_item_found[2] && cell_item_found[3] &&
            cell_item_found[4] && cell_item_found[5])) {
-    if (!next_line(unit, line)) stop_with(" ... No cell parameters in the import.cif file !!");
+    if (!next_line(unit, line)) stop_with(" ... No cell parameters in the " + file_of(unit) + " file !!");
     for (std::size_t i = 0; i < 6; ++i) {
       const std::string_view item = items[i];
       if (!starts_with(line, item)) continue;
@@ -742,12 +769,12 @@ void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
     // The item heads a loop: the wavelength is the first value of the first row.
     if (!next_line(unit, line)) stop_with(" ... Problem reading wavelength !!");
     if (starts_with(line, "_diffrn_radiation_wavelength_id") && !next_line(unit, line))
-      stop_with(" ... Problem reading import.cif file !!");
+      stop_with(" ... Problem reading " + file_of(unit) + " file !!");
     if (first_real(line, x)) wavelength = x;
     else between_blank_lines(" ... Problem reading wavelength !!");
     return;
   }
-  between_blank_lines("  ... No wavelength in the import.cif file !!");
+  between_blank_lines("  ... No wavelength in the " + file_of(unit) + " file !!");
 }
 
 void GET_UB_MATRIX_FROM_CIF_FILE(int unit, calc_state::mat3<float>& UB) {
@@ -789,7 +816,7 @@ void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& system) {
       }
     return;
   }
-  between_blank_lines(" ... No crystal system in the import.cif file !!");
+  between_blank_lines(" ... No crystal system in the " + file_of(unit) + " file !!");
 }
 
 void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol) {
@@ -800,11 +827,11 @@ void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol) {
     line = lsu::adjustl(line);
     if (!starts_with(line, "_symmetry_space_group_name_H-M")) continue;
     const std::vector<std::string> items = list_items(line);
-    if (items.size() < 2) return between_blank_lines(" ... Problem reading import.cif file !!");
+    if (items.size() < 2) return between_blank_lines(" ... Problem reading " + file_of(unit) + " file !!");
     symbol = lsu::fit_width(lsu::adjustl(items[1]), 32);
     return;
   }
-  between_blank_lines(" ... No Hermann Mauguin space group in the import.cif file !!");
+  between_blank_lines(" ... No Hermann Mauguin space group in the " + file_of(unit) + " file !!");
 }
 
 void GET_CIF_PARAMETERS_FROM_CIF_FILE(int unit) {

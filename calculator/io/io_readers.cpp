@@ -199,6 +199,16 @@ bool has_atom_site_loop(std::span<const std::string> lines, int n) {
   return false;
 }
 
+// Whether a line of the file gives a space-group symbol item (a
+// Hermann-Mauguin or Hall symbol, read or not).
+bool has_symbol_item(std::span<const std::string> lines, int n) {
+  for (int i = 0; i < n && i < static_cast<int>(lines.size()); ++i) {
+    const std::string line = lsu::l_case(lsu::adjustl(lines[std::size_t(i)]));
+    if (line.starts_with("_symmetry_space_group_name") || line.starts_with("_space_group_name")) return true;
+  }
+  return false;
+}
+
 // Stops the run when the structure reader could not read the file: a
 // structure that cannot be read whole is not taken in part.
 void stop_on_reader_error(std::string_view file_name) {
@@ -654,8 +664,9 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
       cs::current_space_group = {};
     lsf::init_err_strfiles();
     from_operators = true;
-    // Said of a list the file gives; a file without one is said to have no group below.
-    if (n_ops > 0) {
+    // Said of the list the file gives, and of a file that gives no symbol
+    // either, whose group the operators (none) are the source of.
+    if (n_ops > 0 || !has_symbol_item(lines, n)) {
       say("");
       say(cs::current_space_group.SG_Num != 0
               ? "     >> Space group deduced from symmetry operators list !!"
@@ -753,6 +764,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   } else {
     latx_crystal_metrics::Cell_Type record;
     latx_crystal_metrics::set_crystal_cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, record, "A");
+    // An atom a little off the site the file gives it is taken on that site, said.
+    for (const std::string& note : lsf::Take_CIF_Sites(record, cs::current_space_group, atoms)) say(note);
     store_atoms(atoms, record, true, file_name);
     if (listing) list_atoms();
   }
@@ -1050,12 +1063,17 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
       write_screen_and_log(" > Program will be stopped");
       calc_shell::stop_program(1);
     }
-    if (b < 0.0f) b = 1.0f;
+    // A negative Uiso of an atom that rides on no other is the file's value:
+    // its B is kept, and said, not replaced by another.
+    if (!is_anisotropic(cs::current_atoms(i)) && b < 0.0f)
+      write_screen_and_log(" > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) +
+                           ": its Uiso, " + lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", ueq))) +
+                           " A2, is negative: its B, 8 pi^2 U = " +
+                           lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", b))) + " A2, is kept as the file gives it");
     if (!is_anisotropic(cs::current_atoms(i))) cs::current_atoms(i).biso = b;
   }
   write_screen_and_log("");
-  // The Ueq listed is the file's (a negative Uiso of an atom that rides on no
-  // other stays negative there, where its B is 1).
+  // The Ueq listed is the file's.
   const auto ueq_of = [&](int i) {
     return cs::nb_atoms == atoms.natoms ? atoms.atoms(i).u_eq : cs::current_atoms(i).biso / eight_pi2;
   };
@@ -1169,55 +1187,44 @@ void read_PCR_input_file(std::string_view file_name) {
     write_screen_and_log(" > Program will be stopped");
     calc_shell::stop_program(1);
   }
-  // The atom lines as the file writes them: label, species, x, y, z, B and
-  // Occ of each atom line after "!atom" (the code lines after it skipped:
-  // three for an atom with anisotropic lines), listed before the space group.
-  struct Pcr_Atom {
-    std::string label, species;
-    std::array<float, 5> values{};
-  };
-  std::vector<Pcr_Atom> as_written;
-  {
-    std::size_t i = 0;
-    while (i < lines.size() && lsu::l_case(lines[i]).find("!atom") == std::string::npos) ++i;
-    for (++i; i < lines.size() && as_written.size() < std::size_t(atoms.natoms);) {
-      const std::string text = lsu::adjustl(lines[i]);
-      if (lsu::is_blank(text) || text[0] == '!') {
-        ++i;
-        continue;
-      }
-      std::istringstream in(text);
-      Pcr_Atom a;
-      std::array<int, 3> codes{};
-      in >> a.label >> a.species;
-      for (float& v : a.values)
-        if (std::string w; in >> w) calc_shell::read_real(w, v);
-      for (int& c : codes) {
-        std::string w;
-        float v = 0.0f;
-        if (in >> w && calc_shell::read_real(w, v)) c = static_cast<int>(v);
-      }
-      as_written.push_back(a);
-      i += codes[2] == 2 ? 4 : 2;
-    }
+  // Atoms without a space group are no structure, as in a CIF.
+  if (atoms.natoms > 0 && spg.Multiplicity <= 0) {
+    write_screen_and_log("  > No space group in " + lsu::trim(file_name) +
+                         ": its phase has no symbol line (marked \"<--Space group symbol\") that gives one");
+    write_screen_and_log(" > Program will be stopped");
+    calc_shell::stop_program(1);
   }
-  for (int k = 1; k <= atoms.natoms && std::size_t(k) <= as_written.size(); ++k) {
-    const Pcr_Atom& a = as_written[std::size_t(k - 1)];
-    write_screen_and_log("  > ATOM: " + a6(a.label) + a6(a.species) +
-                         rf::format_line("(5(1X,F8.5))", a.values[0], a.values[1], a.values[2], a.values[3],
-                                         a.values[4]));
+  // The atoms as the file writes them, listed before the space group: label
+  // and species of each atom line the library read (the species with its
+  // charge, PB+2, which the bond valences need: the library keeps the
+  // element alone), x, y, z, B and Occ.
+  std::vector<std::string> species_written(std::size_t(std::max(atoms.natoms, 0)));
+  const std::vector<int>& atom_lines = lsf::Atom_Lines_Read();
+  for (int k = 1; k <= atoms.natoms && std::size_t(k) <= atom_lines.size(); ++k) {
+    const int at = atom_lines[std::size_t(k - 1)];
+    if (at < 1 || at > int(lines.size())) continue;
+    std::istringstream in(lsu::adjustl(lines[std::size_t(at - 1)]));
+    std::string label;
+    in >> label >> species_written[std::size_t(k - 1)];
+    const lsf::Atom_Record_Type& a = atoms.atoms(k);
+    write_screen_and_log("  > ATOM: " + a6(label) + a6(species_written[std::size_t(k - 1)]) +
+                         rf::format_line("(5(1X,F8.5))", a.x[0], a.x[1], a.x[2], a.biso, a.occ));
   }
   cs::current_space_group = spg;
   cs::current_space_group_symbol = lsu::fit_width(lsu::trim(spg.HM_Symb), 20);
-  // A group of operator lines is listed under the symbol the file gives it.
+  // A group of operator lines is listed under the symbol the file gives it
+  // in the phase read, the first (a later phase's symbol is not its own).
   std::string listed_symbol = cs::current_space_group_symbol;
+  int phase_heads = 0;
   if (spg.SG_Num == 0)
-    for (const std::string& l : lines)
+    for (const std::string& l : lines) {
+      if (l.find("Data for PHASE") != std::string::npos && ++phase_heads == 2) break;
       if (const auto at = l.find("<--Space group symbol"); at != std::string::npos) {
         if (!lsu::is_blank(l.substr(0, at))) listed_symbol = lsu::trim(l.substr(0, at));
         break;
       }
-  write_screen_and_log("  > Space group : " + listed_symbol);
+    }
+  write_screen_and_log("  > Space group : " + lsu::trim(listed_symbol));
   // A group of the control file's operator lines outside the table is held as it is, as from a CIF.
   flag("SPGR") = spg.Multiplicity > 0;
   if (spg.Multiplicity > 0) calc_calcs::install_current_group_operators();
@@ -1228,11 +1235,15 @@ void read_PCR_input_file(std::string_view file_name) {
   flag("CELL") = true;
   calc_geometry::volume_calculation("no_out");
   store_atoms(atoms, record, false, file_name);
-  // The species as the control file writes it, its charge with it (PB+2, S+6),
-  // which the bond valences need: the library keeps the element alone.
-  for (int k = 1; k <= cs::nb_atoms && std::size_t(k) <= as_written.size(); ++k)
-    if (lsu::trim(as_written[std::size_t(k - 1)].label) == lsu::trim(atoms.atoms(k).label))
-      cs::current_atoms(k).type = lsu::fit_width(as_written[std::size_t(k - 1)].species, 4);
+  // The species as written where it names the element the library read (not
+  // a magnetic form factor, MCO2 for Co).
+  for (int k = 1; k <= cs::nb_atoms && std::size_t(k) <= species_written.size(); ++k) {
+    const std::string& written = species_written[std::size_t(k - 1)];
+    const std::string element = lsu::u_case(lsu::trim(atoms.atoms(k).chem_symbol));
+    if (!element.empty() && lsu::u_case(written).starts_with(element) &&
+        (written.size() == element.size() || !std::isalpha(static_cast<unsigned char>(written[element.size()]))))
+      cs::current_atoms(k).type = lsu::fit_width(written, 4);
+  }
   // The fullest site is taken as full (the atoms at one position summed): it
   // sets the scale of the chemical occupancies, whatever the order of the atoms.
   const int M = general_multiplicity();

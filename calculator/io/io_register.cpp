@@ -71,12 +71,16 @@ void after_structure_read(const std::string& name, const char* kind) {
   if (cs::create_CIF_PYMOL) calc_cifout::write_CIF_PYMOL_file(name, kind);
 }
 
-// The formula of the species read, with its weight and the density.
-void formula_weight_and_density() {
+// The formula of the species read, with its weight and the density. A file
+// whose formula is its own (not the cell content of its atoms), which gives
+// no Z and whose atoms give none with its formula, has no density.
+void formula_weight_and_density(const std::string& name) {
   calc_geometry::atomic_identification();
   calc_shell::build_formula_string();
   calc_geometry::molecular_weight();
-  calc_geometry::density_calculation();
+  if (!flag("CHEM") || flag("ZUNIT")) return calc_geometry::density_calculation();
+  calc_geometry::crystal_density = 0.0f;
+  write_screen_and_log("  > No Z in " + name + ", and its atoms give none with its formula: the density is not listed");
 }
 
 void read_cif_keyword() {
@@ -84,7 +88,7 @@ void read_cif_keyword() {
   const std::string name = lsu::trim(cs::CIF_file_name);
   read_cif_with_items(name, 55);
   stop_unless_CIF_cell_read(name);
-  if (cs::current_formula.formula_n_elements > 0) formula_weight_and_density();
+  if (cs::current_formula.formula_n_elements > 0) formula_weight_and_density(name);
   after_structure_read(name, "cif");
 }
 

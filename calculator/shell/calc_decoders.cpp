@@ -149,6 +149,12 @@ void INCIDENT_BEAM() {
   for (cs::Anode& a : cs::anode_table) a.selected = false;
   for (cs::Anode& a : cs::anode_table) {
     if (std::abs(a.ka1 - cs::current_wavelength) < cs::LOCK_wave_value) {
+      // The line taken for the value given is said: the thetas use it.
+      const auto value = [](const char* edit, float v) { return lsu::trim(lsu::adjustl(rf::format_line(edit, v))); };
+      if (a.ka1 != cs::current_wavelength)
+        write_screen_and_log("  > The wavelength " + value("(F10.5)", cs::current_wavelength) +
+                             " A lies within LOCK_wave_value = " + value("(F6.3)", cs::LOCK_wave_value) + " A of the " +
+                             lsu::trim(a.symbol) + " Kalpha1 line: the thetas use " + value("(F10.5)", a.ka1) + " A");
       cs::current_wavelength = a.ka1;
       a.selected = true;
       cs::anode_known = true;

@@ -103,6 +103,8 @@ inline std::string err_strfiles_mess(150, ' ');  // its message, blank-padded to
 // the group used for operators that do not form one, and a symbol of the
 // block that gave way to them. Empty when there was nothing to say.
 inline std::vector<std::string> CIF_Group_Notes;
+// What it did with the sites of the atoms of that block (Take_CIF_Sites).
+inline std::vector<std::string> CIF_Site_Notes;
 // The line of each of the six cell items (_cell_length_a ... _cell_angle_gamma)
 // of the block that the CIF crystal reader read last; 0 for an item not given.
 inline std::array<int, 6> CIF_Cell_Lines{};
@@ -336,11 +338,33 @@ bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& s
 void Read_CIF_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                       Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                       std::optional<int> phase = std::nullopt);
-// The atom-site and anisotropic loops of n_ini..n_end: natoms atoms in atoms.
-// A number that does not read (a coordinate also when unknown, "?"), a loop
-// whose last row is short, a loop without rows, or a quote or text field left
-// open is an error, with no atoms.
+// The atom-site and anisotropic loops of n_ini..n_end: natoms atoms in atoms,
+// the sites the file gives them in CIF_Sites_Given. A number that does not
+// read (a coordinate also when unknown, "?"), a loop whose last row is short,
+// a loop without rows, or a quote or text field left open is an error, with
+// no atoms.
 void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, int& natoms, Atom_List_Type& atoms);
+// The site that an atom-site row of a CIF gives its atom: the whole numbers of
+// _atom_site_symmetry_multiplicity and _atom_site_site_symmetry_order, 0 each
+// when the file gives none.
+struct CIF_Site_Given {
+  int multiplicity = 0;
+  int order = 0;
+};
+// The sites of the atoms of the atom-site loop the CIF reader read last, in
+// the order of its atoms.
+inline std::vector<CIF_Site_Given> CIF_Sites_Given;
+// Distances below which two images of one atom are taken for one site: no
+// bond is shorter.
+inline constexpr float Closer_Than_Any_Bond = 0.5f;
+// Takes the atoms onto the sites the file gives them (CIF_Sites_Given, when
+// it belongs to these atoms): an atom whose images by the operators of spg
+// come closer than Closer_Than_Any_Bond without coinciding is moved onto the
+// site they share when the file gives it that site's multiplicity or symmetry
+// order; where the file gives no such site it stays. Returns the notes
+// (" => ...", one each) of the atoms moved, of those that stay so near their
+// images, and of a site the file gives that no image near the atom makes.
+std::vector<std::string> Take_CIF_Sites(const Cell_Type& cell, const Space_Group_Type& spg, Atom_List_Type& atoms);
 
 // ------------------------------------------------------- control-file phases
 
@@ -352,6 +376,9 @@ void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, i
 void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                     Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                     std::optional<int> phase = std::nullopt);
+// The line number of each atom that the last reader of atom lines (CFL, CIF,
+// control-file phase) read, in the order of its atom list (0 where not known).
+const std::vector<int>& Atom_Lines_Read();
 
 // ------------------------------------------------------ phases and data blocks
 //

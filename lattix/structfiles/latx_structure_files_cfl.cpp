@@ -3,6 +3,7 @@
 // range) and the crystal reader that completes the atoms of one phase.
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "latx_string_utilities.h"
@@ -173,7 +174,10 @@ bool read_group(std::span<const std::string> lines, int n_first, int n_last, Spa
   if (ops.empty()) return detail::failure(" Problems reading the Space Group symbol/number");
   sym::Set_SpaceGroup(" ", spg, std::span<const std::string>(ops), static_cast<int>(ops.size()),
                       generators ? "gen" : "fix");
-  if (!sym::err_symm && spg.Multiplicity > 0) return true;
+  if (!sym::err_symm && spg.Multiplicity > 0) {
+    const std::string fault = detail::lattice_translation_fault(spg, ops);
+    return fault.empty() || detail::failure(" => " + fault);
+  }
   return detail::failure(" => The space group of the " + std::string(generators ? "GEN" : "SYMM") +
                          " lines cannot be built: " + lsu::trim(sym::err_symm_mess));
 }
@@ -213,6 +217,14 @@ std::string bad_value_field(std::string_view values, std::span<const char* const
 }
 
 constexpr std::array<const char*, 7> atom_fields{"x", "y", "z", "Biso", "Occ", "moment", "charge"};
+
+// The first n blank-separated words of a text, one blank apart.
+std::string first_words(std::string_view text, int n) {
+  std::istringstream in{std::string(text)};
+  std::string words, word;
+  for (int k = 0; k < n && in >> word; ++k) words += (k == 0 ? "" : " ") + word;
+  return words;
+}
 constexpr std::array<const char*, 6> aniso_fields{"U11", "U22", "U33", "U12", "U13", "U23"};
 constexpr std::array<const char*, 6> cell_fields{"a", "b", "c", "alpha", "beta", "gamma"};
 
@@ -330,6 +342,12 @@ void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
   // The numbers stand before the "#" of the information text; each must read as a finite number.
   const int hash = lsu::text_index(line, "#");
   const std::string all = hash > 0 ? line.substr(0, static_cast<std::size_t>(hash - 1)) : line;
+  // x, y, z, Biso and Occ are the five words after the species, as every
+  // reader of the suite takes them: one there that does not read is refused,
+  // named, not taken as the start of a note (which follows them, or a "!").
+  if (const std::string field = bad_value_field(first_words(all.substr(0, all.find('!')), 5), atom_fields, 4);
+      !field.empty())
+    return set_error("Error reading parameters of atom:" + lsu::trim(atom.label) + ", " + field);
   const auto list = keyed_line("atm", values_part(all));
   std::array<float, 10> values{};
   std::array<float, 10> sigmas{};

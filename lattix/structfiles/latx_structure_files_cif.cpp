@@ -544,27 +544,6 @@ std::vector<std::string> generators_of(const std::vector<sym::Sym_Oper_Type>& op
   return chosen.empty() ? std::vector<std::string>{texts[0]} : chosen;
 }
 
-// The fraction k/d (d from 1 to 1000) that a translation read from a text
-// stands for: the nearest one of the denominators of the crystallographic
-// cells within the tolerance that tells operators apart, else the one of the
-// smallest denominator that the value writes exactly (a fifth, a fortieth);
-// false when none does.
-bool translation_fraction(float t, int& k, int& d) {
-  const double v = static_cast<double>(t) - std::floor(static_cast<double>(t));
-  const auto fits = [&](int den, double tolerance) {
-    const double n = std::round(v * den);
-    if (std::fabs(v - n / den) > tolerance) return false;
-    k = static_cast<int>(n) % den;
-    d = den;
-    return true;
-  };
-  for (int den : {1, 2, 3, 4, 6, 8, 12, 24})
-    if (fits(den, 1.0e-3)) return true;
-  for (int den = 1; den <= 1000; ++den)
-    if (fits(den, 2.0e-6)) return true;
-  return false;
-}
-
 // An operator in whole numbers: its rotation and its translation in units of
 // 1/D of the cell, reduced into [0, D).
 struct Exact_Operator {
@@ -592,7 +571,7 @@ std::string generated_group(const std::vector<sym::Sym_Oper_Type>& ops, std::vec
   for (const sym::Sym_Oper_Type& op : ops) {
     auto& f = fractions.emplace_back();
     for (std::size_t i = 0; i < 3; ++i) {
-      if (!translation_fraction(op.Transl[i], f[i][0], f[i][1]))
+      if (!detail::translation_fraction(op.Transl[i], f[i][0], f[i][1]))
         return "a translation, " + runtime_format::free_form(op.Transl[i]) + ", is no fraction of the cell";
       D = std::lcm(D, static_cast<long long>(f[i][1]));
       if (D > 100000) return too_many;
@@ -699,6 +678,8 @@ bool operator_group(std::span<const std::string> texts, Space_Group_Type& spg, O
   if (const std::string fault = closed ? std::string() : generated_group(distinct, group, group_texts);
       !fault.empty())
     return detail::failure(not_group + ": " + fault);
+  if (const std::string fault = detail::lattice_translation_fault(group, distinct_texts); !fault.empty())
+    return detail::failure(" => " + fault);
   const std::vector<std::string> generators = generators_of(group, group_texts);
   sym::Set_SpaceGroup(" ", spg, std::span<const std::string>(generators), static_cast<int>(generators.size()), "GEN");
   if (sym::err_symm || spg.Multiplicity != static_cast<int>(group.size()))
@@ -789,6 +770,7 @@ bool block_group(std::span<const std::string> lines, int n_first, int n_last, Sp
 // checked (check_occupancies) before a negative one, which no site holds,
 // is taken for the whole site too.
 void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_List_Type& atoms) {
+  CIF_Site_Notes = Take_CIF_Sites(cell, spg, atoms);
   const float general = static_cast<float>(std::max(spg.Multiplicity, 1));
   for (int i = 1; i <= atoms.natoms; ++i) {
     Atom_Record_Type& a = atoms.atoms(i);
@@ -968,6 +950,7 @@ void Read_CIF_Crystal(std::span<const std::string> given, int nlines, Cell_Type&
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
   CIF_Group_Notes.clear();
+  CIF_Site_Notes.clear();
   cfl_occupancy_notes.clear();
   cfl_occupancy_refusal.clear();
   const int n = std::min(nlines, static_cast<int>(lines.size()));

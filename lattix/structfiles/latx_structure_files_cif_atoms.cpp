@@ -143,19 +143,20 @@ std::string chemical_symbol(std::string_view word) {
   return lsu::fit_width(symbol, 2);
 }
 
-enum Site_Column { c_label, c_type, c_x, c_y, c_z, c_occ, c_uiso, c_biso };
+enum Site_Column { c_label, c_type, c_x, c_y, c_z, c_occ, c_uiso, c_biso, c_multiplicity, c_order };
 
-constexpr std::array<std::string_view, 8> site_items{
-    "_atom_site_label",   "_atom_site_type_symbol", "_atom_site_fract_x",        "_atom_site_fract_y",
-    "_atom_site_fract_z", "_atom_site_occupancy",   "_atom_site_U_iso_or_equiv", "_atom_site_B_iso_or_equiv"};
+constexpr std::array<std::string_view, 10> site_items{
+    "_atom_site_label",   "_atom_site_type_symbol",          "_atom_site_fract_x",        "_atom_site_fract_y",
+    "_atom_site_fract_z", "_atom_site_occupancy",            "_atom_site_U_iso_or_equiv", "_atom_site_B_iso_or_equiv",
+    "_atom_site_symmetry_multiplicity", "_atom_site_site_symmetry_order"};
 
 // The label of row r of the atom-site loop, whole: its label, or its type symbol without a label column.
-std::string site_label(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r) {
+std::string site_label(const Loop_Values& v, const Loop_Header<10>& h, std::size_t r) {
   return cell_of(v, h.columns, r, h.column[h.column[c_label] > 0 ? c_label : c_type]).text;
 }
 
 // One atom of row r of the atom-site loop; false (error set) for a value that does not read.
-bool site_atom(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r, Atom_Record_Type& a) {
+bool site_atom(const Loop_Values& v, const Loop_Header<10>& h, std::size_t r, Atom_Record_Type& a) {
   const auto word = [&](int column) -> const Cif_Word& { return cell_of(v, h.columns, r, h.column[column]); };
   const std::string label = site_label(v, h, r);
   a = Atom_Record_Type{};
@@ -193,6 +194,17 @@ bool site_atom(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r, Ato
   }
   a.u_kind = "u_ij";
   return true;
+}
+
+// The count of column c of row r: a whole number written as one, 0 when the
+// column is absent or its value is unknown or no such number (the item only
+// describes the site).
+int site_count(const Loop_Values& v, const Loop_Header<10>& h, std::size_t r, int c) {
+  if (h.column[c] == 0) return 0;
+  const std::string text = lsu::trim(cell_of(v, h.columns, r, h.column[c]).text);
+  if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char d) { return d >= '0' && d <= '9'; }))
+    return 0;
+  return std::stoi(text);
 }
 
 // The anisotropic loop from n_ini: U values given to the atom of the same
@@ -261,6 +273,7 @@ void Read_CIF_Atoms(std::span<const std::string> given, int& n_ini, int n_end, i
   const std::span<const std::string> lines(plain);
   natoms = 0;
   detail::atom_lines.clear();
+  CIF_Sites_Given.clear();
   const int last = detail::window_end(lines, n_end);
   // The atom-site loop is the one that holds the fractional coordinates,
   // whatever loop of "_atom_site_" items (the anisotropic one) comes first.
@@ -292,6 +305,8 @@ void Read_CIF_Atoms(std::span<const std::string> given, int& n_ini, int n_end, i
   const auto columns = static_cast<std::size_t>(h.columns);
   for (std::size_t r = 0; r < sites.size(); ++r)
     detail::atom_lines.push_back(v.lines[r * columns + static_cast<std::size_t>(line_column - 1)]);
+  for (std::size_t r = 0; r < sites.size(); ++r)
+    CIF_Sites_Given.push_back({site_count(v, h, r, c_multiplicity), site_count(v, h, r, c_order)});
   natoms = static_cast<int>(sites.size());
   latx_atoms::Allocate_Atom_List(natoms, atoms);
   for (int k = 1; k <= natoms; ++k) atoms.atoms(k) = sites[static_cast<std::size_t>(k - 1)];

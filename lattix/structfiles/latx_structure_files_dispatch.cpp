@@ -90,6 +90,7 @@ void Read_Structure_File(std::string_view file_name, Cell_Type& cell, Space_Grou
   init_err_strfiles();
   cfl_occupancy_notes.clear();
   CIF_Group_Notes.clear();
+  CIF_Site_Notes.clear();
   cfl_occupancy_refusal.clear();
   if (job) *job = CFL_Job_Type{};
   atoms = Atom_List_Type{};
@@ -105,6 +106,7 @@ void Read_Structure_File(std::string_view file_name, Molecular_Crystal_Type& cry
   init_err_strfiles();
   cfl_occupancy_notes.clear();
   CIF_Group_Notes.clear();
+  CIF_Site_Notes.clear();
   cfl_occupancy_refusal.clear();
   if (job) *job = CFL_Job_Type{};
   latx_molecular_crystals::Allocate_Molecular_Crystal(crystal);

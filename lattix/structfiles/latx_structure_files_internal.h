@@ -18,6 +18,8 @@
 
 namespace latx_structure_files::detail {
 
+using latx_crystallographic_symmetry::Sym_Oper_Type;
+
 // Most phases (or data blocks) a file may address, and the size of the start table.
 inline constexpr int max_phases = 20;
 inline constexpr int phase_table_size = 21;
@@ -73,6 +75,21 @@ std::string group_text(std::string_view text);
 // Builds the group of the symbol; false, with the error state naming the
 // symbol, when Set_SpaceGroup fails or gives no operators.
 bool build_group(std::string_view symbol, Space_Group_Type& spg);
+// The fraction k/d (d from 1 to 1000) that a translation read from a text
+// stands for: the nearest one of a denominator of 24 or one dividing it,
+// within the tolerance that tells operators apart, else the one of the
+// smallest denominator that the value writes exactly (a fifth, a fortieth);
+// false when none does.
+bool translation_fraction(float t, int& k, int& d);
+// Empty when every translation of the group (its operators of no rotation)
+// is a whole number of twelfths of the cell, as the translations of a crystal
+// lattice are in a cell of it; else the refusal, naming the operator of texts
+// (the operators the file gives) that, repeated, translates by a finer
+// fraction (x+1/5 along z: 1/5; -x,-y,z+1/5 twice: 2/5), or the translation
+// when only products of several give it.
+std::string lattice_translation_fault(std::span<const Sym_Oper_Type> group, std::span<const std::string> texts);
+// The same for the operators of a group built.
+std::string lattice_translation_fault(const Space_Group_Type& spg, std::span<const std::string> texts);
 
 // ------------------------------------------------------------------ CIF values
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "latx_magnetic_groups.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
 #include "runtime_format.h"
@@ -16,6 +17,7 @@ namespace latx_structure_files {
 namespace lsu = latx_string_utilities;
 namespace sym = latx_crystallographic_symmetry;
 namespace cm = latx_crystal_metrics;
+namespace mag = latx_magnetic_groups;
 using detail::blanks;
 using detail::columns;
 using detail::set_error;
@@ -144,6 +146,16 @@ bool magnetic_job(int jbt) {
   return j == 1 || j == 5 || j == 10 || j == 15;
 }
 
+// True when the lattice translations of the group of the listed operators
+// are those of a crystal lattice; false, with the error state set, naming the
+// operator that gives another.
+bool listed_lattice_sound(std::span<const sym::Listed_Operator> ops, const Space_Group_Type& spg) {
+  std::vector<std::string> texts;
+  for (const sym::Listed_Operator& op : ops) texts.push_back(op.text);
+  const std::string fault = detail::lattice_translation_fault(spg, texts);
+  return fault.empty() || detail::failure(" => " + fault);
+}
+
 // Isy -1: the group of the operator lines after the symbol line, as the
 // refinement reads them: the line "Nsym Cen Laue MagMat" ("Nsym Cen Laue
 // DepMat MagMat" for |Jbt| 15), then Nsym operators written from column 6
@@ -182,15 +194,52 @@ bool read_pcr_operators(std::span<const std::string> lines, int from, int last, 
     if (at == 0) return refuse(last);
   }
   sym::Set_Listed_SpaceGroup(symbol, ops, cen, generators, spg);
-  if (!sym::err_symm && spg.Multiplicity > 0) return true;
+  if (!sym::err_symm && spg.Multiplicity > 0) return listed_lattice_sound(ops, spg);
   return detail::failure(" => The symmetry operators on PCR file do not form a space group: " +
                          lsu::trim(lsu::adjustl(sym::err_symm_mess)));
 }
 
-// The group named before "<--Space", or with Isy -1 the group of the operator
-// lines that follow it; false, with the error state set, on a blank symbol or
-// a group that cannot be built.
+// Isy 2 of a magnetic phase (|Jbt| 10): the magnetic group of the lines from
+// its symbol line on, as the refinement reads them. The atoms' positions have
+// the symmetry of all its operators, whatever their time inversion (the
+// anti-translations among the centring translations). False, with the error
+// state set, when the lines do not give a magnetic group.
+bool read_pcr_magnetic_group(std::span<const std::string> lines, int from, int last, Space_Group_Type& spg) {
+  mag::Magnetic_Space_Group_Type group;
+  mag::init_err_magnetic();
+  mag::Read_Magnetic_SpG_From_Lines(lines, from, last, group, "PCR");
+  if (mag::err_magnetic || group.multiplicity < 1)
+    return detail::failure(" => Problems reading the magnetic space group on PCR file: line " +
+                           runtime_format::free_form(from) + ":" + lsu::trim(mag::err_magnetic_mess));
+  std::vector<sym::Listed_Operator> ops;
+  for (int k = 1; k <= group.multiplicity; ++k)
+    ops.push_back({group.ops(k).Rot_Mat, group.ops(k).Transl, lsu::trim(group.op_texts(k))});
+  sym::Set_Listed_SpaceGroup("", ops, 1, false, spg);
+  if (!sym::err_symm && spg.Multiplicity > 0) return listed_lattice_sound(ops, spg);
+  return detail::failure(" => The magnetic operators on PCR file do not form a space group: " +
+                         lsu::trim(lsu::adjustl(sym::err_symm_mess)));
+}
+
+// The group named before "<--Space", with Isy -1 the group of the operator
+// lines that follow it, or with Isy 2 of a magnetic phase the group of the
+// magnetic-group lines from the one marked "<--Magnetic Space"; in a phase
+// whose symbol line is marked "Magnetic symmetry below" (its time reversals
+// follow), the group of the symbol in its first 20 columns. False, with the
+// error state set, on a blank symbol or a group that cannot be built.
 bool read_pcr_group(std::span<const std::string> lines, int first, int last, bool multi, Space_Group_Type& spg) {
+  if (const auto [jbt, isy] = phase_codes(lines, first, last, multi); isy == 2 && std::abs(jbt) == 10)
+    for (int i = first; i <= last; ++i)
+      if (!begins_comment(lines[i - 1]) && lsu::text_index(lines[i - 1], "<--Magnetic Space") > 0)
+        return read_pcr_magnetic_group(lines, i, last, spg);
+  const bool marked = std::any_of(lines.begin() + (first - 1), lines.begin() + last,
+                                  [](const std::string& l) { return !begins_comment(l) && lsu::text_index(l, "<--Space") > 0; });
+  if (!marked)
+    for (int i = first; i <= last; ++i)
+      if (!begins_comment(lines[i - 1]) && lsu::text_index(lines[i - 1], "Magnetic symmetry below") > 0) {
+        const std::string symbol = lsu::trim(lsu::adjustl(columns(lines[i - 1], 1, 20)));
+        if (symbol.empty()) return detail::failure(" => Problems reading Space group on PCR file ");
+        return detail::build_group(detail::group_text(symbol), spg);
+      }
   for (int i = first; i <= last; ++i) {
     const int p = lsu::text_index(lines[i - 1], "<--Space");
     if (begins_comment(lines[i - 1]) || p == 0) continue;
@@ -209,15 +258,30 @@ int pcr_atom_count(std::span<const std::string> lines, int first, int last) {
   return data == 0 ? 0 : numbers_of(columns(work_line(lines[data - 1]), 1, 5)).ints[0];
 }
 
+// Whether the first word of a data line reads as a number: a line of values
+// or codes below an atom line, never an atom line.
+bool begins_with_number(const std::string& text) {
+  std::string rest = text, word;
+  lsu::cutst(rest, nullptr, &word);
+  const Numbers v = numbers_of(word);
+  const bool number = !lsu::err_string && v.count == 1;
+  lsu::init_err_string();
+  return number;
+}
+
 // The atom table below the "!Atom ... Typ" heading into atoms(1..natoms);
 // false, with the error state set, for a line of it whose numbers do not read
-// as finite numbers.
+// as finite numbers. The table of a magnetic phase, whose heading names the
+// "Mag Vek" columns, gives those two integers before x, and its atom lines
+// are followed by lines of moments and codes, which begin with a number.
 bool read_pcr_atoms(std::span<const std::string> lines, int first, int last, int nlines, const Space_Group_Type& spg,
                     Atom_List_Type& atoms) {
   int head = 0;
   for (int i = first; i <= last && head == 0; ++i)
     if (lsu::text_index(lines[i - 1], "!Atom") > 0 && lsu::text_index(lines[i - 1], "Typ") > 0) head = i;
   if (head == 0) return true;
+  const bool moments = lsu::text_index(lines[head - 1], "Vek") > 0;
+  const int at_x = moments ? 2 : 0;
   bool skip = false;
   int n = 0;
   for (int i = head + 1; i <= last; ++i) {
@@ -227,6 +291,7 @@ bool read_pcr_atoms(std::span<const std::string> lines, int first, int last, int
       continue;
     }
     std::string text = without_comment(work_line(lines[i - 1]));
+    if (moments && begins_with_number(text)) continue;
     Atom_Record_Type& a = atoms.atoms(++n);
     std::string label;
     std::string species;
@@ -236,22 +301,25 @@ bool read_pcr_atoms(std::span<const std::string> lines, int first, int last, int
     if (lsu::err_string || !finite(v))
       return detail::failure(" => Problems reading atoms on PCR file: line " + runtime_format::free_form(i));
     skip = true;
-    if (v.count < 5) {
+    if (v.count < 5 + at_x) {
       --n;
       continue;
     }
     detail::atom_lines.push_back(i);
     a.label = lsu::fit_width(label, 20);
+    // The form factor of a moment is named by an M before its element (MCO2).
+    if (moments && v.ints[0] != 0 && species.size() > 1 && (species[0] == 'M' || species[0] == 'm'))
+      species.erase(0, 1);
     a.chem_symbol = lsu::u_case(columns(species, 1, 1)) + lsu::l_case(columns(species, 2, 2));
-    a.x = {v.reals[0], v.reals[1], v.reals[2]};
+    a.x = {v.reals[at_x], v.reals[at_x + 1], v.reals[at_x + 2]};
     if (!std::all_of(a.x.begin(), a.x.end(), detail::coordinate_taken))
       return detail::failure(" => Problems reading atoms on PCR file: line " + runtime_format::free_form(i) +
                              " (a coordinate beyond +-1000)");
     a.site_mult = sym::get_multip_pos(a.x, spg);
-    a.biso = v.reals[3];
-    a.occ = v.reals[4];
+    a.biso = v.reals[at_x + 3];
+    a.occ = v.reals[at_x + 4];
     a.u_kind = "beta";
-    a.thermal_kind = v.count >= 8 && v.ints[7] == 2 ? "aniso" : "isotr";
+    a.thermal_kind = !moments && v.count >= 8 && v.ints[7] == 2 ? "aniso" : "isotr";
     if (a.thermal_kind == "aniso" && i + 2 <= nlines) {
       const Numbers b = numbers_of(lines[i + 1]);
       if (lsu::err_string || !finite(b))

@@ -485,6 +485,10 @@ void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_T
   sym::Set_SpaceGroup(" ", spg, std::span<const std::string>(gen), static_cast<int>(gen.size()), "gen");
   if (sym::err_symm || spg.Multiplicity == 0)
     return set_error(" => The SYMM and LATT instructions give no space group: " + lsu::trim(sym::err_symm_mess));
+  if (const std::string fault = detail::lattice_translation_fault(
+          spg, std::span<const std::string>(symm.data(), static_cast<std::size_t>(std::clamp(n_symm, 0, detail::max_operators))));
+      !fault.empty())
+    return set_error(" => " + fault);
 
   std::array<std::string, element_table_size> elements;
   int n_elem = 0;

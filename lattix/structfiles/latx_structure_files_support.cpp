@@ -118,4 +118,6 @@ std::vector<std::string> Labels_Unique_At_Width(std::span<const std::string> lab
   return kept;
 }
 
+const std::vector<int>& Atom_Lines_Read() { return detail::atom_lines; }
+
 }  // namespace latx_structure_files

@@ -3,11 +3,13 @@
 // a setting suffix (":1", ":2", ":H", ":R"), brought to the spaced form of
 // the settings table; and the groups that the readers build from a symbol.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
 #include "latx_symmetry_tables.h"
+#include "runtime_format.h"
 
 namespace latx_structure_files {
 
@@ -151,6 +153,98 @@ bool build_group(std::string_view symbol, Space_Group_Type& spg) {
   const std::string reason = sym::err_symm ? lsu::trim(lsu::adjustl(sym::err_symm_mess)) : "";
   const std::string why = reason.empty() ? "" : ": " + reason;
   return failure(" => The space group " + lsu::trim(symbol) + " cannot be built" + why);
+}
+
+bool translation_fraction(float t, int& k, int& d) {
+  const double v = static_cast<double>(t) - std::floor(static_cast<double>(t));
+  const auto fits = [&](int den, double tolerance) {
+    const double n = std::round(v * den);
+    if (std::fabs(v - n / den) > tolerance) return false;
+    k = static_cast<int>(n) % den;
+    d = den;
+    return true;
+  };
+  for (int den : {1, 2, 3, 4, 6, 8, 12, 24})
+    if (fits(den, 1.0e-3)) return true;
+  for (int den = 1; den <= 1000; ++den)
+    if (fits(den, 2.0e-6)) return true;
+  return false;
+}
+
+namespace {
+
+// Whether each component of the translation is a whole number of twelfths.
+bool in_twelfths(const vec3<float>& t) {
+  return std::all_of(t.begin(), t.end(), [](float v) {
+    const double u = 12.0 * (static_cast<double>(v) - std::floor(static_cast<double>(v)));
+    return std::fabs(u - std::round(u)) < 1.2e-2;
+  });
+}
+
+// The translation as fractions of the cell, "(0,0,2/5)".
+std::string fractions_text(const vec3<float>& t) {
+  std::string text = "(";
+  for (std::size_t i = 0; i < 3; ++i) {
+    int k = 0, d = 0;
+    const float v = t[i] - std::floor(t[i]);
+    text += translation_fraction(v, k, d) ? (k == 0 ? "0" : std::to_string(k) + "/" + std::to_string(d))
+                                          : lsu::trim(runtime_format::free_form(v));
+    text += i < 2 ? "," : ")";
+  }
+  return text;
+}
+
+bool identity(const mat3<int>& r) {
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j)
+      if (r(i, j) != (i == j ? 1 : 0)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string lattice_translation_fault(std::span<const Sym_Oper_Type> group, std::span<const std::string> texts) {
+  const auto finer = std::find_if(group.begin(), group.end(), [](const Sym_Oper_Type& op) {
+    return identity(op.Rot_Mat) && !in_twelfths(op.Transl);
+  });
+  if (finer == group.end()) return {};
+  const std::string rule = ", no translation of a crystal lattice in this cell (whole twelfths of its edges)";
+  for (const std::string& given : texts) {
+    const std::string text = lsu::trim(lsu::adjustl(given));
+    Sym_Oper_Type op;
+    sym::read_xsym(text, 1, op.Rot_Mat, &op.Transl);
+    if (sym::err_symm) {
+      sym::init_err_symm();
+      continue;
+    }
+    // The operator to the power that makes its rotation the identity.
+    Sym_Oper_Type power = op;
+    int n = 1;
+    for (; !identity(power.Rot_Mat) && n < 6; ++n) {
+      Sym_Oper_Type next;
+      for (int i = 1; i <= 3; ++i) {
+        next.Transl[static_cast<std::size_t>(i - 1)] = power.Transl[static_cast<std::size_t>(i - 1)];
+        for (int k = 1; k <= 3; ++k) {
+          next.Transl[static_cast<std::size_t>(i - 1)] +=
+              static_cast<float>(power.Rot_Mat(i, k)) * op.Transl[static_cast<std::size_t>(k - 1)];
+          for (int j = 1; j <= 3; ++j) next.Rot_Mat(i, j) += power.Rot_Mat(i, k) * op.Rot_Mat(k, j);
+        }
+      }
+      power = next;
+    }
+    if (!identity(power.Rot_Mat) || in_twelfths(power.Transl)) continue;
+    const std::string repeated = n == 1 ? "" : " repeated " + std::to_string(n) + " times";
+    return "The symmetry operator '" + text + "'" + repeated + " translates by " + fractions_text(power.Transl) +
+           rule + ": it is an operator of no crystallographic space group";
+  }
+  return "The symmetry operators give the translation " + fractions_text(finer->Transl) + rule +
+         ": they are operators of no crystallographic space group";
+}
+
+std::string lattice_translation_fault(const Space_Group_Type& spg, std::span<const std::string> texts) {
+  std::vector<Sym_Oper_Type> group;
+  for (int k = 1; k <= spg.Multiplicity; ++k) group.push_back(spg.SymOp(k));
+  return lattice_translation_fault(group, texts);
 }
 
 }  // namespace detail

@@ -226,17 +226,25 @@ bool operator_form(const std::string& basis) {
   return basis.find(',') != std::string::npos && basis.find_first_of("XYZ") != std::string::npos;
 }
 
-// The change of basis written as an operator "(x-z,y,z)", "(x+1/4,y,z)": an
-// integer rotation of determinant +-1 and a translation of whole twelfths,
-// with its inverse. False when the text is none.
+// The translations of a change of basis are counted in 144ths of a cell
+// edge: an origin moved by eighths (origin choice 1 of the d-glide groups),
+// sixteenths or ninths. The operators it gives the group are held in twelfths
+// again, which is the rule their translations must meet.
+constexpr int basis_units = 144;
+constexpr int twelfths_per_basis_unit = basis_units / 12;
+
+// The change of basis written as an operator "(x-z,y,z)", "(x+1/8,y,z)": an
+// integer rotation of determinant +-1 and a translation of whole 144ths,
+// with its inverse (translations in 144ths). False when the text is none.
 bool read_change_of_basis(const std::string& basis, twelfths_op& c, twelfths_op& inverse) {
   if (basis.size() < 2 || basis.front() != '(' || basis.back() != ')') return false;
   vec3<float> t{};
   read_xsym(basis.substr(1, basis.size() - 2), 1, c.rot, &t);
   if (err_symm) return false;
   for (int j = 0; j < 3; ++j) {
-    c.t[j] = static_cast<int>(std::lround(12.0f * t[j]));
-    if (std::abs(12.0f * t[j] - static_cast<float>(c.t[j])) > 1.0e-3f) return false;
+    const float units = static_cast<float>(basis_units) * t[j];
+    c.t[j] = static_cast<int>(std::lround(units));
+    if (std::abs(units - static_cast<float>(c.t[j])) > 1.0e-2f) return false;
   }
   const mat3<int>& r = c.rot;
   const int det = latx_math_3d::determ_a_i(r);
@@ -260,11 +268,23 @@ void change_basis(const vec3<int>& v, hall_generators& g) {
   }
 }
 
-// The operator m in the new basis: C m C^-1.
+// The operator m (translation in twelfths) in the new basis, C m C^-1, its
+// translation in 144ths as those of C and its inverse.
 twelfths_op in_basis(const twelfths_op& c, const twelfths_op& inverse, const twelfths_op& m) {
-  return product(product(c, m), inverse);
+  twelfths_op fine = m;
+  for (int& t : fine.t) t *= twelfths_per_basis_unit;
+  return product(product(c, fine), inverse);
 }
 
+// The operator fine (translation in 144ths) in twelfths, into m; false when
+// its translation is no whole number of twelfths.
+bool in_twelfths(const twelfths_op& fine, twelfths_op& m) {
+  for (const int t : fine.t)
+    if (t % twelfths_per_basis_unit != 0) return false;
+  m.rot = fine.rot;
+  for (int j = 0; j < 3; ++j) m.t[j] = fine.t[j] / twelfths_per_basis_unit;
+  return true;
+}
 
 // Reads the matrix symbols from position start; false on a malformed symbol.
 bool read_matrix_symbols(const hall_text& text, int start, hall_generators& g) {
@@ -374,7 +394,7 @@ void get_so_from_hall(int& system_number, int& centre_code, int& lattice_number,
     if (!read_change_of_basis(text.basis(), c, inverse)) {
       set_err_symm(" The change of basis " + text.written_basis() +
                    " of a Hall symbol is no operator of whole coefficients of determinant 1 or -1 with a translation "
-                   "in twelfths, as (x-z,y,z)");
+                   "in 144ths, as (x-z,y,z) or (x+1/8,y,z)");
       return;
     }
     if (!keeps_lattice(letter, c)) {
@@ -382,9 +402,24 @@ void get_so_from_hall(int& system_number, int& centre_code, int& lattice_number,
                    std::string(1, letter));
       return;
     }
-    for (twelfths_op& s : g.slots) s = in_basis(c, inverse, s);
+    // The rule of twelfths is the group's operators': a change of basis that
+    // gives one of them a finer translation gives no group of the tables.
+    const auto take = [&](twelfths_op& m) {
+      const twelfths_op fine = in_basis(c, inverse, m);
+      if (in_twelfths(fine, m)) return true;
+      vec3<float> t{};
+      for (int j = 0; j < 3; ++j) t[j] = static_cast<float>(fine.t[j]) / static_cast<float>(basis_units);
+      std::string written;
+      get_symsymbi(fine.rot, t, written);
+      set_err_symm(" The change of basis " + text.written_basis() + " of a Hall symbol gives the operator " +
+                   latx_string_utilities::trim(written) + ", whose translation is no whole number of twelfths");
+      return false;
+    };
+    for (twelfths_op& s : g.slots)
+      if (!take(s)) return;
     if (centre_code != 1) {
-      const twelfths_op centre = in_basis(c, inverse, {minus_identity(), inversion});
+      twelfths_op centre{minus_identity(), inversion};
+      if (!take(centre)) return;
       inversion = reduced(centre.t);
       const bool at_origin = lattice_translation(letter, inversion);
       centre_code = at_origin ? 2 : 0;

@@ -139,6 +139,23 @@ bool symbol_builds_group(const latx_crystallographic_symmetry::Space_Group_Type&
   return true;
 }
 
+// Empty unless the group's centring is of no lattice letter (Z: a translation
+// of a third along c alone), which a control file cannot give: its phase
+// takes the centring translations of the letter its symbol line begins with.
+std::string centring_fault(const latx_crystallographic_symmetry::Space_Group_Type& spg) {
+  namespace sym = latx_crystallographic_symmetry;
+  if (lsu::trim(spg.Latt_Symb) != "Z") return {};
+  std::string translations;
+  for (int l = 2; l <= spg.Num_Latt; ++l) {
+    std::string text;
+    sym::get_symsymbi(spg.SymOp(1).Rot_Mat, {spg.Latt_trans(1, l), spg.Latt_trans(2, l), spg.Latt_trans(3, l)}, text);
+    translations += (l == 2 ? "" : ", ") + lsu::trim(text);
+  }
+  return "The centring translations of its group (" + translations +
+         ") are of no lattice letter P, A, B, C, I, R or F, by which a control file gives a centring: no control "
+         "file holds the group";
+}
+
 // Gives the phase the group by its operators, for a group that no symbol of
 // the tables names in its setting (an origin off the tabulated one, say):
 // Isy -1 and one operator line per operator of the reduced set, the centring
@@ -206,13 +223,18 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
     lsu::assign_text(Error_Text, file + ": " + lsf::cfl_occupancy_refusal);
     return;
   }
-  // How the symmetry operators of a CIF gave the group used is said.
+  // How the symmetry operators of a CIF gave the group used, and the sites of its atoms, are said.
   if (read)
-    for (const std::string& note : lsf::CIF_Group_Notes)
-      say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
+    for (const auto* notes : {&lsf::CIF_Group_Notes, &lsf::CIF_Site_Notes})
+      for (const std::string& note : *notes) say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
   if (const std::string note = read ? lsf::Occupancy_Factor_Note(spg, atoms) : std::string(); !note.empty())
     say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
   if (const std::string fault = read ? cell_length_fault(lower) : std::string(); !fault.empty()) {
+    Phase_Error = true;
+    lsu::assign_text(Error_Text, file + ": " + fault);
+    return;
+  }
+  if (const std::string fault = read ? centring_fault(spg) : std::string(); !fault.empty()) {
     Phase_Error = true;
     lsu::assign_text(Error_Text, file + ": " + fault);
     return;

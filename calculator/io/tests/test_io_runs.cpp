@@ -577,15 +577,20 @@ TEST(IoRuns, LargeCellContentsAreWrittenAndReadWhole) {
 }
 
 // A negative Uiso of an atom that rides on no other is listed as the file
-// gives it (its B is taken as 1).
+// gives it, and its B, 8 pi^2 U, is kept with a word, where the atom list
+// gave B = 1.0 in silence.
 TEST(IoRuns, NegativeUisoIsListedAsGiven) {
   suite_testing::in_scratch_dir here;
-  std::ofstream("job.ins") << replaced(shelx_res, "21.00000    0.02100", "11.00000   -0.01000");
-  const std::string out = run_on("READ_INS job.ins\n");
+  std::ofstream("job.ins") << replaced(shelx_res, "21.00000    0.02100", "11.00000   -0.00100");
+  const std::string out = run_on("READ_INS job.ins\nLST_ATOMS\n");
   bool listed = false;
   for (std::size_t at = out.find(" C1   C   "); at != std::string::npos; at = out.find(" C1   C   ", at + 1))
-    listed = listed || out.substr(at, out.find('\n', at) - at).find("  -0.01000") != std::string::npos;
+    listed = listed || out.substr(at, out.find('\n', at) - at).find("  -0.00100") != std::string::npos;
   EXPECT_TRUE(listed) << out;
+  for (const char* text : {" > Atom C1 of job.ins: its Uiso, -0.00100 A2, is negative: its B, 8 pi^2 U = -0.07896 A2, "
+                           "is kept as the file gives it\n",
+                           "       2   C1       C        0.23457   0.34568   0.45679  -0.07896"})
+    EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
 }
 
 // CREATE_TDW POLY draws the polyhedron of the atom that the last CONN found
@@ -666,6 +671,35 @@ TEST(IoRuns, ResultsGiveTheInputValuesAsGiven) {
     const std::string text = *c.file ? suite_testing::read_file(c.file) : out;
     EXPECT_NE(text.find(c.line), std::string::npos) << c.keywords << text << out;
   }
+}
+
+// A typed wavelength within LOCK_wave_value of an anode line takes that line
+// for the thetas, as the lock is meant to, and the listing says which (it
+// said nothing); an import file read by FILE that gives no wavelength is
+// named as it is, where every such file was "the import.cif file".
+TEST(IoRuns, WavelengthOfTheThetasAndTheFileWithoutOneAreNamed) {
+  const std::string data_cif =
+      "data_import\n_cell_length_a 5.4321\n_cell_length_b 7.6543\n_cell_length_c 10.9876\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 101.234\n_cell_angle_gamma 90\n"
+      "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n_refln_F_squared_sigma\n"
+      "   1    0    0   100.00     1.00    1\n   0    1    1    50.00     2.00    1\n";
+  const struct {
+    const char* keywords;
+    const char* shown;
+  } cases[] = {
+      {"WAVE 0.71073\n",
+       "  > The wavelength 0.71073 A lies within LOCK_wave_value = 0.020 A of the Mo Kalpha1 line: the thetas use "
+       "0.70932 A\n"},
+      {"FILE data.cif\n", "  ... No wavelength in the data.cif file !!\n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("data.cif") << data_cif;
+    const std::string out = run_on(c.keywords);
+    EXPECT_NE(out.find(c.shown), std::string::npos) << c.keywords << out;
+  }
+  suite_testing::in_scratch_dir here;
+  EXPECT_EQ(run_on("WAVE 0.75\n").find("lies within LOCK_wave_value"), std::string::npos);
 }
 
 }  // namespace
@@ -749,6 +783,39 @@ lcs::Space_Group_Type group_of_file(const std::string& name) {
 }
 
 }  // namespace sym_check
+
+// A magnetic phase given by its magnetic-group lines (SYMM x,y,z,+1 and
+// -x,y,-z,-1, centric) has the group of their positions, P 1 2/m 1 of 4
+// operators, where the symbol of the next phase (P 1) was listed, and its
+// atom the position after the Mag and Vek columns, of the element of its form
+// factor: the CFL file written of it reads back with that group.
+TEST(IoRuns, ControlFileOfMagneticGroupLinesGivesTheGroupOfItsPositions) {
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/magnetic_lines.pcr", "magnetic_lines.pcr");
+  ASSERT_EQ(run_tabulon({}, "READ_PCR magnetic_lines.pcr\nCREATE_CFL\nEND\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  for (const char* text : {"  > Space group : P 1 2/m 1\n",
+                           "  > ATOM:     Co  MCO2  0.00000  0.30000  0.00000  0.50000  0.50000\n"})
+    EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+  const std::string cfl = suite_testing::read_file("magnetic_lines_PCR.CFL");
+  EXPECT_NE(cfl.find("\nSPGR P 1 2/m 1\n"), std::string::npos) << cfl;
+  EXPECT_NE(cfl.find("\nATOM     Co    Co  0.00000  0.30000  0.00000"), std::string::npos) << cfl;
+  const auto g = sym_check::group_of_file("magnetic_lines_PCR.CFL");
+  EXPECT_EQ(g.Multiplicity, 4);
+  EXPECT_EQ(g.SG_Num, 10);
+
+  // Atoms of a phase whose group no line gives are no structure, as in a
+  // CIF: refused, where the atoms were taken without a group.
+  std::string text = suite_testing::read_file("magnetic_lines.pcr");
+  text.replace(text.find("<--Magnetic Space group symbol"), 30, "");
+  std::ofstream("no_group.pcr") << text;
+  EXPECT_EQ(run_tabulon({}, "READ_PCR no_group.pcr\nEND\n"), 1);
+  EXPECT_NE(suite_testing::read_file("screen.txt")
+                .find("  > No space group in no_group.pcr: its phase has no symbol line (marked \"<--Space group "
+                      "symbol\") that gives one\n"),
+            std::string::npos)
+      << suite_testing::read_file("screen.txt");
+}
 
 // A group read from operators that no table setting gives (P 21/c with its
 // origin moved by a/4) is written by its operators: SYMM lines in the CFL
@@ -868,15 +935,18 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
       {"unknown symbol", cif_of("_symmetry_space_group_name_H-M 'Q 9 z'\n"), 1,
        {"  > No space group in x.cif: Unknown space-group symbol: Q 9 z\n"},
        {"CFL file has been created", "symmetry operators list"}, ""},
-      // A file without operators is not said to have a list of them.
+      // A file that gives neither a symbol nor operators says that no group
+      // can be deduced from its list of operators, which holds none, before
+      // its group is said to be unknown (the line was left out).
       {"no group", cif_of(""), 1,
-       {"     >> Unknown space group !!\n",
+       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
         "  > No space group in x.cif: No Space Group/No Symmetry information in this file\n"},
-       {"CFL file has been created", "symmetry operators list"}, ""},
+       {"CFL file has been created"}, ""},
       {"cell alone", cif_of("", false), 0,
        {"  . CELL:     8.4800    5.3980    6.9580   90.0000   90.0000   90.0000\n",
-        "       >> Unknown space group !!\n", "  > No atoms founded in the CIF file !\n"},
-       {"No space group in", "symmetry operators list"}, ""},
+        "     >> Space group can not be deduced from symmetry operators list !!\n", "       >> Unknown space group !!\n",
+        "  > No atoms founded in the CIF file !\n"},
+       {"No space group in"}, ""},
       {"operators of no group", cif_of("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x+y,y,z'\n\n"), 1,
        {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n"},
        {"CFL file has been created"}, ""},
@@ -947,6 +1017,44 @@ TEST(IoRuns, CifFormulaInParenthesesAndOneThatDoesNotReadKeepTheStructure) {
   }
 }
 
+// Montroseite, VO(OH) in P b n m, whose file gives its formula with the H
+// that its site list leaves out and no Z: Z is that of the species the two
+// have in common (V and O on three sites of multiplicity 4: Z = 4, density
+// 4 x 83.95 / (0.6022 x 137.149 A3) = 4.066, the file's own), where it was
+// taken as 1 (1.016 g/cm3); and atoms that give no one Z with the formula
+// give no density, with a word.
+TEST(IoRuns, CifFormulaOfAtomsTheSitesLackGivesZOfTheSpeciesInCommon) {
+  const std::string cif = "data_montroseite\n_chemical_formula_sum 'V (O2 H)'\n_cell_length_a 4.5400\n"
+                          "_cell_length_b 9.9700\n_cell_length_c 3.0300\n_cell_angle_alpha 90\n_cell_angle_beta 90\n"
+                          "_cell_angle_gamma 90\n_exptl_crystal_density_diffrn 4.066\n"
+                          "_symmetry_space_group_name_H-M 'P b n m'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                          "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+                          "V -0.0519 0.1424 0.25 0.005\nO1 0.2930 0.1999 0.25 0.006\nO2 -0.2063 -0.0484 0.25 0.006\n";
+  const struct {
+    const char* name;
+    std::string file;
+    std::vector<std::string> shown, absent;
+  } cases[] = {
+      {"the H left out",
+       cif,
+       {"  > The atom sites of x.cif hold no H of its _chemical_formula_sum: Z = 4 is taken from the species that the "
+        "two have in common\n",
+        "  >> Density (g/cm3)    =     4.066\n"},
+       {"Density (g/cm3)    =     1.016"}},
+      {"a third O site",
+       cif + "O3 0.1 0.1 0.1 0.01\n",
+       {"  > No Z in x.cif, and its atoms give none with its formula: the density is not listed\n"},
+       {"Density (g/cm3)"}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("x.cif") << c.file;
+    const std::string out = run_on("READ_CIF x.cif\n");
+    for (const std::string& text : c.shown) EXPECT_NE(out.find(text), std::string::npos) << c.name << ": " << text << "\n" << out;
+    for (const std::string& text : c.absent) EXPECT_EQ(out.find(text), std::string::npos) << c.name << ": " << text;
+  }
+}
+
 // Six operators of P 63 m c, which do not form a group: the group they
 // generate, as gemmi completes them, with a word in the listing and the
 // multiplicities of its sites (2 for Zn1 on the three-fold axis).
@@ -967,6 +1075,94 @@ TEST(IoRuns, CifOperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
         "O9      O     0.10000   0.30000   0.30000   1.00000  12"})
     EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
   EXPECT_NE(suite_testing::read_file("x_CIF.CFL").find("\nSPGR P 63 m c\n"), std::string::npos);
+}
+
+// A Hall symbol whose change of basis moves the origin by eighths (origin
+// choice 1 of F d -3 m, as cctbx writes it) names its group, where it was
+// refused as no translation in twelfths: the atom at the origin is on 8a,
+// of multiplicity 8 as cctbx gives it. Operators of no crystal lattice in the
+// cell (-x,-y,z+1/5, whose square translates by 2/5 of c) are refused naming
+// the operator, where the group of 10 they generate was used.
+TEST(IoRuns, CifGroupsByTheRuleOfTheirOperators) {
+  const std::string cell = "data_x\n_cell_length_a 8\n_cell_length_b 8\n_cell_length_c 8\n";
+  const std::string atoms = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                            "C1 0 0 0\n";
+  const struct {
+    const char* name;
+    std::string symmetry;
+    int status;
+    const char* shown;
+  } cases[] = {
+      {"origin choice 1", "_symmetry_space_group_name_Hall '-F 4vw 2vw 3 (x+1/8,y+1/8,z+1/8)'\n", 0,
+       "  . SPACE GROUP: F d -3 m:1\n"},
+      {"origin choice 1", "_symmetry_space_group_name_Hall '-F 4vw 2vw 3 (x+1/8,y+1/8,z+1/8)'\n", 0,
+       "C1      C     0.00000   0.00000   0.00000   1.00000   8"},
+      {"a fifth", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z+1/5'\n", 1,
+       "  > No space group in x.cif: The symmetry operator '-x,-y,z+1/5' repeated 2 times translates by (0,0,2/5), no "
+       "translation of a crystal lattice in this cell (whole twelfths of its edges): it is an operator of no "
+       "crystallographic space group\n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("x.cif") << cell << c.symmetry << atoms;
+    const std::string out = run_on("READ_CIF x.cif\n", c.status);
+    EXPECT_NE(out.find(c.shown), std::string::npos) << c.name << ": " << c.shown << "\n" << out;
+  }
+}
+
+// An atom 0.029 A off the mirror of C 1 2/m 1 that the file gives it (site
+// symmetry order 2, multiplicity 4, occupancy 1) was taken as a general atom
+// of occupancy 1, 8 carbon atoms a cell where the file holds 4: it is taken
+// on that site, said (the cell holds C8 of C31 and C33A, where it held C12),
+// and its structure factors are those that cctbx gives the file (it puts the
+// atom on the site its images within 0.5 A share), where they were up to 26 %
+// off.
+TEST(IoRuns, CifAtomOffTheSiteTheFileGivesItIsTakenThere) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("x.cif") << "data_c2m\n_cell_length_a 14.8\n_cell_length_b 9.6\n_cell_length_c 11.2\n"
+                            "_cell_angle_beta 106.5\n_symmetry_space_group_name_H-M 'C 1 2/m 1'\nloop_\n"
+                            "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                            "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_occupancy\n"
+                            "_atom_site_site_symmetry_order\nCu1 Cu 0 0 0 0.020 1 4\nO1 O 0.1234 0.1345 0.2456 0.025 1 1\n"
+                            "C31 C 0.3012 0 0.4123 0.030 1 2\nC33A C 0.3510 0.00297 0.3322 0.030 1 2\n";
+  const std::vector<std::string> hkl = {"2 0 0", "1 1 0", "0 2 1", "3 1 2", "-4 0 2"};
+  std::string job = "READ_CIF x.cif\nBEAM X\nWRITE_CHEM\n";
+  for (const std::string& h : hkl) job += "SF_HKL " + h + "\n";
+  const std::string out = run_on(job);
+  for (const char* text : {"  => The file gives atom C33A the site of _atom_site_site_symmetry_order 2, which its images "
+                           "0.057 A apart share: it is taken on that site, moving by 0.029 A\n",
+                           "C33A      C     0.35100   0.00000   0.33220   1.00000   4",
+                           "  . formula                                     : Cu2 O8 C8\n"})
+    EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+  if (!suite_testing::have_python_module("cctbx")) GTEST_SKIP() << "python3-cctbx absent";
+  std::ofstream("fc.py") << "import iotbx.cif, sys\nfrom cctbx import miller\nfrom cctbx.array_family import flex\n"
+                            "x = list(iotbx.cif.reader(file_path='x.cif').build_crystal_structures().values())[0]\n"
+                            "x.scattering_type_registry(table='it1992')\n"
+                            "h = flex.miller_index([tuple(int(v) for v in a.split()) for a in sys.argv[1:]])\n"
+                            "f = miller.set(x.crystal_symmetry(), h, anomalous_flag=False)"
+                            ".structure_factors_from_scatterers(x, algorithm='direct').f_calc()\n"
+                            "for v in f.data(): print(abs(v))\n";
+  std::string args;
+  for (const std::string& h : hkl) args += " '" + h + "'";
+  ASSERT_EQ(std::system(("/usr/bin/python3 fc.py" + args + " > fc.txt 2>&1").c_str()), 0) << suite_testing::read_file("fc.txt");
+  std::istringstream truth(suite_testing::read_file("fc.txt"));
+  for (const std::string& h : hkl) {
+    double f = 0.0;
+    truth >> f;
+    // the row of the reflection in the table after its line: number, h, k, l,
+    // multiplicity, sin(theta)/lambda, d, |Fc|
+    std::istringstream rows(out.substr(out.rfind("SF_HKL " + h)));
+    std::vector<double> v(8);
+    for (std::string line; std::getline(rows, line);) {
+      std::istringstream row(line);
+      for (double& x : v) row >> x;
+      std::ostringstream index;
+      index << v[1] << " " << v[2] << " " << v[3];
+      if (row && index.str() == h) break;
+      v.assign(8, 0.0);
+    }
+    EXPECT_NEAR(v[7], f, 1e-3 * f) << h;
+  }
 }
 
 // A group of no tabulated setting given by a Hall symbol (P n m a with its

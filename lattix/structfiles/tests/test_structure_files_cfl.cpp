@@ -64,6 +64,11 @@ TEST(CflAtomLine, NumbersLabelAndInformation) {
   EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
   EXPECT_FLOAT_EQ(s.occ, 0.5f);
   EXPECT_FLOAT_EQ(s.moment, 0.0f);
+  // a note after the five fields, or after a "!" before them
+  EXPECT_FLOAT_EQ(atom_of("ATOM S S 0 0 0 0.4 0.5 the sulphur site").occ, 0.5f);
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FLOAT_EQ(atom_of("ATOM S S 0 0 0.3 ! sulphur, B and Occ left out").x[2], 0.3f);
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
 }
 
 TEST(CflAtomLine, FailuresNameTheAtom) {
@@ -75,6 +80,9 @@ TEST(CflAtomLine, FailuresNameTheAtom) {
                         Case{"ATOM C1 C", "Error reading parameters of atom:C1"},
                         Case{"ATOM", "Error reading parameters of atom:"},
                         Case{"ATOM C1 C 0.1 abc 0.3", "Error reading parameters of atom:C1, field y: 'abc'"},
+                        // x, y, z, Biso and Occ are fields: a word there begins no note
+                        Case{"ATOM C1 C 0 0 0 abc 0.5", "Error reading parameters of atom:C1, field Biso: 'abc'"},
+                        Case{"ATOM C1 C 0 0 0 0.5 abc", "Error reading parameters of atom:C1, field Occ: 'abc'"},
                         Case{"ATOM C1 C 0 0 0 0.5 NaN", "Error reading parameters of atom:C1, field Occ: 'NaN'"},
                         Case{"ATOM C1 C 1e308 0 0", "Error reading parameters of atom:C1, field x: '1e308'"},
                         Case{"ATOX C1 C 0 0 0", " Error reading the ATOM keyword"}, Case{"", " Error reading the ATOM keyword"}}) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -186,6 +187,51 @@ TEST(CifSpaceGroups, OperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
   EXPECT_TRUE(sf::CIF_Group_Notes.empty());
 }
 
+// An atom 0.029 A off the mirror of C 1 2/m 1 that the file gives it (site
+// symmetry order 2, multiplicity 4; occupancy 1) was a general atom of
+// occupancy 1, two full atoms 0.057 A apart: it is taken on the file's site,
+// said. Without the file's site it stays where the file places it, said with
+// the site its images share.
+TEST(CifSites, AnAtomOffTheSiteTheFileGivesItIsTakenThere) {
+  const std::string text = suite_testing::read_file(fixture("robustness/cif_atom_off_its_mirror.cif"));
+  std::vector<std::string> lines, without_sites;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    lines.push_back(lsu::fit_width(l, 132));
+    // the two items of the site and their values, the last two of each row
+    if (l.starts_with("_atom_site_symmetry_multiplicity") || l.starts_with("_atom_site_site_symmetry_order")) continue;
+    if (l.starts_with("Cu1") || l.starts_with("O1") || l.starts_with("C3"))
+      for (int k = 0; k < 2; ++k) l = l.substr(0, l.rfind(' '));
+    without_sites.push_back(lsu::fit_width(l, 132));
+  }
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    float y, occ;
+    int mult;
+    std::string note;
+  } cases[] = {
+      {"the file's site", lines, 0.0f, 0.5f, 4,
+       " => The file gives atom C33A the site of _atom_site_symmetry_multiplicity 4, which its images 0.057 A apart "
+       "share: it is taken on that site, moving by 0.029 A"},
+      {"no site given", without_sites, 0.00297f, 1.0f, 8,
+       " => Two images of atom C33A 0.057 A apart, closer than any bond, are taken where the file places them, of "
+       "multiplicity 8 and occupancy 1.000: the site of multiplicity 4 they share lies 0.029 A away"},
+  };
+  for (const auto& c : cases) {
+    const Crystal x = read_cif(c.lines);
+    ASSERT_FALSE(sf::err_strfiles) << c.name << ": " << sf::err_strfiles_mess;
+    ASSERT_EQ(x.atoms.natoms, 4) << c.name;
+    const auto& a = x.atoms.atoms(4);
+    EXPECT_FLOAT_EQ(a.x[1], c.y) << c.name;
+    EXPECT_FLOAT_EQ(a.x[0], 0.351f) << c.name;
+    EXPECT_EQ(a.site_mult, c.mult) << c.name;
+    EXPECT_FLOAT_EQ(a.occ, c.occ) << c.name;  // the site fraction m/M times the chemical occupancy
+    EXPECT_EQ(multiplicities(x), (std::vector<int>{2, 8, 4, c.mult})) << c.name;
+    EXPECT_EQ(sf::CIF_Site_Notes, std::vector<std::string>{c.note}) << c.name;
+  }
+}
+
 // 'R -3 m:R' was rewritten 'R -3 m::R' and gave no group, every multiplicity 0.
 TEST(CifSpaceGroups, RhombohedralSuffixPassesThroughOnce) {
   const Crystal x = read_file("cif_hm_R_colon_R.cif", "cif");
@@ -237,6 +283,17 @@ TEST(CifSpaceGroups, GroupsThatCannotBeBuiltAreErrors) {
     EXPECT_TRUE(sf::err_strfiles) << c.message;
     EXPECT_TRUE(message_holds(c.message)) << sf::err_strfiles_mess;
   }
+  // -x,-y,z+1/5 twice is a translation of 2/5 of c: of no crystal lattice in
+  // the cell, where the group of 10 operators it generates was used; a
+  // centring of a third along c alone, or an origin moved by fifths (the
+  // settings of the test below), is a lattice's.
+  read_file("cif_translation_of_a_fifth.cif", "cif");
+  EXPECT_TRUE(message_holds("The symmetry operator '-x,-y,z+1/5' repeated 2 times translates by (0,0,2/5), no "
+                            "translation of a crystal lattice in this cell (whole twelfths of its edges)"))
+      << sf::err_strfiles_mess;
+  const Crystal third = read_cif(cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-x,-y,z+1/3'"}));
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(third.spg.Multiplicity, 6);
   // The first 192 were used: multiplicities above 192. The bound counts distinct operators.
   read_file("cif_300_translation_ops_mult_gt_M.cif", "cif");
   EXPECT_TRUE(message_holds("More symmetry operators than a space group holds: 200 distinct ones of the 300 listed "

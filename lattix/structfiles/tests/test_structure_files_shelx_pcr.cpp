@@ -311,6 +311,73 @@ TEST(PcrReading, PhaseOfOperatorLines) {
       << sf::err_strfiles_mess;
 }
 
+// A magnetic phase given by its magnetic-group lines (Jbt 10, Isy 2): the
+// positions have the group of all its operators (P 2'/m' lines, centric: P 1
+// 2/m 1 of 4), and its atom lines the Mag and Vek integers before x, with the
+// moment and code lines after them; a moment's form factor (MCO2) is of its
+// element. Lines that give no magnetic group are refused, naming their line.
+TEST(PcrReading, PhaseOfMagneticGroupLines) {
+  const auto phase = [](const char* second) {
+    return lines_of({"COMM x", "   1   5   1   0   0", "!  Data for PHASE number:   1", "mag",
+                     "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More",
+                     "   2   0   0 0.0 0.0 1.0  10   0   2   0   0         0.000   0   5   0",
+                     "P 2'/m'        number: 10.46   <--Magnetic Space group symbol", "!Nsym   Cen  N_Clat N_Ant",
+                     "   2     2     0      0", "!  Symmetry operators", "SYMM  x,y,z,+1", second,
+                     "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc",
+                     "Co     MCO2      1  0   0.00000   0.30000   0.00000   0.50000   0.50000    1    0",
+                     "                          0.00      0.00      0.00      0.00      0.00",
+                     "     1.00000   2.00000   0.50000   0.00000   0.00000   0.00000   0.00000 <-MagPar",
+                     "        1.00      1.00      1.00      0.00      0.00      0.00      0.00",
+                     "O1     O         0  0   0.10000   0.20000   0.30000   0.70000   1.00000    0    0",
+                     "                          0.00      0.00      0.00      0.00      0.00",
+                     "!     a          b         c        alpha      beta       gamma",
+                     "     5.000000   6.000000   7.000000  90.000000 100.000000  90.000000"});
+  };
+  Crystal c;
+  auto lines = phase("SYMM -x,y,-z,-1");
+  sf::init_err_strfiles();
+  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(c.spg.Multiplicity, 4);
+  EXPECT_EQ(c.spg.SG_Num, 10);
+  EXPECT_FLOAT_EQ(c.cell.angles[1], 100.0f);
+  ASSERT_EQ(c.atoms.natoms, 2);
+  const struct {
+    const char* symbol;
+    std::array<float, 3> x;
+    float biso, occ;
+    int mult;
+  } atoms[] = {{"Co", {0.0f, 0.3f, 0.0f}, 0.5f, 0.5f, 2}, {"O", {0.1f, 0.2f, 0.3f}, 0.7f, 1.0f, 4}};
+  for (int k = 1; k <= 2; ++k) {
+    const auto& a = c.atoms.atoms(k);
+    const auto& e = atoms[k - 1];
+    EXPECT_EQ(lsu::trim(a.chem_symbol), e.symbol) << k;
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(a.x[std::size_t(i)], e.x[std::size_t(i)]) << k;
+    EXPECT_FLOAT_EQ(a.biso, e.biso) << k;
+    EXPECT_FLOAT_EQ(a.occ, e.occ) << k;
+    EXPECT_EQ(a.site_mult, e.mult) << k;
+  }
+  lines = phase("SYMM -x,y,-z");
+  sf::init_err_strfiles();
+  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+  EXPECT_NE(sf::err_strfiles_mess.find("Problems reading the magnetic space group on PCR file: line 7"), std::string::npos)
+      << sf::err_strfiles_mess;
+
+  // The crystal group with time reversals that the control-file writer marks
+  // "Magnetic symmetry below": the symbol of its first 20 columns.
+  lines = phase("SYMM -x,y,-z,-1");
+  lines[6] = lsu::fit_width("P 2/m                Magnetic symmetry below", 132);
+  lines[7] = lsu::fit_width("! Time Reversal Operations on Crystal Space Group", 132);
+  lines[8] = lsu::fit_width("  1 -1  1 -1", 132);
+  lines[9] = lines[10] = lines[11] = lsu::fit_width("!", 132);
+  lines[5].replace(lines[5].find("  2   0   0         0.000"), 25, "  0   0   0         0.000");
+  sf::init_err_strfiles();
+  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(c.spg.Multiplicity, 4);
+  EXPECT_EQ(c.atoms.atoms(1).site_mult, 2);
+}
+
 TEST(PhaseLists, DataBlocksAndControlFilePhases) {
   std::vector<std::string> names(1, std::string(20, ' '));
   latx::barray2<int> ranges(latx::bounds{1, 2}, latx::bounds{1, 1});

@@ -256,11 +256,14 @@ TEST(HallSymbol, ChangeOfOriginMovesTheCentreWithTheOperators) {
 // A change of basis written as an operator C takes every operator m of the
 // symbol to C m C^-1 (the Hall symbol of thpp.cif, "-P 2ybc (x-z,y,z)", was
 // refused as an unknown symbol): the groups are those gemmi builds
-// (tests/data/hall_basis_operators.txt). One that would change the centring
-// of the lattice, or that is no operator of whole coefficients, is refused
-// with its text.
+// (tests/data/hall_basis_operators.txt), the origin choice 1 settings of the
+// d-glide groups among them, whose change of basis moves the origin by
+// eighths ("-F 4vw 2vw 3 (x+1/8,y+1/8,z+1/8)", refused as no translation in
+// twelfths). One that would change the centring of the lattice, that is no
+// operator of whole coefficients, or that gives an operator of the group a
+// translation of no whole number of twelfths, is refused with its text.
 TEST(HallSymbol, ChangeOfBasisAsAnOperator) {
-  EXPECT_EQ(fixture_groups_agree("hall_basis_operators.txt", std::nullopt), 12);
+  EXPECT_EQ(fixture_groups_agree("hall_basis_operators.txt", std::nullopt), 19);
   cs::Space_Group_Type thpp;
   cs::Set_SpaceGroup("-P 2ybc (x-z,y,z)", thpp);
   EXPECT_EQ(thpp.SG_Num, 14);
@@ -275,6 +278,12 @@ TEST(HallSymbol, ChangeOfBasisAsAnOperator) {
     EXPECT_TRUE(g.failed) << symbol;
     EXPECT_EQ(g.count, 0) << symbol;
   }
+  const reduced_group sixteenth = hall("-P 1 (x+1/16,y,z)");
+  EXPECT_TRUE(sixteenth.failed);
+  EXPECT_NE(sixteenth.message.find("(x+1/16,y,z) of a Hall symbol gives the operator -x+1/8,-y,-z, whose translation "
+                                   "is no whole number of twelfths"),
+            std::string::npos)
+      << sixteenth.message;
   // an operator of whole coefficients that would make a cell of twice the volume: its text as written
   const reduced_group doubled = hall("-P 2ybc (x+y,x-y,z)");
   EXPECT_TRUE(doubled.failed);

@@ -126,8 +126,8 @@ TEST(Pcrmake, ACifThatCannotBeReadFailsAndLeavesTheControlFileAsItWas) {
       // a reason of more than 180 characters, whole
       {"data_x\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_space_group_name_Hall '-P 2ybc (x+y,x-y,z)'\n"
        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0 0 0\n",
-       "of a Hall symbol is no operator of whole coefficients of determinant 1 or -1 with a translation in twelfths, "
-       "as (x-z,y,z))"},
+       "of a Hall symbol is no operator of whole coefficients of determinant 1 or -1 with a translation in 144ths, "
+       "as (x-z,y,z) or (x+1/8,y,z))"},
   };
   for (const bad_case& c : cases) {
     std::ofstream(suite_testing::scratch_path() / "bad.pcr") << "a control file of an earlier run\n";

@@ -375,6 +375,111 @@ Operator operator_of(const std::string& text) {
   return op;
 }
 
+// A group whose centring no lattice letter names (a translation of a third
+// along c alone, of -x,-y,z+1/3 twice), which a control file cannot give, is
+// refused, where the operator lines of its reduced set were written under
+// "Z" and read as the group without its centring; and operators of no crystal
+// lattice in the cell (-x,-y,z+1/5 twice: 2/5 of c) are refused naming the
+// operator, where the group of 10 was said to be used and a file of two
+// operators written. No control file is written.
+TEST(PcrmakeAsGemmiReads, GroupsThatNoControlFileHoldsAreRefused) {
+  const struct {
+    const char* screw;
+    const char* console;
+  } cases[] = {
+      {"-x,-y,z+1/3",
+       "ops.cif: The centring translations of its group (x,y,z+2/3, x,y,z+1/3) are of no lattice letter P, A, B, C, "
+       "I, R or F, by which a control file gives a centring: no control file holds the group\n"},
+      {"-x,-y,z+1/5",
+       "ops.cif: => The symmetry operator '-x,-y,z+1/5' repeated 2 times translates by (0,0,2/5), no translation of "
+       "a crystal lattice in this cell (whole twelfths of its edges): it is an operator of no crystallographic space "
+       "group\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(suite_testing::scratch_path() / "ops.cif")
+        << "data_ops\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 9\nloop_\n_symmetry_equiv_pos_as_xyz\n"
+           "'x,y,z'\n'"
+        << c.screw << "'\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                      "_atom_site_U_iso_or_equiv\nNa1 0.1 0.2 0.3 0.01\n";
+    std::string console;
+    EXPECT_EQ(run_pcrmake("ops.cif", console), 1) << console;
+    EXPECT_NE(console.find(c.console), std::string::npos) << console;
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "ops.pcr")) << c.screw;
+  }
+}
+
+// The Hall symbols that cctbx writes for origin choice 1 of the d-glide
+// groups, their change of basis moving the origin by eighths, were refused
+// ("no ... translation in twelfths"): a CIF that gives its group by one gives
+// a control file of the group's symbol, which the control-file reader builds
+// with the operators of the Hall symbol (those of cctbx, as the symmetry
+// tests check them).
+TEST(PcrmakeAsGemmiReads, HallSymbolsOfOriginChoiceOneGiveTheirGroup) {
+  const struct {
+    const char* hall;
+    const char* symbol;
+    int number, order;
+  } cases[] = {{"-F 4vw 2vw 3 (x+1/8,y+1/8,z+1/8)", "F d -3 m:1", 227, 192},
+               {"-I 4ad (x,y+1/4,z+1/8)", "I 41/a:1", 88, 16},
+               {"-F 2uv 2vw 3 (x+1/8,y+1/8,z+1/8)", "F d -3:1", 203, 96},
+               {"-F 4ud 2vw 3 (x-1/8,y-1/8,z-1/8)", "F d -3 c:1", 228, 192},
+               {"-F 2uv 2vw (x+1/8,y+1/8,z+1/8)", "F d d d:1", 70, 32},
+               {"-I 4bd 2 (x+1/2,y+1/4,z+1/8)", "I 41/a m d:1", 141, 32},
+               {"-I 4bd 2c (x+1/2,y+1/4,z-3/8)", "I 41/a c d:1", 142, 32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hall);
+    fs::remove(suite_testing::scratch_path() / "hall.pcr");
+    std::ofstream(suite_testing::scratch_path() / "hall.cif")
+        << "data_hall\n_cell_length_a 8\n_cell_length_b 8\n_cell_length_c 8\n_symmetry_space_group_name_Hall '"
+        << c.hall << "'\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                     "Na1 0.1 0.2 0.3\n";
+    std::string console;
+    ASSERT_EQ(run_pcrmake("hall.cif", console), 0) << console;
+    ASSERT_TRUE(read_control_file(suite_testing::scratch_file("hall.pcr")));
+    const auto& group = cm::Phases(1).Space_Group;
+    EXPECT_EQ(lsu::trim(cm::Phases(1).SpG_Symbol), c.symbol);
+    EXPECT_EQ(group.SG_Num, c.number);
+    latx_crystallographic_symmetry::Space_Group_Type hall;
+    latx_crystallographic_symmetry::Set_SpaceGroup(c.hall, hall);
+    ASSERT_EQ(hall.Multiplicity, c.order);
+    const auto operators = [](const latx_crystallographic_symmetry::Space_Group_Type& g) {
+      std::vector<Operator> ops;
+      for (int k = 1; k <= g.Multiplicity; ++k) {
+        const auto& op = g.SymOp(k);
+        ops.push_back({op.Rot_Mat, {op.Transl[0] - std::floor(op.Transl[0]), op.Transl[1] - std::floor(op.Transl[1]),
+                                    op.Transl[2] - std::floor(op.Transl[2])}});
+      }
+      return ops;
+    };
+    expect_same_operators(operators(group), operators(hall), 1e-5);
+  }
+}
+
+// An atom 0.029 A off the mirror of C 1 2/m 1 that the file gives it (site
+// symmetry order 2, multiplicity 4, occupancy 1) was written as a general
+// atom of occupancy 1, two full atoms 0.057 A apart: it is written on that
+// site with the occupancy m/M = 0.5, said, and qvrun gives it the
+// multiplicity 4.
+TEST(PcrmakeAsGemmiReads, AnAtomOffTheSiteTheFileGivesItIsWrittenThere) {
+  fs::copy_file(structure_data("robustness/cif_atom_off_its_mirror.cif"), suite_testing::scratch_path() / "c2m.cif",
+                fs::copy_options::overwrite_existing);
+  std::string console;
+  ASSERT_EQ(run_pcrmake("c2m.cif", console), 0) << console;
+  EXPECT_EQ(console, " => c2m.cif: The file gives atom C33A the site of _atom_site_symmetry_multiplicity 4, which its "
+                     "images 0.057 A apart share: it is taken on that site, moving by 0.029 A\n");
+  ASSERT_TRUE(read_control_file(suite_testing::scratch_file("c2m.pcr")));
+  const cm::Atom_Type& c33a = cm::Atoms(4);
+  ASSERT_EQ(lsu::trim(c33a.Atom), "C33A");
+  EXPECT_FLOAT_EQ(c33a.Atom_Par(2), 0.0f);
+  EXPECT_FLOAT_EQ(c33a.Atom_Par(5), 0.5f);
+  calculated_listing("c2m");
+  std::istringstream out(suite_testing::read_file(suite_testing::scratch_path() / "c2m.out"));
+  std::string multiplicity;
+  for (std::string line; std::getline(out, line) && multiplicity.empty();)
+    if (line.starts_with(" C33A ")) multiplicity = line.substr(line.find_last_not_of(' ') - 1);
+  EXPECT_EQ(multiplicity, " 4");
+}
+
 // A group as cctbx moves it: its operators, and a point of each Wyckoff
 // position before and after the move, with its multiplicity.
 struct MovedGroup {

@@ -320,6 +320,7 @@ void Read_Pattern_Input() {
   s.cell = cell;
   s.spg = std::move(spg);
   s.group_notes = lsf::CIF_Group_Notes;
+  s.group_notes.insert(s.group_notes.end(), lsf::CIF_Site_Notes.begin(), lsf::CIF_Site_Notes.end());
   s.atoms = std::move(atoms);
   s.occupancy_form = kind == "CIF" ? lsf::Occupancy_Form::chemical : lsf::Occupancy_Form::site_fraction;
   if (kind == "CFL") {

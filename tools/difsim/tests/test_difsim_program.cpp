@@ -101,32 +101,42 @@ TEST(DifsimProgram, AFileSavedWithAKeywordInItsTitleOpensAgain) {
   EXPECT_TRUE(pattern.starts_with("!a supercell test")) << pattern.substr(0, 200);
 }
 
-// A file whose ATOM line cannot be read is refused with the box of the
-// errors: its structure is not taken without that atom, and the structure
-// held before (the template's) is the one saved next.
+// A file whose ATOM line cannot be read, or a CIF whose operators are of no
+// crystallographic group (-x,-y,z+1/5: its square translates by 2/5 of c,
+// where the group of 10 they generate was used), is refused with the box of
+// the errors: its structure is not taken, and the structure held before (the
+// template's) is the one saved next.
 TEST(DifsimProgram, AFileWithAnAtomLineThatCannotBeReadIsRefused) {
   const fs::path dir = suite_testing::scratch_path();
   const suite_testing::in_scratch_dir here;
   fs::create_directories(dir / "bin");
   std::ofstream(dir / "bad.cfl") << "Title bad oxygen\nCell 5.0 5.0 5.0 90 90 90\nSpgr P m -3 m\n"
                                     "Atom Ti Ti 0 0 0 0.5\nAtom O O 0.5 abc 0 0.5\n";
-  const std::string script = "timeout 120\n"
-                             "wait window 0\n"
-                             "command 0 40002\n"
-                             "file bad.cfl\n"
-                             "wait dialog \"Error Message\"\n"
-                             "button \"Error Message\" 1\n"
-                             "command 0 40014\n"
-                             "file kept.cfl\n"
-                             "command 0 40008\n"
-                             "wait exit\n";
-  const suite_testing::scripted_run run =
-      suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_FALSE(fs::exists(dir / "bad_dfsm.dat"));
-  const std::string kept = suite_testing::read_file(dir / "kept.cfl");
-  EXPECT_NE(kept.find("\nAtom   Sr"), std::string::npos) << kept;
-  EXPECT_EQ(kept.find("bad oxygen"), std::string::npos) << kept;
+  fs::copy_file(std::string(STRUCTFILES_TEST_DATA) + "/robustness/cif_translation_of_a_fifth.cif", dir / "bad.cif",
+                fs::copy_options::overwrite_existing);
+  for (const char* bad : {"bad.cfl", "bad.cif"}) {
+    fs::remove(dir / "kept.cfl");
+    const std::string script = std::string("timeout 120\n"
+                                           "wait window 0\n"
+                                           "command 0 40002\n"
+                                           "file ") +
+                               bad +
+                               "\n"
+                               "wait dialog \"Error Message\"\n"
+                               "button \"Error Message\" 1\n"
+                               "command 0 40014\n"
+                               "file kept.cfl\n"
+                               "command 0 40008\n"
+                               "wait exit\n";
+    const suite_testing::scripted_run run =
+        suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
+    EXPECT_EQ(run.status, 0) << bad << run.output;
+    EXPECT_FALSE(fs::exists(dir / "bad_dfsm.dat")) << bad;
+    const std::string kept = suite_testing::read_file(dir / "kept.cfl");
+    EXPECT_NE(kept.find("\nAtom   Sr"), std::string::npos) << bad << "\n" << kept;
+    EXPECT_EQ(kept.find("bad oxygen"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("Cl1"), std::string::npos) << kept;
+  }
 }
 
 // A field that cannot be read stops the reading of the dialog at its step with
