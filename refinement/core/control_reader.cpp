@@ -1024,6 +1024,12 @@ Given_Value Given_At(const void* item) {
   return {};
 }
 
+Given_Value Given_First(const void* item) {
+  for (const auto& o : detail::Item_Origins)
+    if (o.item == item) return {o.line, o.field, o.word};
+  return {};
+}
+
 std::string Where_Read(const void* item) {
   for (auto o = detail::Item_Origins.rbegin(); o != detail::Item_Origins.rend(); ++o)
     if (o->item == item)

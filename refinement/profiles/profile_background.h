@@ -41,6 +41,13 @@ void Fourier_Smooth(latx::barray1<float>& y, int n, float pts, int nmax);
 void Real_Fft(latx::barray1<float>& y, int n, int isign);
 void Complex_Fft(latx::barray1<float>& y, int nn, int isign);
 
+// The background of pattern p by the natural cubic spline through its points
+// (Nba -6 and below), written into BK: the knots are the points, with one more
+// at Thmax of the height of the last point when they end before it, and the
+// points of the pattern before the first knot, up to the one nearest to it,
+// take the height of the first point.
+void Spline_Background(int p);
+
 // The scattering variable of the routine family whose background
 // derivatives are formed: the forms of the series differ between them.
 enum class Variable { two_theta, time_of_flight, energy };

@@ -600,7 +600,11 @@ void Preliminary_Calculations() {
   bool profile_read = false;
   for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     cm::Pattern_Type& pp = cm::Patterns(ip);
-    if (pp.Npr == 8 && !profile_read) {
+    // the profile of a pattern of profile 8, or of a phase that takes profile 8 in its pattern
+    bool numerical = pp.Npr == 8;
+    for (int ph = 1; ph <= cm::Job_Options.Nph; ++ph)
+      numerical = numerical || (cm::Phase_Patterns(ph, ip).Cont != 0 && cm::Phase_Patterns(ph, ip).Npr == 8);
+    if (numerical && !profile_read) {
       Read_Numerical_Profile(ip);
       profile_read = true;
     }

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -33,6 +34,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -361,6 +363,8 @@ struct Change {
   Edits change;      // the value changed
   Check check;
   bool refined = false;  // a refinement of a pattern simulated from the scene, not a calculation
+  Edits start;           // of the refinements alone: where they start from the simulated model
+  std::vector<std::pair<std::string, std::string>> files;  // further input files, by name and content
 };
 
 std::ostream& operator<<(std::ostream& out, const Change& c) { return out << c.name; }
@@ -495,18 +499,24 @@ Check listing_holds(const std::string& text) {
   return [=](const Runs& r) { EXPECT_NE(r.changed.listing.find(text), std::string::npos) << text << "\n" << r.changed.listing; };
 }
 
-// The value takes no part: the pattern, its reflections and their listed
-// values stay as they were, and the listing says it is not used, naming it.
+// Whether the listing has a line that says that the value of the name is not used.
+bool said_not_used(const std::string& listing, const std::string& name) {
+  for (const std::string& line : lines_of(listing))
+    if (line.find(" => " + name + " ") != std::string::npos && line.find(") is not used: ") != std::string::npos) return true;
+  return false;
+}
+
+// The value takes no part: the pattern (to its last digit), its reflections
+// and their listed values stay as they were, and the listing says it is not
+// used, naming it.
 Check not_used(const std::string& text) {
   return [=](const Runs& r) {
-    EXPECT_EQ(largest_change(r.base, r.changed), 0.0);
+    EXPECT_LE(largest_change(r.base, r.changed), 0.1 + 1e-9);
     ASSERT_EQ(r.changed.rows.size(), r.base.rows.size());
     for (std::size_t i = 0; i < r.base.rows.size(); ++i) EXPECT_EQ(r.changed.rows[i].columns, r.base.rows[i].columns);
-    const std::string line = Last_Line(r.changed.listing, " => " + text + " ");
-    EXPECT_NE(line.find(") is not used: "), std::string::npos) << "no line of \"" << text << "\" that says it is not used\n"
-                                                              << r.changed.listing;
-    EXPECT_EQ(Last_Line(r.base.listing, " => " + text + " ").find(") is not used: "), std::string::npos)
-        << "said of the base run";
+    EXPECT_TRUE(said_not_used(r.changed.listing, text)) << "no line of \"" << text << "\" that says it is not used\n"
+                                                        << r.changed.listing;
+    EXPECT_FALSE(said_not_used(r.base.listing, text)) << "said of the base run";
   };
 }
 
@@ -550,6 +560,76 @@ Check both(Check a, Check b) {
   return [=](const Runs& r) {
     a(r);
     b(r);
+  };
+}
+
+// The value is not used in this mode whatever it is: the listing of the
+// changed run says so (as it may of the base run too), and nothing moves.
+Check not_used_here(const std::string& text) {
+  return [=](const Runs& r) {
+    EXPECT_LE(largest_change(r.base, r.changed), 0.1 + 1e-9);
+    EXPECT_TRUE(said_not_used(r.changed.listing, text)) << "no line of \"" << text << "\" that says it is not used\n"
+                                                        << r.changed.listing;
+  };
+}
+
+// The calculated pattern of the changed run is that of a run of the other
+// edits, to the share of its largest value (two ways of giving one model).
+Check same_pattern_as(const Edits& other, double share) {
+  return [=](const Runs& r) {
+    const Output o = r.other(other);
+    ASSERT_EQ(o.status, 0) << o.screen;
+    double most = 0;
+    for (const Point& p : r.changed.points) most = std::max(most, p.ycalc);
+    EXPECT_GT(largest_change(r.base, r.changed), 1.0);
+    EXPECT_LE(largest_change(o, r.changed), share * most);
+  };
+}
+
+// The changed run gives the pattern and the reflections of the base run:
+// the same model given another way.
+Check same_as_base() {
+  return [](const Runs& r) {
+    ASSERT_EQ(r.changed.status, 0) << r.changed.screen;
+    EXPECT_LE(largest_change(r.base, r.changed), 0.2);
+    ASSERT_EQ(r.changed.rows.size(), r.base.rows.size());
+    for (std::size_t i = 0; i < r.base.rows.size(); ++i)
+      EXPECT_NEAR(r.changed.rows[i]["StrFactor^2"], r.base.rows[i]["StrFactor^2"], 1e-4 * r.base.rows[i]["StrFactor^2"] + 0.01);
+  };
+}
+
+// A file that the changed run writes holds the text, and the base run's does not.
+Check file_holds(const std::string& name, const std::string& text) {
+  return [=](const Runs& r) {
+    ASSERT_NE(r.changed.files.find("changed" + name + " "), std::string::npos) << r.changed.files;
+    const std::string written = Scratch("changed" + name);
+    EXPECT_NE(written.find(text), std::string::npos) << text << "\n" << written;
+    if (r.base.files.find("base" + name + " ") != std::string::npos)
+      EXPECT_EQ(Scratch("base" + name).find(text), std::string::npos) << "said of the base run's file";
+  };
+}
+
+// The listing of the changed run holds the text more often than that of the base run.
+Check listing_holds_more(const std::string& text) {
+  return [=](const Runs& r) {
+    const auto count = [&text](const std::string& listing) {
+      std::size_t n = 0;
+      for (auto at = listing.find(text); at != std::string::npos; at = listing.find(text, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_GT(count(r.changed.listing), count(r.base.listing)) << text;
+  };
+}
+
+// A refined value moves from where the refinement started by the share of the
+// shift of the base run (a relaxation factor): one cycle of each.
+Check shift_scaled(const std::string& name, double start, double share) {
+  return [=](const Runs& r) {
+    const double b = Refined(r.base.listing, name), c = Refined(r.changed.listing, name);
+    ASSERT_LT(b, 1e29) << r.base.listing;
+    ASSERT_LT(c, 1e29) << r.changed.listing;
+    EXPECT_GT(std::abs(b - start), 1e-6 * std::abs(start)) << "the base run did not move " << name;
+    EXPECT_NEAR(c - start, share * (b - start), 2e-3 * std::abs(b - start)) << name;
   };
 }
 
@@ -667,6 +747,217 @@ double cos2_to_c(const Row& a) {
 double march_dollase(const Row& a, double g) {
   const double c2 = cos2_to_c(a);
   return std::pow(g * g * c2 + (1.0 - c2) / g, -1.5);
+}
+
+// ------------------------------------------------- microstructure formulas
+
+const double Cell_A = 8.48, Cell_B = 5.398, Cell_C = 6.958;
+
+// 1/d^2 of a reflection of the PbSO4 cell.
+double m_of(const Row& a) { return std::pow(a.h / Cell_A, 2) + std::pow(a.k / Cell_B, 2) + std::pow(a.l / Cell_C, 2); }
+
+// The unit vector of a reflection's reciprocal vector in the Cartesian frame
+// of the orthorhombic cell.
+std::array<double, 3> direction(const Row& a) {
+  const double d = 1.0 / std::sqrt(m_of(a));
+  return {a.h / Cell_A * d, a.k / Cell_B * d, a.l / Cell_C * d};
+}
+
+// The real spherical harmonics (Y) and the cubic harmonics (K) of the
+// microstructure models, as functions of the direction (x, y, z).
+double harmonic(const std::string& name, double x, double y, double z) {
+  const double x2 = x * x, y2 = y * y, z2 = z * z;
+  const double s4 = x2 * x2 + y2 * y2 + z2 * z2, s6 = x2 * x2 * x2 + y2 * y2 * y2 + z2 * z2 * z2;
+  const std::map<std::string, double> h{
+      {"Y00", 1.0},
+      {"Y20", (3 * z2 - 1) / 2},
+      {"Y21+", 2 * x * z},
+      {"Y21-", 2 * y * z},
+      {"Y22+", x2 - y2},
+      {"Y22-", 2 * x * y},
+      {"Y40", (35 * z2 * z2 - 30 * z2 + 3) / 8},
+      {"Y42+", 0.77778 * (x2 - y2) * (7 * z2 - 1)},
+      {"Y42-", 0.77778 * 2 * x * y * (7 * z2 - 1)},
+      {"Y43+", 3.0792 * x * (x2 - 3 * y2) * z},
+      {"Y43-", 3.0792 * y * (3 * x2 - y2) * z},
+      {"Y44+", x2 * x2 - 6 * x2 * y2 + y2 * y2},
+      {"Y44-", 4 * x * y * (x2 - y2)},
+      {"Y60", (231 * z2 * z2 * z2 - 315 * z2 * z2 + 105 * z2 - 5) / 16},
+      {"Y63-", 1.41685 * y * (3 * x2 - y2) * (11 * z2 - 3) * z},
+      {"Y64+", 0.81675 * (x2 * x2 - 6 * x2 * y2 + y2 * y2) * (11 * z2 - 1)},
+      {"Y64-", 0.81675 * 4 * x * y * (x2 - y2) * (11 * z2 - 1)},
+      {"Y66+", (x2 - y2) * (x2 * x2 - 14 * x2 * y2 + y2 * y2)},
+      {"Y66-", 2 * x * y * (3 * x2 * x2 + 3 * y2 * y2 - 10 * x2 * y2)},
+      {"K00", 1.0},
+      {"K41", 2.5 * s4 - 1.5},
+      {"K61", 21.65625 * s6 + 8.4375 - 29.53125 * s4},
+      {"K62", 10.392304 * ((x2 * x2 - z2 * z2) * y2 + (z2 * z2 - y2 * y2) * x2 + (y2 * y2 - x2 * x2) * z2)},
+      {"K81", (97.5 * (s4 * s4 - 2 * (x2 * x2 * y2 * y2 + x2 * x2 * z2 * z2 + y2 * y2 * z2 * z2)) - 17.5 - 182 * s6 + 105 * s4) / 3},
+  };
+  return h.at(name);
+}
+
+// The sum of the harmonics of a set with its coefficients at a direction;
+// the 2/m classes of unique axis b take y as their polar axis.
+double harmonic_sum(const std::vector<std::string>& set, const std::vector<double>& c, std::array<double, 3> u,
+                    bool polar_y = false) {
+  if (polar_y) u = {u[2], u[0], u[1]};
+  double sum = 0;
+  for (std::size_t i = 0; i < set.size(); ++i) sum += c[i] * harmonic(set[i], u[0], u[1], u[2]);
+  return sum;
+}
+
+// The harmonic sets of the size models 15 to 22 and of the strain Laue codes (Str 4).
+const std::map<int, std::vector<std::string>> Size_Harmonics{
+    {22, {"Y00", "Y20", "Y21+", "Y21-", "Y22+", "Y22-"}},
+    {15, {"Y00", "Y20", "Y22+", "Y22-", "Y40", "Y42+", "Y42-", "Y44+", "Y44-"}},
+    {18, {"Y00", "Y20", "Y22+", "Y40", "Y42+", "Y44+"}},
+    {21, {"Y00", "Y20", "Y40", "Y44+", "Y44-", "Y60", "Y64+", "Y64-"}},
+    {20, {"Y00", "Y20", "Y40", "Y43+", "Y43-"}},
+    {16, {"Y00", "Y20", "Y40", "Y43-", "Y60", "Y63-", "Y66+"}},
+    {19, {"Y00", "Y20", "Y40", "Y60", "Y66+", "Y66-"}},
+    {17, {"K00", "K41", "K61", "K62", "K81"}}};
+const std::map<int, std::vector<std::string>> Strain_Harmonics{
+    {1, {"Y00", "Y20", "Y21+", "Y21-", "Y22+", "Y22-"}},
+    {2, {"Y00", "Y20", "Y22+", "Y22-", "Y40", "Y42+", "Y42-", "Y44+", "Y44-"}},
+    {-2, {"Y00", "Y20", "Y22+", "Y22-", "Y40", "Y42+", "Y42-", "Y44+", "Y44-"}},
+    {3, {"Y00", "Y20", "Y22+", "Y40", "Y42+", "Y44+"}},
+    {4, {"Y00", "Y20", "Y40", "Y44+", "Y44-", "Y60", "Y64+", "Y64-"}},
+    {5, {"Y00", "Y20", "Y40", "Y44+", "Y60", "Y64+"}},
+    {6, {"Y00", "Y20", "Y40", "Y43+", "Y43-"}},
+    {7, {"Y00", "Y20", "Y40", "Y43-", "Y60", "Y63-", "Y66+"}},
+    {8, {"Y00", "Y20", "Y40", "Y43+", "Y43-"}},
+    {9, {"Y00", "Y20", "Y40", "Y43-", "Y60", "Y63-", "Y66+"}},
+    {10, {"Y00", "Y20", "Y40", "Y43-", "Y60", "Y63-", "Y66+"}},
+    {11, {"Y00", "Y20", "Y40", "Y60", "Y66+", "Y66-"}},
+    {12, {"Y00", "Y20", "Y40", "Y60", "Y66+"}},
+    {13, {"K00", "K41", "K61", "K62", "K81"}},
+    {14, {"K00", "K41", "K61", "K81"}}};
+
+// The direction of the size models of the hexagonal 6/m (19) and -3 (20)
+// classes, formed from the metric: ((h + k/2) a*, 0.8660254 k b*, l c*) d.
+std::array<double, 3> hexagonal_direction(const Row& a) {
+  const double d = 1.0 / std::sqrt(m_of(a));
+  return {(a.h + a.k / 2.0) / Cell_A * d, 0.8660254 * a.k / Cell_B * d, a.l / Cell_C * d};
+}
+
+// The quartic monomials of a Laue class (1 = -1, 2 = 2/m b, -2 = 2/m c, 3 =
+// mmm, 4 and 5 tetragonal, 6 and 7 rhombohedral, 8 to 12 hexagonal, 13 and
+// 14 cubic) in the order of their coefficients, for the quartic strain (Str
+// 1) and the quartic part of the peak shifts (ModS 100 + class).
+std::vector<double> quartic_monomials(int laue, double h, double k, double l) {
+  const double p = h * h + h * k + k * k;
+  const double h2 = h * h, k2 = k * k, l2 = l * l;
+  switch (laue) {
+    case 1: return {h2 * h2, k2 * k2, l2 * l2, h2 * k2, h2 * l2, k2 * l2, h2 * k * l, h * k2 * l, h * k * l2, h2 * h * k,
+                    h2 * h * l, h * k2 * k, h * l2 * l, k * l2 * l, k2 * k * l};
+    case 2: return {h2 * h2, k2 * k2, l2 * l2, h2 * k2, h2 * l2, k2 * l2, h * k2 * l, h2 * h * l, h * l2 * l};
+    case -2: return {h2 * h2, k2 * k2, l2 * l2, h2 * k2, h2 * l2, k2 * l2, h * k * l2, h2 * h * k, h * k2 * k};
+    case 3: return {h2 * h2, k2 * k2, l2 * l2, h2 * k2, h2 * l2, k2 * l2};
+    case 4: case 5: return {h2 * h2 + k2 * k2, l2 * l2, h2 * k2, (h2 + k2) * l2};
+    case 6: case 7: return {p * p, l2 * l2, p * l2, (h2 * k - h * k2 + h2 * h / 1.5) * l};
+    case 13: case 14: return {h2 * h2 + k2 * k2 + l2 * l2, h2 * k2 + h2 * l2 + k2 * l2};
+    default: return {p * p, l2 * l2, p * l2};
+  }
+}
+
+// The quadratic monomials of the peak shifts of a Laue class (ModS 100 + class).
+std::vector<double> quadratic_monomials(int laue, double h, double k, double l) {
+  switch (laue) {
+    case 1: return {h * h, k * k, l * l, k * l, h * l, h * k};
+    case 2: return {h * h, k * k, l * l, h * l};
+    case -2: return {h * h, k * k, l * l, h * k};
+    case 3: return {h * h, k * k, l * l};
+    case 4: case 5: return {h * h + k * k, l * l};
+    case 13: case 14: return {h * h + k * k + l * l + h * k + h * l + k * l};
+    default: return {h * h + h * k + k * k, l * l};
+  }
+}
+
+double dot(const std::vector<double>& a, const std::vector<double>& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) sum += a[i] * b[i];
+  return sum;
+}
+
+// Lines of values and their codewords (0) for the control file, of the given
+// counts of fields, taken in order from the values.
+std::string value_lines(const std::vector<int>& counts, const std::vector<double>& values) {
+  std::ostringstream out;
+  std::size_t v = 0;
+  for (int n : counts) {
+    std::string codes;
+    for (int i = 0; i < n; ++i, ++v) {
+      out << "  " << (v < values.size() ? values[v] : 0.0);
+      codes += "  0.00";
+    }
+    out << "\n" << codes << "\n";
+  }
+  std::string text = out.str();
+  text.pop_back();
+  return text;
+}
+
+// The Thompson-Cox-Hastings width of a reflection whose Lorentzian width
+// grows by the size term B F / cos(theta), B = 0.036475625 lambda for 2theta.
+Check size_term_is(std::function<double(const Row&)> F) {
+  return column_is("Hw",
+                   [=](const Row& a) {
+                     return tch(tch_gaussian(a), tch_lorentzian(a) + 0.036475625 * Lambda1 * F(a) / cos_theta(a)).first;
+                   },
+                   2e-6);
+}
+
+// The squared width of a pseudo-Voigt reflection that grows by the strain
+// term S tan^2(theta), with S(after) - S(before) in degrees^2.
+Check strain_grows(std::function<double(const Row&)> S) {
+  return width_squared_grows([=](const Row& a) { return S(a) * tan_theta(a) * tan_theta(a); });
+}
+
+// The spread of the cell parameters (Str other than 0, 1, 4) of the
+// orthorhombic cell, taken as monoclinic of beta 90: spreads of a, b, c,
+// beta (s[0..3]) and the angles of their correlations (a,b), (a,c),
+// (a,beta), (b,c), (b,beta), (c,beta) in degrees (s[4..9]).
+double cell_spread(const Row& a, const std::vector<double>& s) {
+  const double M = m_of(a);
+  const double da = -2.0 * a.h * a.h / std::pow(Cell_A, 3), db = -2.0 * a.k * a.k / std::pow(Cell_B, 3),
+               dc = -2.0 * a.l * a.l / std::pow(Cell_C, 3), dbeta = 2.0 * a.h * a.l / (Cell_A * Cell_C) * Degree;
+  const double t[4] = {s[0] * da, s[1] * db, s[2] * dc, s[3] * dbeta};
+  const int pairs[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+  double sum = 0;
+  for (double v : t) sum += v * v;
+  for (int i = 0; i < 6; ++i) sum += 2.0 * std::sin(s[4 + i] * Degree) * t[pairs[i][0]] * t[pairs[i][1]];
+  return G_2theta / (M * M) * sum;
+}
+
+// The natural cubic spline through the points (x, y) at v.
+double natural_spline(const std::vector<double>& x, const std::vector<double>& y, double v) {
+  const std::size_t n = x.size();
+  std::vector<double> d2(n, 0.0), u(n, 0.0);
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const double sig = (x[i] - x[i - 1]) / (x[i + 1] - x[i - 1]), p = sig * d2[i - 1] + 2.0;
+    d2[i] = (sig - 1.0) / p;
+    u[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
+    u[i] = (6.0 * u[i] / (x[i + 1] - x[i - 1]) - sig * u[i - 1]) / p;
+  }
+  d2[n - 1] = 0.0;
+  for (std::size_t k = n - 1; k-- > 0;) d2[k] = d2[k] * d2[k + 1] + u[k];
+  std::size_t lo = 0;
+  while (lo + 2 < n && x[lo + 1] < v) ++lo;
+  const double h = x[lo + 1] - x[lo], A = (x[lo + 1] - v) / h, B = (v - x[lo]) / h;
+  return A * y[lo] + B * y[lo + 1] + ((A * A * A - A) * d2[lo] + (B * B * B - B) * d2[lo + 1]) * h * h / 6.0;
+}
+
+// A unit-width peak shape tabulated for the numerical profile (profile 8):
+// 149 points of delta/H from -3 to 3 and their values.
+std::string numerical_profile(std::function<double(double)> shape) {
+  std::ostringstream out;
+  out << "numerical profile\n 149 1 40.0\n";
+  for (int i = 0; i < 149; ++i) {
+    const double l = -3.0 + 6.0 * i / 148.0;
+    out << " " << l << " " << shape(l) << " 0.0\n";
+  }
+  return out.str();
 }
 
 // --------------------------------------------------------------- tables
@@ -1061,6 +1352,453 @@ const std::vector<Change> Energy_Changes{
     {"Asy1_of_energies", Kind::Edx, {}, {{"!  Pref1", 1, 3, "0.05000"}}, not_used("Asy1")},
 };
 
+// The value lines of a block of lines of values and codewords that begins
+// `first` lines below the anchor, each replaced by the given values in turn.
+Edits value_line_edits(const std::string& anchor, int first, const std::vector<int>& counts, const std::vector<double>& values) {
+  Edits edits;
+  std::size_t v = 0;
+  for (std::size_t line = 0; line < counts.size(); ++line) {
+    std::ostringstream out;
+    for (int i = 0; i < counts[line]; ++i, ++v) out << "  " << (v < values.size() ? values[v] : 0.0);
+    edits.push_back({anchor, first + 2 * static_cast<int>(line), Whole, out.str()});
+  }
+  return edits;
+}
+
+Edits joined(Edits a, const Edits& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+bool odd(int n) { return n % 2 != 0; }
+
+// Size-Model m of the Thompson-Cox-Hastings scene, with the lines of the
+// model after those of the preferred orientation.
+Edits size_scene(int model, const std::string& lines = "") {
+  Edits e = joined(Tch, {{"!       U", 1, 8, std::to_string(model)}});
+  if (!lines.empty()) e.push_back({"!  Pref1", 2, Insert, lines});
+  return e;
+}
+
+// Each size model: the classes of reflections that LorSiz broadens, the
+// needle and the platelet along c, the conditions on h, k, l, the harmonics
+// of each Laue class and the quadratic form, each against its formula; the
+// further coefficients that a model or a profile does not take.
+std::vector<Change> size_changes() {
+  std::vector<Change> rows;
+  const std::vector<std::pair<int, std::function<bool(int, int, int)>>> classes{
+      {2, [](int h, int k, int l) { return h == 0 && k == 0 && l != 0; }},
+      {3, [](int h, int k, int l) { return h == 0 && k != 0 && l == 0; }},
+      {5, [](int h, int k, int l) { return h != 0 && k != 0 && l == 0; }},
+      {6, [](int h, int k, int l) { return h != 0 && k == 0 && l != 0; }},
+      {7, [](int h, int k, int l) { return h == 0 && k != 0 && l != 0; }},
+      {9, [](int h, int k, int) { return odd(h) && odd(k); }},
+      {10, [](int h, int k, int l) { return !odd(h + l) && k == 0; }},
+      {11, [](int h, int k, int) { return h != k; }},
+      {12, [](int h, int, int) { return odd(h); }},
+      {13, [](int h, int k, int) { return !odd(h) && odd(k); }},
+      {14, [](int h, int k, int l) { return (odd(h) || odd(k)) && odd(l); }},
+      {-14, [](int h, int k, int l) { return !(!odd(h) && !odd(k) && !odd(l)) && !(odd(h) && odd(k) && odd(l)); }},
+      {-11, [](int, int, int) { return true; }}};
+  for (const auto& [model, broadened] : classes)
+    rows.push_back({"LorSiz_of_the_size_model_" + std::string(model < 0 ? "minus_" : "") + std::to_string(std::abs(model)),
+                    Kind::Xray, size_scene(model), {{"!       U", 1, 7, "0.050000"}},
+                    size_term_is([b = broadened](const Row& a) { return b(a.h, a.k, a.l) ? 0.05 : 0.0; })});
+  // the needle and the platelet along c: |cos phi| and |sin phi| of the angle to c
+  const auto cos_c = [](const Row& a) { return std::abs(direction(a)[2]); };
+  rows.push_back({"LorSiz_of_needles_along_c", Kind::Xray, size_scene(1, "  0.0 0.0 1.0"), {{"!       U", 1, 7, "0.050000"}},
+                  size_term_is([=](const Row& a) { return 0.05 * cos_c(a); })});
+  rows.push_back({"LorSiz_of_platelets_across_c", Kind::Xray, size_scene(-1, "  0.0 0.0 1.0"), {{"!       U", 1, 7, "0.050000"}},
+                  size_term_is([=](const Row& a) { return 0.05 * std::sqrt(std::abs(1.0 - cos_c(a) * cos_c(a))); })});
+  rows.push_back({"LorSiz_of_satellites_of_a_phase_without_propagation_vectors", Kind::Xray, size_scene(8),
+                  {{"!       U", 1, 7, "0.050000"}}, not_used("LorSiz")});
+  // conditions: h even; h > 0, k = 0, l > 0 with l odd; and one of no indices,
+  // which takes the last condition out of those tried
+  const std::string conditions =
+      "   0   0   0  1.0 0.0 0.0  2.0 0.0  0.0 0.0\n   1   0   3  0.0 0.0 1.0  2.0 1.0  0.0 0.0\n"
+      "   0   0   0  0.0 0.0 0.0  0.0 0.0  0.0 0.0";
+  rows.push_back({"size_of_the_first_condition", Kind::Xray, size_scene(-3, conditions), {{"!  Pref1", 3, 9, "0.05"}},
+                  size_term_is([](const Row& a) { return odd(a.h) ? 0.0 : 0.05; })});
+  rows.push_back({"size_of_the_second_condition", Kind::Xray, size_scene(-3, conditions), {{"!  Pref1", 4, 9, "0.08"}},
+                  size_term_is([](const Row& a) { return !odd(a.h) ? 0.0 : a.h > 0 && a.k == 0 && a.l > 0 && odd(a.l) ? 0.08 : 0.0; })});
+  rows.push_back({"size_of_a_condition_not_tried", Kind::Xray, size_scene(-3, conditions), {{"!  Pref1", 5, 9, "0.20"}},
+                  not_used("Size3")});
+  // the harmonics of each Laue class: the first coefficient leads, the others are small
+  const std::vector<double> c{0.5, 0.02, -0.02, 0.03, 0.01, -0.01, 0.02, 0.015, -0.015};
+  for (const auto& [model, set] : Size_Harmonics) {
+    const bool second = model == 15 || model == 16 || model == 21;
+    const std::vector<int> counts = second ? std::vector<int>{6, 3} : std::vector<int>{6};
+    rows.push_back({"harmonic_size_of_Size_Model_" + std::to_string(model), Kind::Xray,
+                    size_scene(model, value_lines(counts, {})), value_line_edits("!  Pref1", 3, counts, c),
+                    size_term_is([model = model, set = set, c](const Row& a) {
+                      const std::array<double, 3> u = model == 19 || model == 20 ? hexagonal_direction(a) : direction(a);
+                      return harmonic_sum(set, c, u, model == 15);
+                    })});
+  }
+  // the quadratic form: (c1 h^2 + c2 k^2 + c3 l^2 + c4 2kl + c5 2hl + c6 2hk) / M
+  const std::vector<double> q{0.5, 0.3, 0.2, 0.02, 0.03, 0.01};
+  const auto quadratic = [q](const Row& a) {
+    return (q[0] * a.h * a.h + q[1] * a.k * a.k + q[2] * a.l * a.l + 2 * q[3] * a.k * a.l + 2 * q[4] * a.h * a.l +
+            2 * q[5] * a.h * a.k) / m_of(a);
+  };
+  rows.push_back({"quadratic_size_of_Size_Model_30", Kind::Xray, size_scene(30, value_lines({6}, {})),
+                  value_line_edits("!  Pref1", 3, {6}, q), size_term_is(quadratic)});
+  rows.push_back({"quadratic_size_of_Str_2", Kind::Xray, joined(size_scene(0, value_lines({6}, {})), {{"!Nat", 1, 6, "2"}}),
+                  value_line_edits("!  Pref1", 3, {6}, q), size_term_is(quadratic)});
+  rows.push_back({"quadratic_size_of_Str_3", Kind::Xray,
+                  joined(size_scene(0, value_lines({6, 6, 6}, {})), {{"!Nat", 1, 6, "3"}}), value_line_edits("!  Pref1", 3, {6}, q),
+                  size_term_is(quadratic)});
+  rows.push_back({"generalised_size_of_Str_minus_1_without_a_size_model", Kind::Xray,
+                  joined(size_scene(0, value_lines({6, 6}, {}) + "\n  0.0 0.0"), {{"!Nat", 1, 6, "-1"}, {"!  Scale", 1, 7, "3"}}),
+                  {{"!  Pref1", 3, 2, "0.3"}}, not_used("Size2")});
+  rows.push_back({"harmonic_size_of_a_pseudo_Voigt", Kind::Xray,
+                  {{"!       U", 1, 8, "18"}, {"!  Pref1", 2, Insert, value_lines({6}, {})}}, {{"!  Pref1", 3, 2, "0.3"}},
+                  not_used("Size2")});
+  rows.push_back({"harmonic_size_beyond_the_set_of_its_class", Kind::Xray, size_scene(20, value_lines({6}, {})),
+                  {{"!  Pref1", 3, 6, "0.3"}}, not_used("Size6")});
+  return rows;
+}
+
+// Strain-Model m of the pseudo-Voigt job with the phenomenological strain
+// (Str 0) and the lines of the model after those of the preferred orientation.
+Edits strain_scene(int model, const Edits& more = {}, const std::string& lines = "") {
+  Edits e = joined({{"!  Scale", 1, 7, std::to_string(model)}}, more);
+  if (!lines.empty()) e.push_back({"!  Pref1", 2, Insert, lines});
+  return e;
+}
+
+// The phenomenological strain of model m with the coefficients S (S[0] = S1)
+// of a reflection, in degrees^2.
+double phenomenological(int model, const std::vector<double>& S, const Row& a) {
+  const double M = m_of(a), M2 = M * M, G = G_2theta;
+  const double h = a.h, k = a.k, l = a.l, h2 = h * h, k2 = k * k, l2 = l * l;
+  const double x2 = h2 / (Cell_A * Cell_A), y2 = k2 / (Cell_B * Cell_B), z2 = l2 / (Cell_C * Cell_C);
+  const double c45 = std::cos(45.0 * Degree);
+  switch (model) {
+    case 1: return G * std::pow(S[0] * 2.0 * std::abs(h2 - k2) / (Cell_A * Cell_A * M), 2);
+    case 3: return G * std::pow(S[0] * (h + k) * (h + k) / (2.0 * M * Cell_A * Cell_A * c45 * c45), 2);
+    case 4: {
+      const double v = (h + k) / (Cell_A * c45), w = (h - k) / (Cell_B * c45);
+      return G * (S[0] * S[0] * std::pow(v, 4) + S[1] * S[1] * std::pow(w, 4)) / (16.0 * M2);
+    }
+    case 5: return 4.0 * G * (S[0] * S[0] * x2 * x2 + 2.0 * S[0] * S[1] * S[2] * x2 * y2 + S[1] * S[1] * y2 * y2) / M2;
+    case 6:
+      return 4.0 * G *
+             (S[0] * S[0] * x2 * x2 + S[1] * S[1] * y2 * y2 + S[2] * S[2] * z2 * z2 - 2.0 * S[0] * S[1] * x2 * y2 +
+              2.0 * S[0] * S[2] * x2 * z2) / M2;
+    case 7: return G * std::pow(S[0] * z2 / M, 2);  // the axis c
+    case 8: {
+      const double p = h2 + h * k + k2;
+      return G * (S[0] * S[0] * p * p + 2.0 * S[0] * S[1] * S[2] * p * l2 + S[1] * S[1] * l2 * l2) / M2;
+    }
+    case 9: {
+      const double N = std::pow(h2 + k2 + l2, 2);
+      return S[0] + S[1] * l2 * l2 / N + S[3] * h2 * k2 / N;
+    }
+    case 10:
+      return G *
+             (S[0] * S[0] * h2 * h2 + S[1] * S[1] * k2 * k2 + S[2] * S[2] * l2 * l2 + 2.0 * S[0] * S[1] * S[3] * h2 * k2 +
+              2.0 * S[0] * S[2] * S[4] * h2 * l2 + 2.0 * S[1] * S[2] * S[5] * k2 * l2) / M2;
+    default:
+      return G *
+             (S[0] * S[0] * h2 * h2 + S[1] * S[1] * k2 * k2 + S[2] * S[2] * l2 * l2 + S[3] * S[3] * h2 * k2 +
+              2.0 * S[0] * S[1] * S[4] * h2 * k2 + 2.0 * S[0] * S[2] * S[5] * h2 * l2 + 2.0 * S[1] * S[2] * S[6] * k2 * l2 +
+              2.0 * S[2] * S[3] * S[7] * h * k * l2) / M2;
+  }
+}
+
+// A row of the phenomenological strain of model m: the coefficients of the
+// scene and the one changed (S1 to S3 on the scale line, S4 to S8 on the line
+// of the models above 8).
+Change phenomenological_row(int model, const std::vector<double>& scene, int changed, double value) {
+  std::vector<double> before = scene;
+  before.resize(8, 0.0);
+  std::vector<double> after = before;
+  after[static_cast<std::size_t>(changed - 1)] = value;
+  Edits more;
+  for (int i = 1; i <= 3; ++i)
+    if (before[static_cast<std::size_t>(i - 1)] != 0.0) more.push_back({"!  Scale", 1, 3 + i, std::to_string(before[static_cast<std::size_t>(i - 1)])});
+  std::string lines = model == 7 ? "  0.0 0.0 1.0" : "";
+  const int further = model == 7 ? 4 : 3;  // the line of S4 to S8
+  if (model >= 9) lines = value_lines({5}, {before[3], before[4], before[5], before[6], before[7]});
+  const Edit change = changed <= 3 ? Edit{"!  Scale", 1, 3 + changed, std::to_string(value)}
+                                   : Edit{"!  Pref1", further, changed - 3, std::to_string(value)};
+  return {"S" + std::to_string(changed) + "_of_the_strain_model_" + std::to_string(model), Kind::Xray,
+          strain_scene(model, more, lines), {change},
+          strain_grows([=](const Row& a) { return phenomenological(model, after, a) - phenomenological(model, before, a); })};
+}
+
+// Each strain model: the phenomenological ones, the quartic form and the
+// harmonics of each Laue class, and the spread of the cell parameters, each
+// against its formula; the coefficients that a model does not take.
+std::vector<Change> strain_changes() {
+  std::vector<Change> rows{
+      phenomenological_row(1, {}, 1, 5.0),        phenomenological_row(3, {}, 1, 5.0),
+      phenomenological_row(4, {5.0}, 2, 3.0),      phenomenological_row(5, {4.0, 3.0}, 3, 0.5),
+      phenomenological_row(6, {4.0, 0.0, 3.0}, 2, 2.0), phenomenological_row(7, {}, 1, 5.0),
+      phenomenological_row(8, {0.1, 0.0, 0.5}, 2, 0.2), phenomenological_row(9, {}, 1, 0.001),
+      phenomenological_row(9, {}, 2, 0.002),       phenomenological_row(9, {}, 4, 0.003),
+      phenomenological_row(10, {0.2, 0.15}, 4, 0.5), phenomenological_row(11, {0.0, 0.0, 0.2, 0.1}, 8, 0.5)};
+  rows.push_back({"further_strain_coefficient_that_the_model_9_does_not_take", Kind::Xray,
+                  strain_scene(9, {}, value_lines({5}, {})), {{"!  Pref1", 3, 2, "0.5"}}, not_used("Strain5")});
+  // the quartic form of each Laue class: every coefficient its own value
+  const std::map<int, std::vector<int>> quartic_lines{{1, {5, 5, 5}}, {2, {5, 4}}, {-2, {5, 4}}, {3, {6}}, {4, {4}},
+                                                      {5, {4}},       {6, {4}},    {7, {4}},     {8, {3}}, {9, {3}},
+                                                      {10, {3}},      {11, {3}},   {12, {3}},    {13, {5}}, {14, {5}}};
+  for (const auto& [laue, counts] : quartic_lines) {
+    std::vector<double> S;
+    for (int i = 1; i <= 15; ++i) S.push_back(0.01 * i);
+    const int taken = static_cast<int>(quartic_monomials(laue, 1, 1, 1).size());
+    S.resize(static_cast<std::size_t>(taken));
+    rows.push_back({"quartic_strain_of_the_Laue_class_" + std::string(laue < 0 ? "minus_" : "") + std::to_string(std::abs(laue)),
+                    Kind::Xray, strain_scene(laue, {{"!Nat", 1, 6, "1"}}, value_lines(counts, {})),
+                    value_line_edits("!  Pref1", 3, counts, S), strain_grows([=](const Row& a) {
+                      const double M = m_of(a);
+                      return G_2theta / (M * M) * dot(S, quartic_monomials(laue, a.h, a.k, a.l));
+                    })});
+  }
+  rows.push_back({"quartic_strain_coefficient_beyond_those_of_the_cubic_class", Kind::Xray,
+                  strain_scene(14, {{"!Nat", 1, 6, "1"}}, value_lines({5}, {})), {{"!  Pref1", 3, 3, "0.5"}}, not_used("Str3")});
+  // the harmonics of each Laue class (Str 4): G (sum of c Y)^2
+  const std::map<int, std::vector<int>> harmonic_lines{{1, {5, 5}}, {2, {5, 4}}, {-2, {5, 4}}, {3, {6}},     {4, {4, 4}},
+                                                       {5, {4, 4}}, {6, {4, 4}}, {7, {4, 4}},  {8, {4, 4}},  {9, {4, 4}},
+                                                       {10, {4, 4}}, {11, {4, 4}}, {12, {4, 4}}, {13, {5}}, {14, {5}}};
+  const std::vector<double> c{10.0, 4.0, -3.0, 2.0, 3.0, -2.0, 2.0, 1.5, -1.5};
+  for (const auto& [laue, counts] : harmonic_lines) {
+    const std::vector<std::string>& set = Strain_Harmonics.at(laue);
+    std::vector<double> taken(c.begin(), c.begin() + static_cast<long>(set.size()));
+    rows.push_back({"harmonic_strain_of_the_Laue_class_" + std::string(laue < 0 ? "minus_" : "") + std::to_string(std::abs(laue)),
+                    Kind::Xray, strain_scene(laue, {{"!Nat", 1, 6, "4"}}, value_lines(counts, {})),
+                    value_line_edits("!  Pref1", 3, counts, taken), strain_grows([=](const Row& a) {
+                      return G_2theta * std::pow(harmonic_sum(set, taken, direction(a), laue == 2), 2);
+                    })});
+  }
+  rows.push_back({"harmonic_strain_coefficient_beyond_the_set_of_its_class", Kind::Xray,
+                  strain_scene(14, {{"!Nat", 1, 6, "4"}}, value_lines({5}, {})), {{"!  Pref1", 3, 5, "3.0"}},
+                  not_used("Strain5")});
+  // the spread of the cell parameters (Str 1 of no Laue class): the spreads
+  // on the scale line and the general lines, the correlation of a and b
+  const Edits spread = strain_scene(0, {{"!Nat", 1, 6, "1"}}, value_lines({6, 6}, {}));
+  const auto spread_row = [&](const std::string& name, const Edits& scene, const Edit& change, std::vector<double> before,
+                              std::vector<double> after) {
+    before.resize(10, 0.0), after.resize(10, 0.0);
+    return Change{name, Kind::Xray, joined(spread, scene), {change},
+                  strain_grows([=](const Row& a) { return cell_spread(a, after) - cell_spread(a, before); })};
+  };
+  rows.push_back(spread_row("spread_of_a", {}, {"!  Scale", 1, 4, "5.00000"}, {}, {5.0}));
+  rows.push_back(spread_row("spread_of_b", {}, {"!  Scale", 1, 5, "5.00000"}, {}, {0.0, 5.0}));
+  rows.push_back(spread_row("spread_of_c", {}, {"!  Scale", 1, 6, "5.00000"}, {}, {0.0, 0.0, 5.0}));
+  rows.push_back(spread_row("spread_of_beta", {}, {"!  Pref1", 3, 1, "2.0"}, {}, {0.0, 0.0, 0.0, 2.0}));
+  rows.push_back(spread_row("correlation_of_the_spreads_of_a_and_b", {{"!  Scale", 1, 4, "5.00000"}, {"!  Scale", 1, 5, "5.00000"}},
+                            {"!  Pref1", 3, 2, "30.0"}, {5.0, 5.0}, {5.0, 5.0, 0.0, 0.0, 30.0}));
+  rows.push_back({"general_strain_coefficient_of_no_spread", Kind::Xray, spread, {{"!  Pref1", 5, 2, "3.0"}}, not_used("Strain11")});
+  rows.push_back({"spread_of_a_of_Str_minus_1", Kind::Xray,
+                  strain_scene(3, {{"!Nat", 1, 6, "-1"}}, value_lines({6, 6}, {})), {{"!  Pref1", 5, 1, "5.0"}},
+                  strain_grows([](const Row& a) { return cell_spread(a, {5.0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); })});
+  rows.push_back({"spread_of_a_of_Str_2", Kind::Xray, strain_scene(0, {{"!Nat", 1, 6, "2"}}, value_lines({6}, {})),
+                  {{"!  Scale", 1, 4, "5.00000"}},
+                  strain_grows([](const Row& a) { return cell_spread(a, {5.0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); })});
+  // the Lorentzian share of the strain in the mixing of profile 12: eta = Shape1 + X 2theta + xi H
+  rows.push_back({"Lorentzian_strain_of_profile_12", Kind::Xray,
+                  {{"!Irf", 1, 2, "12"}, {"!  Scale", 1, 7, "2"}, {"!  Scale", 1, 4, "5.00000"},
+                   {"!  Pref1", 2, Insert, "  0.00000  0.00  0.00000  0.00\n  0.00000  0.00"}},
+                  {{"!  Pref1", 4, 1, "0.30000"}}, column_is("ETA", [](const Row& a) { return 0.5 + 0.3 * a["Hw"]; }, 2e-6)});
+  rows.push_back({"Lorentzian_strain_of_a_numerical_profile", Kind::Xray,
+                  {{"!Irf", 1, 2, "8"}, {"!  Scale", 1, 7, "2"}, {"!  Scale", 1, 4, "5.00000"},
+                   {"!  Pref1", 2, Insert, "  0.00000  0.00  0.00000  0.00\n  0.00000  0.00"}},
+                  {{"!  Pref1", 4, 1, "0.30000"}}, not_used("LorStr"), false, {},
+                  {{"global.shp", numerical_profile([](double l) { return 0.93943727 * std::exp(-2.7725887 * l * l); })}}});
+  return rows;
+}
+
+// The five values of a special reflection (0 1 1), changed alone in the
+// Thompson-Cox-Hastings scene, and in the pseudo-Voigt job, which takes the
+// squared Gaussian width and the shift alone.
+std::vector<Change> special_reflection_changes() {
+  const std::string special = "   0   1   1   0   0.0 0.0  0.0 0.0  0.0 0.0  0.0 0.0  0.0 0.0";
+  const Edits tch_scene = joined(Tch, {{"!Irf", 1, 4, "1"}, {"!  Pref1", 2, Insert, special}});
+  const Edits pv_scene{{"!Irf", 1, 4, "1"}, {"!  Pref1", 2, Insert, special}};
+  const auto of_011 = [](const Row& a) { return a.h == 0 && a.k == 1 && a.l == 1; };
+  const auto width = [=](std::function<double(const Row&)> dg2, std::function<double(const Row&)> dl) {
+    return column_is("Hw",
+                     [=](const Row& a) {
+                       const double g = tch_gaussian(a);
+                       return of_011(a) ? tch(std::sqrt(g * g + dg2(a)), tch_lorentzian(a) + dl(a)).first
+                                        : tch(g, tch_lorentzian(a)).first;
+                     },
+                     2e-6);
+  };
+  const auto none = [](const Row&) { return 0.0; };
+  return {
+      {"D_HG2_of_a_special_reflection", Kind::Xray, tch_scene, {{"!  Pref1", 3, 5, "0.01"}},
+       width([](const Row&) { return 0.01; }, none)},
+      {"D_HL_of_a_special_reflection", Kind::Xray, tch_scene, {{"!  Pref1", 3, 7, "0.05"}},
+       width(none, [](const Row&) { return 0.05; })},
+      {"Del_U_of_a_special_reflection", Kind::Xray, tch_scene, {{"!  Pref1", 3, 11, "0.10"}},
+       width([](const Row& a) { return 0.1 * tan_theta(a) * tan_theta(a); }, none)},
+      {"Del_Y_of_a_special_reflection", Kind::Xray, tch_scene, {{"!  Pref1", 3, 13, "0.02"}},
+       width(none, [](const Row& a) { return 0.02 / cos_theta(a); })},
+      {"D_HG2_of_a_special_reflection_of_a_pseudo_Voigt", Kind::Xray, pv_scene, {{"!  Pref1", 3, 5, "0.01"}},
+       width_squared_grows([=](const Row& a) { return of_011(a) ? 0.01 : 0.0; })},
+      {"D_HL_of_a_special_reflection_of_a_pseudo_Voigt", Kind::Xray, pv_scene, {{"!  Pref1", 3, 7, "0.05"}},
+       not_used("D-HL of special reflection 1")},
+      {"Del_U_of_a_special_reflection_of_a_pseudo_Voigt", Kind::Xray, pv_scene, {{"!  Pref1", 3, 11, "0.10"}},
+       not_used("Del_U/sig1 of special reflection 1")},
+      {"Del_Y_of_a_special_reflection_of_a_pseudo_Voigt", Kind::Xray, pv_scene, {{"!  Pref1", 3, 13, "0.02"}},
+       not_used("Del_Y/gam2 of special reflection 1")},
+  };
+}
+
+// The unit-width peak shapes of the profile functions 0 to 3.
+double gaussian(double l) { return 0.93943727 * std::exp(-2.7725887 * l * l); }
+double lorentzian(double l) { return 0.63661975 / (1.0 + 4.0 * l * l); }
+double lorentzian_squared(double l) { return 0.81944966 / std::pow(1.0 + 1.6568543 * l * l, 2); }
+double lorentzian_three_halves(double l) { return 0.76642096 / std::pow(1.0 + 2.3496041 * l * l, 1.5); }
+
+// The profile functions other than 5, 6, 7 and 11 and the values of their
+// shapes: the Gaussian and the three Lorentzian forms, each the same pattern
+// as the numerical profile (8) that tabulates its unit-width shape (both cut
+// at three widths); the width of the numerical profile; the side peaks of
+// profile 4; the axial divergence of profile 12, the same as that of profile
+// 7 of no Lorentzian width; the left and right terms of profile 11.
+std::vector<Change> profile_function_changes() {
+  const Edits numerical{{"!Irf", 1, 2, "8"}, {"!  Pref1", 2, Insert, "  0.00000  0.00  0.00000  0.00"}};
+  const Edits three_widths{{"! Lambda1", 1, 5, "3.0000"}};
+  const auto table = [](double (*shape)(double)) {
+    return std::vector<std::pair<std::string, std::string>>{{"global.shp", numerical_profile(shape)}};
+  };
+  const Edits four = joined({{"!Irf", 1, 2, "4"}}, {{"!  Pref1", 2, Insert, "  0.00000  0.00  0.00000  0.00"}});
+  const Edits twelve{{"!Irf", 1, 2, "12"}, {"!  Scale", 1, 2, "0.00000"}, {"!  Pref1", 2, Insert, "  0.00000  0.00  0.00000  0.00"}};
+  return {
+      {"Gaussian_profile_0", Kind::Xray, three_widths, {{"!Job", 1, 2, "0"}, {"!Irf", 1, 2, "0"}},
+       same_pattern_as(joined({{"!Job", 1, 2, "0"}}, numerical), 3e-3), false, {}, table(gaussian)},
+      {"Lorentzian_profile_1", Kind::Xray, three_widths, {{"!Irf", 1, 2, "1"}}, same_pattern_as(numerical, 3e-3), false, {},
+       table(lorentzian)},
+      {"Lorentzian_squared_profile_2", Kind::Xray, three_widths, {{"!Irf", 1, 2, "2"}}, same_pattern_as(numerical, 3e-3), false,
+       {}, table(lorentzian_squared)},
+      {"Lorentzian_of_power_three_halves_profile_3", Kind::Xray, three_widths, {{"!Irf", 1, 2, "3"}},
+       same_pattern_as(numerical, 3e-3), false, {}, table(lorentzian_three_halves)},
+      {"W_of_a_numerical_profile", Kind::Xray, numerical, {{"!       U", 1, 3, "0.030000"}},
+       both(width_squared_grows([](const Row&) { return 0.02; }), pattern_changes()), false, {}, table(gaussian)},
+      {"Shape1_of_a_numerical_profile", Kind::Xray, numerical, {{"!  Scale", 1, 2, "0.30000"}}, not_used_here("Shape1"), false,
+       {}, table(gaussian)},
+      {"X_of_a_numerical_profile", Kind::Xray, numerical, {{"!       U", 1, 4, "0.010000"}}, not_used("X"), false, {},
+       table(gaussian)},
+      {"Shp1_of_a_numerical_profile", Kind::Xray, numerical, {{"!  Pref1", 3, 1, "0.05000"}}, not_used("Shp1"), false, {},
+       table(gaussian)},
+      {"Shape1_of_profile_4", Kind::Xray, four, {{"!  Scale", 1, 2, "0.30000"}}, column_is("ETA", [](const Row&) { return 0.3; }, 1e-6)},
+      {"Shp1_offset_of_the_side_peaks_of_profile_4", Kind::Xray, joined(four, {{"!       U", 1, 4, "0.100000"}}),
+       {{"!  Pref1", 3, 1, "0.05000"}}, pattern_changes()},
+      {"X_weight_of_the_side_peaks_of_profile_4", Kind::Xray, joined(four, {{"!  Pref1", 3, 1, "0.05000"}}),
+       {{"!       U", 1, 4, "0.100000"}}, pattern_changes()},
+      {"Y_weight_of_the_side_peaks_of_profile_4", Kind::Xray, joined(four, {{"!  Pref1", 3, 1, "0.05000"}}),
+       {{"!       U", 1, 5, "0.100000"}}, pattern_changes()},
+      {"Shp2_weight_of_the_side_peaks_of_profile_4", Kind::Xray, joined(four, {{"!  Pref1", 3, 1, "0.05000"}}),
+       {{"!  Pref1", 3, 3, "0.50000"}}, pattern_changes()},
+      {"X_of_profile_4_without_an_offset", Kind::Xray, four, {{"!       U", 1, 4, "0.100000"}}, not_used("X")},
+      {"Shp1_of_profile_4_without_weights", Kind::Xray, four, {{"!  Pref1", 3, 1, "0.05000"}}, not_used("Shp1")},
+      {"S_L_and_D_L_of_profile_12", Kind::Xray, twelve, {{"!  Pref1", 3, 1, "0.02000"}, {"!  Pref1", 3, 3, "0.02000"}},
+       same_pattern_as({{"!Irf", 1, 2, "7"},
+                         {"!  Scale", 1, 2, "0.00000"},
+                         {"!  Pref1", 3, Remove, ""},
+                         {"!  Pref1", 1, Whole, "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.02000  0.02000"},
+                         {"!  Pref1", 2, Whole, "     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00"}},
+                        2e-3)},
+      {"X_of_profile_12", Kind::Xray, twelve, {{"!       U", 1, 4, "0.005000"}},
+       column_is("ETA", [](const Row& a) { return 0.005 * two_theta_of(a); }, 2e-6)},
+      {"Shp1_of_profile_11_below_90_degrees", Kind::Xray, Split_Pseudo_Voigt, {{"!  Pref1", 3, 1, "0.02000"}},
+       column_is("HwL", [](const Row& a) { return std::sqrt(a["HwL"] * a["HwL"] + 0.02 / (tan_theta(a) * tan_theta(a))); }, 1e-3)},
+      {"Shp2_of_profile_11_of_a_pattern_below_90_degrees", Kind::Xray, Split_Pseudo_Voigt, {{"!  Pref1", 3, 3, "0.02000"}},
+       not_used("Shp2")},
+  };
+}
+
+// The 2001 points of a background file: the scattering variable itself.
+std::string background_file() {
+  std::ostringstream out;
+  out << "background file\n";
+  for (int i = 0; i < 2001; ++i) out << " " << 20.0 + 0.02 * i << "\n";
+  return out.str();
+}
+
+// Each background model other than the polynomial and the points: the stored
+// profile of a file with its scale, offset and abscissa transform (Nba 1),
+// the damped sines (Nba -1), the terms of the 12-coefficient polynomial, the
+// cosine series and the Chebyshev polynomials, the cubic spline through
+// points (Nba -6 and below), and the window of Fourier filtering.
+std::vector<Change> background_model_changes() {
+  const std::vector<std::pair<std::string, std::string>> file{{"obs.bac", background_file()}};
+  const Edits stored{{"!Job", 1, 3, "1"},
+                     {"!   Background", 1, Whole, "  1.0 0.0 0.0 0.0"},
+                     {"!   Background", 2, Whole, "  0.0 0.0 0.0 0.0"}};
+  const Edits debye{{"!Job", 1, 3, "-1"},
+                    {"!   Background", 2, Insert,
+                     "  0.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0\n  2.5 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0"}};
+  const auto q_of = [](double x) { return 4.0 * std::numbers::pi * std::sin(0.5 * x * Degree) / Lambda1; };
+  const auto damped = [=](double a, double r) {
+    return [=](double x) { return a * std::sin(q_of(x) * r) / (q_of(x) * r); };
+  };
+  const Edits twelve{{"!Job", 1, 3, "-3"}, {"!   Background", 2, Insert, "  0.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0"}};
+  const Edits cosines{{"!Job", 1, 3, "-4"}, {"!   Background", 2, Insert, "  0.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0\n!"}};
+  const Edits chebyshev{{"!Job", 1, 3, "-5"},
+                        {"!   Background", 2, Insert, "  0.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0\n!\n!"}};
+  const std::vector<double> xs{20, 30, 40, 50, 60, 65}, ys{100, 150, 120, 180, 130, 140};
+  const Edits spline{{"!Job", 1, 3, "-6"},
+                     {"!     Thmin", 1, Insert,
+                      "   20.0  100.0  0.0\n   30.0  150.0  0.0\n   40.0  120.0  0.0\n   50.0  180.0  0.0\n   60.0  130.0  0.0\n"
+                      "   65.0  140.0  0.0"},
+                     {"!   Background", 1, Remove, ""},
+                     {"!   Background", 1, Remove, ""}};
+  const Edits fourier{{"!Job", 1, 3, "-2"}, {"!   Background", 1, Whole, "  20.0"}, {"!   Background", 2, Remove, ""}};
+  return {
+      {"scale_of_a_background_file", Kind::Xray, stored, {{"!   Background", 1, 1, "2.0"}},
+       background_changes_by([](double x) { return x; }), false, {}, file},
+      {"offset_of_a_background_file", Kind::Xray, stored, {{"!   Background", 1, 2, "5.0"}}, background_rises_by(5.0), false,
+       {}, file},
+      {"abscissa_scale_of_a_background_file", Kind::Xray, stored, {{"!   Background", 1, 3, "0.1"}},
+       background_changes_by([](double x) { return 0.1 * x; }), false, {}, file},
+      {"abscissa_shift_of_a_background_file", Kind::Xray, stored, {{"!   Background", 1, 4, "3.0"}}, background_rises_by(3.0),
+       false, {}, file},
+      {"amplitude_of_a_damped_sine", Kind::Xray, debye, {{"!   Background", 3, 1, "50.0"}},
+       background_changes_by(damped(50.0, 2.5)), false, {}, file},
+      {"distance_of_a_damped_sine", Kind::Xray, joined(debye, {{"!   Background", 3, 1, "50.0"}}), {{"!   Background", 5, 1, "3.0"}},
+       background_changes_by([=](double x) { return damped(50.0, 3.0)(x) - damped(50.0, 2.5)(x); })},
+      {"amplitude_of_a_damped_sine_of_no_distance", Kind::Xray, joined(debye, {{"!   Background", 5, 1, "0.0"}}),
+       {{"!   Background", 3, 1, "50.0"}}, background_rises_by(50.0)},
+      {"inverse_term_of_the_12_coefficient_polynomial", Kind::Xray, twelve, {{"!   Background", 3, 4, "400.0"}},
+       background_changes_by([](double x) { return 400.0 / x; })},
+      {"sixth_power_of_the_12_coefficient_polynomial", Kind::Xray, twelve, {{"!   Background", 3, 1, "500.0"}},
+       background_changes_by([](double x) { return 500.0 * std::pow(x / 40.0 - 1.0, 6); })},
+      {"first_cosine_of_the_Fourier_series", Kind::Xray, cosines, {{"!   Background", 1, 2, "25.0"}},
+       background_changes_by([](double x) { return 20.0 * std::cos(x * Degree); })},
+      {"third_cosine_of_the_Fourier_series", Kind::Xray, cosines, {{"!   Background", 1, 4, "21.0"}},
+       background_changes_by([](double x) { return 20.0 * std::cos(3.0 * x * Degree); })},
+      {"second_Chebyshev_polynomial", Kind::Xray, chebyshev, {{"!   Background", 1, 3, "22.0"}},
+       background_changes_by([](double x) {
+         const double t = (x - 40.0) / 20.0;
+         return 20.0 * (2.0 * t * t - 1.0);
+       })},
+      {"height_of_a_point_of_the_spline", Kind::Xray, spline, {{"!     Thmin", 4, 2, "160.0"}},
+       background_changes_by([=](double x) {
+         std::vector<double> unit(xs.size(), 0.0);
+         unit[2] = 40.0;
+         return natural_spline(xs, unit, x);
+       })},
+      {"height_of_a_point_of_the_spline_refined", Kind::Xray, joined(spline, {{"!     Thmin", 4, 3, "11.00"}}),
+       {{"!NCY", 1, 1, "5"}}, refines_to("Bck_2_pat1", 120.0), true, {{"!     Thmin", 4, 2, "140.0"}}},
+      {"window_of_Fourier_filtering_of_a_calculated_pattern", Kind::Xray, fourier, {{"!   Background", 1, 1, "40.0"}},
+       not_used_here("Window"), false, {}, file},
+      {"window_of_Fourier_filtering", Kind::Xray, fourier, {{"!   Background", 1, 1, "100.0"}, {"!NCY", 1, 1, "2"}},
+       agreement_changes(), true, {}, file},
+  };
+}
+
+const std::vector<Change> Profile_Function_Changes = profile_function_changes();
+const std::vector<Change> Background_Model_Changes = background_model_changes();
+const std::vector<Change> Size_Changes = size_changes();
+const std::vector<Change> Strain_Changes = strain_changes();
+const std::vector<Change> Special_Reflection_Changes = special_reflection_changes();
+
 class ValueSweep : public ::testing::TestWithParam<Change> {};
 
 TEST_P(ValueSweep, ReachesWhatItStandsFor) {
@@ -1074,11 +1812,15 @@ TEST_P(ValueSweep, ReachesWhatItStandsFor) {
     profile << "flat background profile\n";
     for (int i = 0; i < 2001; ++i) profile << " 10.0\n";
   }
+  for (const auto& [name, content] : c.files) std::ofstream(suite_testing::scratch_file(name)) << content;
   Runs runs;
   // a refinement of the scene's own pattern, simulated with counting noise
   const auto as_run = [&](const std::string& text) {
     if (!c.refined) return text;
-    return edited(text, {{"!Job", 1, 1, c.kind == Kind::Neutron ? "1" : "0"}, {"!File names", 1, 1, "scene.sim"}});
+    Edits refinement = c.start;
+    refinement.push_back({"!Job", 1, 1, c.kind == Kind::Neutron ? "1" : "0"});
+    refinement.push_back({"!File names", 1, 1, "scene.sim"});
+    return edited(text, refinement);
   };
   if (c.refined) {
     const Output sim = run_job("scene", edited(scene, {{"!Nph", 1, 2, "1"}}), 0.0);
@@ -1115,5 +1857,10 @@ INSTANTIATE_TEST_SUITE_P(AtomLines, ValueSweep, ::testing::ValuesIn(Atom_Changes
 INSTANTIATE_TEST_SUITE_P(ProfileLines, ValueSweep, ::testing::ValuesIn(Profile_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(MicrostructureLines, ValueSweep, ::testing::ValuesIn(Microstructure_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(EnergyDispersive, ValueSweep, ::testing::ValuesIn(Energy_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(ProfileFunctions, ValueSweep, ::testing::ValuesIn(Profile_Function_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(BackgroundModels, ValueSweep, ::testing::ValuesIn(Background_Model_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(SizeModels, ValueSweep, ::testing::ValuesIn(Size_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(StrainModels, ValueSweep, ::testing::ValuesIn(Strain_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(SpecialReflections, ValueSweep, ::testing::ValuesIn(Special_Reflection_Changes), row_name);
 
 }  // namespace
