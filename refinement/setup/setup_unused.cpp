@@ -339,6 +339,8 @@ void List_Unused_Pattern_Values(int ip) {
   const int job = std::abs(pat.Job);
   if (job >= 2 && job != 4 && pat.Nba == 2 && pat.Nba_Sign < 0)
     not_used("Window", &pat.Window_Fourier, "a calculated pattern has no residual to filter");
+  if (job >= 2 && job != 4 && pat.Cor == 2 && pat.Cor_Kind == 2)
+    not_used("Cor", &pat.Cor, "the correction function of kind 2 corrects observed intensities, which a calculated pattern has not");
   if ((pat.Uni == 0 || pat.Uni == 2) && pat.Anm != 0 && !anomalous_counterpart(pat.Anm))
     not_used("Anm", &pat.Anm,
              pat.Anm == -1 ? "no pattern of the run is compared with this reference"

@@ -1795,6 +1795,214 @@ std::vector<Change> background_model_changes() {
 
 const std::vector<Change> Profile_Function_Changes = profile_function_changes();
 const std::vector<Change> Background_Model_Changes = background_model_changes();
+// A file that the changed run writes holds the text more often than the
+// same file of the base run (0 when the base run writes none).
+Check file_holds_more(const std::string& name, const std::string& text) {
+  return [=](const Runs& r) {
+    const auto count = [&text](const std::string& content) {
+      std::size_t n = 0;
+      for (auto at = content.find(text); at != std::string::npos; at = content.find(text, at + 1)) ++n;
+      return n;
+    };
+    ASSERT_NE(r.changed.files.find("changed" + name + " "), std::string::npos) << r.changed.files;
+    const bool base = r.base.files.find("base" + name + " ") != std::string::npos;
+    EXPECT_GT(count(Scratch("changed" + name)), base ? count(Scratch("base" + name)) : 0) << text;
+  };
+}
+
+// The second control line of a phase (More 1), all its values 0.
+const Edits More_Line{{"!Nat", 1, 10, "1"}, {"!Nat", 1, Insert, "!Jvi Jdi Hel Sol Mom Ter  N_Domains\n   0   0   0   0   0   0   0"}};
+// The bond-valence lines of a phase whose second line asks for distances
+// (Jdi 3 or 4), without and with the valence sums of its ions.
+const std::string Distance_Lines = "  3.2 20.0";
+const std::string Valence_Lines = "  3.2 20.0 BVS\n  2 1 0.0\n  PB+2 S+6\n  O-2";
+
+// The values of the second control line of a phase and the species of its
+// atoms: the output files Jvi and Jdi ask for, and the values a nuclear phase
+// of a powder pattern does not use.
+std::vector<Change> second_line_changes() {
+  const auto jdi = [](const std::string& lines) { return joined(More_Line, {{"! Pr1", 1, Insert, lines}}); };
+  Edits valences = jdi(Valence_Lines);
+  for (const auto& [atom, species] : {std::pair{"Pb ", "1"}, std::pair{"S ", "2"}, std::pair{"O1 ", "3"}, std::pair{"O2 ", "3"},
+                                       std::pair{"O3 ", "3"}})
+    valences.push_back({atom, 0, 11, species});
+  valences.push_back({"!Jvi", 1, 2, "3"});
+  return {
+      {"Jvi_of_a_structure_drawing_file", Kind::Xray, More_Line, {{"!Jvi", 1, 1, "1"}}, file_holds("1.sch", "ATOM Pb ")},
+      {"Jvi_of_a_STRUPLO_file", Kind::Xray, More_Line, {{"!Jvi", 1, 1, "2"}}, file_holds("1.sch", "SPGR P n m a")},
+      {"Jvi_of_no_output", Kind::Xray, More_Line, {{"!Jvi", 1, 1, "3"}}, not_used("Jvi")},
+      {"Jvi_of_size_files_without_a_resolution_file", Kind::Xray, More_Line, {{"!Jvi", 1, 1, "5"}}, not_used("Jvi")},
+      {"Jvi_of_clusters_of_a_crystal_phase", Kind::Xray, More_Line, {{"!Jvi", 1, 1, "11"}}, not_used("Jvi")},
+      {"Jdi_of_an_atom_file", Kind::Xray, More_Line, {{"!Jvi", 1, 2, "1"}}, file_holds("1.atm", "Pb")},
+      {"Jdi_of_a_multiple_cell", Kind::Xray, More_Line,
+       {{"!Jvi", 1, 2, "2"}, {"O3 ", 1, Insert, "  1.0 0.0 0.0 0.0\n  0.0 1.0 0.0 0.0\n  0.0 0.0 2.0 0.0"}},
+       listing_holds(" => Transformation Matrix for Multiple Cell coordinate calculations: ")},
+      {"Jdi_of_distances_and_restraints", Kind::Xray, More_Line, {{"!Jvi", 1, 2, "3"}, {"! Pr1", 1, Insert, Distance_Lines}},
+       both(file_holds("_1.dis", "( Pb   )-( O1   ): 2.61368"), files_hold("LATX_Restraints_1.tpcr"))},
+      {"Jdi_of_distances_not_listed", Kind::Xray, More_Line, {{"!Jvi", 1, 2, "4"}, {"! Pr1", 1, Insert, Distance_Lines}},
+       [](const Runs& r) {
+         ASSERT_NE(r.changed.files.find("changed_1.dis "), std::string::npos) << r.changed.files;
+         EXPECT_EQ(Scratch("changed_1.dis").find("( Pb   )-( O1   )"), std::string::npos);
+       }},
+      {"Spc_of_the_ion_of_an_atom", Kind::Xray, valences, {{"S ", 0, 11, "1"}}, file_holds_more("_1.dis", "Valence:    2.000")},
+      {"Spc_of_an_atom_of_no_valence_sum", Kind::Xray, {}, {{"Pb ", 0, 11, "1"}}, not_used("Spc of atom Pb")},
+      {"Hel_of_a_crystal_phase", Kind::Xray, More_Line, {{"!Jvi", 1, 3, "1"}}, not_used("Hel")},
+      {"Sol_other_than_1", Kind::Xray, More_Line, {{"!Jvi", 1, 4, "2"}}, not_used("Sol")},
+      {"Mom_of_a_crystal_phase", Kind::Xray, More_Line, {{"!Jvi", 1, 5, "2"}}, not_used("Mom")},
+      {"Ter", Kind::Xray, More_Line, {{"!Jvi", 1, 6, "1"}}, not_used("Ter")},
+      {"N_Domains_of_a_powder_pattern", Kind::Xray, More_Line, {{"!Jvi", 1, 7, "2"}}, not_used("N_Domains")},
+  };
+}
+
+// The peak-shift lines of a phase (Sol 1) of model ModS, with the lines of
+// the model after them.
+Edits shift_scene(int model, const std::string& lines = "") {
+  Edits e = joined(More_Line, {{"!Jvi", 1, 4, "1"}});
+  e.push_back({"!  Pref1", 2, Insert, "  0.0 0.0 0.0 " + std::to_string(model) + "\n  0.0 0.0 0.0" + (lines.empty() ? "" : "\n" + lines)});
+  return e;
+}
+
+// The factor U = 2 d^2 tan(theta) 10^-2 of the anisotropic shifts of a
+// reflection of the calculated-profile file, at its own wavelength.
+double shift_factor(const Tick& t, double d) {
+  const double theta = std::asin((t.wavelength == 1 ? Lambda1 : Lambda2) / (2.0 * d));
+  return 2.0 * d * d * std::tan(theta) * 1.0e-2;
+}
+
+// Each peak-shift model: along and across an axis, the conditions on h, k, l
+// and the quadratic and quartic forms of each Laue class, against their
+// formulas; the values no model takes.
+std::vector<Change> shift_changes() {
+  const auto cos_c = [](const Tick& t, double d) { return std::abs(t.l) / Cell_C * d; };
+  const std::string conditions = "  1 0 0 2 0  0.0 0.0\n  0 1 0 2 1  0.0 0.0\n  0 0 0 0 0  0.0 0.0";
+  // the shift of the conditions: h even and not 0, else, for h odd, k odd; h or k 0 stops the search
+  const auto condition_shift = [](double first, double second) {
+    return [=](const Tick& t, double d) {
+      if (t.h == 0) return t.x;
+      if (!odd(t.h)) return t.x + shift_factor(t, d) * first;
+      if (t.k == 0) return t.x;
+      return t.x + (odd(t.k) ? shift_factor(t, d) * second : 0.0);
+    };
+  };
+  std::vector<Change> rows{
+      {"Shift1_along_an_axis", Kind::Xray, shift_scene(1, "  0.0 0.0 1.0"), {{"!  Pref1", 3, 1, "0.1"}},
+       ticks_at([=](const Tick& t, double d) { return t.x + 0.1 * cos_c(t, d); })},
+      {"Shift1_across_an_axis", Kind::Xray, shift_scene(-1, "  0.0 0.0 1.0"), {{"!  Pref1", 3, 1, "0.1"}},
+       ticks_at([=](const Tick& t, double d) { return t.x + 0.1 * std::sqrt(std::abs(1.0 - cos_c(t, d) * cos_c(t, d))); })},
+      {"Shift_par_of_the_first_condition", Kind::Xray, shift_scene(-3, conditions), {{"!  Pref1", 5, 6, "0.5"}},
+       ticks_at(condition_shift(0.5, 0.0))},
+      {"Shift_par_of_the_second_condition", Kind::Xray, shift_scene(-3, conditions), {{"!  Pref1", 6, 6, "0.3"}},
+       ticks_at(condition_shift(0.0, 0.3))},
+      {"Shift_par_of_a_condition_not_tried", Kind::Xray, shift_scene(-3, conditions), {{"!  Pref1", 7, 6, "0.2"}},
+       not_used("Shift-par of condition 3")},
+      {"Shift1_without_a_shift_model", Kind::Xray, shift_scene(0), {{"!  Pref1", 3, 1, "0.1"}}, not_used("Shift1")},
+      {"Shift1_of_the_shift_model_2", Kind::Xray, shift_scene(2), {{"!  Pref1", 3, 1, "0.1"}}, not_used("Shift1")},
+      {"Shift2", Kind::Xray, shift_scene(1, "  0.0 0.0 1.0"), {{"!  Pref1", 3, 2, "0.1"}}, not_used("Shift2")},
+      {"Shift3", Kind::Xray, shift_scene(1, "  0.0 0.0 1.0"), {{"!  Pref1", 3, 3, "0.1"}}, not_used("Shift3")},
+  };
+  // the forms of each Laue class: quadratic and quartic coefficients, each its own value
+  const std::vector<std::tuple<int, std::vector<int>, std::vector<int>>> forms{
+      {1, {6}, {5, 5, 5}}, {2, {4}, {5, 4}}, {-2, {4}, {5, 4}}, {3, {3}, {6}}, {4, {2}, {4}},  {5, {2}, {4}},
+      {6, {2}, {4}},       {7, {2}, {4}},    {8, {2}, {3}},     {12, {2}, {3}}, {13, {1}, {2}}, {14, {1}, {2}}};
+  for (const auto& [laue, quadratic, quartic] : forms) {
+    const int model = laue == -2 ? -102 : 100 + laue;
+    std::vector<double> d2{0.02, 0.015, 0.01, 0.005, 0.004, 0.003}, d4;
+    for (int i = 1; i <= 15; ++i) d4.push_back(0.0005 * i);
+    d2.resize(quadratic_monomials(laue, 1, 1, 1).size());
+    d4.resize(quartic_monomials(laue, 1, 1, 1).size());
+    std::vector<int> counts = quadratic;
+    counts.insert(counts.end(), quartic.begin(), quartic.end());
+    std::vector<double> values = d2;
+    values.resize(static_cast<std::size_t>(quadratic[0]), 0.0);
+    values.insert(values.end(), d4.begin(), d4.end());
+    rows.push_back({"shift_form_of_ModS_" + std::string(model < 0 ? "minus_" : "") + std::to_string(std::abs(model)), Kind::Xray,
+                    shift_scene(model, value_lines(counts, {})), value_line_edits("!  Pref1", 5, counts, values),
+                    ticks_at([=](const Tick& t, double d) {
+                      return t.x + shift_factor(t, d) * (dot(d2, quadratic_monomials(laue, t.h, t.k, t.l)) +
+                                                         dot(d4, quartic_monomials(laue, t.h, t.k, t.l)));
+                    })});
+  }
+  return rows;
+}
+
+// The direction cosine squared of a reflection to the axis a or c.
+double cos2_to_a(const Row& a) {
+  const double h = a.h / Cell_A;
+  return h * h * (1.0 / m_of(a));
+}
+
+// The multi-axial preferred orientation (Nor 2 and 3): one axis as the
+// single-axis model, the mean of the axes weighted by their fractions, the integration
+// of the March-Dollase-Wright model, and the values these models replace.
+std::vector<Change> orientation_changes() {
+  const auto axes = [](int nor, const std::string& steps, const std::string& lines, int n) {
+    return Edits{{"!Job", 1, 6, std::to_string(nor)}, {"!  Pref1", 2, Insert, "  " + std::to_string(n) + " " + steps + "\n" + lines}};
+  };
+  const std::string two = "  0.0 0.0 1.0  1.2 0.0  0.6 0.0\n  1.0 0.0 0.0  1.5 0.0  0.4 0.0";
+  const std::string one = "  0.0 0.0 1.0  1.2 0.0  1.0 0.0";
+  const auto md = [](double r, double c2) { return std::pow(r * r * c2 + (1.0 - c2) / r, -1.5); };
+  return {
+      {"one_axis_of_the_multi_axial_model", Kind::Xray, {}, axes(2, "0", one, 1), same_as({{"!Job", 1, 6, "1"}, {"!  Pref1", 1, 1, "1.20000"}})},
+      {"MD_r_of_the_second_axis", Kind::Xray, axes(2, "0", two, 2), {{"!  Pref1", 5, 4, "1.8"}},
+       both(column_is("CORR", [=](const Row& a) { return 0.6 * md(1.2, cos2_to_c(a)) + 0.4 * md(1.8, cos2_to_a(a)); }, 2e-6),
+            listing_holds("  1.00  0.00  0.00      1.8000      0.0000      0.4000      0.0000"))},
+      {"Fraction_of_the_first_axis", Kind::Xray, axes(2, "0", two, 2), {{"!  Pref1", 4, 6, "0.8"}},
+       column_is("CORR", [=](const Row& a) { return (0.8 * md(1.2, cos2_to_c(a)) + 0.4 * md(1.5, cos2_to_a(a))) / 1.2; }, 2e-6)},
+      {"Pref1_of_the_multi_axial_model", Kind::Xray, axes(2, "0", one, 1), {{"!  Pref1", 1, 1, "1.50000"}}, not_used("Pref1")},
+      {"Pref2_of_the_multi_axial_model", Kind::Xray, axes(2, "0", one, 1), {{"!  Pref1", 1, 2, "0.30000"}}, not_used("Pref2")},
+      {"Pr1_of_the_multi_axial_model", Kind::Xray, axes(2, "0", one, 1), {{"! Pr1", 1, 1, "1.000"}}, not_used("Pr1")},
+      {"N_Int_steps_of_the_March_Dollase_model", Kind::Xray, axes(2, "0", one, 1), {{"!  Pref1", 3, 2, "7"}},
+       not_used("N_Int_steps")},
+      {"N_Int_steps_of_the_March_Dollase_Wright_model", Kind::Xray, axes(3, "10", one, 1), {{"!  Pref1", 3, 2, "30"}},
+       column_changes("CORR")},
+      {"N_Int_steps_0_of_the_March_Dollase_Wright_model_as_20", Kind::Xray, axes(3, "20", one, 1), {{"!  Pref1", 3, 2, "0"}},
+       same_as_base()},
+      {"MD_r_of_the_March_Dollase_Wright_model", Kind::Xray, axes(3, "20", one, 1), {{"!  Pref1", 4, 4, "1.5"}},
+       column_changes("CORR")},
+  };
+}
+
+// The operators without the centre of symmetry: the reflections that the
+// glides of P n m a extinguish appear in the calculated-profile file.
+Check acentric() {
+  return [](const Runs& r) {
+    EXPECT_GT(r.changed.ticks.size(), r.base.ticks.size());
+    EXPECT_GT(largest_change(r.base, r.changed), 1.0);
+  };
+}
+
+// The operators of P n m a given in the two explicit forms of Isy, and the
+// intensity corrections of a correction file (Cor).
+std::vector<Change> symmetry_and_correction_changes() {
+  const std::string numeric =
+      "  4  2  3  0\n  1 0 0 0.0  0 1 0 0.0  0 0 1 0.0\n -1 0 0 0.5  0 -1 0 0.0  0 0 1 0.5\n"
+      " -1 0 0 0.0  0 1 0 0.5  0 0 -1 0.0\n  1 0 0 0.5  0 -1 0 0.5  0 0 -1 0.5";
+  const std::string text = "  4  2  3  0\n SYMM x,y,z\n SYMM -x+1/2,-y,z+1/2\n SYMM -x,y+1/2,-z\n SYMM x+1/2,-y+1/2,-z+1/2";
+  const std::string table = "correction table\n 10.0 1.0\n 70.0 2.2\n";
+  return {
+      {"Isy_numeric_operators", Kind::Xray, {}, {{"!Nat", 1, 5, "1"}, {"P n m a", 0, Insert, numeric}}, same_as_base()},
+      {"Cen_of_numeric_operators", Kind::Xray, {{"!Nat", 1, 5, "1"}, {"P n m a", 0, Insert, numeric}}, {{"P n m a", 1, 2, "1"}},
+       acentric()},
+      {"Isy_operators_as_text", Kind::Xray, {}, {{"!Nat", 1, 5, "-1"}, {"P n m a", 0, Insert, text}}, same_as_base()},
+      {"Cen_of_operators_as_text", Kind::Xray, {{"!Nat", 1, 5, "-1"}, {"P n m a", 0, Insert, text}},
+       {{"P n m a", 1, 2, "1"}}, acentric()},
+      {"Cor_table_of_intensity_corrections", Kind::Xray, {}, {{"!Job", 1, 12, "1"}},
+       ratio_is("CORR", [](const Row& a) { return 1.0 + 0.02 * (two_theta_of(a) - 10.0); }, 2e-5), false, {},
+       {{"cor.cor", table}}},
+      {"Cor_function_of_intensity_corrections", Kind::Xray, {}, {{"!Job", 1, 12, "2"}},
+       ratio_is("CORR", [](const Row& a) { return 0.5 + 0.02 * two_theta_of(a); }, 2e-5), false, {},
+       {{"cor.cor", "correction function\n 1 1 2\n 0.5 0.02\n"}}},
+      {"Cor_of_observed_intensities_of_a_calculated_pattern", Kind::Xray, {}, {{"!Job", 1, 12, "2"}}, not_used("Cor"), false, {},
+       {{"cor.cor", "correction function\n 2 1 2\n 0.5 0.01 0.02 0.001\n"}}},
+      {"Cor_of_observed_intensities", Kind::Xray, {}, {{"!Job", 1, 12, "2"}}, agreement_changes(), true, {},
+       {{"cor.cor", "correction function\n 2 1 2\n 0.5 0.01 0.02 0.001\n"}}},
+  };
+}
+
+const std::vector<Change> Second_Line_Changes = second_line_changes();
+const std::vector<Change> Shift_Changes = shift_changes();
+const std::vector<Change> Orientation_Changes = orientation_changes();
+const std::vector<Change> Symmetry_And_Correction_Changes = symmetry_and_correction_changes();
 const std::vector<Change> Size_Changes = size_changes();
 const std::vector<Change> Strain_Changes = strain_changes();
 const std::vector<Change> Special_Reflection_Changes = special_reflection_changes();
@@ -1859,6 +2067,10 @@ INSTANTIATE_TEST_SUITE_P(MicrostructureLines, ValueSweep, ::testing::ValuesIn(Mi
 INSTANTIATE_TEST_SUITE_P(EnergyDispersive, ValueSweep, ::testing::ValuesIn(Energy_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(ProfileFunctions, ValueSweep, ::testing::ValuesIn(Profile_Function_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(BackgroundModels, ValueSweep, ::testing::ValuesIn(Background_Model_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(SecondPhaseLine, ValueSweep, ::testing::ValuesIn(Second_Line_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(PeakShifts, ValueSweep, ::testing::ValuesIn(Shift_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(MultiAxialOrientation, ValueSweep, ::testing::ValuesIn(Orientation_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(SymmetryAndCorrections, ValueSweep, ::testing::ValuesIn(Symmetry_And_Correction_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(SizeModels, ValueSweep, ::testing::ValuesIn(Size_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(StrainModels, ValueSweep, ::testing::ValuesIn(Strain_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(SpecialReflections, ValueSweep, ::testing::ValuesIn(Special_Reflection_Changes), row_name);
