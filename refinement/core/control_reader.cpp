@@ -540,6 +540,7 @@ bool read_job_lines() {
     job.Ias_In_File = job.Ias;
     job.Opt = opt == 1;
     job.Aut = aut == 1;
+    same_origin(&job.Opt, &opt);
     if (p1.Uni == 10 && job.Cry == 0) job.Cry = 1;
     set_shift_form(1);
     if (p1.Iwg == 3 && !read_weighting_lines(1, 0.1f)) return false;
@@ -549,6 +550,7 @@ bool read_job_lines() {
     job.Ias_In_File = job.Ias;
     job.Opt = opt == 1;
     job.Aut = aut == 1;
+    same_origin(&job.Opt, &opt);
     for (int p = 1; p <= rd::NUM_PATT; ++p) {
       Pattern_Type& pat = Patterns(p);
       int integrated = 0;

@@ -2003,6 +2003,144 @@ const std::vector<Change> Second_Line_Changes = second_line_changes();
 const std::vector<Change> Shift_Changes = shift_changes();
 const std::vector<Change> Orientation_Changes = orientation_changes();
 const std::vector<Change> Symmetry_And_Correction_Changes = symmetry_and_correction_changes();
+// The number of times a text occurs in another.
+std::size_t occurrences(const std::string& text, const std::string& in) {
+  std::size_t n = 0;
+  for (auto at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) ++n;
+  return n;
+}
+
+// The changed run's text (listing or screen) holds the text fewer or more times than the base run's.
+Check fewer_in(std::string Output::*what, const std::string& text) {
+  return [=](const Runs& r) { EXPECT_LT(occurrences(text, r.changed.*what), occurrences(text, r.base.*what)) << text; };
+}
+Check more_in(std::string Output::*what, const std::string& text) {
+  return [=](const Runs& r) { EXPECT_GT(occurrences(text, r.changed.*what), occurrences(text, r.base.*what)) << text; };
+}
+
+// A refined value of the changed run differs from that of the base run by
+// more than the amount.
+Check refined_moves(const std::string& name, double amount) {
+  return [=](const Runs& r) {
+    const double b = Refined(r.base.listing, name), c = Refined(r.changed.listing, name);
+    ASSERT_LT(b, 1e29) << r.base.listing;
+    ASSERT_LT(c, 1e29) << r.changed.listing;
+    EXPECT_GT(std::abs(c - b), amount) << name << " " << b << " " << c;
+  };
+}
+
+// The controls of the refinement, each changed alone in a refinement of the
+// pattern that the scene simulates, from a start off the simulated model:
+// the relaxation factors against the shift of one cycle, the convergence,
+// the ordering of the reflections, the optimised cycles, the short
+// listing, the limits, a linear restraint, distance and angle restraints,
+// the correlation listings and the analysis; the automatic constraints and
+// the controls that a calculated pattern does not take.
+std::vector<Change> refinement_control_changes() {
+  const Edits scale{{"!  Scale", 2, 1, "11.00"}};
+  const Edits start_scale{{"!  Scale", 1, 1, "0.0012"}};
+  const Edits scale_and_bov{{"!  Scale", 2, 1, "11.00"}, {"!  Scale", 2, 3, "21.00"}};
+  const Edits x_of_o1{{"O1 ", 1, 1, "11.00"}}, start_o1{{"O1 ", 0, 3, "-0.09400"}};
+  const auto at_end = [](const std::string& lines) { return Edit{"!  Pref1", 2, Insert, lines}; };
+  return {
+      {"R_at_relaxation_of_an_atom_coordinate", Kind::Xray, {{"Pb ", 1, 1, "11.00"}}, {{"!NCY", 1, 3, "0.50"}},
+       shift_scaled("X_Pb_ph1", 0.19, 0.5), true, {{"Pb ", 0, 3, "0.19000"}}},
+      {"R_an_relaxation_of_an_anisotropic_displacement", Kind::Xray,
+       {{"Pb ", 0, 10, "2"},
+        {"Pb ", 1, Insert, "  0.00100  0.00000  0.00000  0.00000  0.00000  0.00000\n  11.0 0.0 0.0 0.0 0.0 0.0"}},
+       {{"!NCY", 1, 4, "0.50"}}, shift_scaled("bet11_Pb_ph1", 0.003, 0.5), true, {{"Pb ", 2, 1, "0.00300"}}},
+      {"R_pr_relaxation_of_the_scale", Kind::Xray, scale, {{"!NCY", 1, 5, "0.50"}},
+       shift_scaled("Scale_ph1_pat1", 0.0012, 0.5), true, start_scale},
+      {"R_gl_relaxation_of_the_zero", Kind::Xray, {{"!  Zero", 1, 2, "11.0"}}, {{"!NCY", 1, 6, "0.50"}},
+       shift_scaled("Zero_pat1", 0.05, 0.5), true, {{"!  Zero", 1, 1, "0.05000"}}},
+      {"Eps_of_convergence", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "10"}}), {{"!NCY", 1, 2, "5.00"}},
+       listing_holds("Convergence reached at this CYCLE"), true, start_scale},
+      {"Ias_ordering_the_reflections_in_every_cycle", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "3"}}), {{"!Nph", 1, 3, "1"}},
+       more_in(&Output::screen, "Ordering reflections contributing"), true, start_scale},
+      {"Opt_optimised_cycles", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "3"}}), {{"!Nph", 1, 6, "1"}},
+       fewer_in(&Output::listing, "Bragg R-factor"), true, start_scale},
+      {"Sho_short_listing", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "3"}}), {{"!Mat", 1, 6, "1"}},
+       fewer_in(&Output::listing, "=> CYCLE"), true, start_scale},
+      {"Nre_limits_of_a_parameter", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "3"}}),
+       {{"!Nph", 1, 4, "1"}, at_end("!  Limits\n    1   0.0011   0.0013   0.0001   0  Scale")},
+       [](const Runs& r) { EXPECT_NEAR(Refined(r.changed.listing, "Scale_ph1_pat1"), 0.0011, 1e-9) << r.changed.listing; }, true,
+       start_scale},
+      {"NLI_linear_restraint", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "3"}}),
+       {{"!Mat", 1, 3, "1"}, at_end("!  linear restraints\nLinres1   1  0.0011  0.000001\n  1.0 1")},
+       [](const Runs& r) {
+         EXPECT_LT(std::abs(Refined(r.changed.listing, "Scale_ph1_pat1") - 0.0011),
+                   0.1 * std::abs(Refined(r.base.listing, "Scale_ph1_pat1") - 0.0011));
+       },
+       true, start_scale},
+      {"Dis_distance_restraint", Kind::Xray, joined(x_of_o1, {{"!NCY", 1, 1, "3"}}),
+       {{"!Nat", 1, 2, "1"}, at_end("!  Soft distance constraints\nPb   O1     1  0.0 0.0 0.0  3.50  0.01")},
+       both(refined_moves("X_O1_ph1", 0.003), listing_holds("Distance between Pb   and O1   is   3.5000")), true, start_o1},
+      {"Ang_angle_restraint", Kind::Xray, joined(x_of_o1, {{"!NCY", 1, 1, "3"}}),
+       {{"!Nat", 1, 3, "1"}, at_end("!  Soft angle constraints\nO1   Pb   S      1   1  0.0 0.0 0.0  0.0 0.0 0.0  60.0  0.01")},
+       refined_moves("X_O1_ph1", 1e-4), true, start_o1},
+      {"Mat_correlation_listing", Kind::Xray, joined(scale_and_bov, {{"!NCY", 1, 1, "2"}}), {{"!Mat", 1, 1, "1"}},
+       listing_holds(" -> Correlation of parameter: Scale_ph1_pat1"), true, start_scale},
+      {"Mat_diagonal_of_the_normal_matrix", Kind::Xray, joined(scale_and_bov, {{"!NCY", 1, 1, "2"}}), {{"!Mat", 1, 1, "2"}},
+       listing_holds(" => Diagonal of LSQ matrix before inversion at cycle:"), true, start_scale},
+      {"Ana_analysis_of_the_refinement", Kind::Xray, joined(scale_and_bov, {{"!NCY", 1, 1, "2"}}), {{"!Ipr", 1, 11, "1"}},
+       file_holds(".sum", "ANALYSIS OF THE REFINEMENT FOR PATTERN"), true, start_scale},
+      {"Aut_automatic_constraints", Kind::Xray, {{"!Nph", 1, 7, "0"}, {"!Mat", 1, 5, "1"}}, {{"!Nph", 1, 7, "1"}},
+       file_holds(".sym", "(Automatic Constraints)")},
+      {"R_at_of_a_calculation", Kind::Xray, {}, {{"!NCY", 1, 3, "0.50"}}, not_used("R_at")},
+      {"R_pr_of_a_calculation", Kind::Xray, {}, {{"!NCY", 1, 5, "0.50"}}, not_used("R_pr")},
+      {"Eps_of_a_calculation", Kind::Xray, {}, {{"!NCY", 1, 2, "5.00"}}, not_used_here("Eps")},
+      {"Ias_of_a_calculation", Kind::Xray, {}, {{"!Nph", 1, 3, "1"}}, not_used("Ias")},
+      {"Opt_of_a_calculation", Kind::Xray, {}, {{"!Nph", 1, 6, "1"}}, not_used("Opt")},
+      {"Sho_of_a_calculation", Kind::Xray, {}, {{"!Mat", 1, 6, "1"}}, not_used("Sho")},
+      {"Mat_of_a_calculation", Kind::Xray, {}, {{"!Mat", 1, 1, "1"}}, not_used("Mat")},
+      {"Ana_of_a_calculation", Kind::Xray, {}, {{"!Ipr", 1, 11, "1"}}, not_used("Ana")},
+      {"Dis_of_a_calculation", Kind::Xray, {},
+       {{"!Nat", 1, 2, "1"}, at_end("!  Soft distance constraints\nPb   O1     1  0.0 0.0 0.0  3.50  0.01")}, not_used("Dis")},
+  };
+}
+
+// Each output flag: the file it asks for, or the listing it changes.
+std::vector<Change> output_flag_changes() {
+  const auto flag = [](int field, const std::string& value) { return Edits{{"!Ipr", 1, field, value}}; };
+  const auto job = [](int field, const std::string& value) { return Edits{{"!Mat", 1, field, value}}; };
+  return {
+      {"Ipr_profile_listing", Kind::Xray, {}, flag(1, "1"), listing_holds("1 2THETA   YOBS    YCALC VARIANCE ")},
+      {"Ipr_phase_contribution_file", Kind::Xray, {}, flag(1, "2"), files_hold("changed1.sub")},
+      {"Ipr_profile_intensity_file", Kind::Xray, {}, flag(1, "-1"), files_hold("changed.spr")},
+      {"Ppl_line_printer_plot", Kind::Xray, {}, flag(2, "1"), not_used("Ppl")},
+      {"Ppl_background_file", Kind::Xray, {}, flag(2, "2"), file_holds(".bac", "Background of: obs")},
+      {"Ppl_difference_file", Kind::Xray, {}, flag(2, "3"), file_holds(".bac", "Difference of: changed")},
+      {"Ppl_difference_and_background_file", Kind::Xray, {}, flag(2, "4"), file_holds(".bac", "XYDATA")},
+      {"Ioc_no_reflection_listing", Kind::Xray, {}, flag(3, "0"), [](const Runs& r) { EXPECT_TRUE(r.changed.rows.empty()); }},
+      {"Ioc_reflections_of_the_second_wavelength", Kind::Xray, {}, flag(3, "2"), more_in(&Output::listing, "   2      ")},
+      {"Ls1_reflection_list", Kind::Xray, {}, flag(4, "1"), listing_holds(" => Print reflection list")},
+      {"Ls2_corrected_data", Kind::Xray, {}, flag(5, "1"), listing_holds(" Pattern from ")},
+      {"Ls3_merged_list_of_one_phase", Kind::Xray, {}, flag(6, "1"), not_used("Ls3")},
+      {"Prf_packed_profile_file", Kind::Xray, {}, flag(7, "1"),
+       [](const Runs& r) { EXPECT_EQ(Scratch("changed.prf").find('\t'), std::string::npos); }},
+      {"Prf_wave_file", Kind::Xray, {}, flag(7, "2"), file_holds(".prf", "IGOR")},
+      {"Prf_columns_with_phases", Kind::Xray, {}, flag(7, "-3"), file_holds(".prf", "\tBragg\t")},
+      {"Prf_plot_files", Kind::Xray, {}, flag(7, "4"), both(files_hold("changed.pl1"), files_hold("changed.pl2"))},
+      {"Prf_project_file", Kind::Xray, {}, flag(7, "7"), files_hold("changed.agr")},
+      {"Hkl_reflections_and_intensities", Kind::Xray, {}, flag(9, "1"), file_holds(".hkl", "Intensity    S.Factor")},
+      {"Hkl_reflections_and_widths", Kind::Xray, {}, flag(9, "2"), file_holds(".hkl", "sinT/lamb")},
+      {"Hkl_structure_factors", Kind::Xray, {}, flag(9, "3"), file_holds(".hkl", "Freal       Fimag")},
+      {"Hkl_squared_structure_factors", Kind::Xray, {}, flag(9, "5"), file_holds(".hkl", "Q(A-1)         F^2")},
+      {"Fou_Fourier_file", Kind::Xray, {}, flag(10, "1"), file_holds(".fou", " Phase no.:   1 PbSO4")},
+      {"Fou_structure_solution_file", Kind::Xray, {}, flag(10, "2"), files_hold("changed.ins")},
+      {"Fou_Fourier_template", Kind::Xray, {}, flag(10, "3"), files_hold("changed.inp")},
+      {"Fou_charge_flipping_files", Kind::Xray, {}, flag(10, "7"), files_hold("changed.spf")},
+      {"Pcr_control_file_written_again", Kind::Xray, {}, job(2, "1"), file_holds(".pcr", "!  Data for PHASE number:   1  ==> Current R_Bragg")},
+      {"Pcr_control_file_written_apart", Kind::Xray, {}, job(2, "2"), files_hold("changed.new")},
+      {"Rpa_parameter_file", Kind::Xray, {}, job(4, "1"), files_hold("changed.rpa")},
+      {"Rpa_parameter_and_save_files", Kind::Xray, {}, job(4, "2"), both(files_hold("changed.rpa"), files_hold("changed.sav"))},
+      {"Rpa_CIF_files", Kind::Xray, {}, job(4, "-1"), both(files_hold("changed.cif"), files_hold("changed.vesta"))},
+      {"Sym_symmetry_file", Kind::Xray, {}, job(5, "1"), file_holds(".sym", "Information on Atom")},
+  };
+}
+
+const std::vector<Change> Refinement_Control_Changes = refinement_control_changes();
+const std::vector<Change> Output_Flag_Changes = output_flag_changes();
 const std::vector<Change> Size_Changes = size_changes();
 const std::vector<Change> Strain_Changes = strain_changes();
 const std::vector<Change> Special_Reflection_Changes = special_reflection_changes();
@@ -2041,7 +2179,8 @@ TEST_P(ValueSweep, ReachesWhatItStandsFor) {
   runs.changed = run_job("changed", changed, lambda);
   runs.other = [&](const Edits& other) { return run_job("other", as_run(edited(scene, other)), lambda); };
   c.check(runs);
-  if (runs.changed.status != 0) return;
+  // (a refinement that starts off its model moves on in a further run)
+  if (runs.changed.status != 0 || !c.start.empty()) return;
   // the control file that the run writes (Pcr 1) reads again to the same pattern
   const Output written = run_job("written", edited(changed, {{"!Mat", 1, 2, "1"}}), lambda);
   ASSERT_EQ(written.status, 0) << written.screen;
@@ -2071,6 +2210,8 @@ INSTANTIATE_TEST_SUITE_P(SecondPhaseLine, ValueSweep, ::testing::ValuesIn(Second
 INSTANTIATE_TEST_SUITE_P(PeakShifts, ValueSweep, ::testing::ValuesIn(Shift_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(MultiAxialOrientation, ValueSweep, ::testing::ValuesIn(Orientation_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(SymmetryAndCorrections, ValueSweep, ::testing::ValuesIn(Symmetry_And_Correction_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(RefinementControls, ValueSweep, ::testing::ValuesIn(Refinement_Control_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(OutputFlags, ValueSweep, ::testing::ValuesIn(Output_Flag_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(SizeModels, ValueSweep, ::testing::ValuesIn(Size_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(StrainModels, ValueSweep, ::testing::ValuesIn(Strain_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(SpecialReflections, ValueSweep, ::testing::ValuesIn(Special_Reflection_Changes), row_name);
