@@ -16,10 +16,27 @@
 // The control file that each changed run writes reads again to the same
 // pattern.
 //
+// Further tables take every model of the lines that select one: each size
+// model (classes of reflections, needles and platelets, conditions on h, k,
+// l, the harmonics of each Laue class, the quadratic form) and each strain
+// model (the phenomenological ones, the quartic forms and harmonics of each
+// Laue class, the spread of the cell parameters) against its formula, the
+// values of a special reflection, the profile functions 0 to 3 against a
+// numerical profile (8) of the same shape, the side peaks of profile 4 and
+// the axial divergence of profile 12 against profile 7, each background
+// model against its formula (a stored file with its transform, damped sines,
+// the 12-term polynomial, cosine and Chebyshev series, the cubic spline), the
+// second control line of a phase and the species of its atoms, each peak-shift
+// model, the multi-axial preferred orientation, the explicit operators, the
+// intensity corrections, the controls of the refinement (the relaxation
+// factors against the shift of one cycle) and each output flag by the file
+// or listing it asks for.
+//
 // Each row of the tables is one value: the job it is changed in, the lines
 // that set the scene for it (in both runs), the change, and what must
-// follow. The jobs are calculations (no cycle); a few rows refine a pattern
-// that the program simulated from the scene.
+// follow. The jobs are calculations (no cycle); some rows refine a pattern
+// that the program simulated from the scene, from the scene itself or from a
+// start off it, and some give the runs further input files.
 
 #include "qvrun_test_support.h"
 
