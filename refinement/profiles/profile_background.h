@@ -7,8 +7,9 @@
 // of x), -1 the polynomial with damped-sine terms (amplitudes Bck_12..17,
 // distances Bck_18..23), +1 a stored profile with refinable scale Bck_0,
 // offset Bck_1 and abscissa transform x' = (1 + Bck_2) x + Bck_3, -2 Fourier
-// filtering, -4 cosine series, -5 Chebyshev series, and interpolated points
-// (heights in global slots 13 + j). Bck_m is global slot 14 + m.
+// filtering, -4 cosine series, -5 Chebyshev series, and points joined by
+// straight lines (Nba 2 and above) or by a cubic spline (Nba -6 and below),
+// their heights in global slots 13 + j. Bck_m is global slot 14 + m.
 #ifndef PROFILE_BACKGROUND_H
 #define PROFILE_BACKGROUND_H
 
