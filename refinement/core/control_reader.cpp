@@ -542,6 +542,7 @@ bool read_job_lines() {
     p1.Ste_In_File = p1.Ste;
     job.Opt = opt == 1;
     job.Aut = aut == 1;
+    same_origin(&job.Opt, &opt);
     if (p1.Uni == 10 && job.Cry == 0) job.Cry = 1;
     set_shift_form(1);
     if (p1.Iwg == 3 && !read_weighting_lines(1, 0.1f)) return false;
@@ -551,6 +552,7 @@ bool read_job_lines() {
     job.Ias_In_File = job.Ias;
     job.Opt = opt == 1;
     job.Aut = aut == 1;
+    same_origin(&job.Opt, &opt);
     for (int p = 1; p <= rd::NUM_PATT; ++p) {
       Pattern_Type& pat = Patterns(p);
       int integrated = 0;
@@ -1027,6 +1029,12 @@ float Shape1_As_Read(int k, int p, float in_file) {
 Given_Value Given_At(const void* item) {
   for (auto o = detail::Item_Origins.rbegin(); o != detail::Item_Origins.rend(); ++o)
     if (o->item == item) return {o->line, o->field, o->word};
+  return {};
+}
+
+Given_Value Given_First(const void* item) {
+  for (const auto& o : detail::Item_Origins)
+    if (o.item == item) return {o.line, o.field, o.word};
   return {};
 }
 

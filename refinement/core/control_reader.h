@@ -141,6 +141,10 @@ struct Given_Value {
   std::string Word;
 };
 Given_Value Given_At(const void* item);
+// The same for the first reading of the item, where a later line read the
+// item again in its place (the direction of preferred orientation that the
+// multi-axial lines replace).
+Given_Value Given_First(const void* item);
 
 // What the reading makes of a value that the file gives, by the rules that
 // complete or mark it, in the model as it stands: the Ls2 of pattern p (the

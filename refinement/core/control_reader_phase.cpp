@@ -462,8 +462,10 @@ void Read_Phase_Header(int k, int& Nat_Out) {
   if (iabs(ph.Jbt) != 1 && iabs(ph.Jbt) != 5) {
     ph.Ang = field3;
     ph.Mom_Restr = 0;
+    same_origin(&ph.Ang, &field3);
   } else {
     ph.Mom_Restr = field3;
+    same_origin(&ph.Mom_Restr, &field3);
   }
   if (iabs(ph.Jbt) == 3 && !read_hkl_file_names(k)) return;
   settle_patterns(k);

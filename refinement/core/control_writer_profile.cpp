@@ -3,6 +3,7 @@
 // widths, cell, orientation and asymmetry, second-wavelength widths, shape or
 // absorption, peak shifts, size and strain, TLS and special reflections.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -407,7 +408,10 @@ void write_profile_layout(int k, int n, const Phase_Pattern_Type& kp) {
   const resolution_file::Resolution_Type& irf = resolution_file::Resolution_Data(n);
   const latx::barray1<float>& v = kp.Prof_Par;
   const latx::barray1<float>& c = kp.Prof_Code;
-  const bool strains = ph.Str == 0 || ph.Str == 3 || (ph.Str == 1 && ph.Strain_Model == 0);
+  // Str1 to Str3 are slots 18 to 20 unless a set of strain lines gives them (Str 1, -1 or 4 of a Laue class)
+  const bool strain_set = (std::abs(ph.Str) == 1 || ph.Str == 4) &&
+                          ((ph.Strain_Model >= 1 && ph.Strain_Model <= 14) || ph.Strain_Model == -2);
+  const bool strains = !strain_set;
   const std::array<float, 6> str{strains ? v(18) : 0.0f, strains ? v(19) : 0.0f, strains ? v(20) : 0.0f,
                                  strains ? c(18) : 0.0f, strains ? c(19) : 0.0f, strains ? c(20) : 0.0f};
   const bool lorsiz = ph.Size_Model <= 14 && !(ph.Size_Model >= -9 && ph.Size_Model <= -2);

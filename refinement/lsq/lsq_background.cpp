@@ -11,6 +11,7 @@
 #include "control_model.h"
 #include "latx_math_general.h"
 #include "profile_arrays.h"
+#include "profile_background.h"
 #include "run_dimensions.h"
 #include "runtime_system.h"
 #include "work_arrays.h"
@@ -33,6 +34,8 @@ float coefficient(const Pattern_Type& pat, int j) { return pat.Glb_Par(14 + j); 
 // The scattering variables of the points of pattern p.
 std::span<const float> abscissae(int p, int npts) { return {&TXV(1, p), static_cast<std::size_t>(npts)}; }
 
+// The background of a list of points, linear between them (Nba 2 and above):
+// continued flat to Thmin and Thmax when the list does not reach them.
 void interpolate_points(int p) {
   const Pattern_Type& pat = Patterns(p);
   const int npts = pat.NPTS;
@@ -185,7 +188,8 @@ void polynomial(int p, bool debye) {
       if (q > 0.0f)
         for (int j = 1; j <= 6; ++j) {
           const float qr = q * B(17 + j);
-          if (qr != 0.0f) b += B(11 + j) * std::sin(qr) / qr;
+          // sin(qR)/(qR) tends to 1 as qR goes to 0
+          b += std::abs(qr) < 1.0e-4f ? B(11 + j) : B(11 + j) * std::sin(qr) / qr;
         }
     }
     bk[i] = b;
@@ -218,7 +222,9 @@ void Compute_Background(int p) {
   if (!profile_arrays::AllPoints(p)) return;
   const Pattern_Type& pat = Patterns(p);
   const int n = pat.Nba, s = sign_of(pat);
-  if (Bkg_Interp(p))
+  if (Bkg_Interp(p) && s == -1)
+    profile_background::Spline_Background(p);
+  else if (Bkg_Interp(p))
     interpolate_points(p);
   else if (n == 5 && s == -1)
     chebyshev(p);

@@ -20,7 +20,7 @@ namespace final_output {
 
 // Slots of the profile parameters of a phase in a pattern (Prof_Par).
 inline constexpr int Slot_Scale = 1;
-inline constexpr int Slot_X = 15, Slot_Y = 16, Slot_Shape1 = 17;
+inline constexpr int Slot_X = 15, Slot_Y = 16, Slot_Shape1 = 17, Slot_LorStr = 33;
 inline constexpr int Slot_Asy1 = 14, Slot_Asy2 = 35, Slot_Asy3 = 36, Slot_Asy4 = 37;
 inline constexpr int Slot_S_L = 41, Slot_D_L = 42;
 inline constexpr int Slot_Etar0 = 49, Slot_Xr = 50;

@@ -790,7 +790,8 @@ void Reflection_Step(int p, int o) {
     int i1 = 0, i2 = 0;
     window_points(p, xk - wl, xk + wr, i1, i2);
     switch (pp.Npr) {
-      case 5: case 11: case 12: pp.ETA = par(Slot_Shape1) + par(Slot_X) * v.x0; break;
+      // (with the Lorentzian share of the strain, as the profile takes it)
+      case 5: case 11: case 12: pp.ETA = par(Slot_Shape1) + par(Slot_X) * v.x0 + par(Slot_LorStr) * v.H; break;
       case 6: pp.ETA = par(Slot_Shape1) + 100.0f * par(Slot_X) / v.x0 + 1.0e4f * par(Slot_Y) / (v.x0 * v.x0); break;
       case 7: case 9: case 10:
         pp.ETA = work_arrays::GAM(r, p);

@@ -28,6 +28,53 @@ std::pair<int, int> region_points(int p, float low, float high) {
   return {std::max(profile_arrays::Point_Index(p, low), 1), std::min(profile_arrays::Point_Index(p, high), n)};
 }
 
+// The spline through the background points of a pattern (Nba -6 and below):
+// its knots, the background point whose height each knot takes, the first
+// point of the pattern on the spline, and for each background point the
+// second derivatives of the spline through its unit height alone. The spline
+// is linear in the heights, so that these unit splines are the derivatives of
+// the background by the heights. Made from the positions, which no cycle
+// changes, once per pattern.
+struct Point_Spline {
+  std::vector<float> knots;
+  std::vector<int> point;
+  int first = 1;
+  std::vector<std::vector<float>> unit_heights, unit_d2;
+  std::vector<float> made_from;  // the positions, Thmin, Thmax and the first point's abscissa it was made from
+};
+
+const Point_Spline& point_spline(int p) {
+  static std::vector<Point_Spline> splines(81);
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const int n = std::min(pat.Nba, cm::Max_Bck_Points);
+  std::vector<float> from{pat.Thmin, pat.Thmax, pat.Step, static_cast<float>(pat.NPTS)};
+  for (int k = 1; k <= n; ++k) from.push_back(pat.Bck_Pos(k));
+  Point_Spline& s = splines[static_cast<std::size_t>(p)];
+  if (s.made_from == from) return s;
+  s = Point_Spline{};
+  s.made_from = from;
+  for (int k = 1; k <= n; ++k) s.knots.push_back(pat.Bck_Pos(k)), s.point.push_back(k);
+  if (n >= 1 && pat.Thmax > s.knots.back()) s.knots.push_back(pat.Thmax), s.point.push_back(n);
+  if (n >= 1 && s.knots.front() > pat.Thmin && pat.NPTS >= 1) {
+    if (pat.ConstStep == 1) {
+      s.first = static_cast<int>((s.knots.front() - pat.Thmin) / pat.Step + 1.5f);
+    } else {
+      const std::span<const float> x(&wa::TXV(1, p), static_cast<std::size_t>(pat.NPTS));
+      s.first = latx_math_general::locate_r(x, pat.NPTS, s.knots.front());
+    }
+    s.first = std::max(s.first, 1);
+  }
+  const int m = static_cast<int>(s.knots.size());
+  for (int k = 1; k <= n; ++k) {
+    std::vector<float> y(static_cast<std::size_t>(m)), d2(static_cast<std::size_t>(m));
+    for (int j = 0; j < m; ++j) y[static_cast<std::size_t>(j)] = s.point[static_cast<std::size_t>(j)] == k ? 1.0f : 0.0f;
+    if (m >= 2) latx_math_general::spline(s.knots, y, m, 0.99e33f, 0.99e33f, d2);
+    s.unit_heights.push_back(std::move(y));
+    s.unit_d2.push_back(std::move(d2));
+  }
+  return s;
+}
+
 }  // namespace
 
 int Signed_Nba(int p) {
@@ -152,6 +199,18 @@ void Fourier_Filter_Background(int p, int n) {
   for (int i = 1; i <= pat.NPTS; ++i) wa::BK(i, p) += 2.0f * D(i);
 }
 
+void Spline_Background(int p) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const Point_Spline& s = point_spline(p);
+  const int m = static_cast<int>(s.knots.size());
+  if (m < 2) return;
+  std::vector<float> heights(static_cast<std::size_t>(m)), d2(static_cast<std::size_t>(m));
+  for (int j = 0; j < m; ++j) heights[static_cast<std::size_t>(j)] = pat.Glb_Par(13 + s.point[static_cast<std::size_t>(j)]);
+  latx_math_general::spline(s.knots, heights, m, 0.99e33f, 0.99e33f, d2);
+  for (int i = 1; i <= std::min(s.first, pat.NPTS); ++i) wa::BK(i, p) = heights[0];
+  for (int i = s.first; i <= pat.NPTS; ++i) latx_math_general::splint(s.knots, heights, d2, m, wa::TXV(i, p), wa::BK(i, p));
+}
+
 void Background_Derivatives(int i, int p, float x, Variable variable, Interval_State& state) {
   namespace pa = profile_arrays;
   const cm::Pattern_Type& pat = cm::Patterns(p);
@@ -165,7 +224,18 @@ void Background_Derivatives(int i, int p, float x, Variable variable, Interval_S
     if (n != 0) deriv[n - 1] += value;
   };
   if (pa::AllPoints(p)) {
-    if (pat.BkPoints) {
+    if (pat.BkPoints && pat.Nba_Sign < 0) {
+      const Point_Spline& s = point_spline(p);
+      const int m = static_cast<int>(s.knots.size());
+      if (m >= 2)
+        for (std::size_t k = 0; k < s.unit_d2.size(); ++k) {
+          const int n = num(14 + static_cast<int>(k));
+          if (n == 0) continue;
+          float weight = i < s.first ? (k == 0 ? 1.0f : 0.0f) : 0.0f;
+          if (i >= s.first) latx_math_general::splint(s.knots, s.unit_heights[k], s.unit_d2[k], m, x, weight);
+          add(n, weight);
+        }
+    } else if (pat.BkPoints) {
       if (i < state.last(p)) state.interval(p) = 1;
       int j = state.interval(p);
       if (j + 1 <= cm::Max_Bck_Points && pat.Bck_Pos(j + 1) < x && j + 2 <= cm::Max_Bck_Points) state.interval(p) = ++j;
@@ -196,13 +266,14 @@ void Background_Derivatives(int i, int p, float x, Variable variable, Interval_S
           if (variable == Variable::two_theta) Q = 12.566371f * std::sin(x / 114.59156f) / pat.Lambda(1);
           else if (variable == Variable::time_of_flight) Q = 6.2831853f * pat.Dtt1_Eff / x;
           else Q = 6.2831853f * x / pat.Dtt1_Eff;
+          // sin(qR)/(qR) and its derivative by R tend to 1 and 0 as qR goes to 0
           for (int j = 0; j <= 5; ++j) {
             const float qd = Q * par(14 + 18 + j);
-            add(bck(12 + j), std::sin(qd) / qd);
+            add(bck(12 + j), std::abs(qd) < 1.0e-4f ? 1.0f : std::sin(qd) / qd);
           }
           for (int j = 0; j <= 5; ++j) {
             const float d = par(14 + 18 + j), qd = Q * d;
-            add(bck(18 + j), par(14 + 12 + j) * (std::cos(qd) * qd - std::sin(qd)) / qd / d);
+            add(bck(18 + j), std::abs(qd) < 1.0e-4f ? 0.0f : par(14 + 12 + j) * (std::cos(qd) * qd - std::sin(qd)) / qd / d);
           }
         }
       }

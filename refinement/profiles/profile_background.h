@@ -7,8 +7,9 @@
 // of x), -1 the polynomial with damped-sine terms (amplitudes Bck_12..17,
 // distances Bck_18..23), +1 a stored profile with refinable scale Bck_0,
 // offset Bck_1 and abscissa transform x' = (1 + Bck_2) x + Bck_3, -2 Fourier
-// filtering, -4 cosine series, -5 Chebyshev series, and interpolated points
-// (heights in global slots 13 + j). Bck_m is global slot 14 + m.
+// filtering, -4 cosine series, -5 Chebyshev series, and points joined by
+// straight lines (Nba 2 and above) or by a cubic spline (Nba -6 and below),
+// their heights in global slots 13 + j. Bck_m is global slot 14 + m.
 #ifndef PROFILE_BACKGROUND_H
 #define PROFILE_BACKGROUND_H
 
@@ -40,6 +41,13 @@ void Fourier_Smooth(latx::barray1<float>& y, int n, float pts, int nmax);
 // 2 nn reals with the sign of the exponent isign.
 void Real_Fft(latx::barray1<float>& y, int n, int isign);
 void Complex_Fft(latx::barray1<float>& y, int nn, int isign);
+
+// The background of pattern p by the natural cubic spline through its points
+// (Nba -6 and below), written into BK: the knots are the points, with one more
+// at Thmax of the height of the last point when they end before it, and the
+// points of the pattern before the first knot, up to the one nearest to it,
+// take the height of the first point.
+void Spline_Background(int p);
 
 // The scattering variable of the routine family whose background
 // derivatives are formed: the forms of the series differ between them.

@@ -301,7 +301,10 @@ void pattern_io_options(int ip) {
     both("");
     both(format_line("(a,i3)", text, ip));
   }
-  if (cm::Job_Options.Nph == 1) pp.Ls3 = 0;
+  if (cm::Job_Options.Nph == 1) {
+    Not_Used("Ls3", &pp.Ls3, "a run of one phase has no merged reflection list");
+    pp.Ls3 = 0;
+  }
   if (pp.Ls3 != 0) out(" => Print merged reflection list");
   if (pp.Ls2 == 1) out(" => Print corrected data");
   if (std::abs(pp.Ls2) == 4) out(" => Plot pattern at each cycle");
@@ -452,7 +455,10 @@ void List_Io_Options() {
       const cm::Pattern_Type& pp = cm::Patterns(ip);
       if (pp.Int) continue;
       if (pp.Ipr != 0) out(" => Output Obs and Calc intensities on last cycle");
-      if (pp.Ppl == 1) out(" => Generate line printer plot");
+      if (pp.Ppl == 1) {
+        out(" => Generate line printer plot");
+        Not_Used("Ppl", &pp.Ppl, "the run draws no line-printer plot");
+      }
       if (pp.Ppl == 2) out(" => Generate bacground file *.bac");
       if (pp.Ppl == 3) out(" => Difference curve in file *.bac ");
       if (pp.Prf != 0) out(" => Generate file *.PRF for plot");
@@ -488,6 +494,24 @@ void List_Cycles() {
     out(format_line("(a,f5.2)", " => for lattice constants and propagation vectors: ", jo.R_gl));
   }
   if (std::abs(jo.Cry) < 2) out(format_line("(a,f6.1)", " => EPS-value for convergence: ", jo.Eps));
+  if (!calculated_pattern || jo.Cry != 0) return;
+  // the controls of the cycles, which a calculated pattern does not refine
+  const char* const nothing = "a calculated pattern refines nothing";
+  for (const auto& [name, factor] : {std::pair{"R_at", &jo.R_at}, std::pair{"R_an", &jo.R_an}, std::pair{"R_pr", &jo.R_pr},
+                                      std::pair{"R_gl", &jo.R_gl}})
+    if (*factor != 1.0f) Not_Used(name, factor, nothing);
+  Not_Used("Eps", &jo.Eps, "a calculated pattern takes one cycle");
+  Not_Used("Ias", &jo.Ias, "a calculated pattern takes one cycle");
+  Not_Used("Sho", &jo.Sho, "a calculated pattern takes one cycle");
+  Not_Used("Opt", &jo.Opt, "a calculated pattern takes one cycle");
+  Not_Used("Mat", &jo.Mat, nothing);
+  Not_Used("Nre", &jo.Nre, nothing);
+  Not_Used("NLI", &jo.NLI, nothing);
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) Not_Used("Ana", &cm::Patterns(ip).Ana, nothing);
+  for (int ph = 1; ph <= jo.Nph; ++ph) {
+    Not_Used("Dis", &cm::Phases(ph).Dis, nothing);
+    Not_Used("Ang", &cm::Phases(ph).Ang, nothing);
+  }
 }
 
 void List_Background_Points_And_Regions() {
@@ -600,7 +624,11 @@ void Preliminary_Calculations() {
   bool profile_read = false;
   for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     cm::Pattern_Type& pp = cm::Patterns(ip);
-    if (pp.Npr == 8 && !profile_read) {
+    // the profile of a pattern of profile 8, or of a phase that takes profile 8 in its pattern
+    bool numerical = pp.Npr == 8;
+    for (int ph = 1; ph <= cm::Job_Options.Nph; ++ph)
+      numerical = numerical || (cm::Phase_Patterns(ph, ip).Cont != 0 && cm::Phase_Patterns(ph, ip).Npr == 8);
+    if (numerical && !profile_read) {
       Read_Numerical_Profile(ip);
       profile_read = true;
     }

@@ -392,9 +392,11 @@ void Phase_Profiles(int ph) {
         out(format_line("(a,2i4)", " =>  March-Dollase multi-axial model for preferred orientation (naxes, NOrstp)", pp.naxes,
                         pp.N_Int_steps));
         out("!    Pref-hkl           MD-r   Code(MD-r)    Fraction  Code(Fract.)");
-        for (int a = 1; a <= std::min(pp.naxes, 4); ++a)
-          out(format_line("(3f6.2,4f12.4)", pp.PO_Axis(a, 1), pp.PO_Axis(a, 2), pp.PO_Axis(a, 3), pp.PO_Axis(a, 4),
-                          0.0f, pp.PO_Axis(a, 5), 0.0f));
+        for (int a = 1; a <= pp.naxes; ++a) {
+          const int md = 85 + 2 * (a - 1), fraction = md + 1;
+          out(format_line("(3f6.2,4f12.4)", pp.PO_Axis(1, a), pp.PO_Axis(2, a), pp.PO_Axis(3, a), pp.Prof_Par(md),
+                          pp.Prof_Code(md), pp.Prof_Par(fraction), pp.Prof_Code(fraction)));
+        }
       }
     }
     List_Phase_Codewords(ph, ip);

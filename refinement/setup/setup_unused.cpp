@@ -4,10 +4,12 @@
 // that the file gives other than 0, naming it, the field as the file writes
 // it with its line and field, and why, so that a value the user set does not
 // pass in silence.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "control_reader.h"
 #include "run_dimensions.h"
@@ -101,24 +103,86 @@ void energy_dispersive_values(const cm::Pattern_Type& pat) {
 bool takes_x(int npr, int uni) { return uni == 2 ? npr == 5 || npr == 7 : (npr >= 4 && npr <= 7) || npr == 11 || npr == 12; }
 bool takes_y(int npr, int uni) { return uni == 2 ? npr == 7 : npr == 4 || npr == 6 || npr == 7; }
 
-// The strain coefficients of the scale line that the phenomenological model
-// (Str 0) takes.
-int scale_line_strains(int model) {
+// The strain coefficients, from slot 18 (Str1, Str2 and Str3 of the scale
+// line, then the further ones), that the strain of a phase takes: the
+// phenomenological models (Str 0), the quartic forms (Str 1) and the
+// harmonics (Str 4) of a Laue class, and the spread of the cell parameters
+// (every other Str, and Str 1 outside the Laue classes), which takes the
+// spreads of a and c and their correlation in the trigonal and hexagonal
+// classes and of a, b, c, beta and their correlations in the others.
+int strain_coefficients(const cm::Phase_Type& p) {
+  const int model = p.Strain_Model;
+  if (p.Str == 0) {
+    switch (model) {
+      case 1: case 2: case 3: case 7: return 1;
+      case 4: return 2;
+      case 5: case 6: case 8: return 3;
+      case 9: return 4;
+      case 10: return 6;
+      case 11: return 8;
+      default: return 0;
+    }
+  }
+  if (p.Str == 1 && (model >= 1 || model == -2) && model <= 14) {
+    switch (model) {
+      case 1: return 15;
+      case 2: case -2: return 9;
+      case 3: return 6;
+      case 13: case 14: return 2;
+      default: return model <= 7 ? 4 : 3;
+    }
+  }
+  if (p.Str == 4) {
+    switch (model) {
+      case 1: case 3: case 5: case 11: return 6;
+      case 2: case -2: return 9;
+      case 4: return 8;
+      case 6: case 8: case 12: case 13: return 5;
+      case 7: case 9: case 10: return 7;
+      case 14: return 4;
+      default: return 0;
+    }
+  }
+  return p.Laue >= 6 && p.Laue <= 12 ? 3 : 10;
+}
+
+// The size coefficients, from slot 51 (LorSiz of the profile line), that the
+// size model of a phase takes: the quadratic form (Str 2 or 3, or Size-Model
+// 30), the harmonics of a Laue class (15 to 22), the conditions that are
+// tried (-2 to -9: those after the count less the conditions of no indices
+// are never tried), none without a model or for satellites (8) of a phase
+// without propagation vectors, and LorSiz alone for the others.
+int size_coefficients(const cm::Phase_Type& p) {
+  const int model = p.Size_Model;
+  if (p.Str == 2 || p.Str == 3 || model == 30) return 6;
+  if (model == 0 || (model == 8 && p.Nvk == 0)) return 0;
+  if (model >= -9 && model <= -2) return std::max(0, -model - p.Size_Cond_Zero);
   switch (model) {
-    case 0: return 0;
-    case 1:
-    case 2:
-    case 3:
-    case 7: return 1;
-    case 4: return 2;
-    default: return model >= 5 && model <= 11 ? 3 : 0;
+    case 15: return 9;
+    case 16: return 7;
+    case 17: case 20: return 5;
+    case 21: return 8;
+    case 18: case 19: case 22: return 6;
+    default: return 1;
   }
 }
 
+std::string size_reason(const cm::Phase_Type& p) {
+  if (p.Size_Model == 0 && p.Str != 2 && p.Str != 3) return "the phase has no size model (Size-Model 0)";
+  if (p.Size_Model == 8 && p.Nvk == 0) return "the size model 8 broadens the satellites, and the phase has no propagation vectors";
+  return format_line("(a,i0,a)", "the size model ", p.Size_Model, " of the phase does not take it");
+}
+
 // Shape1, X, Y and LorSiz of a phase in a pattern of the variable uni, by its
-// profile function; `no_size` when the phase has no size model.
-void shape_values(const cm::Phase_Pattern_Type& kp, int uni, bool no_size) {
+// profile function; the reason of a LorSiz that the size model does not take.
+void shape_values(const cm::Phase_Pattern_Type& kp, int uni, bool no_size, const std::string& size) {
   const std::string profile = format_line("(a,i0)", "profile function ", kp.Npr);
+  if (kp.Npr == 8) {
+    for (const auto& [name, slot] : {std::pair{"Shape1", 17}, std::pair{"X", 15}, std::pair{"Y", 16}})
+      not_used(name, &kp.Prof_Par(slot), profile + " takes its shape from the numerical profile");
+    not_used("LorSiz", &kp.Prof_Par(51), profile + " has no Lorentzian size broadening");
+    return;
+  }
   if (kp.Npr == 7 || kp.Npr < 4)
     not_used("Shape1", &kp.Prof_Par(17),
              kp.Npr == 7 ? profile + " takes its mixing from the Gaussian and Lorentzian widths" : profile + " has no mixing");
@@ -127,7 +191,135 @@ void shape_values(const cm::Phase_Pattern_Type& kp, int uni, bool no_size) {
   if (kp.Npr != 7)
     not_used("LorSiz", &kp.Prof_Par(51), profile + " has no Lorentzian size broadening");
   else if (no_size)
-    not_used("LorSiz", &kp.Prof_Par(51), "the phase has no size model (Size-Model 0)");
+    not_used("LorSiz", &kp.Prof_Par(51), size);
+}
+
+// The two values of the line of Shp1 and Shp2 (slots 41 and 42) of a
+// constant-wavelength profile, by the profile function: the offset of the
+// side peaks of profile 4 and the share of their weight that grows with
+// tan(theta), the asymmetry S_L and D_L of profile 12, the terms of the left
+// and right widths of profile 11, which take them below and above 90
+// degrees; profile 8 has a numerical shape.
+void shape_line_values(const cm::Phase_Pattern_Type& kp, const cm::Pattern_Type& pat) {
+  const std::string profile = format_line("(a,i0)", "profile function ", kp.Npr);
+  const auto zero = [&kp](int slot) { return kp.Prof_Par(slot) == 0.0f; };
+  if (kp.Npr == 8) {
+    not_used("Shp1", &kp.Prof_Par(41), profile + " takes its shape from the numerical profile");
+    not_used("Shp2", &kp.Prof_Par(42), profile + " takes its shape from the numerical profile");
+  } else if (kp.Npr == 4) {
+    // the side peaks of weights X and Shp2 tan(theta) + Y at the offset Shp1 tan(theta)
+    if (zero(41)) {
+      const char* const reason = "the side peaks of profile function 4 lie on the peak (Shp1 0)";
+      not_used("X", &kp.Prof_Par(15), reason);
+      not_used("Y", &kp.Prof_Par(16), reason);
+      not_used("Shp2", &kp.Prof_Par(42), reason);
+    } else if (zero(15) && zero(16) && zero(42)) {
+      not_used("Shp1", &kp.Prof_Par(41), "the side peaks of profile function 4 have no weight (X, Y and Shp2 0)");
+    }
+  } else if (kp.Npr == 11) {
+    if (pat.Thmax <= 90.0f) not_used("Shp2", &kp.Prof_Par(42), "profile function 11 takes it above 90 degrees, and the pattern ends below");
+    if (pat.Thmin > 90.0f) not_used("Shp1", &kp.Prof_Par(41), "profile function 11 takes it below 90 degrees, and the pattern starts above");
+  }
+}
+
+// The five values of each special reflection of a phase in a pattern: a
+// profile other than 7 takes only the shift and the term of the squared
+// Gaussian width.
+void special_reflection_values(int ph, int ip) {
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(ph, ip);
+  if (kp.Nsp_Ref <= 0 || kp.Npr == 7) return;
+  int base = cm::Phases(ph).Last_Prof_Slot;
+  for (int j = 1; j < ph; ++j) base += 5 * std::max(cm::Phase_Patterns(j, ip).Nsp_Ref, 0);
+  const std::string reason = format_line("(a,i0,a)", "profile function ", kp.Npr, " takes only D-HG^2 and Shift");
+  const char* const names[] = {"D-HL", "Del_U/sig1", "Del_Y/gam2"};
+  const int offsets[] = {1, 3, 4};
+  for (int m = 1; m <= kp.Nsp_Ref; ++m)
+    for (int i = 0; i < 3; ++i) {
+      const int slot = base + 5 * (m - 1) + 1 + offsets[i];
+      if (slot > run_dimensions::Prof_Slots) continue;
+      not_used(format_line("(a,a,i0)", names[i], " of special reflection ", m), &kp.Prof_Par(slot), reason);
+    }
+}
+
+// The values of the peak-shift lines (Sol 1): the shift models 1 and -1 take
+// Shift1, the forms and the conditions their own coefficients, and model 2 a
+// coefficient of each reflection that no reflection list of a run gives;
+// Shift2 and Shift3 enter no model.
+void shift_values(const cm::Phase_Type& p, const cm::Phase_Pattern_Type& kp) {
+  if (p.Sol != 1) return;
+  if (p.ModS != 1 && p.ModS != -1)
+    not_used("Shift1", &kp.Prof_Par(38),
+             p.ModS == 2 ? "the shift model 2 takes a coefficient of each reflection, which no reflection list gives"
+                         : format_line("(a,i0,a)", "the shift model ", p.ModS, " of the phase does not take it"));
+  not_used("Shift2", &kp.Prof_Par(39), "no shift model takes it");
+  not_used("Shift3", &kp.Prof_Par(40), "no shift model takes it");
+  // conditions after the count less the conditions of no indices are never tried
+  if (p.ModS >= -10 && p.ModS <= -2)
+    for (int i = std::max(0, -p.ModS - p.Shift_Cond_Zero) + 1; i <= -p.ModS; ++i)
+      not_used(format_line("(a,i0)", "Shift-par of condition ", i), &kp.Prof_Par(63 + i),
+               "the conditions after the count less those of no indices are not tried");
+}
+
+// The values of the preferred orientation that the multi-axial models (Nor 2
+// and 3) replace by their own lines.
+void multi_axial_values(const cm::Phase_Pattern_Type& kp, const cm::Pattern_Type& pat) {
+  if (pat.Nor != 2 && pat.Nor != 3) return;
+  const std::string reason = format_line("(a,i0,a)", "the multi-axial model (Nor ", pat.Nor, ") takes the lines of its directions");
+  not_used("Pref1", &kp.Prof_Par(12), reason);
+  not_used("Pref2", &kp.Prof_Par(13), reason);
+  if (kp.naxes >= 1) {
+    const char* const names[] = {"Pr1", "Pr2", "Pr3"};
+    for (int i = 0; i < 3; ++i) {
+      control_reader::Given_Value v = control_reader::Given_First(&kp.PO_Axis(i + 1, 1));
+      char* end = nullptr;
+      if (v.Line != 0 && v.Line != control_reader::Given_At(&kp.PO_Axis(i + 1, 1)).Line &&
+          std::strtod(v.Word.c_str(), &end) != 0.0 && end != v.Word.c_str())
+        not_used_line(names[i], v, "the first direction of the multi-axial model takes its place");
+    }
+  }
+  if (pat.Nor == 2) not_used("N_Int_steps", &kp.N_Int_steps, "only the March-Dollase-Wright model (Nor 3) integrates");
+}
+
+// The values of the second control line of a phase (More) and of its atoms
+// that the run does not use: the output options Jvi, the helix description
+// of magnetic phases, Sol other than 1, Mom and Ter, the domains of
+// integrated intensities, and the species number of an atom that is neither
+// a SASH atom nor a cation or anion of a bond-valence calculation.
+void phase_values(int ph) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const int jbt = std::abs(p.Jbt);
+  const bool magnetic = jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15;
+  if (p.More != 0) {
+    bool resolution = false, integrated = false;
+    for (int ip = 1; ip <= run_dimensions::NUM_PATT; ++ip) {
+      if (cm::Phase_Patterns(ph, ip).Cont == 0) continue;
+      resolution = resolution || cm::Patterns(ip).Res != 0;
+      integrated = integrated || std::abs(cm::Phase_Patterns(ph, ip).Irf) == 4 || cm::Job_Options.Cry == 4;
+    }
+    const int jvi = std::abs(p.Jvi);
+    if (jvi == 5 && !resolution)
+      not_used("Jvi", &p.Jvi, "the size and strain files (Jvi 5) need a resolution file");
+    else if ((jvi == 11 || jvi == 12) && jbt != 2)
+      not_used("Jvi", &p.Jvi, "the clusters of overlapped reflections are those of a profile-matching phase (Jbt 2)");
+    else if (p.Jvi != 1 && p.Jvi != 2 && jvi != 5 && jvi != 11 && jvi != 12)
+      not_used("Jvi", &p.Jvi, "the output options are 1, 2, 5, 11 and 12");
+    if (!magnetic) {
+      not_used("Hel", &p.Hel, "only magnetic phases describe helices");
+      not_used("Mom", &p.Mom, "only magnetic phases have moment restraints");
+    }
+    if (p.Sol != 1) not_used("Sol", &p.Sol, "only Sol 1 gives the phase peak-shift lines");
+    not_used("Ter", &p.Ter, "no part of a run takes it");
+    if (!integrated) not_used("N_Domains", &p.N_Domains, "only integrated intensities take domain fractions");
+  }
+  if (p.Jbt != 0 && jbt != 2) return;
+  const bool bond_valence = (p.Jdi == 3 || p.Jdi == 4) && p.BVS_Key == "BVS";
+  for (int i = 1; i <= p.Nat; ++i) {
+    const cm::Atom_Type& atom = cm::Atoms(cm::Atom_Offset(ph) + i);
+    if (lsu::trim(atom.Typ) == "SASH")
+      not_used("Spc of atom " + lsu::trim(atom.Atom), &atom.Spc, "a SASH atom takes the number of its SASH line");
+    else if (!bond_valence)
+      not_used("Spc of atom " + lsu::trim(atom.Atom), &atom.Spc, "only the cations and anions of a bond-valence calculation take it");
+  }
 }
 
 const char* const Cell_Names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
@@ -144,6 +336,11 @@ void List_Unused_Pattern_Values(int ip) {
   if (pat.Int) return;
   if (pat.Uni == 0) constant_wavelength_values(pat);
   if (pat.Uni == 2) energy_dispersive_values(pat);
+  const int job = std::abs(pat.Job);
+  if (job >= 2 && job != 4 && pat.Nba == 2 && pat.Nba_Sign < 0)
+    not_used("Window", &pat.Window_Fourier, "a calculated pattern has no residual to filter");
+  if (job >= 2 && job != 4 && pat.Cor == 2 && pat.Cor_Kind == 2)
+    not_used("Cor", &pat.Cor, "the correction function of kind 2 corrects observed intensities, which a calculated pattern has not");
   if ((pat.Uni == 0 || pat.Uni == 2) && pat.Anm != 0 && !anomalous_counterpart(pat.Anm))
     not_used("Anm", &pat.Anm,
              pat.Anm == -1 ? "no pattern of the run is compared with this reference"
@@ -151,17 +348,38 @@ void List_Unused_Pattern_Values(int ip) {
 }
 
 void List_Unused_Profile_Values(int ph, int ip, bool first_pass) {
+  if (first_pass) phase_values(ph);
   const cm::Pattern_Type& pat = cm::Patterns(ip);
   if (pat.Uni != 0 && pat.Uni != 2) return;
   const cm::Phase_Type& p = cm::Phases(ph);
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(ph, ip);
-  // the shape values, for the profile functions whose shape the run knows
-  if (pat.Uni == 2 ? kp.Npr == 5 || kp.Npr == 7 : kp.Npr <= 7 || kp.Npr == 11 || kp.Npr == 12)
-    shape_values(kp, pat.Uni, p.Size_Model == 0 && p.Str < 2);
-  if (p.Str == 0)
-    for (int i = scale_line_strains(p.Strain_Model) + 1; i <= 3; ++i)
-      not_used(format_line("(a,i0)", "Str", i), &kp.Prof_Par(17 + i),
-               format_line("(a,i0,a)", "the strain model ", p.Strain_Model, " of the phase does not take it"));
+  const int sizes = size_coefficients(p);
+  // the shape values, for the profile functions whose shapes the run knows
+  if (pat.Uni == 2 ? kp.Npr == 5 || kp.Npr == 7 : kp.Npr <= 8 || kp.Npr == 11 || kp.Npr == 12)
+    shape_values(kp, pat.Uni, sizes == 0, size_reason(p));
+  if (pat.Uni == 0) {
+    shape_line_values(kp, pat);
+    special_reflection_values(ph, ip);
+    shift_values(p, kp);
+    multi_axial_values(kp, pat);
+  }
+  // the further size coefficients: a profile other than 7 has no Lorentzian size broadening
+  const bool known = pat.Uni == 2 ? kp.Npr == 5 || kp.Npr == 7 : kp.Npr <= 8 || kp.Npr == 11 || kp.Npr == 12;
+  for (int slot = 52; slot <= 59 && known; ++slot)
+    if (kp.Npr != 7 || slot - 50 > sizes)
+      not_used(format_line("(a,i0)", "Size", slot - 50), &kp.Prof_Par(slot),
+               kp.Npr != 7 ? format_line("(a,i0,a)", "profile function ", kp.Npr, " has no Lorentzian size broadening")
+                           : size_reason(p));
+  // the strain coefficients beyond those of the phase's strain
+  const int strains = strain_coefficients(p);
+  const std::string strain = p.Str == 0 ? format_line("(a,i0,a)", "the strain model ", p.Strain_Model, " of the phase does not take it")
+                                        : format_line("(a,i0,a,i0,a,i0,a)", "the strain of the phase (Str ", p.Str,
+                                                      ", Strain-Model ", p.Strain_Model, ") takes ", strains, " coefficients");
+  for (int slot = 18 + strains; slot <= 32; ++slot)
+    not_used(slot <= 20 ? format_line("(a,i0)", "Str", slot - 17) : format_line("(a,i0)", "Strain", slot - 17),
+             &kp.Prof_Par(slot), strain);
+  if (pat.Uni == 0 && p.Strain_Model != 0 && kp.Npr != 7 && kp.Npr != 11 && kp.Npr != 12)
+    not_used("LorStr", &kp.Prof_Par(33), format_line("(a,i0,a)", "profile function ", kp.Npr, " has no Lorentzian strain"));
   if (pat.Uni == 2) {
     const char* const names[] = {"Asy1", "Asy2", "Asy3", "Asy4"};
     const int slots[] = {14, 35, 36, 37};

@@ -16,16 +16,34 @@
 // The control file that each changed run writes reads again to the same
 // pattern.
 //
+// Further tables take every model of the lines that select one: each size
+// model (classes of reflections, needles and platelets, conditions on h, k,
+// l, the harmonics of each Laue class, the quadratic form) and each strain
+// model (the phenomenological ones, the quartic forms and harmonics of each
+// Laue class, the spread of the cell parameters) against its formula, the
+// values of a special reflection, the profile functions 0 to 3 against a
+// numerical profile (8) of the same shape, the side peaks of profile 4 and
+// the axial divergence of profile 12 against profile 7, each background
+// model against its formula (a stored file with its transform, damped sines,
+// the 12-term polynomial, cosine and Chebyshev series, the cubic spline), the
+// second control line of a phase and the species of its atoms, each peak-shift
+// model, the multi-axial preferred orientation, the explicit operators, the
+// intensity corrections, the controls of the refinement (the relaxation
+// factors against the shift of one cycle) and each output flag by the file
+// or listing it asks for.
+//
 // Each row of the tables is one value: the job it is changed in, the lines
 // that set the scene for it (in both runs), the change, and what must
-// follow. The jobs are calculations (no cycle); a few rows refine a pattern
-// that the program simulated from the scene.
+// follow. The jobs are calculations (no cycle); some rows refine a pattern
+// that the program simulated from the scene, from the scene itself or from a
+// start off it, and some give the runs further input files.
 
 #include "qvrun_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -33,6 +51,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -361,6 +380,8 @@ struct Change {
   Edits change;      // the value changed
   Check check;
   bool refined = false;  // a refinement of a pattern simulated from the scene, not a calculation
+  Edits start;           // of the refinements alone: where they start from the simulated model
+  std::vector<std::pair<std::string, std::string>> files;  // further input files, by name and content
 };
 
 std::ostream& operator<<(std::ostream& out, const Change& c) { return out << c.name; }
@@ -495,18 +516,24 @@ Check listing_holds(const std::string& text) {
   return [=](const Runs& r) { EXPECT_NE(r.changed.listing.find(text), std::string::npos) << text << "\n" << r.changed.listing; };
 }
 
-// The value takes no part: the pattern, its reflections and their listed
-// values stay as they were, and the listing says it is not used, naming it.
+// Whether the listing has a line that says that the value of the name is not used.
+bool said_not_used(const std::string& listing, const std::string& name) {
+  for (const std::string& line : lines_of(listing))
+    if (line.find(" => " + name + " ") != std::string::npos && line.find(") is not used: ") != std::string::npos) return true;
+  return false;
+}
+
+// The value takes no part: the pattern (to its last digit), its reflections
+// and their listed values stay as they were, and the listing says it is not
+// used, naming it.
 Check not_used(const std::string& text) {
   return [=](const Runs& r) {
-    EXPECT_EQ(largest_change(r.base, r.changed), 0.0);
+    EXPECT_LE(largest_change(r.base, r.changed), 0.1 + 1e-9);
     ASSERT_EQ(r.changed.rows.size(), r.base.rows.size());
     for (std::size_t i = 0; i < r.base.rows.size(); ++i) EXPECT_EQ(r.changed.rows[i].columns, r.base.rows[i].columns);
-    const std::string line = Last_Line(r.changed.listing, " => " + text + " ");
-    EXPECT_NE(line.find(") is not used: "), std::string::npos) << "no line of \"" << text << "\" that says it is not used\n"
-                                                              << r.changed.listing;
-    EXPECT_EQ(Last_Line(r.base.listing, " => " + text + " ").find(") is not used: "), std::string::npos)
-        << "said of the base run";
+    EXPECT_TRUE(said_not_used(r.changed.listing, text)) << "no line of \"" << text << "\" that says it is not used\n"
+                                                        << r.changed.listing;
+    EXPECT_FALSE(said_not_used(r.base.listing, text)) << "said of the base run";
   };
 }
 
@@ -550,6 +577,76 @@ Check both(Check a, Check b) {
   return [=](const Runs& r) {
     a(r);
     b(r);
+  };
+}
+
+// The value is not used in this mode whatever it is: the listing of the
+// changed run says so (as it may of the base run too), and nothing moves.
+Check not_used_here(const std::string& text) {
+  return [=](const Runs& r) {
+    EXPECT_LE(largest_change(r.base, r.changed), 0.1 + 1e-9);
+    EXPECT_TRUE(said_not_used(r.changed.listing, text)) << "no line of \"" << text << "\" that says it is not used\n"
+                                                        << r.changed.listing;
+  };
+}
+
+// The calculated pattern of the changed run is that of a run of the other
+// edits, to the share of its largest value (two ways of giving one model).
+Check same_pattern_as(const Edits& other, double share) {
+  return [=](const Runs& r) {
+    const Output o = r.other(other);
+    ASSERT_EQ(o.status, 0) << o.screen;
+    double most = 0;
+    for (const Point& p : r.changed.points) most = std::max(most, p.ycalc);
+    EXPECT_GT(largest_change(r.base, r.changed), 1.0);
+    EXPECT_LE(largest_change(o, r.changed), share * most);
+  };
+}
+
+// The changed run gives the pattern and the reflections of the base run:
+// the same model given another way.
+Check same_as_base() {
+  return [](const Runs& r) {
+    ASSERT_EQ(r.changed.status, 0) << r.changed.screen;
+    EXPECT_LE(largest_change(r.base, r.changed), 0.2);
+    ASSERT_EQ(r.changed.rows.size(), r.base.rows.size());
+    for (std::size_t i = 0; i < r.base.rows.size(); ++i)
+      EXPECT_NEAR(r.changed.rows[i]["StrFactor^2"], r.base.rows[i]["StrFactor^2"], 1e-4 * r.base.rows[i]["StrFactor^2"] + 0.01);
+  };
+}
+
+// A file that the changed run writes holds the text, and the base run's does not.
+Check file_holds(const std::string& name, const std::string& text) {
+  return [=](const Runs& r) {
+    ASSERT_NE(r.changed.files.find("changed" + name + " "), std::string::npos) << r.changed.files;
+    const std::string written = Scratch("changed" + name);
+    EXPECT_NE(written.find(text), std::string::npos) << text << "\n" << written;
+    if (r.base.files.find("base" + name + " ") != std::string::npos)
+      EXPECT_EQ(Scratch("base" + name).find(text), std::string::npos) << "said of the base run's file";
+  };
+}
+
+// The listing of the changed run holds the text more often than that of the base run.
+Check listing_holds_more(const std::string& text) {
+  return [=](const Runs& r) {
+    const auto count = [&text](const std::string& listing) {
+      std::size_t n = 0;
+      for (auto at = listing.find(text); at != std::string::npos; at = listing.find(text, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_GT(count(r.changed.listing), count(r.base.listing)) << text;
+  };
+}
+
+// A refined value moves from where the refinement started by the share of the
+// shift of the base run (a relaxation factor): one cycle of each.
+Check shift_scaled(const std::string& name, double start, double share) {
+  return [=](const Runs& r) {
+    const double b = Refined(r.base.listing, name), c = Refined(r.changed.listing, name);
+    ASSERT_LT(b, 1e29) << r.base.listing;
+    ASSERT_LT(c, 1e29) << r.changed.listing;
+    EXPECT_GT(std::abs(b - start), 1e-6 * std::abs(start)) << "the base run did not move " << name;
+    EXPECT_NEAR(c - start, share * (b - start), 2e-3 * std::abs(b - start)) << name;
   };
 }
 
@@ -667,6 +764,217 @@ double cos2_to_c(const Row& a) {
 double march_dollase(const Row& a, double g) {
   const double c2 = cos2_to_c(a);
   return std::pow(g * g * c2 + (1.0 - c2) / g, -1.5);
+}
+
+// ------------------------------------------------- microstructure formulas
+
+const double Cell_A = 8.48, Cell_B = 5.398, Cell_C = 6.958;
+
+// 1/d^2 of a reflection of the PbSO4 cell.
+double m_of(const Row& a) { return std::pow(a.h / Cell_A, 2) + std::pow(a.k / Cell_B, 2) + std::pow(a.l / Cell_C, 2); }
+
+// The unit vector of a reflection's reciprocal vector in the Cartesian frame
+// of the orthorhombic cell.
+std::array<double, 3> direction(const Row& a) {
+  const double d = 1.0 / std::sqrt(m_of(a));
+  return {a.h / Cell_A * d, a.k / Cell_B * d, a.l / Cell_C * d};
+}
+
+// The real spherical harmonics (Y) and the cubic harmonics (K) of the
+// microstructure models, as functions of the direction (x, y, z).
+double harmonic(const std::string& name, double x, double y, double z) {
+  const double x2 = x * x, y2 = y * y, z2 = z * z;
+  const double s4 = x2 * x2 + y2 * y2 + z2 * z2, s6 = x2 * x2 * x2 + y2 * y2 * y2 + z2 * z2 * z2;
+  const std::map<std::string, double> h{
+      {"Y00", 1.0},
+      {"Y20", (3 * z2 - 1) / 2},
+      {"Y21+", 2 * x * z},
+      {"Y21-", 2 * y * z},
+      {"Y22+", x2 - y2},
+      {"Y22-", 2 * x * y},
+      {"Y40", (35 * z2 * z2 - 30 * z2 + 3) / 8},
+      {"Y42+", 0.77778 * (x2 - y2) * (7 * z2 - 1)},
+      {"Y42-", 0.77778 * 2 * x * y * (7 * z2 - 1)},
+      {"Y43+", 3.0792 * x * (x2 - 3 * y2) * z},
+      {"Y43-", 3.0792 * y * (3 * x2 - y2) * z},
+      {"Y44+", x2 * x2 - 6 * x2 * y2 + y2 * y2},
+      {"Y44-", 4 * x * y * (x2 - y2)},
+      {"Y60", (231 * z2 * z2 * z2 - 315 * z2 * z2 + 105 * z2 - 5) / 16},
+      {"Y63-", 1.41685 * y * (3 * x2 - y2) * (11 * z2 - 3) * z},
+      {"Y64+", 0.81675 * (x2 * x2 - 6 * x2 * y2 + y2 * y2) * (11 * z2 - 1)},
+      {"Y64-", 0.81675 * 4 * x * y * (x2 - y2) * (11 * z2 - 1)},
+      {"Y66+", (x2 - y2) * (x2 * x2 - 14 * x2 * y2 + y2 * y2)},
+      {"Y66-", 2 * x * y * (3 * x2 * x2 + 3 * y2 * y2 - 10 * x2 * y2)},
+      {"K00", 1.0},
+      {"K41", 2.5 * s4 - 1.5},
+      {"K61", 21.65625 * s6 + 8.4375 - 29.53125 * s4},
+      {"K62", 10.392304 * ((x2 * x2 - z2 * z2) * y2 + (z2 * z2 - y2 * y2) * x2 + (y2 * y2 - x2 * x2) * z2)},
+      {"K81", (97.5 * (s4 * s4 - 2 * (x2 * x2 * y2 * y2 + x2 * x2 * z2 * z2 + y2 * y2 * z2 * z2)) - 17.5 - 182 * s6 + 105 * s4) / 3},
+  };
+  return h.at(name);
+}
+
+// The sum of the harmonics of a set with its coefficients at a direction;
+// the 2/m classes of unique axis b take y as their polar axis.
+double harmonic_sum(const std::vector<std::string>& set, const std::vector<double>& c, std::array<double, 3> u,
+                    bool polar_y = false) {
+  if (polar_y) u = {u[2], u[0], u[1]};
+  double sum = 0;
+  for (std::size_t i = 0; i < set.size(); ++i) sum += c[i] * harmonic(set[i], u[0], u[1], u[2]);
+  return sum;
+}
+
+// The harmonic sets of the size models 15 to 22 and of the strain Laue codes (Str 4).
+const std::map<int, std::vector<std::string>> Size_Harmonics{
+    {22, {"Y00", "Y20", "Y21+", "Y21-", "Y22+", "Y22-"}},
+    {15, {"Y00", "Y20", "Y22+", "Y22-", "Y40", "Y42+", "Y42-", "Y44+", "Y44-"}},
+    {18, {"Y00", "Y20", "Y22+", "Y40", "Y42+", "Y44+"}},
+    {21, {"Y00", "Y20", "Y40", "Y44+", "Y44-", "Y60", "Y64+", "Y64-"}},
+    {20, {"Y00", "Y20", "Y40", "Y43+", "Y43-"}},
+    {16, {"Y00", "Y20", "Y40", "Y43-", "Y60", "Y63-", "Y66+"}},
+    {19, {"Y00", "Y20", "Y40", "Y60", "Y66+", "Y66-"}},
+    {17, {"K00", "K41", "K61", "K62", "K81"}}};
+const std::map<int, std::vector<std::string>> Strain_Harmonics{
+    {1, {"Y00", "Y20", "Y21+", "Y21-", "Y22+", "Y22-"}},
+    {2, {"Y00", "Y20", "Y22+", "Y22-", "Y40", "Y42+", "Y42-", "Y44+", "Y44-"}},
+    {-2, {"Y00", "Y20", "Y22+", "Y22-", "Y40", "Y42+", "Y42-", "Y44+", "Y44-"}},
+    {3, {"Y00", "Y20", "Y22+", "Y40", "Y42+", "Y44+"}},
+    {4, {"Y00", "Y20", "Y40", "Y44+", "Y44-", "Y60", "Y64+", "Y64-"}},
+    {5, {"Y00", "Y20", "Y40", "Y44+", "Y60", "Y64+"}},
+    {6, {"Y00", "Y20", "Y40", "Y43+", "Y43-"}},
+    {7, {"Y00", "Y20", "Y40", "Y43-", "Y60", "Y63-", "Y66+"}},
+    {8, {"Y00", "Y20", "Y40", "Y43+", "Y43-"}},
+    {9, {"Y00", "Y20", "Y40", "Y43-", "Y60", "Y63-", "Y66+"}},
+    {10, {"Y00", "Y20", "Y40", "Y43-", "Y60", "Y63-", "Y66+"}},
+    {11, {"Y00", "Y20", "Y40", "Y60", "Y66+", "Y66-"}},
+    {12, {"Y00", "Y20", "Y40", "Y60", "Y66+"}},
+    {13, {"K00", "K41", "K61", "K62", "K81"}},
+    {14, {"K00", "K41", "K61", "K81"}}};
+
+// The direction of the size models of the hexagonal 6/m (19) and -3 (20)
+// classes, formed from the metric: ((h + k/2) a*, 0.8660254 k b*, l c*) d.
+std::array<double, 3> hexagonal_direction(const Row& a) {
+  const double d = 1.0 / std::sqrt(m_of(a));
+  return {(a.h + a.k / 2.0) / Cell_A * d, 0.8660254 * a.k / Cell_B * d, a.l / Cell_C * d};
+}
+
+// The quartic monomials of a Laue class (1 = -1, 2 = 2/m b, -2 = 2/m c, 3 =
+// mmm, 4 and 5 tetragonal, 6 and 7 rhombohedral, 8 to 12 hexagonal, 13 and
+// 14 cubic) in the order of their coefficients, for the quartic strain (Str
+// 1) and the quartic part of the peak shifts (ModS 100 + class).
+std::vector<double> quartic_monomials(int laue, double h, double k, double l) {
+  const double p = h * h + h * k + k * k;
+  const double h2 = h * h, k2 = k * k, l2 = l * l;
+  switch (laue) {
+    case 1: return {h2 * h2, k2 * k2, l2 * l2, h2 * k2, h2 * l2, k2 * l2, h2 * k * l, h * k2 * l, h * k * l2, h2 * h * k,
+                    h2 * h * l, h * k2 * k, h * l2 * l, k * l2 * l, k2 * k * l};
+    case 2: return {h2 * h2, k2 * k2, l2 * l2, h2 * k2, h2 * l2, k2 * l2, h * k2 * l, h2 * h * l, h * l2 * l};
+    case -2: return {h2 * h2, k2 * k2, l2 * l2, h2 * k2, h2 * l2, k2 * l2, h * k * l2, h2 * h * k, h * k2 * k};
+    case 3: return {h2 * h2, k2 * k2, l2 * l2, h2 * k2, h2 * l2, k2 * l2};
+    case 4: case 5: return {h2 * h2 + k2 * k2, l2 * l2, h2 * k2, (h2 + k2) * l2};
+    case 6: case 7: return {p * p, l2 * l2, p * l2, (h2 * k - h * k2 + h2 * h / 1.5) * l};
+    case 13: case 14: return {h2 * h2 + k2 * k2 + l2 * l2, h2 * k2 + h2 * l2 + k2 * l2};
+    default: return {p * p, l2 * l2, p * l2};
+  }
+}
+
+// The quadratic monomials of the peak shifts of a Laue class (ModS 100 + class).
+std::vector<double> quadratic_monomials(int laue, double h, double k, double l) {
+  switch (laue) {
+    case 1: return {h * h, k * k, l * l, k * l, h * l, h * k};
+    case 2: return {h * h, k * k, l * l, h * l};
+    case -2: return {h * h, k * k, l * l, h * k};
+    case 3: return {h * h, k * k, l * l};
+    case 4: case 5: return {h * h + k * k, l * l};
+    case 13: case 14: return {h * h + k * k + l * l + h * k + h * l + k * l};
+    default: return {h * h + h * k + k * k, l * l};
+  }
+}
+
+double dot(const std::vector<double>& a, const std::vector<double>& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) sum += a[i] * b[i];
+  return sum;
+}
+
+// Lines of values and their codewords (0) for the control file, of the given
+// counts of fields, taken in order from the values.
+std::string value_lines(const std::vector<int>& counts, const std::vector<double>& values) {
+  std::ostringstream out;
+  std::size_t v = 0;
+  for (int n : counts) {
+    std::string codes;
+    for (int i = 0; i < n; ++i, ++v) {
+      out << "  " << (v < values.size() ? values[v] : 0.0);
+      codes += "  0.00";
+    }
+    out << "\n" << codes << "\n";
+  }
+  std::string text = out.str();
+  text.pop_back();
+  return text;
+}
+
+// The Thompson-Cox-Hastings width of a reflection whose Lorentzian width
+// grows by the size term B F / cos(theta), B = 0.036475625 lambda for 2theta.
+Check size_term_is(std::function<double(const Row&)> F) {
+  return column_is("Hw",
+                   [=](const Row& a) {
+                     return tch(tch_gaussian(a), tch_lorentzian(a) + 0.036475625 * Lambda1 * F(a) / cos_theta(a)).first;
+                   },
+                   2e-6);
+}
+
+// The squared width of a pseudo-Voigt reflection that grows by the strain
+// term S tan^2(theta), with S(after) - S(before) in degrees^2.
+Check strain_grows(std::function<double(const Row&)> S) {
+  return width_squared_grows([=](const Row& a) { return S(a) * tan_theta(a) * tan_theta(a); });
+}
+
+// The spread of the cell parameters (Str other than 0, 1, 4) of the
+// orthorhombic cell, taken as monoclinic of beta 90: spreads of a, b, c,
+// beta (s[0..3]) and the angles of their correlations (a,b), (a,c),
+// (a,beta), (b,c), (b,beta), (c,beta) in degrees (s[4..9]).
+double cell_spread(const Row& a, const std::vector<double>& s) {
+  const double M = m_of(a);
+  const double da = -2.0 * a.h * a.h / std::pow(Cell_A, 3), db = -2.0 * a.k * a.k / std::pow(Cell_B, 3),
+               dc = -2.0 * a.l * a.l / std::pow(Cell_C, 3), dbeta = 2.0 * a.h * a.l / (Cell_A * Cell_C) * Degree;
+  const double t[4] = {s[0] * da, s[1] * db, s[2] * dc, s[3] * dbeta};
+  const int pairs[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+  double sum = 0;
+  for (double v : t) sum += v * v;
+  for (int i = 0; i < 6; ++i) sum += 2.0 * std::sin(s[4 + i] * Degree) * t[pairs[i][0]] * t[pairs[i][1]];
+  return G_2theta / (M * M) * sum;
+}
+
+// The natural cubic spline through the points (x, y) at v.
+double natural_spline(const std::vector<double>& x, const std::vector<double>& y, double v) {
+  const std::size_t n = x.size();
+  std::vector<double> d2(n, 0.0), u(n, 0.0);
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const double sig = (x[i] - x[i - 1]) / (x[i + 1] - x[i - 1]), p = sig * d2[i - 1] + 2.0;
+    d2[i] = (sig - 1.0) / p;
+    u[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
+    u[i] = (6.0 * u[i] / (x[i + 1] - x[i - 1]) - sig * u[i - 1]) / p;
+  }
+  d2[n - 1] = 0.0;
+  for (std::size_t k = n - 1; k-- > 0;) d2[k] = d2[k] * d2[k + 1] + u[k];
+  std::size_t lo = 0;
+  while (lo + 2 < n && x[lo + 1] < v) ++lo;
+  const double h = x[lo + 1] - x[lo], A = (x[lo + 1] - v) / h, B = (v - x[lo]) / h;
+  return A * y[lo] + B * y[lo + 1] + ((A * A * A - A) * d2[lo] + (B * B * B - B) * d2[lo + 1]) * h * h / 6.0;
+}
+
+// A unit-width peak shape tabulated for the numerical profile (profile 8):
+// 149 points of delta/H from -3 to 3 and their values.
+std::string numerical_profile(std::function<double(double)> shape) {
+  std::ostringstream out;
+  out << "numerical profile\n 149 1 40.0\n";
+  for (int i = 0; i < 149; ++i) {
+    const double l = -3.0 + 6.0 * i / 148.0;
+    out << " " << l << " " << shape(l) << " 0.0\n";
+  }
+  return out.str();
 }
 
 // --------------------------------------------------------------- tables
@@ -1061,6 +1369,799 @@ const std::vector<Change> Energy_Changes{
     {"Asy1_of_energies", Kind::Edx, {}, {{"!  Pref1", 1, 3, "0.05000"}}, not_used("Asy1")},
 };
 
+// The value lines of a block of lines of values and codewords that begins
+// `first` lines below the anchor, each replaced by the given values in turn.
+Edits value_line_edits(const std::string& anchor, int first, const std::vector<int>& counts, const std::vector<double>& values) {
+  Edits edits;
+  std::size_t v = 0;
+  for (std::size_t line = 0; line < counts.size(); ++line) {
+    std::ostringstream out;
+    for (int i = 0; i < counts[line]; ++i, ++v) out << "  " << (v < values.size() ? values[v] : 0.0);
+    edits.push_back({anchor, first + 2 * static_cast<int>(line), Whole, out.str()});
+  }
+  return edits;
+}
+
+Edits joined(Edits a, const Edits& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+bool odd(int n) { return n % 2 != 0; }
+
+// Size-Model m of the Thompson-Cox-Hastings scene, with the lines of the
+// model after those of the preferred orientation.
+Edits size_scene(int model, const std::string& lines = "") {
+  Edits e = joined(Tch, {{"!       U", 1, 8, std::to_string(model)}});
+  if (!lines.empty()) e.push_back({"!  Pref1", 2, Insert, lines});
+  return e;
+}
+
+// Each size model: the classes of reflections that LorSiz broadens, the
+// needle and the platelet along c, the conditions on h, k, l, the harmonics
+// of each Laue class and the quadratic form, each against its formula; the
+// further coefficients that a model or a profile does not take.
+std::vector<Change> size_changes() {
+  std::vector<Change> rows;
+  const std::vector<std::pair<int, std::function<bool(int, int, int)>>> classes{
+      {2, [](int h, int k, int l) { return h == 0 && k == 0 && l != 0; }},
+      {3, [](int h, int k, int l) { return h == 0 && k != 0 && l == 0; }},
+      {5, [](int h, int k, int l) { return h != 0 && k != 0 && l == 0; }},
+      {6, [](int h, int k, int l) { return h != 0 && k == 0 && l != 0; }},
+      {7, [](int h, int k, int l) { return h == 0 && k != 0 && l != 0; }},
+      {9, [](int h, int k, int) { return odd(h) && odd(k); }},
+      {10, [](int h, int k, int l) { return !odd(h + l) && k == 0; }},
+      {11, [](int h, int k, int) { return h != k; }},
+      {12, [](int h, int, int) { return odd(h); }},
+      {13, [](int h, int k, int) { return !odd(h) && odd(k); }},
+      {14, [](int h, int k, int l) { return (odd(h) || odd(k)) && odd(l); }},
+      {-14, [](int h, int k, int l) { return !(!odd(h) && !odd(k) && !odd(l)) && !(odd(h) && odd(k) && odd(l)); }},
+      {-11, [](int, int, int) { return true; }}};
+  for (const auto& [model, broadened] : classes)
+    rows.push_back({"LorSiz_of_the_size_model_" + std::string(model < 0 ? "minus_" : "") + std::to_string(std::abs(model)),
+                    Kind::Xray, size_scene(model), {{"!       U", 1, 7, "0.050000"}},
+                    size_term_is([b = broadened](const Row& a) { return b(a.h, a.k, a.l) ? 0.05 : 0.0; })});
+  // the needle and the platelet along c: |cos phi| and |sin phi| of the angle to c
+  const auto cos_c = [](const Row& a) { return std::abs(direction(a)[2]); };
+  rows.push_back({"LorSiz_of_needles_along_c", Kind::Xray, size_scene(1, "  0.0 0.0 1.0"), {{"!       U", 1, 7, "0.050000"}},
+                  size_term_is([=](const Row& a) { return 0.05 * cos_c(a); })});
+  rows.push_back({"LorSiz_of_platelets_across_c", Kind::Xray, size_scene(-1, "  0.0 0.0 1.0"), {{"!       U", 1, 7, "0.050000"}},
+                  size_term_is([=](const Row& a) { return 0.05 * std::sqrt(std::abs(1.0 - cos_c(a) * cos_c(a))); })});
+  rows.push_back({"LorSiz_of_satellites_of_a_phase_without_propagation_vectors", Kind::Xray, size_scene(8),
+                  {{"!       U", 1, 7, "0.050000"}}, not_used("LorSiz")});
+  // conditions: h even; h > 0, k = 0, l > 0 with l odd; and one of no indices,
+  // which takes the last condition out of those tried
+  const std::string conditions =
+      "   0   0   0  1.0 0.0 0.0  2.0 0.0  0.0 0.0\n   1   0   3  0.0 0.0 1.0  2.0 1.0  0.0 0.0\n"
+      "   0   0   0  0.0 0.0 0.0  0.0 0.0  0.0 0.0";
+  rows.push_back({"size_of_the_first_condition", Kind::Xray, size_scene(-3, conditions), {{"!  Pref1", 3, 9, "0.05"}},
+                  size_term_is([](const Row& a) { return odd(a.h) ? 0.0 : 0.05; })});
+  rows.push_back({"size_of_the_second_condition", Kind::Xray, size_scene(-3, conditions), {{"!  Pref1", 4, 9, "0.08"}},
+                  size_term_is([](const Row& a) { return !odd(a.h) ? 0.0 : a.h > 0 && a.k == 0 && a.l > 0 && odd(a.l) ? 0.08 : 0.0; })});
+  rows.push_back({"size_of_a_condition_not_tried", Kind::Xray, size_scene(-3, conditions), {{"!  Pref1", 5, 9, "0.20"}},
+                  not_used("Size3")});
+  // the harmonics of each Laue class: the first coefficient leads, the others are small
+  const std::vector<double> c{0.5, 0.02, -0.02, 0.03, 0.01, -0.01, 0.02, 0.015, -0.015};
+  for (const auto& [model, set] : Size_Harmonics) {
+    const bool second = model == 15 || model == 16 || model == 21;
+    const std::vector<int> counts = second ? std::vector<int>{6, 3} : std::vector<int>{6};
+    rows.push_back({"harmonic_size_of_Size_Model_" + std::to_string(model), Kind::Xray,
+                    size_scene(model, value_lines(counts, {})), value_line_edits("!  Pref1", 3, counts, c),
+                    size_term_is([model = model, set = set, c](const Row& a) {
+                      const std::array<double, 3> u = model == 19 || model == 20 ? hexagonal_direction(a) : direction(a);
+                      return harmonic_sum(set, c, u, model == 15);
+                    })});
+  }
+  // the quadratic form: (c1 h^2 + c2 k^2 + c3 l^2 + c4 2kl + c5 2hl + c6 2hk) / M
+  const std::vector<double> q{0.5, 0.3, 0.2, 0.02, 0.03, 0.01};
+  const auto quadratic = [q](const Row& a) {
+    return (q[0] * a.h * a.h + q[1] * a.k * a.k + q[2] * a.l * a.l + 2 * q[3] * a.k * a.l + 2 * q[4] * a.h * a.l +
+            2 * q[5] * a.h * a.k) / m_of(a);
+  };
+  rows.push_back({"quadratic_size_of_Size_Model_30", Kind::Xray, size_scene(30, value_lines({6}, {})),
+                  value_line_edits("!  Pref1", 3, {6}, q), size_term_is(quadratic)});
+  rows.push_back({"quadratic_size_of_Str_2", Kind::Xray, joined(size_scene(0, value_lines({6}, {})), {{"!Nat", 1, 6, "2"}}),
+                  value_line_edits("!  Pref1", 3, {6}, q), size_term_is(quadratic)});
+  rows.push_back({"quadratic_size_of_Str_3", Kind::Xray,
+                  joined(size_scene(0, value_lines({6, 6, 6}, {})), {{"!Nat", 1, 6, "3"}}), value_line_edits("!  Pref1", 3, {6}, q),
+                  size_term_is(quadratic)});
+  rows.push_back({"generalised_size_of_Str_minus_1_without_a_size_model", Kind::Xray,
+                  joined(size_scene(0, value_lines({6, 6}, {}) + "\n  0.0 0.0"), {{"!Nat", 1, 6, "-1"}, {"!  Scale", 1, 7, "3"}}),
+                  {{"!  Pref1", 3, 2, "0.3"}}, not_used("Size2")});
+  rows.push_back({"harmonic_size_of_a_pseudo_Voigt", Kind::Xray,
+                  {{"!       U", 1, 8, "18"}, {"!  Pref1", 2, Insert, value_lines({6}, {})}}, {{"!  Pref1", 3, 2, "0.3"}},
+                  not_used("Size2")});
+  rows.push_back({"harmonic_size_beyond_the_set_of_its_class", Kind::Xray, size_scene(20, value_lines({6}, {})),
+                  {{"!  Pref1", 3, 6, "0.3"}}, not_used("Size6")});
+  return rows;
+}
+
+// Strain-Model m of the pseudo-Voigt job with the phenomenological strain
+// (Str 0) and the lines of the model after those of the preferred orientation.
+Edits strain_scene(int model, const Edits& more = {}, const std::string& lines = "") {
+  Edits e = joined({{"!  Scale", 1, 7, std::to_string(model)}}, more);
+  if (!lines.empty()) e.push_back({"!  Pref1", 2, Insert, lines});
+  return e;
+}
+
+// The phenomenological strain of model m with the coefficients S (S[0] = S1)
+// of a reflection, in degrees^2.
+double phenomenological(int model, const std::vector<double>& S, const Row& a) {
+  const double M = m_of(a), M2 = M * M, G = G_2theta;
+  const double h = a.h, k = a.k, l = a.l, h2 = h * h, k2 = k * k, l2 = l * l;
+  const double x2 = h2 / (Cell_A * Cell_A), y2 = k2 / (Cell_B * Cell_B), z2 = l2 / (Cell_C * Cell_C);
+  const double c45 = std::cos(45.0 * Degree);
+  switch (model) {
+    case 1: return G * std::pow(S[0] * 2.0 * std::abs(h2 - k2) / (Cell_A * Cell_A * M), 2);
+    case 3: return G * std::pow(S[0] * (h + k) * (h + k) / (2.0 * M * Cell_A * Cell_A * c45 * c45), 2);
+    case 4: {
+      const double v = (h + k) / (Cell_A * c45), w = (h - k) / (Cell_B * c45);
+      return G * (S[0] * S[0] * std::pow(v, 4) + S[1] * S[1] * std::pow(w, 4)) / (16.0 * M2);
+    }
+    case 5: return 4.0 * G * (S[0] * S[0] * x2 * x2 + 2.0 * S[0] * S[1] * S[2] * x2 * y2 + S[1] * S[1] * y2 * y2) / M2;
+    case 6:
+      return 4.0 * G *
+             (S[0] * S[0] * x2 * x2 + S[1] * S[1] * y2 * y2 + S[2] * S[2] * z2 * z2 - 2.0 * S[0] * S[1] * x2 * y2 +
+              2.0 * S[0] * S[2] * x2 * z2) / M2;
+    case 7: return G * std::pow(S[0] * z2 / M, 2);  // the axis c
+    case 8: {
+      const double p = h2 + h * k + k2;
+      return G * (S[0] * S[0] * p * p + 2.0 * S[0] * S[1] * S[2] * p * l2 + S[1] * S[1] * l2 * l2) / M2;
+    }
+    case 9: {
+      const double N = std::pow(h2 + k2 + l2, 2);
+      return S[0] + S[1] * l2 * l2 / N + S[3] * h2 * k2 / N;
+    }
+    case 10:
+      return G *
+             (S[0] * S[0] * h2 * h2 + S[1] * S[1] * k2 * k2 + S[2] * S[2] * l2 * l2 + 2.0 * S[0] * S[1] * S[3] * h2 * k2 +
+              2.0 * S[0] * S[2] * S[4] * h2 * l2 + 2.0 * S[1] * S[2] * S[5] * k2 * l2) / M2;
+    default:
+      return G *
+             (S[0] * S[0] * h2 * h2 + S[1] * S[1] * k2 * k2 + S[2] * S[2] * l2 * l2 + S[3] * S[3] * h2 * k2 +
+              2.0 * S[0] * S[1] * S[4] * h2 * k2 + 2.0 * S[0] * S[2] * S[5] * h2 * l2 + 2.0 * S[1] * S[2] * S[6] * k2 * l2 +
+              2.0 * S[2] * S[3] * S[7] * h * k * l2) / M2;
+  }
+}
+
+// A row of the phenomenological strain of model m: the coefficients of the
+// scene and the one changed (S1 to S3 on the scale line, S4 to S8 on the line
+// of the models above 8).
+Change phenomenological_row(int model, const std::vector<double>& scene, int changed, double value) {
+  std::vector<double> before = scene;
+  before.resize(8, 0.0);
+  std::vector<double> after = before;
+  after[static_cast<std::size_t>(changed - 1)] = value;
+  Edits more;
+  for (int i = 1; i <= 3; ++i)
+    if (before[static_cast<std::size_t>(i - 1)] != 0.0) more.push_back({"!  Scale", 1, 3 + i, std::to_string(before[static_cast<std::size_t>(i - 1)])});
+  std::string lines = model == 7 ? "  0.0 0.0 1.0" : "";
+  const int further = model == 7 ? 4 : 3;  // the line of S4 to S8
+  if (model >= 9) lines = value_lines({5}, {before[3], before[4], before[5], before[6], before[7]});
+  const Edit change = changed <= 3 ? Edit{"!  Scale", 1, 3 + changed, std::to_string(value)}
+                                   : Edit{"!  Pref1", further, changed - 3, std::to_string(value)};
+  return {"S" + std::to_string(changed) + "_of_the_strain_model_" + std::to_string(model), Kind::Xray,
+          strain_scene(model, more, lines), {change},
+          strain_grows([=](const Row& a) { return phenomenological(model, after, a) - phenomenological(model, before, a); })};
+}
+
+// Each strain model: the phenomenological ones, the quartic form and the
+// harmonics of each Laue class, and the spread of the cell parameters, each
+// against its formula; the coefficients that a model does not take.
+std::vector<Change> strain_changes() {
+  std::vector<Change> rows{
+      phenomenological_row(1, {}, 1, 5.0),        phenomenological_row(3, {}, 1, 5.0),
+      phenomenological_row(4, {5.0}, 2, 3.0),      phenomenological_row(5, {4.0, 3.0}, 3, 0.5),
+      phenomenological_row(6, {4.0, 0.0, 3.0}, 2, 2.0), phenomenological_row(7, {}, 1, 5.0),
+      phenomenological_row(8, {0.1, 0.0, 0.5}, 2, 0.2), phenomenological_row(9, {}, 1, 0.001),
+      phenomenological_row(9, {}, 2, 0.002),       phenomenological_row(9, {}, 4, 0.003),
+      phenomenological_row(10, {0.2, 0.15}, 4, 0.5), phenomenological_row(11, {0.0, 0.0, 0.2, 0.1}, 8, 0.5)};
+  rows.push_back({"further_strain_coefficient_that_the_model_9_does_not_take", Kind::Xray,
+                  strain_scene(9, {}, value_lines({5}, {})), {{"!  Pref1", 3, 2, "0.5"}}, not_used("Strain5")});
+  // the quartic form of each Laue class: every coefficient its own value
+  const std::map<int, std::vector<int>> quartic_lines{{1, {5, 5, 5}}, {2, {5, 4}}, {-2, {5, 4}}, {3, {6}}, {4, {4}},
+                                                      {5, {4}},       {6, {4}},    {7, {4}},     {8, {3}}, {9, {3}},
+                                                      {10, {3}},      {11, {3}},   {12, {3}},    {13, {5}}, {14, {5}}};
+  for (const auto& [laue, counts] : quartic_lines) {
+    std::vector<double> S;
+    for (int i = 1; i <= 15; ++i) S.push_back(0.01 * i);
+    const int taken = static_cast<int>(quartic_monomials(laue, 1, 1, 1).size());
+    S.resize(static_cast<std::size_t>(taken));
+    rows.push_back({"quartic_strain_of_the_Laue_class_" + std::string(laue < 0 ? "minus_" : "") + std::to_string(std::abs(laue)),
+                    Kind::Xray, strain_scene(laue, {{"!Nat", 1, 6, "1"}}, value_lines(counts, {})),
+                    value_line_edits("!  Pref1", 3, counts, S), strain_grows([=](const Row& a) {
+                      const double M = m_of(a);
+                      return G_2theta / (M * M) * dot(S, quartic_monomials(laue, a.h, a.k, a.l));
+                    })});
+  }
+  rows.push_back({"quartic_strain_coefficient_beyond_those_of_the_cubic_class", Kind::Xray,
+                  strain_scene(14, {{"!Nat", 1, 6, "1"}}, value_lines({5}, {})), {{"!  Pref1", 3, 3, "0.5"}}, not_used("Str3")});
+  // the harmonics of each Laue class (Str 4): G (sum of c Y)^2
+  const std::map<int, std::vector<int>> harmonic_lines{{1, {5, 5}}, {2, {5, 4}}, {-2, {5, 4}}, {3, {6}},     {4, {4, 4}},
+                                                       {5, {4, 4}}, {6, {4, 4}}, {7, {4, 4}},  {8, {4, 4}},  {9, {4, 4}},
+                                                       {10, {4, 4}}, {11, {4, 4}}, {12, {4, 4}}, {13, {5}}, {14, {5}}};
+  const std::vector<double> c{10.0, 4.0, -3.0, 2.0, 3.0, -2.0, 2.0, 1.5, -1.5};
+  for (const auto& [laue, counts] : harmonic_lines) {
+    const std::vector<std::string>& set = Strain_Harmonics.at(laue);
+    std::vector<double> taken(c.begin(), c.begin() + static_cast<long>(set.size()));
+    rows.push_back({"harmonic_strain_of_the_Laue_class_" + std::string(laue < 0 ? "minus_" : "") + std::to_string(std::abs(laue)),
+                    Kind::Xray, strain_scene(laue, {{"!Nat", 1, 6, "4"}}, value_lines(counts, {})),
+                    value_line_edits("!  Pref1", 3, counts, taken), strain_grows([=](const Row& a) {
+                      return G_2theta * std::pow(harmonic_sum(set, taken, direction(a), laue == 2), 2);
+                    })});
+  }
+  rows.push_back({"harmonic_strain_coefficient_beyond_the_set_of_its_class", Kind::Xray,
+                  strain_scene(14, {{"!Nat", 1, 6, "4"}}, value_lines({5}, {})), {{"!  Pref1", 3, 5, "3.0"}},
+                  not_used("Strain5")});
+  // the spread of the cell parameters (Str 1 of no Laue class): the spreads
+  // on the scale line and the general lines, the correlation of a and b
+  const Edits spread = strain_scene(0, {{"!Nat", 1, 6, "1"}}, value_lines({6, 6}, {}));
+  const auto spread_row = [&](const std::string& name, const Edits& scene, const Edit& change, std::vector<double> before,
+                              std::vector<double> after) {
+    before.resize(10, 0.0), after.resize(10, 0.0);
+    return Change{name, Kind::Xray, joined(spread, scene), {change},
+                  strain_grows([=](const Row& a) { return cell_spread(a, after) - cell_spread(a, before); })};
+  };
+  rows.push_back(spread_row("spread_of_a", {}, {"!  Scale", 1, 4, "5.00000"}, {}, {5.0}));
+  rows.push_back(spread_row("spread_of_b", {}, {"!  Scale", 1, 5, "5.00000"}, {}, {0.0, 5.0}));
+  rows.push_back(spread_row("spread_of_c", {}, {"!  Scale", 1, 6, "5.00000"}, {}, {0.0, 0.0, 5.0}));
+  rows.push_back(spread_row("spread_of_beta", {}, {"!  Pref1", 3, 1, "2.0"}, {}, {0.0, 0.0, 0.0, 2.0}));
+  rows.push_back(spread_row("correlation_of_the_spreads_of_a_and_b", {{"!  Scale", 1, 4, "5.00000"}, {"!  Scale", 1, 5, "5.00000"}},
+                            {"!  Pref1", 3, 2, "30.0"}, {5.0, 5.0}, {5.0, 5.0, 0.0, 0.0, 30.0}));
+  rows.push_back({"general_strain_coefficient_of_no_spread", Kind::Xray, spread, {{"!  Pref1", 5, 2, "3.0"}}, not_used("Strain11")});
+  rows.push_back({"spread_of_a_of_Str_minus_1", Kind::Xray,
+                  strain_scene(3, {{"!Nat", 1, 6, "-1"}}, value_lines({6, 6}, {})), {{"!  Pref1", 5, 1, "5.0"}},
+                  strain_grows([](const Row& a) { return cell_spread(a, {5.0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); })});
+  rows.push_back({"spread_of_a_of_Str_2", Kind::Xray, strain_scene(0, {{"!Nat", 1, 6, "2"}}, value_lines({6}, {})),
+                  {{"!  Scale", 1, 4, "5.00000"}},
+                  strain_grows([](const Row& a) { return cell_spread(a, {5.0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); })});
+  // the Lorentzian share of the strain in the mixing of profile 12: eta = Shape1 + X 2theta + xi H
+  rows.push_back({"Lorentzian_strain_of_profile_12", Kind::Xray,
+                  {{"!Irf", 1, 2, "12"}, {"!  Scale", 1, 7, "2"}, {"!  Scale", 1, 4, "5.00000"},
+                   {"!  Pref1", 2, Insert, "  0.00000  0.00  0.00000  0.00\n  0.00000  0.00"}},
+                  {{"!  Pref1", 4, 1, "0.30000"}}, column_is("ETA", [](const Row& a) { return 0.5 + 0.3 * a["Hw"]; }, 2e-6)});
+  rows.push_back({"Lorentzian_strain_of_a_numerical_profile", Kind::Xray,
+                  {{"!Irf", 1, 2, "8"}, {"!  Scale", 1, 7, "2"}, {"!  Scale", 1, 4, "5.00000"},
+                   {"!  Pref1", 2, Insert, "  0.00000  0.00  0.00000  0.00\n  0.00000  0.00"}},
+                  {{"!  Pref1", 4, 1, "0.30000"}}, not_used("LorStr"), false, {},
+                  {{"global.shp", numerical_profile([](double l) { return 0.93943727 * std::exp(-2.7725887 * l * l); })}}});
+  return rows;
+}
+
+// The five values of a special reflection (0 1 1), changed alone in the
+// Thompson-Cox-Hastings scene, and in the pseudo-Voigt job, which takes the
+// squared Gaussian width and the shift alone.
+std::vector<Change> special_reflection_changes() {
+  const std::string special = "   0   1   1   0   0.0 0.0  0.0 0.0  0.0 0.0  0.0 0.0  0.0 0.0";
+  const Edits tch_scene = joined(Tch, {{"!Irf", 1, 4, "1"}, {"!  Pref1", 2, Insert, special}});
+  const Edits pv_scene{{"!Irf", 1, 4, "1"}, {"!  Pref1", 2, Insert, special}};
+  const auto of_011 = [](const Row& a) { return a.h == 0 && a.k == 1 && a.l == 1; };
+  const auto width = [=](std::function<double(const Row&)> dg2, std::function<double(const Row&)> dl) {
+    return column_is("Hw",
+                     [=](const Row& a) {
+                       const double g = tch_gaussian(a);
+                       return of_011(a) ? tch(std::sqrt(g * g + dg2(a)), tch_lorentzian(a) + dl(a)).first
+                                        : tch(g, tch_lorentzian(a)).first;
+                     },
+                     2e-6);
+  };
+  const auto none = [](const Row&) { return 0.0; };
+  return {
+      {"D_HG2_of_a_special_reflection", Kind::Xray, tch_scene, {{"!  Pref1", 3, 5, "0.01"}},
+       width([](const Row&) { return 0.01; }, none)},
+      {"D_HL_of_a_special_reflection", Kind::Xray, tch_scene, {{"!  Pref1", 3, 7, "0.05"}},
+       width(none, [](const Row&) { return 0.05; })},
+      {"Del_U_of_a_special_reflection", Kind::Xray, tch_scene, {{"!  Pref1", 3, 11, "0.10"}},
+       width([](const Row& a) { return 0.1 * tan_theta(a) * tan_theta(a); }, none)},
+      {"Del_Y_of_a_special_reflection", Kind::Xray, tch_scene, {{"!  Pref1", 3, 13, "0.02"}},
+       width(none, [](const Row& a) { return 0.02 / cos_theta(a); })},
+      {"D_HG2_of_a_special_reflection_of_a_pseudo_Voigt", Kind::Xray, pv_scene, {{"!  Pref1", 3, 5, "0.01"}},
+       width_squared_grows([=](const Row& a) { return of_011(a) ? 0.01 : 0.0; })},
+      {"D_HL_of_a_special_reflection_of_a_pseudo_Voigt", Kind::Xray, pv_scene, {{"!  Pref1", 3, 7, "0.05"}},
+       not_used("D-HL of special reflection 1")},
+      {"Del_U_of_a_special_reflection_of_a_pseudo_Voigt", Kind::Xray, pv_scene, {{"!  Pref1", 3, 11, "0.10"}},
+       not_used("Del_U/sig1 of special reflection 1")},
+      {"Del_Y_of_a_special_reflection_of_a_pseudo_Voigt", Kind::Xray, pv_scene, {{"!  Pref1", 3, 13, "0.02"}},
+       not_used("Del_Y/gam2 of special reflection 1")},
+  };
+}
+
+// The unit-width peak shapes of the profile functions 0 to 3.
+double gaussian(double l) { return 0.93943727 * std::exp(-2.7725887 * l * l); }
+double lorentzian(double l) { return 0.63661975 / (1.0 + 4.0 * l * l); }
+double lorentzian_squared(double l) { return 0.81944966 / std::pow(1.0 + 1.6568543 * l * l, 2); }
+double lorentzian_three_halves(double l) { return 0.76642096 / std::pow(1.0 + 2.3496041 * l * l, 1.5); }
+
+// The profile functions other than 5, 6, 7 and 11 and the values of their
+// shapes: the Gaussian and the three Lorentzian forms, each the same pattern
+// as the numerical profile (8) that tabulates its unit-width shape (both cut
+// at three widths); the width of the numerical profile; the side peaks of
+// profile 4; the axial divergence of profile 12, the same as that of profile
+// 7 of no Lorentzian width; the left and right terms of profile 11.
+std::vector<Change> profile_function_changes() {
+  const Edits numerical{{"!Irf", 1, 2, "8"}, {"!  Pref1", 2, Insert, "  0.00000  0.00  0.00000  0.00"}};
+  const Edits three_widths{{"! Lambda1", 1, 5, "3.0000"}};
+  const auto table = [](double (*shape)(double)) {
+    return std::vector<std::pair<std::string, std::string>>{{"global.shp", numerical_profile(shape)}};
+  };
+  const Edits four = joined({{"!Irf", 1, 2, "4"}}, {{"!  Pref1", 2, Insert, "  0.00000  0.00  0.00000  0.00"}});
+  const Edits twelve{{"!Irf", 1, 2, "12"}, {"!  Scale", 1, 2, "0.00000"}, {"!  Pref1", 2, Insert, "  0.00000  0.00  0.00000  0.00"}};
+  return {
+      {"Gaussian_profile_0", Kind::Xray, three_widths, {{"!Job", 1, 2, "0"}, {"!Irf", 1, 2, "0"}},
+       same_pattern_as(joined({{"!Job", 1, 2, "0"}}, numerical), 3e-3), false, {}, table(gaussian)},
+      {"Lorentzian_profile_1", Kind::Xray, three_widths, {{"!Irf", 1, 2, "1"}}, same_pattern_as(numerical, 3e-3), false, {},
+       table(lorentzian)},
+      {"Lorentzian_squared_profile_2", Kind::Xray, three_widths, {{"!Irf", 1, 2, "2"}}, same_pattern_as(numerical, 3e-3), false,
+       {}, table(lorentzian_squared)},
+      {"Lorentzian_of_power_three_halves_profile_3", Kind::Xray, three_widths, {{"!Irf", 1, 2, "3"}},
+       same_pattern_as(numerical, 3e-3), false, {}, table(lorentzian_three_halves)},
+      {"W_of_a_numerical_profile", Kind::Xray, numerical, {{"!       U", 1, 3, "0.030000"}},
+       both(width_squared_grows([](const Row&) { return 0.02; }), pattern_changes()), false, {}, table(gaussian)},
+      {"Shape1_of_a_numerical_profile", Kind::Xray, numerical, {{"!  Scale", 1, 2, "0.30000"}}, not_used_here("Shape1"), false,
+       {}, table(gaussian)},
+      {"X_of_a_numerical_profile", Kind::Xray, numerical, {{"!       U", 1, 4, "0.010000"}}, not_used("X"), false, {},
+       table(gaussian)},
+      {"Shp1_of_a_numerical_profile", Kind::Xray, numerical, {{"!  Pref1", 3, 1, "0.05000"}}, not_used("Shp1"), false, {},
+       table(gaussian)},
+      {"Shape1_of_profile_4", Kind::Xray, four, {{"!  Scale", 1, 2, "0.30000"}}, column_is("ETA", [](const Row&) { return 0.3; }, 1e-6)},
+      {"Shp1_offset_of_the_side_peaks_of_profile_4", Kind::Xray, joined(four, {{"!       U", 1, 4, "0.100000"}}),
+       {{"!  Pref1", 3, 1, "0.05000"}}, pattern_changes()},
+      {"X_weight_of_the_side_peaks_of_profile_4", Kind::Xray, joined(four, {{"!  Pref1", 3, 1, "0.05000"}}),
+       {{"!       U", 1, 4, "0.100000"}}, pattern_changes()},
+      {"Y_weight_of_the_side_peaks_of_profile_4", Kind::Xray, joined(four, {{"!  Pref1", 3, 1, "0.05000"}}),
+       {{"!       U", 1, 5, "0.100000"}}, pattern_changes()},
+      {"Shp2_weight_of_the_side_peaks_of_profile_4", Kind::Xray, joined(four, {{"!  Pref1", 3, 1, "0.05000"}}),
+       {{"!  Pref1", 3, 3, "0.50000"}}, pattern_changes()},
+      {"X_of_profile_4_without_an_offset", Kind::Xray, four, {{"!       U", 1, 4, "0.100000"}}, not_used("X")},
+      {"Shp1_of_profile_4_without_weights", Kind::Xray, four, {{"!  Pref1", 3, 1, "0.05000"}}, not_used("Shp1")},
+      {"S_L_and_D_L_of_profile_12", Kind::Xray, twelve, {{"!  Pref1", 3, 1, "0.02000"}, {"!  Pref1", 3, 3, "0.02000"}},
+       same_pattern_as({{"!Irf", 1, 2, "7"},
+                         {"!  Scale", 1, 2, "0.00000"},
+                         {"!  Pref1", 3, Remove, ""},
+                         {"!  Pref1", 1, Whole, "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.02000  0.02000"},
+                         {"!  Pref1", 2, Whole, "     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00"}},
+                        2e-3)},
+      {"X_of_profile_12", Kind::Xray, twelve, {{"!       U", 1, 4, "0.005000"}},
+       column_is("ETA", [](const Row& a) { return 0.005 * two_theta_of(a); }, 2e-6)},
+      {"Shp1_of_profile_11_below_90_degrees", Kind::Xray, Split_Pseudo_Voigt, {{"!  Pref1", 3, 1, "0.02000"}},
+       column_is("HwL", [](const Row& a) { return std::sqrt(a["HwL"] * a["HwL"] + 0.02 / (tan_theta(a) * tan_theta(a))); }, 1e-3)},
+      {"Shp2_of_profile_11_of_a_pattern_below_90_degrees", Kind::Xray, Split_Pseudo_Voigt, {{"!  Pref1", 3, 3, "0.02000"}},
+       not_used("Shp2")},
+  };
+}
+
+// The 2001 points of a background file: the scattering variable itself.
+std::string background_file() {
+  std::ostringstream out;
+  out << "background file\n";
+  for (int i = 0; i < 2001; ++i) out << " " << 20.0 + 0.02 * i << "\n";
+  return out.str();
+}
+
+// Each background model other than the polynomial and the points: the stored
+// profile of a file with its scale, offset and abscissa transform (Nba 1),
+// the damped sines (Nba -1), the terms of the 12-coefficient polynomial, the
+// cosine series and the Chebyshev polynomials, the cubic spline through
+// points (Nba -6 and below), and the window of Fourier filtering.
+std::vector<Change> background_model_changes() {
+  const std::vector<std::pair<std::string, std::string>> file{{"obs.bac", background_file()}};
+  const Edits stored{{"!Job", 1, 3, "1"},
+                     {"!   Background", 1, Whole, "  1.0 0.0 0.0 0.0"},
+                     {"!   Background", 2, Whole, "  0.0 0.0 0.0 0.0"}};
+  const Edits debye{{"!Job", 1, 3, "-1"},
+                    {"!   Background", 2, Insert,
+                     "  0.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0\n  2.5 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0"}};
+  const auto q_of = [](double x) { return 4.0 * std::numbers::pi * std::sin(0.5 * x * Degree) / Lambda1; };
+  const auto damped = [=](double a, double r) {
+    return [=](double x) { return a * std::sin(q_of(x) * r) / (q_of(x) * r); };
+  };
+  const Edits twelve{{"!Job", 1, 3, "-3"}, {"!   Background", 2, Insert, "  0.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0"}};
+  const Edits cosines{{"!Job", 1, 3, "-4"}, {"!   Background", 2, Insert, "  0.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0\n!"}};
+  const Edits chebyshev{{"!Job", 1, 3, "-5"},
+                        {"!   Background", 2, Insert, "  0.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0\n!\n!"}};
+  const std::vector<double> xs{20, 30, 40, 50, 60, 65}, ys{100, 150, 120, 180, 130, 140};
+  const Edits spline{{"!Job", 1, 3, "-6"},
+                     {"!     Thmin", 1, Insert,
+                      "   20.0  100.0  0.0\n   30.0  150.0  0.0\n   40.0  120.0  0.0\n   50.0  180.0  0.0\n   60.0  130.0  0.0\n"
+                      "   65.0  140.0  0.0"},
+                     {"!   Background", 1, Remove, ""},
+                     {"!   Background", 1, Remove, ""}};
+  const Edits fourier{{"!Job", 1, 3, "-2"}, {"!   Background", 1, Whole, "  20.0"}, {"!   Background", 2, Remove, ""}};
+  return {
+      {"scale_of_a_background_file", Kind::Xray, stored, {{"!   Background", 1, 1, "2.0"}},
+       background_changes_by([](double x) { return x; }), false, {}, file},
+      {"offset_of_a_background_file", Kind::Xray, stored, {{"!   Background", 1, 2, "5.0"}}, background_rises_by(5.0), false,
+       {}, file},
+      {"abscissa_scale_of_a_background_file", Kind::Xray, stored, {{"!   Background", 1, 3, "0.1"}},
+       background_changes_by([](double x) { return 0.1 * x; }), false, {}, file},
+      {"abscissa_shift_of_a_background_file", Kind::Xray, stored, {{"!   Background", 1, 4, "3.0"}}, background_rises_by(3.0),
+       false, {}, file},
+      {"amplitude_of_a_damped_sine", Kind::Xray, debye, {{"!   Background", 3, 1, "50.0"}},
+       background_changes_by(damped(50.0, 2.5)), false, {}, file},
+      {"distance_of_a_damped_sine", Kind::Xray, joined(debye, {{"!   Background", 3, 1, "50.0"}}), {{"!   Background", 5, 1, "3.0"}},
+       background_changes_by([=](double x) { return damped(50.0, 3.0)(x) - damped(50.0, 2.5)(x); })},
+      {"amplitude_of_a_damped_sine_of_no_distance", Kind::Xray, joined(debye, {{"!   Background", 5, 1, "0.0"}}),
+       {{"!   Background", 3, 1, "50.0"}}, background_rises_by(50.0)},
+      {"inverse_term_of_the_12_coefficient_polynomial", Kind::Xray, twelve, {{"!   Background", 3, 4, "400.0"}},
+       background_changes_by([](double x) { return 400.0 / x; })},
+      {"sixth_power_of_the_12_coefficient_polynomial", Kind::Xray, twelve, {{"!   Background", 3, 1, "500.0"}},
+       background_changes_by([](double x) { return 500.0 * std::pow(x / 40.0 - 1.0, 6); })},
+      {"first_cosine_of_the_Fourier_series", Kind::Xray, cosines, {{"!   Background", 1, 2, "25.0"}},
+       background_changes_by([](double x) { return 20.0 * std::cos(x * Degree); })},
+      {"third_cosine_of_the_Fourier_series", Kind::Xray, cosines, {{"!   Background", 1, 4, "21.0"}},
+       background_changes_by([](double x) { return 20.0 * std::cos(3.0 * x * Degree); })},
+      {"second_Chebyshev_polynomial", Kind::Xray, chebyshev, {{"!   Background", 1, 3, "22.0"}},
+       background_changes_by([](double x) {
+         const double t = (x - 40.0) / 20.0;
+         return 20.0 * (2.0 * t * t - 1.0);
+       })},
+      {"height_of_a_point_of_the_spline", Kind::Xray, spline, {{"!     Thmin", 4, 2, "160.0"}},
+       background_changes_by([=](double x) {
+         std::vector<double> unit(xs.size(), 0.0);
+         unit[2] = 40.0;
+         return natural_spline(xs, unit, x);
+       })},
+      {"height_of_a_point_of_the_spline_refined", Kind::Xray, joined(spline, {{"!     Thmin", 4, 3, "11.00"}}),
+       {{"!NCY", 1, 1, "5"}}, refines_to("Bck_2_pat1", 120.0), true, {{"!     Thmin", 4, 2, "140.0"}}},
+      {"window_of_Fourier_filtering_of_a_calculated_pattern", Kind::Xray, fourier, {{"!   Background", 1, 1, "40.0"}},
+       not_used_here("Window"), false, {}, file},
+      {"window_of_Fourier_filtering", Kind::Xray, fourier, {{"!   Background", 1, 1, "100.0"}, {"!NCY", 1, 1, "2"}},
+       agreement_changes(), true, {}, file},
+  };
+}
+
+const std::vector<Change> Profile_Function_Changes = profile_function_changes();
+const std::vector<Change> Background_Model_Changes = background_model_changes();
+// A file that the changed run writes holds the text more often than the
+// same file of the base run (0 when the base run writes none).
+Check file_holds_more(const std::string& name, const std::string& text) {
+  return [=](const Runs& r) {
+    const auto count = [&text](const std::string& content) {
+      std::size_t n = 0;
+      for (auto at = content.find(text); at != std::string::npos; at = content.find(text, at + 1)) ++n;
+      return n;
+    };
+    ASSERT_NE(r.changed.files.find("changed" + name + " "), std::string::npos) << r.changed.files;
+    const bool base = r.base.files.find("base" + name + " ") != std::string::npos;
+    EXPECT_GT(count(Scratch("changed" + name)), base ? count(Scratch("base" + name)) : 0) << text;
+  };
+}
+
+// The second control line of a phase (More 1), all its values 0.
+const Edits More_Line{{"!Nat", 1, 10, "1"}, {"!Nat", 1, Insert, "!Jvi Jdi Hel Sol Mom Ter  N_Domains\n   0   0   0   0   0   0   0"}};
+// The bond-valence lines of a phase whose second line asks for distances
+// (Jdi 3 or 4), without and with the valence sums of its ions.
+const std::string Distance_Lines = "  3.2 20.0";
+const std::string Valence_Lines = "  3.2 20.0 BVS\n  2 1 0.0\n  PB+2 S+6\n  O-2";
+
+// The values of the second control line of a phase and the species of its
+// atoms: the output files Jvi and Jdi ask for, and the values a nuclear phase
+// of a powder pattern does not use.
+std::vector<Change> second_line_changes() {
+  const auto jdi = [](const std::string& lines) { return joined(More_Line, {{"! Pr1", 1, Insert, lines}}); };
+  Edits valences = jdi(Valence_Lines);
+  for (const auto& [atom, species] : {std::pair{"Pb ", "1"}, std::pair{"S ", "2"}, std::pair{"O1 ", "3"}, std::pair{"O2 ", "3"},
+                                       std::pair{"O3 ", "3"}})
+    valences.push_back({atom, 0, 11, species});
+  valences.push_back({"!Jvi", 1, 2, "3"});
+  return {
+      {"Jvi_of_a_structure_drawing_file", Kind::Xray, More_Line, {{"!Jvi", 1, 1, "1"}}, file_holds("1.sch", "ATOM Pb ")},
+      {"Jvi_of_a_STRUPLO_file", Kind::Xray, More_Line, {{"!Jvi", 1, 1, "2"}}, file_holds("1.sch", "SPGR P n m a")},
+      {"Jvi_of_no_output", Kind::Xray, More_Line, {{"!Jvi", 1, 1, "3"}}, not_used("Jvi")},
+      {"Jvi_of_size_files_without_a_resolution_file", Kind::Xray, More_Line, {{"!Jvi", 1, 1, "5"}}, not_used("Jvi")},
+      {"Jvi_of_clusters_of_a_crystal_phase", Kind::Xray, More_Line, {{"!Jvi", 1, 1, "11"}}, not_used("Jvi")},
+      {"Jdi_of_an_atom_file", Kind::Xray, More_Line, {{"!Jvi", 1, 2, "1"}}, file_holds("1.atm", "Pb")},
+      {"Jdi_of_a_multiple_cell", Kind::Xray, More_Line,
+       {{"!Jvi", 1, 2, "2"}, {"O3 ", 1, Insert, "  1.0 0.0 0.0 0.0\n  0.0 1.0 0.0 0.0\n  0.0 0.0 2.0 0.0"}},
+       listing_holds(" => Transformation Matrix for Multiple Cell coordinate calculations: ")},
+      {"Jdi_of_distances_and_restraints", Kind::Xray, More_Line, {{"!Jvi", 1, 2, "3"}, {"! Pr1", 1, Insert, Distance_Lines}},
+       both(file_holds("_1.dis", "( Pb   )-( O1   ): 2.61368"), files_hold("LATX_Restraints_1.tpcr"))},
+      {"Jdi_of_distances_not_listed", Kind::Xray, More_Line, {{"!Jvi", 1, 2, "4"}, {"! Pr1", 1, Insert, Distance_Lines}},
+       [](const Runs& r) {
+         ASSERT_NE(r.changed.files.find("changed_1.dis "), std::string::npos) << r.changed.files;
+         EXPECT_EQ(Scratch("changed_1.dis").find("( Pb   )-( O1   )"), std::string::npos);
+       }},
+      {"Spc_of_the_ion_of_an_atom", Kind::Xray, valences, {{"S ", 0, 11, "1"}}, file_holds_more("_1.dis", "Valence:    2.000")},
+      {"Spc_of_an_atom_of_no_valence_sum", Kind::Xray, {}, {{"Pb ", 0, 11, "1"}}, not_used("Spc of atom Pb")},
+      {"Hel_of_a_crystal_phase", Kind::Xray, More_Line, {{"!Jvi", 1, 3, "1"}}, not_used("Hel")},
+      {"Sol_other_than_1", Kind::Xray, More_Line, {{"!Jvi", 1, 4, "2"}}, not_used("Sol")},
+      {"Mom_of_a_crystal_phase", Kind::Xray, More_Line, {{"!Jvi", 1, 5, "2"}}, not_used("Mom")},
+      {"Ter", Kind::Xray, More_Line, {{"!Jvi", 1, 6, "1"}}, not_used("Ter")},
+      {"N_Domains_of_a_powder_pattern", Kind::Xray, More_Line, {{"!Jvi", 1, 7, "2"}}, not_used("N_Domains")},
+  };
+}
+
+// The peak-shift lines of a phase (Sol 1) of model ModS, with the lines of
+// the model after them.
+Edits shift_scene(int model, const std::string& lines = "") {
+  Edits e = joined(More_Line, {{"!Jvi", 1, 4, "1"}});
+  e.push_back({"!  Pref1", 2, Insert, "  0.0 0.0 0.0 " + std::to_string(model) + "\n  0.0 0.0 0.0" + (lines.empty() ? "" : "\n" + lines)});
+  return e;
+}
+
+// The factor U = 2 d^2 tan(theta) 10^-2 of the anisotropic shifts of a
+// reflection of the calculated-profile file, at its own wavelength.
+double shift_factor(const Tick& t, double d) {
+  const double theta = std::asin((t.wavelength == 1 ? Lambda1 : Lambda2) / (2.0 * d));
+  return 2.0 * d * d * std::tan(theta) * 1.0e-2;
+}
+
+// Each peak-shift model: along and across an axis, the conditions on h, k, l
+// and the quadratic and quartic forms of each Laue class, against their
+// formulas; the values no model takes.
+std::vector<Change> shift_changes() {
+  const auto cos_c = [](const Tick& t, double d) { return std::abs(t.l) / Cell_C * d; };
+  const std::string conditions = "  1 0 0 2 0  0.0 0.0\n  0 1 0 2 1  0.0 0.0\n  0 0 0 0 0  0.0 0.0";
+  // the shift of the conditions: h even and not 0, else, for h odd, k odd; h or k 0 stops the search
+  const auto condition_shift = [](double first, double second) {
+    return [=](const Tick& t, double d) {
+      if (t.h == 0) return t.x;
+      if (!odd(t.h)) return t.x + shift_factor(t, d) * first;
+      if (t.k == 0) return t.x;
+      return t.x + (odd(t.k) ? shift_factor(t, d) * second : 0.0);
+    };
+  };
+  std::vector<Change> rows{
+      {"Shift1_along_an_axis", Kind::Xray, shift_scene(1, "  0.0 0.0 1.0"), {{"!  Pref1", 3, 1, "0.1"}},
+       ticks_at([=](const Tick& t, double d) { return t.x + 0.1 * cos_c(t, d); })},
+      {"Shift1_across_an_axis", Kind::Xray, shift_scene(-1, "  0.0 0.0 1.0"), {{"!  Pref1", 3, 1, "0.1"}},
+       ticks_at([=](const Tick& t, double d) { return t.x + 0.1 * std::sqrt(std::abs(1.0 - cos_c(t, d) * cos_c(t, d))); })},
+      {"Shift_par_of_the_first_condition", Kind::Xray, shift_scene(-3, conditions), {{"!  Pref1", 5, 6, "0.5"}},
+       ticks_at(condition_shift(0.5, 0.0))},
+      {"Shift_par_of_the_second_condition", Kind::Xray, shift_scene(-3, conditions), {{"!  Pref1", 6, 6, "0.3"}},
+       ticks_at(condition_shift(0.0, 0.3))},
+      {"Shift_par_of_a_condition_not_tried", Kind::Xray, shift_scene(-3, conditions), {{"!  Pref1", 7, 6, "0.2"}},
+       not_used("Shift-par of condition 3")},
+      {"Shift1_without_a_shift_model", Kind::Xray, shift_scene(0), {{"!  Pref1", 3, 1, "0.1"}}, not_used("Shift1")},
+      {"Shift1_of_the_shift_model_2", Kind::Xray, shift_scene(2), {{"!  Pref1", 3, 1, "0.1"}}, not_used("Shift1")},
+      {"Shift2", Kind::Xray, shift_scene(1, "  0.0 0.0 1.0"), {{"!  Pref1", 3, 2, "0.1"}}, not_used("Shift2")},
+      {"Shift3", Kind::Xray, shift_scene(1, "  0.0 0.0 1.0"), {{"!  Pref1", 3, 3, "0.1"}}, not_used("Shift3")},
+  };
+  // the forms of each Laue class: quadratic and quartic coefficients, each its own value
+  const std::vector<std::tuple<int, std::vector<int>, std::vector<int>>> forms{
+      {1, {6}, {5, 5, 5}}, {2, {4}, {5, 4}}, {-2, {4}, {5, 4}}, {3, {3}, {6}}, {4, {2}, {4}},  {5, {2}, {4}},
+      {6, {2}, {4}},       {7, {2}, {4}},    {8, {2}, {3}},     {12, {2}, {3}}, {13, {1}, {2}}, {14, {1}, {2}}};
+  for (const auto& [laue, quadratic, quartic] : forms) {
+    const int model = laue == -2 ? -102 : 100 + laue;
+    std::vector<double> d2{0.02, 0.015, 0.01, 0.005, 0.004, 0.003}, d4;
+    for (int i = 1; i <= 15; ++i) d4.push_back(0.0005 * i);
+    d2.resize(quadratic_monomials(laue, 1, 1, 1).size());
+    d4.resize(quartic_monomials(laue, 1, 1, 1).size());
+    std::vector<int> counts = quadratic;
+    counts.insert(counts.end(), quartic.begin(), quartic.end());
+    std::vector<double> values = d2;
+    values.resize(static_cast<std::size_t>(quadratic[0]), 0.0);
+    values.insert(values.end(), d4.begin(), d4.end());
+    rows.push_back({"shift_form_of_ModS_" + std::string(model < 0 ? "minus_" : "") + std::to_string(std::abs(model)), Kind::Xray,
+                    shift_scene(model, value_lines(counts, {})), value_line_edits("!  Pref1", 5, counts, values),
+                    ticks_at([=](const Tick& t, double d) {
+                      return t.x + shift_factor(t, d) * (dot(d2, quadratic_monomials(laue, t.h, t.k, t.l)) +
+                                                         dot(d4, quartic_monomials(laue, t.h, t.k, t.l)));
+                    })});
+  }
+  return rows;
+}
+
+// The direction cosine squared of a reflection to the axis a or c.
+double cos2_to_a(const Row& a) {
+  const double h = a.h / Cell_A;
+  return h * h * (1.0 / m_of(a));
+}
+
+// The multi-axial preferred orientation (Nor 2 and 3): one axis as the
+// single-axis model, the mean of the axes weighted by their fractions, the integration
+// of the March-Dollase-Wright model, and the values these models replace.
+std::vector<Change> orientation_changes() {
+  const auto axes = [](int nor, const std::string& steps, const std::string& lines, int n) {
+    return Edits{{"!Job", 1, 6, std::to_string(nor)}, {"!  Pref1", 2, Insert, "  " + std::to_string(n) + " " + steps + "\n" + lines}};
+  };
+  const std::string two = "  0.0 0.0 1.0  1.2 0.0  0.6 0.0\n  1.0 0.0 0.0  1.5 0.0  0.4 0.0";
+  const std::string one = "  0.0 0.0 1.0  1.2 0.0  1.0 0.0";
+  const auto md = [](double r, double c2) { return std::pow(r * r * c2 + (1.0 - c2) / r, -1.5); };
+  return {
+      {"one_axis_of_the_multi_axial_model", Kind::Xray, {}, axes(2, "0", one, 1), same_as({{"!Job", 1, 6, "1"}, {"!  Pref1", 1, 1, "1.20000"}})},
+      {"MD_r_of_the_second_axis", Kind::Xray, axes(2, "0", two, 2), {{"!  Pref1", 5, 4, "1.8"}},
+       both(column_is("CORR", [=](const Row& a) { return 0.6 * md(1.2, cos2_to_c(a)) + 0.4 * md(1.8, cos2_to_a(a)); }, 2e-6),
+            listing_holds("  1.00  0.00  0.00      1.8000      0.0000      0.4000      0.0000"))},
+      {"Fraction_of_the_first_axis", Kind::Xray, axes(2, "0", two, 2), {{"!  Pref1", 4, 6, "0.8"}},
+       column_is("CORR", [=](const Row& a) { return (0.8 * md(1.2, cos2_to_c(a)) + 0.4 * md(1.5, cos2_to_a(a))) / 1.2; }, 2e-6)},
+      {"Pref1_of_the_multi_axial_model", Kind::Xray, axes(2, "0", one, 1), {{"!  Pref1", 1, 1, "1.50000"}}, not_used("Pref1")},
+      {"Pref2_of_the_multi_axial_model", Kind::Xray, axes(2, "0", one, 1), {{"!  Pref1", 1, 2, "0.30000"}}, not_used("Pref2")},
+      {"Pr1_of_the_multi_axial_model", Kind::Xray, axes(2, "0", one, 1), {{"! Pr1", 1, 1, "1.000"}}, not_used("Pr1")},
+      {"N_Int_steps_of_the_March_Dollase_model", Kind::Xray, axes(2, "0", one, 1), {{"!  Pref1", 3, 2, "7"}},
+       not_used("N_Int_steps")},
+      {"N_Int_steps_of_the_March_Dollase_Wright_model", Kind::Xray, axes(3, "10", one, 1), {{"!  Pref1", 3, 2, "30"}},
+       column_changes("CORR")},
+      {"N_Int_steps_0_of_the_March_Dollase_Wright_model_as_20", Kind::Xray, axes(3, "20", one, 1), {{"!  Pref1", 3, 2, "0"}},
+       same_as_base()},
+      {"MD_r_of_the_March_Dollase_Wright_model", Kind::Xray, axes(3, "20", one, 1), {{"!  Pref1", 4, 4, "1.5"}},
+       column_changes("CORR")},
+  };
+}
+
+// The operators without the centre of symmetry: the reflections that the
+// glides of P n m a extinguish appear in the calculated-profile file.
+Check acentric() {
+  return [](const Runs& r) {
+    EXPECT_GT(r.changed.ticks.size(), r.base.ticks.size());
+    EXPECT_GT(largest_change(r.base, r.changed), 1.0);
+  };
+}
+
+// The operators of P n m a given in the two explicit forms of Isy, and the
+// intensity corrections of a correction file (Cor).
+std::vector<Change> symmetry_and_correction_changes() {
+  const std::string numeric =
+      "  4  2  3  0\n  1 0 0 0.0  0 1 0 0.0  0 0 1 0.0\n -1 0 0 0.5  0 -1 0 0.0  0 0 1 0.5\n"
+      " -1 0 0 0.0  0 1 0 0.5  0 0 -1 0.0\n  1 0 0 0.5  0 -1 0 0.5  0 0 -1 0.5";
+  const std::string text = "  4  2  3  0\n SYMM x,y,z\n SYMM -x+1/2,-y,z+1/2\n SYMM -x,y+1/2,-z\n SYMM x+1/2,-y+1/2,-z+1/2";
+  const std::string table = "correction table\n 10.0 1.0\n 70.0 2.2\n";
+  return {
+      {"Isy_numeric_operators", Kind::Xray, {}, {{"!Nat", 1, 5, "1"}, {"P n m a", 0, Insert, numeric}}, same_as_base()},
+      {"Cen_of_numeric_operators", Kind::Xray, {{"!Nat", 1, 5, "1"}, {"P n m a", 0, Insert, numeric}}, {{"P n m a", 1, 2, "1"}},
+       acentric()},
+      {"Isy_operators_as_text", Kind::Xray, {}, {{"!Nat", 1, 5, "-1"}, {"P n m a", 0, Insert, text}}, same_as_base()},
+      {"Cen_of_operators_as_text", Kind::Xray, {{"!Nat", 1, 5, "-1"}, {"P n m a", 0, Insert, text}},
+       {{"P n m a", 1, 2, "1"}}, acentric()},
+      {"Cor_table_of_intensity_corrections", Kind::Xray, {}, {{"!Job", 1, 12, "1"}},
+       ratio_is("CORR", [](const Row& a) { return 1.0 + 0.02 * (two_theta_of(a) - 10.0); }, 2e-5), false, {},
+       {{"cor.cor", table}}},
+      {"Cor_function_of_intensity_corrections", Kind::Xray, {}, {{"!Job", 1, 12, "2"}},
+       ratio_is("CORR", [](const Row& a) { return 0.5 + 0.02 * two_theta_of(a); }, 2e-5), false, {},
+       {{"cor.cor", "correction function\n 1 1 2\n 0.5 0.02\n"}}},
+      {"Cor_of_observed_intensities_of_a_calculated_pattern", Kind::Xray, {}, {{"!Job", 1, 12, "2"}}, not_used("Cor"), false, {},
+       {{"cor.cor", "correction function\n 2 1 2\n 0.5 0.01 0.02 0.001\n"}}},
+      {"Cor_of_observed_intensities", Kind::Xray, {}, {{"!Job", 1, 12, "2"}}, agreement_changes(), true, {},
+       {{"cor.cor", "correction function\n 2 1 2\n 0.5 0.01 0.02 0.001\n"}}},
+  };
+}
+
+const std::vector<Change> Second_Line_Changes = second_line_changes();
+const std::vector<Change> Shift_Changes = shift_changes();
+const std::vector<Change> Orientation_Changes = orientation_changes();
+const std::vector<Change> Symmetry_And_Correction_Changes = symmetry_and_correction_changes();
+// The number of times a text occurs in another.
+std::size_t occurrences(const std::string& text, const std::string& in) {
+  std::size_t n = 0;
+  for (auto at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) ++n;
+  return n;
+}
+
+// The changed run's text (listing or screen) holds the text fewer or more times than the base run's.
+Check fewer_in(std::string Output::*what, const std::string& text) {
+  return [=](const Runs& r) { EXPECT_LT(occurrences(text, r.changed.*what), occurrences(text, r.base.*what)) << text; };
+}
+Check more_in(std::string Output::*what, const std::string& text) {
+  return [=](const Runs& r) { EXPECT_GT(occurrences(text, r.changed.*what), occurrences(text, r.base.*what)) << text; };
+}
+
+// A refined value of the changed run differs from that of the base run by
+// more than the amount.
+Check refined_moves(const std::string& name, double amount) {
+  return [=](const Runs& r) {
+    const double b = Refined(r.base.listing, name), c = Refined(r.changed.listing, name);
+    ASSERT_LT(b, 1e29) << r.base.listing;
+    ASSERT_LT(c, 1e29) << r.changed.listing;
+    EXPECT_GT(std::abs(c - b), amount) << name << " " << b << " " << c;
+  };
+}
+
+// The controls of the refinement, each changed alone in a refinement of the
+// pattern that the scene simulates, from a start off the simulated model:
+// the relaxation factors against the shift of one cycle, the convergence,
+// the ordering of the reflections, the optimised cycles, the short
+// listing, the limits, a linear restraint, distance and angle restraints,
+// the correlation listings and the analysis; the automatic constraints and
+// the controls that a calculated pattern does not take.
+std::vector<Change> refinement_control_changes() {
+  const Edits scale{{"!  Scale", 2, 1, "11.00"}};
+  const Edits start_scale{{"!  Scale", 1, 1, "0.0012"}};
+  const Edits scale_and_bov{{"!  Scale", 2, 1, "11.00"}, {"!  Scale", 2, 3, "21.00"}};
+  const Edits x_of_o1{{"O1 ", 1, 1, "11.00"}}, start_o1{{"O1 ", 0, 3, "-0.09400"}};
+  const auto at_end = [](const std::string& lines) { return Edit{"!  Pref1", 2, Insert, lines}; };
+  return {
+      {"R_at_relaxation_of_an_atom_coordinate", Kind::Xray, {{"Pb ", 1, 1, "11.00"}}, {{"!NCY", 1, 3, "0.50"}},
+       shift_scaled("X_Pb_ph1", 0.19, 0.5), true, {{"Pb ", 0, 3, "0.19000"}}},
+      {"R_an_relaxation_of_an_anisotropic_displacement", Kind::Xray,
+       {{"Pb ", 0, 10, "2"},
+        {"Pb ", 1, Insert, "  0.00100  0.00000  0.00000  0.00000  0.00000  0.00000\n  11.0 0.0 0.0 0.0 0.0 0.0"}},
+       {{"!NCY", 1, 4, "0.50"}}, shift_scaled("bet11_Pb_ph1", 0.003, 0.5), true, {{"Pb ", 2, 1, "0.00300"}}},
+      {"R_pr_relaxation_of_the_scale", Kind::Xray, scale, {{"!NCY", 1, 5, "0.50"}},
+       shift_scaled("Scale_ph1_pat1", 0.0012, 0.5), true, start_scale},
+      {"R_gl_relaxation_of_the_zero", Kind::Xray, {{"!  Zero", 1, 2, "11.0"}}, {{"!NCY", 1, 6, "0.50"}},
+       shift_scaled("Zero_pat1", 0.05, 0.5), true, {{"!  Zero", 1, 1, "0.05000"}}},
+      {"Eps_of_convergence", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "10"}}), {{"!NCY", 1, 2, "5.00"}},
+       listing_holds("Convergence reached at this CYCLE"), true, start_scale},
+      {"Ias_ordering_the_reflections_in_every_cycle", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "3"}}), {{"!Nph", 1, 3, "1"}},
+       more_in(&Output::screen, "Ordering reflections contributing"), true, start_scale},
+      {"Opt_optimised_cycles", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "3"}}), {{"!Nph", 1, 6, "1"}},
+       fewer_in(&Output::listing, "Bragg R-factor"), true, start_scale},
+      {"Sho_short_listing", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "3"}}), {{"!Mat", 1, 6, "1"}},
+       fewer_in(&Output::listing, "=> CYCLE"), true, start_scale},
+      {"Nre_limits_of_a_parameter", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "3"}}),
+       {{"!Nph", 1, 4, "1"}, at_end("!  Limits\n    1   0.0011   0.0013   0.0001   0  Scale")},
+       [](const Runs& r) { EXPECT_NEAR(Refined(r.changed.listing, "Scale_ph1_pat1"), 0.0011, 1e-9) << r.changed.listing; }, true,
+       start_scale},
+      {"NLI_linear_restraint", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "3"}}),
+       {{"!Mat", 1, 3, "1"}, at_end("!  linear restraints\nLinres1   1  0.0011  0.000001\n  1.0 1")},
+       [](const Runs& r) {
+         EXPECT_LT(std::abs(Refined(r.changed.listing, "Scale_ph1_pat1") - 0.0011),
+                   0.1 * std::abs(Refined(r.base.listing, "Scale_ph1_pat1") - 0.0011));
+       },
+       true, start_scale},
+      {"Dis_distance_restraint", Kind::Xray, joined(x_of_o1, {{"!NCY", 1, 1, "3"}}),
+       {{"!Nat", 1, 2, "1"}, at_end("!  Soft distance constraints\nPb   O1     1  0.0 0.0 0.0  3.50  0.01")},
+       both(refined_moves("X_O1_ph1", 0.003), listing_holds("Distance between Pb   and O1   is   3.5000")), true, start_o1},
+      {"Ang_angle_restraint", Kind::Xray, joined(x_of_o1, {{"!NCY", 1, 1, "3"}}),
+       {{"!Nat", 1, 3, "1"}, at_end("!  Soft angle constraints\nO1   Pb   S      1   1  0.0 0.0 0.0  0.0 0.0 0.0  60.0  0.01")},
+       refined_moves("X_O1_ph1", 1e-4), true, start_o1},
+      {"Mat_correlation_listing", Kind::Xray, joined(scale_and_bov, {{"!NCY", 1, 1, "2"}}), {{"!Mat", 1, 1, "1"}},
+       listing_holds(" -> Correlation of parameter: Scale_ph1_pat1"), true, start_scale},
+      {"Mat_diagonal_of_the_normal_matrix", Kind::Xray, joined(scale_and_bov, {{"!NCY", 1, 1, "2"}}), {{"!Mat", 1, 1, "2"}},
+       listing_holds(" => Diagonal of LSQ matrix before inversion at cycle:"), true, start_scale},
+      {"Ana_analysis_of_the_refinement", Kind::Xray, joined(scale_and_bov, {{"!NCY", 1, 1, "2"}}), {{"!Ipr", 1, 11, "1"}},
+       file_holds(".sum", "ANALYSIS OF THE REFINEMENT FOR PATTERN"), true, start_scale},
+      {"Aut_automatic_constraints", Kind::Xray, {{"!Nph", 1, 7, "0"}, {"!Mat", 1, 5, "1"}}, {{"!Nph", 1, 7, "1"}},
+       file_holds(".sym", "(Automatic Constraints)")},
+      {"R_at_of_a_calculation", Kind::Xray, {}, {{"!NCY", 1, 3, "0.50"}}, not_used("R_at")},
+      {"R_pr_of_a_calculation", Kind::Xray, {}, {{"!NCY", 1, 5, "0.50"}}, not_used("R_pr")},
+      {"Eps_of_a_calculation", Kind::Xray, {}, {{"!NCY", 1, 2, "5.00"}}, not_used_here("Eps")},
+      {"Ias_of_a_calculation", Kind::Xray, {}, {{"!Nph", 1, 3, "1"}}, not_used("Ias")},
+      {"Opt_of_a_calculation", Kind::Xray, {}, {{"!Nph", 1, 6, "1"}}, not_used("Opt")},
+      {"Sho_of_a_calculation", Kind::Xray, {}, {{"!Mat", 1, 6, "1"}}, not_used("Sho")},
+      {"Mat_of_a_calculation", Kind::Xray, {}, {{"!Mat", 1, 1, "1"}}, not_used("Mat")},
+      {"Ana_of_a_calculation", Kind::Xray, {}, {{"!Ipr", 1, 11, "1"}}, not_used("Ana")},
+      {"Dis_of_a_calculation", Kind::Xray, {},
+       {{"!Nat", 1, 2, "1"}, at_end("!  Soft distance constraints\nPb   O1     1  0.0 0.0 0.0  3.50  0.01")}, not_used("Dis")},
+  };
+}
+
+// Each output flag: the file it asks for, or the listing it changes.
+std::vector<Change> output_flag_changes() {
+  const auto flag = [](int field, const std::string& value) { return Edits{{"!Ipr", 1, field, value}}; };
+  const auto job = [](int field, const std::string& value) { return Edits{{"!Mat", 1, field, value}}; };
+  return {
+      {"Ipr_profile_listing", Kind::Xray, {}, flag(1, "1"), listing_holds("1 2THETA   YOBS    YCALC VARIANCE ")},
+      {"Ipr_phase_contribution_file", Kind::Xray, {}, flag(1, "2"), files_hold("changed1.sub")},
+      {"Ipr_profile_intensity_file", Kind::Xray, {}, flag(1, "-1"), files_hold("changed.spr")},
+      {"Ppl_line_printer_plot", Kind::Xray, {}, flag(2, "1"), not_used("Ppl")},
+      {"Ppl_background_file", Kind::Xray, {}, flag(2, "2"), file_holds(".bac", "Background of: obs")},
+      {"Ppl_difference_file", Kind::Xray, {}, flag(2, "3"), file_holds(".bac", "Difference of: changed")},
+      {"Ppl_difference_and_background_file", Kind::Xray, {}, flag(2, "4"), file_holds(".bac", "XYDATA")},
+      {"Ioc_no_reflection_listing", Kind::Xray, {}, flag(3, "0"), [](const Runs& r) { EXPECT_TRUE(r.changed.rows.empty()); }},
+      {"Ioc_reflections_of_the_second_wavelength", Kind::Xray, {}, flag(3, "2"), more_in(&Output::listing, "   2      ")},
+      {"Ls1_reflection_list", Kind::Xray, {}, flag(4, "1"), listing_holds(" => Print reflection list")},
+      {"Ls2_corrected_data", Kind::Xray, {}, flag(5, "1"), listing_holds(" Pattern from ")},
+      {"Ls3_merged_list_of_one_phase", Kind::Xray, {}, flag(6, "1"), not_used("Ls3")},
+      {"Prf_packed_profile_file", Kind::Xray, {}, flag(7, "1"),
+       [](const Runs& r) { EXPECT_EQ(Scratch("changed.prf").find('\t'), std::string::npos); }},
+      {"Prf_wave_file", Kind::Xray, {}, flag(7, "2"), file_holds(".prf", "IGOR")},
+      {"Prf_columns_with_phases", Kind::Xray, {}, flag(7, "-3"), file_holds(".prf", "\tBragg\t")},
+      {"Prf_plot_files", Kind::Xray, {}, flag(7, "4"), both(files_hold("changed.pl1"), files_hold("changed.pl2"))},
+      {"Prf_project_file", Kind::Xray, {}, flag(7, "7"), files_hold("changed.agr")},
+      {"Hkl_reflections_and_intensities", Kind::Xray, {}, flag(9, "1"), file_holds(".hkl", "Intensity    S.Factor")},
+      {"Hkl_reflections_and_widths", Kind::Xray, {}, flag(9, "2"), file_holds(".hkl", "sinT/lamb")},
+      {"Hkl_structure_factors", Kind::Xray, {}, flag(9, "3"), file_holds(".hkl", "Freal       Fimag")},
+      {"Hkl_squared_structure_factors", Kind::Xray, {}, flag(9, "5"), file_holds(".hkl", "Q(A-1)         F^2")},
+      {"Fou_Fourier_file", Kind::Xray, {}, flag(10, "1"), file_holds(".fou", " Phase no.:   1 PbSO4")},
+      {"Fou_structure_solution_file", Kind::Xray, {}, flag(10, "2"), files_hold("changed.ins")},
+      {"Fou_Fourier_template", Kind::Xray, {}, flag(10, "3"), files_hold("changed.inp")},
+      {"Fou_charge_flipping_files", Kind::Xray, {}, flag(10, "7"), files_hold("changed.spf")},
+      {"Pcr_control_file_written_again", Kind::Xray, {}, job(2, "1"), file_holds(".pcr", "!  Data for PHASE number:   1  ==> Current R_Bragg")},
+      {"Pcr_control_file_written_apart", Kind::Xray, {}, job(2, "2"), files_hold("changed.new")},
+      {"Rpa_parameter_file", Kind::Xray, {}, job(4, "1"), files_hold("changed.rpa")},
+      {"Rpa_parameter_and_save_files", Kind::Xray, {}, job(4, "2"), both(files_hold("changed.rpa"), files_hold("changed.sav"))},
+      {"Rpa_CIF_files", Kind::Xray, {}, job(4, "-1"), both(files_hold("changed.cif"), files_hold("changed.vesta"))},
+      {"Sym_symmetry_file", Kind::Xray, {}, job(5, "1"), file_holds(".sym", "Information on Atom")},
+  };
+}
+
+const std::vector<Change> Refinement_Control_Changes = refinement_control_changes();
+const std::vector<Change> Output_Flag_Changes = output_flag_changes();
+const std::vector<Change> Size_Changes = size_changes();
+const std::vector<Change> Strain_Changes = strain_changes();
+const std::vector<Change> Special_Reflection_Changes = special_reflection_changes();
+
 class ValueSweep : public ::testing::TestWithParam<Change> {};
 
 TEST_P(ValueSweep, ReachesWhatItStandsFor) {
@@ -1074,11 +2175,15 @@ TEST_P(ValueSweep, ReachesWhatItStandsFor) {
     profile << "flat background profile\n";
     for (int i = 0; i < 2001; ++i) profile << " 10.0\n";
   }
+  for (const auto& [name, content] : c.files) std::ofstream(suite_testing::scratch_file(name)) << content;
   Runs runs;
   // a refinement of the scene's own pattern, simulated with counting noise
   const auto as_run = [&](const std::string& text) {
     if (!c.refined) return text;
-    return edited(text, {{"!Job", 1, 1, c.kind == Kind::Neutron ? "1" : "0"}, {"!File names", 1, 1, "scene.sim"}});
+    Edits refinement = c.start;
+    refinement.push_back({"!Job", 1, 1, c.kind == Kind::Neutron ? "1" : "0"});
+    refinement.push_back({"!File names", 1, 1, "scene.sim"});
+    return edited(text, refinement);
   };
   if (c.refined) {
     const Output sim = run_job("scene", edited(scene, {{"!Nph", 1, 2, "1"}}), 0.0);
@@ -1091,7 +2196,8 @@ TEST_P(ValueSweep, ReachesWhatItStandsFor) {
   runs.changed = run_job("changed", changed, lambda);
   runs.other = [&](const Edits& other) { return run_job("other", as_run(edited(scene, other)), lambda); };
   c.check(runs);
-  if (runs.changed.status != 0) return;
+  // (a refinement that starts off its model moves on in a further run)
+  if (runs.changed.status != 0 || !c.start.empty()) return;
   // the control file that the run writes (Pcr 1) reads again to the same pattern
   const Output written = run_job("written", edited(changed, {{"!Mat", 1, 2, "1"}}), lambda);
   ASSERT_EQ(written.status, 0) << written.screen;
@@ -1115,5 +2221,16 @@ INSTANTIATE_TEST_SUITE_P(AtomLines, ValueSweep, ::testing::ValuesIn(Atom_Changes
 INSTANTIATE_TEST_SUITE_P(ProfileLines, ValueSweep, ::testing::ValuesIn(Profile_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(MicrostructureLines, ValueSweep, ::testing::ValuesIn(Microstructure_Changes), row_name);
 INSTANTIATE_TEST_SUITE_P(EnergyDispersive, ValueSweep, ::testing::ValuesIn(Energy_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(ProfileFunctions, ValueSweep, ::testing::ValuesIn(Profile_Function_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(BackgroundModels, ValueSweep, ::testing::ValuesIn(Background_Model_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(SecondPhaseLine, ValueSweep, ::testing::ValuesIn(Second_Line_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(PeakShifts, ValueSweep, ::testing::ValuesIn(Shift_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(MultiAxialOrientation, ValueSweep, ::testing::ValuesIn(Orientation_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(SymmetryAndCorrections, ValueSweep, ::testing::ValuesIn(Symmetry_And_Correction_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(RefinementControls, ValueSweep, ::testing::ValuesIn(Refinement_Control_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(OutputFlags, ValueSweep, ::testing::ValuesIn(Output_Flag_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(SizeModels, ValueSweep, ::testing::ValuesIn(Size_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(StrainModels, ValueSweep, ::testing::ValuesIn(Strain_Changes), row_name);
+INSTANTIATE_TEST_SUITE_P(SpecialReflections, ValueSweep, ::testing::ValuesIn(Special_Reflection_Changes), row_name);
 
 }  // namespace
