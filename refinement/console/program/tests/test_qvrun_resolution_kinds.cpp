@@ -10,7 +10,8 @@
 // table, a list's Lorentzian term) moves the listed widths as its formula,
 // evaluated apart from the program, says. A width row of a constant-
 // wavelength instrument has no part in an energy-dispersive pattern: the
-// listing says so and the pattern is the one without it.
+// listing says so and the pattern is the one without it. Broad energy-
+// dispersive peaks reach the range from below its first energy.
 
 #include "qvrun_test_support.h"
 
@@ -415,6 +416,28 @@ TEST(QvrunResolutionKinds, AnEnergyDispersiveValueInEitherFileGivesOnePattern) {
   EXPECT_NE(with_row.listing.find(" => Not used for this pattern: the width row (U, V, W, X, Y, Z)"), std::string::npos)
       << with_row.listing;
   EXPECT_NE(with_row.listing.find(" => Not used for this pattern: PROF"), std::string::npos);
+}
+
+// Peaks broad against the first energy (W 2: a Gaussian FWHM of 1.4 keV, Wdt
+// times it 11 keV at 20 keV) reach the range from every lower energy: each is
+// generated, the pattern being at its points the one of a range wider at
+// both ends.
+TEST(QvrunResolutionKinds, BroadEnergyPeaksReachTheRangeFromBelowIt) {
+  const suite_testing::in_scratch_dir here;
+  const std::string pcr = edx_control(5, 0, 0, 0, 0, 2.0, 0);
+  const Job_Run range = run_job("broad", pcr, "", Edx_Range);
+  ASSERT_EQ(range.status, 0) << range.screen;
+  std::string wide = pcr;
+  const std::string line = "    20.0000   0.040000    60.0000";
+  wide.replace(wide.find(line), line.size(), "    16.0000   0.040000    64.0000");
+  const Job_Run wider = run_job("broad", wide, "", "   16.0 0.04 64.0\n");
+  ASSERT_EQ(wider.status, 0) << wider.screen;
+  ASSERT_EQ(range.points.size(), 1001u);
+  ASSERT_EQ(wider.points.size(), 1201u);
+  EXPECT_GT(largest_value(range), 200.0);
+  for (std::size_t i = 0; i < range.points.size(); ++i)
+    ASSERT_NEAR(range.points[i].ycal, wider.points[i + 100].ycal, 0.011 + 2e-5 * range.points[i].ycal)
+        << range.points[i].x;
 }
 
 }  // namespace

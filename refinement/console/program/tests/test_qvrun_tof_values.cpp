@@ -5,6 +5,9 @@
 //   same values give in the control file, whole in either or half in each,
 //   and the rewritten control file shows the sums beside "Instr. par. +
 //   shifts";
+// - peaks of slow exponentials that reach the range from far outside it are
+//   generated, and a decay that reaches TOF-min from every d-spacing stops
+//   the run saying so;
 // - each value of the pattern, phase and profile lines of profiles 7, 9, 10
 //   and 13, changed alone, moves the listed widths, exponentials, positions,
 //   corrections or the calculated profile as an evaluation of its formula
@@ -449,6 +452,44 @@ TEST_F(QvrunTofValues, ARateOfZeroStopsTheRun) {
     EXPECT_NE(r.screen.find("in the phase or in the resolution file"), std::string::npos);
     EXPECT_EQ(r.prf.find("NaN"), std::string::npos);
   }
+}
+
+// Slow exponentials reach far: a decay of beta0 0.009 (Wdt times 1.386/beta
+// is 1232 microseconds, 41% of TOF-min) carries peaks of times far below
+// TOF-min into the range, a rise of alph0 0.009 those beyond TOF-max. Each
+// peak that reaches the range is generated, from the range's own windows:
+// the pattern is at its points the one of a range wider at both ends. A
+// decay whose windows reach TOF-min from the smallest d-spacings on makes
+// no list; the run stops saying which peaks reach it.
+TEST_F(QvrunTofValues, SlowExponentialsBringThePeaksTheyReachIntoTheRange) {
+  const suite_testing::in_scratch_dir here;
+  Values v = job_values(9);
+  v["Sig-1"] = 0, v["Sig-0"] = 50, v["Gam-1"] = 0, v["Gam-0"] = 2, v["alph1"] = v["beta1"] = 0;
+  for (const auto& [alpha, beta] : {std::pair{0.1, 0.009}, std::pair{0.009, 0.1}}) {
+    SCOPED_TRACE("alph0 " + std::to_string(alpha) + ", beta0 " + std::to_string(beta));
+    v["alph0"] = alpha, v["beta0"] = beta;
+    const Tof_Run range = run_tof("slow", v);
+    ASSERT_EQ(range.status, 0) << range.screen;
+    Values wide = v;
+    wide["TOF-min"] = 2500, wide["TOF-max"] = 21000;
+    const Tof_Run wider = run_tof("slow", wide);
+    ASSERT_EQ(wider.status, 0) << wider.screen;
+    ASSERT_EQ(range.points.size(), 3201u);
+    ASSERT_EQ(wider.points.size(), 3701u);
+    const double top = largest_peak(range);
+    EXPECT_GT(top, 200.0);
+    for (std::size_t i = 0; i < range.points.size(); ++i)
+      ASSERT_NEAR(range.points[i].ycal, wider.points[i + 100].ycal, 2e-3 + 1e-6 * range.points[i].ycal)
+          << range.points[i].x;
+  }
+  v["alph0"] = 0.1, v["beta0"] = 0.003;
+  const Tof_Run endless = run_tof("slow", v);
+  EXPECT_NE(endless.status, 0);
+  EXPECT_NE(endless.screen.find(" => The peaks of d-spacings down to   0.00255 A reach TOF-min    3000.000: Wdt times"
+                                " their FWHM and decay 1.386/beta is    3838.573 microseconds"),
+            std::string::npos)
+      << endless.screen;
+  EXPECT_NE(endless.screen.find(" Miller indices beyond 127"), std::string::npos);
 }
 
 // ----------------------------------------------------- the control file
