@@ -117,6 +117,7 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
   } else if (key == "TWOTH") {
     if (!need(1)) return false;
     r.Irf_2Theta_Bank = v[0];
+    r.Irf_Bank_Given = true;
   } else if (key == "D2TOF") {
     const int n = read_numbers(words, 1, std::span<float>(v).first(2));
     if (n < 1) return false;

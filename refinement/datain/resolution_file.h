@@ -84,6 +84,7 @@ struct Resolution_Type {
   float PSD = 0.0f;
   // time of flight and energy dispersive
   float Irf_Zero = 0.0f, Irf_Dtt1 = 0.0f, Irf_Dtt2 = 0.0f, Irf_2Theta_Bank = 0.0f;
+  bool Irf_Bank_Given = false;                   // the file gives the bank's 2theta (TWOTH)
   float Irf_Zerot = 0.0f, Irf_Dtt1t = 0.0f, Irf_Dtt2t = 0.0f, Irf_Xcross = 0.0f, Irf_Wcross = 0.0f;
   // instrumental profile values
   vec3<float> Sigma{};                           // Sig-2, Sig-1, Sig-0

@@ -4,7 +4,7 @@
 //   SIGMA, GAMMA, ALFBE, ALFBT and a lookup list) give the pattern that the
 //   same values give in the control file, whole in either or half in each,
 //   and the rewritten control file shows the sums beside "Instr. par. +
-//   shifts";
+//   shifts"; a file without TWOTH leaves the control file's bank;
 // - peaks of slow exponentials that reach the range from far outside it are
 //   generated, and a decay that reaches TOF-min from every d-spacing stops
 //   the run saying so;
@@ -143,13 +143,14 @@ std::string tof_control(const Values& v, const std::string& irf) {
 }
 
 // The instrumental values of a resolution file by their control-file names,
-// laid out on its keyword lines.
+// laid out on its keyword lines (TWOTH when the values give 2ThetaBank).
 std::string resolution_file(const Values& r, const std::string& more = {}) {
   const auto g = [&](const char* name) {
     const auto at = r.find(name);
     return Fixed(at == r.end() ? 0.0 : at->second, 6, 14);
   };
-  return "Silicon bank  ireso 5\n! instrumental constants of the bank\nTWOTH " + g("2ThetaBank") + "\nZD2TOF" + g("Zero") +
+  return "Silicon bank  ireso 5\n! instrumental constants of the bank\n" +
+         (r.contains("2ThetaBank") ? "TWOTH " + g("2ThetaBank") + "\n" : std::string()) + "ZD2TOF" + g("Zero") +
          g("Dtt1") + g("Dtt2") + "\nZD2TOT" + g("Zerot") + g("Dtt1t") + g("Dtt2t") + g("x-cross") + g("Width") +
          "\nSIGMA " + g("Sig-2") + g("Sig-1") + g("Sig-0") + "\nGAMMA " + g("Gam-2") + g("Gam-1") + g("Gam-0") +
          "\nALFBE " + g("alph0") + g("beta0") + g("alph1") + g("beta1") + "\nALFBT " + g("alph0t") + g("beta0t") +
@@ -406,6 +407,45 @@ TEST_F(QvrunTofValues, TheResolutionFileAddsItsValuesToTheControlFiles) {
   for (std::size_t i = 0; i < at145.points.size(); ++i)
     ASSERT_NEAR(at100.points[i].ycal - back, ratio * (at145.points[i].ycal - back), 2e-3 + 1e-6 * at145.points[i].ycal)
         << at145.points[i].x;
+}
+
+// A resolution file that gives no TWOTH leaves the bank of the control file:
+// its pattern is the one of the same bank in the file's TWOTH (the bank's
+// sin(theta) in every intensity; for profile 13 also in the wavelength of
+// each peak), the listing says whose bank it is, and the control file
+// rewritten holds it and gives the same pattern again.
+TEST_F(QvrunTofValues, ABankTheFileDoesNotGiveIsTheControlFiles) {
+  const suite_testing::in_scratch_dir here;
+  for (const int npr : {9, 13}) {
+    SCOPED_TRACE("profile " + std::to_string(npr));
+    Values control = job_values(npr);
+    control["Res"] = 5, control["Dtt1"] = 0, control["2ThetaBank"] = 120;
+    Values irf = {{"Dtt1", 7463.21}, {"Sig-1", 8.0}};
+    const Tof_Run without = run_tof("bank", control, resolution_file(irf));
+    ASSERT_EQ(without.status, 0) << without.screen;
+    EXPECT_NE(without.listing.find(" => The file gives no TWOTH: the bank is the control file's 2ThetaBank  120.0000"),
+              std::string::npos)
+        << without.listing;
+    const std::vector<double> zero = numbers_after(without.pcr, "(Only shifts are refined)\n!");
+    ASSERT_EQ(zero.size(), 4u) << without.pcr;
+    EXPECT_NEAR(zero[3], 120.0, 1e-4);
+    const std::vector<double> line = numbers_after(without.pcr, "2ThetaBank  -> Patt# 1\n");
+    ASSERT_EQ(line.size(), 7u) << without.pcr;
+    EXPECT_NEAR(line[6], 120.0, 1e-3) << "the bank of the zero line";
+    irf["2ThetaBank"] = 120;
+    const Tof_Run with = run_tof("bank", control, resolution_file(irf));
+    ASSERT_EQ(with.status, 0) << with.screen;
+    const double top = largest_peak(with);
+    EXPECT_GT(top, 200.0);
+    EXPECT_LT(largest_difference(with, without), 2e-3 + 1e-6 * top);
+    // the rewritten control file, run again
+    irf.erase("2ThetaBank");
+    std::ofstream(suite_testing::scratch_file("bank.irf")) << resolution_file(irf);
+    ASSERT_EQ(Run_Qvrun({"bank", "range.dat"}), 0) << Scratch("screen.log");
+    Tof_Run again;
+    again.points = Profile_Points(Scratch("bank.prf"));
+    EXPECT_LT(largest_difference(again, without), 2e-3 + 1e-6 * top);
+  }
 }
 
 // A lookup list of constant columns is the same as the phase's constant
