@@ -73,6 +73,7 @@ void List_Resolution_Function(int p) {
                                   "   Resolution type:", r.Kind));
   put(" => Resolution file: " + lsu::trim(run_files::Resolution_File_Name(p)));
   put(" => Title: " + lsu::trim(r.Irf_Title));
+  for (const std::string& note : r.Irf_Notes) put(note);
   if (r.Irf_Lambda_Given)
     put(runtime_format::format_line("(a,2f10.5,a,f8.4)", " => Wavelengths:", r.Lambda[0], r.Lambda[1],
                                     "  Ratio:", r.Ratio));

@@ -4,7 +4,8 @@
 //   SIGMA, GAMMA, ALFBE, ALFBT and a lookup list) give the pattern that the
 //   same values give in the control file, whole in either or half in each,
 //   and the rewritten control file shows the sums beside "Instr. par. +
-//   shifts"; a file without TWOTH leaves the control file's bank;
+//   shifts"; a file without TWOTH leaves the control file's bank; what
+//   the reader passes over or sorts, the listing names;
 // - peaks of slow exponentials that reach the range from far outside it are
 //   generated, and a decay that reaches TOF-min from every d-spacing stops
 //   the run saying so;
@@ -473,6 +474,51 @@ TEST_F(QvrunTofValues, ALookupListIsThePhasesConstantTerms) {
   EXPECT_LT(largest_difference(listed, phase), 2e-3 + 1e-6 * top);
   EXPECT_NE(listed.pcr.find("!  Instrumental Sigma interpolated from list in IRF file"), std::string::npos);
   EXPECT_NE(listed.listing.find(" => Lookup list of    2 rows: d, sigma, gamma, alpha, beta, shift"), std::string::npos);
+}
+
+// What the reader passes over or puts in order, the listing says, naming
+// the file and the line: a word that is no keyword (a keyword misspelt,
+// SIGAM, gives no Gaussian width), a line of numbers outside a keyword, a
+// title whose type is another than the pattern's, the rows of a list out of
+// order, which are sorted. The pattern is the one of the file without the
+// lines passed over, or with the rows in order.
+TEST_F(QvrunTofValues, WhatTheReaderPassesOverTheListingSays) {
+  struct Case {
+    std::string what, lines, same_as, note;
+  };
+  const std::string list_head = "LIST_SIG_GAM_ALF_BET    3\n";
+  const std::string row_a = "  0.3  2.0  0.5  0.02  0.01\n", row_b = "  1.5  3.0  0.2  0.02  0.01\n",
+                    row_c = "  3.0  4.0  0.8  0.02  0.01\n";
+  const std::vector<Case> cases = {
+      {"an unknown word", "FOOBAR 1 2\n", "",
+       "line 10: FOOBAR is no keyword of resolution files: the line is passed over"},
+      {"a misspelt keyword", "SIGAM  0 12.5 4\n", "",
+       "line 10: SIGAM is no keyword of resolution files: the line is passed over"},
+      {"numbers outside a keyword", "  0.1  0.2  0.3\n", "",
+       "line 10: a line of numbers that is no row of the file, passed over: a file of resolution type 5 gives numbers "
+       "after its keywords alone"},
+      {"rows out of order", list_head + row_c + row_a + row_b, list_head + row_a + row_b + row_c,
+       "line 12: a position below that of the row before it: the rows are sorted by position"},
+      {"another type in the title", "", "",
+       "line 1: its title gives ireso 1, the control file Res 5: the file is read as of type 5"},
+  };
+  const suite_testing::in_scratch_dir here;
+  Values control = job_values(9);
+  control["Res"] = 5, control["Dtt1"] = 0;
+  const Values irf = {{"Dtt1", 7463.21}, {"2ThetaBank", 145}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Tof_Run plain = run_tof("read", control, resolution_file(irf, c.same_as));
+    ASSERT_EQ(plain.status, 0) << plain.screen;
+    EXPECT_EQ(plain.listing.find(" => Resolution file read.irf, line"), std::string::npos) << plain.listing;
+    std::string file = resolution_file(irf, c.lines);
+    if (c.lines.empty()) file.replace(file.find("ireso 5"), 7, "ireso 1");
+    const Tof_Run r = run_tof("read", control, file);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_GT(largest_peak(r), 200.0);
+    EXPECT_EQ(largest_difference(plain, r), 0.0);
+    EXPECT_NE(r.listing.find(" => Resolution file read.irf, " + c.note + "\n"), std::string::npos) << r.listing;
+  }
 }
 
 // Exponentials that no file gives (a rise or decay rate of 0) make no peak:
