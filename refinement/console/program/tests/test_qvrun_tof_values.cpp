@@ -4,8 +4,9 @@
 //   SIGMA, GAMMA, ALFBE, ALFBT and a lookup list) give the pattern that the
 //   same values give in the control file, whole in either or half in each,
 //   and the rewritten control file shows the sums beside "Instr. par. +
-//   shifts"; a file without TWOTH leaves the control file's bank; what
-//   the reader passes over or sorts, the listing names;
+//   shifts"; a file without TWOTH leaves the control file's bank; a value
+//   that the phase's profile does not take, and what the reader passes over
+//   or sorts, the listing names;
 // - peaks of slow exponentials that reach the range from far outside it are
 //   generated, and a decay that reaches TOF-min from every d-spacing stops
 //   the run saying so;
@@ -474,6 +475,54 @@ TEST_F(QvrunTofValues, ALookupListIsThePhasesConstantTerms) {
   EXPECT_LT(largest_difference(listed, phase), 2e-3 + 1e-6 * top);
   EXPECT_NE(listed.pcr.find("!  Instrumental Sigma interpolated from list in IRF file"), std::string::npos);
   EXPECT_NE(listed.listing.find(" => Lookup list of    2 rows: d, sigma, gamma, alpha, beta, shift"), std::string::npos);
+}
+
+// A value of the resolution file that the profile of the phase does not take
+// leaves the pattern as it is without it, and the listing says so: the
+// thermal constants and exponentials but for profile 10, the Dtt2 of
+// profile 10, the exponentials of profile 7, the alpha, beta and shift
+// columns of a lookup list with profile 10.
+TEST_F(QvrunTofValues, AResolutionValueTheProfileDoesNotTakeIsSaidUnused) {
+  struct Case {
+    int npr;
+    Values instrument;
+    std::string list;  // the list's alpha, beta and shift at both rows
+    std::string note;
+  };
+  const std::string lead = " => Not used for this pattern: ";
+  const std::vector<Case> cases = {
+      {9, {{"Zerot", 5}, {"Dtt1t", 7400}, {"Dtt2t", 1}, {"x-cross", 1.2}, {"Width", 5}}, "",
+       "the thermal constants (ZD2TOT, D2TOT), of profile 10 alone"},
+      {9, {{"alph0t", 3}, {"beta0t", 40}, {"alph1t", 0.5}, {"beta1t", 5}}, "",
+       "ALFBT, the thermal exponentials of profile 10 alone"},
+      {10, {{"Dtt2", -3}}, "", "Dtt2 of ZD2TOF, profile 10 taking the epithermal time of flight Zero + Dtt1 d"},
+      {7, {{"alph0", 0.1}, {"beta0", 0.03}, {"alph1", 0.2}, {"beta1", 0.005}}, "",
+       "ALFBE, profile 7 being a symmetric pseudo-Voigt"},
+      {10, {}, "  0.05  0.02  0.0", "the alpha, beta columns of the lookup list, of profiles 9 and 13 alone"},
+      {10, {}, "  0.0  0.0  6.5",
+       "the shift column of the lookup list, profile 10 placing its peaks by the crossover alone"},
+  };
+  const suite_testing::in_scratch_dir here;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("profile " + std::to_string(c.npr) + ": " + c.note);
+    Values control = job_values(c.npr), irf = {{"Dtt1", 7463.21}, {"2ThetaBank", 145}};
+    control["Res"] = 5, control["Dtt1"] = 0;
+    if (c.npr == 10) irf["Dtt1t"] = control.at("Dtt1t"), control["Dtt1t"] = 0;
+    const auto list = [](const std::string& columns) {
+      return "LIST_SIG_GAM_ALF_BET_SHIFT    2\n  0.3  0.0  0.0" + columns + "\n  3.0  0.0  0.0" + columns + "\n";
+    };
+    const std::string bare_list = c.list.empty() ? "" : list("  0.0  0.0  0.0");
+    const Tof_Run without = run_tof("unused", control, resolution_file(irf, bare_list));
+    ASSERT_EQ(without.status, 0) << without.screen;
+    EXPECT_EQ(without.listing.find(lead), std::string::npos) << without.listing;
+    Values with = irf;
+    for (const auto& [key, value] : c.instrument) with[key] += value;
+    const Tof_Run r = run_tof("unused", control, resolution_file(with, c.list.empty() ? "" : list(c.list)));
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_GT(largest_peak(r), 200.0);
+    EXPECT_EQ(largest_difference(without, r), 0.0);
+    EXPECT_NE(r.listing.find(lead + c.note + "\n"), std::string::npos) << r.listing;
+  }
 }
 
 // What the reader passes over or puts in order, the listing says, naming
