@@ -57,8 +57,10 @@ bool read_tof_constants(int p) {
   base.Dtt1t_i = irf.Irf_Dtt1t, base.Dtt2t_i = irf.Irf_Dtt2t;
   pat.Dtt1_Eff = irf.Irf_Dtt1 + pat.Glb_Par(2);
   pat.Dtt2_Eff = irf.Irf_Dtt2 + pat.Glb_Par(3);
-  // (the editor reads a file whose resolution file is missing, Kind 0, with the bank of the line)
-  if ((pat.Res == 1 || pat.Res == 5 || pat.Res == 6) && irf.Kind != 0) pat.Glb_Par(Bank_Slot) = irf.Irf_2Theta_Bank;
+  // the bank of the resolution file's TWOTH; of the line when the file gives none (or the editor
+  // reads a file whose resolution file is missing, Kind 0)
+  if ((pat.Res == 1 || pat.Res == 5 || pat.Res == 6) && irf.Kind != 0 && irf.Irf_Bank_Given)
+    pat.Glb_Par(Bank_Slot) = irf.Irf_2Theta_Bank;
   const double b = pat.Glb_Par(Bank_Slot);
   if (b > 2.0) {
     pat.Bank_2Theta = static_cast<float>(b);

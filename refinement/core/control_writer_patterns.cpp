@@ -72,13 +72,15 @@ void write_zero_line(int p) {
   if (pat.Uni != 1 && pat.Uni != 2) return;
   pat.Glb_Par(9) = pat.Bank_2Theta;
   const bool tof = pat.Uni == 1;
+  // the bank of the file's TWOTH, or the one in use when the file gives none
+  const float bank_2theta = irf.Irf_Bank_Given ? irf.Irf_2Theta_Bank : pat.Bank_2Theta;
   if ((tof && pat.Res == 5) || (!tof && pat.Res != 0)) {
     line(tof ? "!    Zero_i+SHF    Dtt1_i+SHF    Dtt2_i+SHF    TwoThetaBank (Only shifts are refined)"
              : "!    Zero_i+SHF    StE1_i+SHF    StE2_i+SHF    TwoThetaBank (Only shifts are refined)");
-    put("(A,4F14.5)", "!", irf.Irf_Zero + v(1), irf.Irf_Dtt1 + v(2), irf.Irf_Dtt2 + v(3), irf.Irf_2Theta_Bank);
+    put("(A,4F14.5)", "!", irf.Irf_Zero + v(1), irf.Irf_Dtt1 + v(2), irf.Irf_Dtt2 + v(3), bank_2theta);
   } else if (tof && pat.Res == 6) {
     line("! Zero_i+SHF      Dtt1_i+SHF     TwoThetaBank (Only shifts are refined)");
-    put("(A,3F14.5)", "!", irf.Irf_Zero + v(1), irf.Irf_Dtt1 + v(2), irf.Irf_2Theta_Bank);
+    put("(A,3F14.5)", "!", irf.Irf_Zero + v(1), irf.Irf_Dtt1 + v(2), bank_2theta);
   }
   // The line ends after the bank unless MORE asks for the microabsorption or
   // background-profile lines that follow: then the bank's code (always 0) and

@@ -65,16 +65,20 @@ int title_type(std::string_view title) {
   return type;
 }
 
+// What a line that reads gives: values of the pattern, nothing that is kept
+// (JOBT, GEOM BRAG, PROF, the NPROF, NPOINTS and END of an exported list),
+// or nothing the reader knows.
+enum class Given { values, nothing, unknown };
+
 // Takes one keyword line into r; false when its numbers cannot be read or,
 // with what, when a value is one that no instrument has: an intensity ratio
 // of the second wavelength beyond -100 to 100, which the control file's
 // wavelength line cannot hold (its sign only says whether Lambda2 has widths
-// of its own), a cosine of the monochromator angle beyond -1 to 1. A line of
-// no keyword of the reader's, or one that gives no value of a pattern (JOBT,
-// GEOM BRAG, PROF), is passed over: *gave is then false.
+// of its own), a cosine of the monochromator angle beyond -1 to 1. *given
+// tells what a line that reads gives.
 bool take_keyword(const std::string& key, const std::vector<std::string>& words, Resolution_Type& r,
-                  std::string& what, bool* gave) {
-  *gave = true;
+                  std::string& what, Given* given) {
+  *given = Given::values;
   std::array<float, 5> v{};
   const auto need = [&](int count) { return read_numbers(words, 1, std::span<float>(v).first(count)) == count; };
   const auto within = [&](float x, float most, const std::string& field, const std::string& holds) {
@@ -112,11 +116,12 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
       r.PSD = v[0];
       r.Irf_Psd_Given = true;
     } else {
-      *gave = false;
+      *given = Given::nothing;
     }
   } else if (key == "TWOTH") {
     if (!need(1)) return false;
     r.Irf_2Theta_Bank = v[0];
+    r.Irf_Bank_Given = true;
   } else if (key == "D2TOF") {
     const int n = read_numbers(words, 1, std::span<float>(v).first(2));
     if (n < 1) return false;
@@ -152,22 +157,28 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
     r.Irf_Asym_Given = true;
   } else if (key == "PROF") {
     r.Irf_Prof_Given = true;
-    *gave = false;
+    *given = Given::nothing;
   } else if (key.rfind("LIST_SIG_GAM", 0) == 0) {
     r.Sig_Gam_From_List = true;
     r.Alf_Bet_From_List = key.find("ALF") != std::string::npos;
+  } else if (key == "JOBT" || key == "NPROF" || key == "NPOINTS" || key == "END") {
+    *given = Given::nothing;
   } else {
-    *gave = false;
+    *given = Given::unknown;
   }
   return true;
 }
 
 // Reads the rows of a lookup list into list: each the position and one number
 // for every column of columns; false at a row that cannot be read or when the
-// file ends before count rows. line_number follows the lines read.
-bool read_list_rows(int count, const std::vector<int>& columns, Irf_List_Type& list, int& line_number) {
+// file ends before count rows. line_number follows the lines read. The
+// interpolation runs over rising positions: rows out of that order are
+// sorted, *unsorted_line then the line of the first row below the one before it.
+bool read_list_rows(int count, const std::vector<int>& columns, Irf_List_Type& list, int& line_number,
+                    int* unsorted_line) {
   std::vector<std::pair<float, std::vector<float>>> rows;
   std::string line;
+  *unsorted_line = 0;
   while (static_cast<int>(rows.size()) < count) {
     if (runtime_units::read_line(Resolution_Unit, line) != runtime_iostat::iostat_ok) return false;
     ++line_number;
@@ -175,6 +186,7 @@ bool read_list_rows(int count, const std::vector<int>& columns, Irf_List_Type& l
     if (words.empty() || words[0][0] == '!' || words[0][0] == '#') continue;
     std::vector<float> v(columns.size() + 1);
     if (read_numbers(words, 0, v) != static_cast<int>(v.size())) return false;
+    if (*unsorted_line == 0 && !rows.empty() && v[0] < rows.back().first) *unsorted_line = line_number;
     rows.emplace_back(v[0], std::vector<float>(v.begin() + 1, v.end()));
   }
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -304,6 +316,17 @@ void Read_Resolution_File(int p, int kind) {
                                               " at line ", number, ": ", lsu::trim(text)) +
                   (what.empty() ? "" : " => " + what));
   };
+  const auto note = [&](int number, const std::string& what) {
+    r.Irf_Notes.push_back(
+        runtime_format::format_line("(a,a,a,i0,a,a)", " => Resolution file ", name, ", line ", number, ": ", what));
+  };
+  if (r.Ireso != 0 && r.Ireso != kind)
+    note(1, runtime_format::format_line("(a,i0,a,i0,a,i0)", "its title gives ireso ", r.Ireso,
+                                        ", the control file Res ", kind, ": the file is read as of type ", kind));
+  const auto sorted_note = [&](int unsorted_line) {
+    if (unsorted_line != 0)
+      note(unsorted_line, "a position below that of the row before it: the rows are sorted by position");
+  };
   bool table_read = false;
   // the values the file gives, and its first line after the title that gives none
   bool any_value = false;
@@ -316,27 +339,30 @@ void Read_Resolution_File(int p, int kind) {
     float first = 0.0f;
     const bool numbers = runtime_format::read_list(words[0], first) == runtime_iostat::iostat_ok;
     std::string what;
-    bool gave = true;
+    Given given = Given::values;
     if (key.rfind("LIST_", 0) == 0) {
-      take_keyword(key, words, r, what, &gave);
-      gave = true;
-      int count = 0;
+      take_keyword(key, words, r, what, &given);
+      given = Given::values;
+      int count = 0, unsorted_line = 0;
       const std::string head = line;
       const int head_number = number;
-      if (!row_count(words, 1, count) || !read_list_rows(count, list_columns(key), list, number)) {
+      if (!row_count(words, 1, count) || !read_list_rows(count, list_columns(key), list, number, &unsorted_line)) {
         fail(head_number, head);
         break;
       }
+      sorted_note(unsorted_line);
     } else if (numbers && width_table && !table_read) {
-      int count = 0;
+      int count = 0, unsorted_line = 0;
       const std::string head = line;
       const int head_number = number;
       const std::vector<int> columns = kind == 8 ? std::vector<int>{Irf_Gauss, Irf_Lorentz, Irf_Shift, Irf_DL}
                                                  : std::vector<int>{Irf_Gauss, Irf_Lorentz};
-      if (words.size() != 1 || !row_count(words, 0, count) || !read_list_rows(count, columns, list, number)) {
+      if (words.size() != 1 || !row_count(words, 0, count) ||
+          !read_list_rows(count, columns, list, number, &unsorted_line)) {
         fail(head_number, head);
         break;
       }
+      sorted_note(unsorted_line);
       table_read = true;
     } else if (numbers && uvw_row && !r.Irf_Uvw2_Given && words.size() == 6) {
       const bool second = r.Irf_Uvw_Given;
@@ -345,12 +371,22 @@ void Read_Resolution_File(int p, int kind) {
         break;
       }
       (second ? r.Irf_Uvw2_Given : r.Irf_Uvw_Given) = true;
-    } else if (!take_keyword(key, words, r, what, &gave)) {
+    } else if (numbers) {
+      given = Given::nothing;
+      note(number, "a line of numbers that is no row of the file, passed over: " +
+                       (uvw_row ? std::string(r.Irf_Uvw2_Given ? "the rows of Lambda1 and Lambda2 stand before it"
+                                                               : "the row of U, V, W, X, Y, Z is six numbers alone")
+                        : width_table ? std::string("the table of widths stands before it")
+                                      : runtime_format::format_line("(a,i0,a)", "a file of resolution type ", kind,
+                                                                    " gives numbers after its keywords alone")));
+    } else if (!take_keyword(key, words, r, what, &given)) {
       fail(number, line, what);
       break;
+    } else if (given == Given::unknown) {
+      note(number, words[0] + " is no keyword of resolution files: the line is passed over");
     }
-    any_value = any_value || gave;
-    if (!gave && idle_number == 0) {
+    any_value = any_value || given == Given::values;
+    if (given != Given::values && idle_number == 0) {
       idle_number = number;
       idle_line = line;
     }

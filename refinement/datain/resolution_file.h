@@ -27,9 +27,12 @@
 //   PROF  code Shape_1 Shape_2 Shape_3 the profile the file was made for: not
 //                                      used (the control file's profile and
 //                                      shapes stand), only its presence kept
-// Other lines (JOBT, GEOM BRAG ...) are not kept here. A keyword whose numbers
-// cannot be read, a table count that cannot be read and a table that ends
-// early are errors.
+// JOBT, GEOM BRAG ..., NPROF, NPOINTS and END give nothing that is kept here.
+// A keyword whose numbers cannot be read, a table count that cannot be read
+// and a table that ends early are errors. A line of a word that is no keyword
+// of these, a row of numbers that the file's type has no place for, a title
+// whose "ireso" is not the pattern's type and the rows of a table or list not
+// in ascending position (which are then sorted) are noted in Irf_Notes.
 //
 // Failures set the run error state (Run_Error_Flag -1, Run_Error_Text) and
 // return; the file is read on unit 13 and closed afterwards.
@@ -84,6 +87,7 @@ struct Resolution_Type {
   float PSD = 0.0f;
   // time of flight and energy dispersive
   float Irf_Zero = 0.0f, Irf_Dtt1 = 0.0f, Irf_Dtt2 = 0.0f, Irf_2Theta_Bank = 0.0f;
+  bool Irf_Bank_Given = false;                   // the file gives the bank's 2theta (TWOTH)
   float Irf_Zerot = 0.0f, Irf_Dtt1t = 0.0f, Irf_Dtt2t = 0.0f, Irf_Xcross = 0.0f, Irf_Wcross = 0.0f;
   // instrumental profile values
   vec3<float> Sigma{};                           // Sig-2, Sig-1, Sig-0
@@ -99,6 +103,7 @@ struct Resolution_Type {
   bool Irf_Asym_Given = false;                   // the instrumental S_L and D_L (ASYM)
   latx_math_3d::vec2<float> Asym{};
   bool Irf_Prof_Given = false;                   // the file names a profile (PROF), not used
+  std::vector<std::string> Irf_Notes;            // the lines of the file passed over or sorted, for the listing
 };
 
 // The resolution data of each pattern (a record made on first use).

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "control_model.h"
 #include "latx_crystal_metrics.h"
 #include "reflection_lists.h"
 #include "reflections_internal.h"
 #include "resolution_file.h"
+#include "runtime_format.h"
 #include "tof_profiles.h"
 
 namespace reflection_lists {
@@ -290,6 +292,12 @@ void place_energy(int p, int k, int npr, Placed& r) {
   r.lfac = rl::Lorentz_Factor_Edx(static_cast<float>(r.d));
 }
 
+// The right side of the window of a time-of-flight peak, Wdt times its FWHM
+// and its decay 1.386/beta, as reaches_range and the point windows take it.
+double tof_right_reach(int p, const Placed& r) {
+  return cm::Patterns(p).Wdt * (r.fwhm + (r.beta > 0.0 ? 1.3862944 / r.beta : 0.0));
+}
+
 // The peak over Wdt FWHM on each side (and the exponential tails of time of
 // flight) reaches the range of the pattern.
 bool reaches_range(int p, const Placed& r, int npr) {
@@ -298,10 +306,32 @@ bool reaches_range(int p, const Placed& r, int npr) {
   double left = pat.Wdt * r.fwhm, right = left;
   if (pat.Uni == 1) {
     if (r.alpha > 0.0) left += pat.Wdt * 1.3862944 / r.alpha;
-    if (r.beta > 0.0) right += pat.Wdt * 1.3862944 / r.beta;
+    right = tof_right_reach(p, r);
   }
   const double lo = std::min(pat.Thmin, pat.Thmax), hi = std::max(pat.Thmin, pat.Thmax);
   return x + right >= lo && x - left <= hi;
+}
+
+// The least d-spacing of phase k whose time-of-flight peak reaches the first
+// point lo of pattern p, from below by the right side of its window (the
+// widths and decay of its own d). The peak times fall with d, the windows
+// need not: d is walked down from d_top in steps of 1% to d_top / 1000, and
+// the least d that reaches lo, one step lower, bounds the list; d_top / 1000
+// when the windows reach lo all the way there. *window is the window of the
+// least d that reaches.
+double least_tof_d(int p, int k, int npr, double lo, double d_top, double* window) {
+  constexpr double step = 0.99;
+  const double d_floor = 1.0e-3 * d_top;
+  double least = d_top;
+  *window = 0.0;
+  for (double d = d_top; d >= d_floor; d *= step) {
+    Placed r;
+    r.d = d;
+    place_tof(p, k, npr, r);
+    const double reach = tof_right_reach(p, r);
+    if (full_position(p, r, npr) + reach >= lo) least = d, *window = reach;
+  }
+  return std::max(least * step, d_floor);
 }
 
 // The d-spacing at the full position x of pattern p (0 when none).
@@ -356,19 +386,15 @@ int Wavelength_Count(int p) {
              : 1;
 }
 
-void S_Range(int p, int k, double& smin, double& smax) {
+void S_Range(int p, int k, double& smin, double& smax, std::string* reach) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const double lo = std::min(pat.Thmin, pat.Thmax), hi = std::max(pat.Thmin, pat.Thmax);
   const int npr = profile_of(p, k);
-  // the FWHM (with the exponential tails) of a reflection at the d-spacing d
+  // the FWHM of a constant-wavelength or energy-dispersive reflection at the d-spacing d
   auto width_at = [&](double d, int w) {
     Placed r;
     r.w = w;
     r.d = d;
-    if (pat.Uni == 1) {
-      place_tof(p, k, npr, r);
-      return r.fwhm + (r.alpha > 0.0 ? 1.3862944 / r.alpha : 0.0) + (r.beta > 0.0 ? 1.3862944 / r.beta : 0.0);
-    }
     if (pat.Uni == 2) {
       place_energy(p, k, npr, r);
       return r.fwhm;
@@ -393,14 +419,25 @@ void S_Range(int p, int k, double& smin, double& smax) {
       smax = std::max(smax, s_of(t_hi + margin_hi));
       smin = std::min(smin, s_of(t_lo - margin_lo));
     } else {
-      const double d_lo = d_at(p, lo), d_hi = d_at(p, hi);  // time: d grows with x; energy: falls
-      const double m_lo = d_lo > 0.0 ? 2.0 * pat.Wdt * width_at(d_lo, 1) : 0.0;
-      const double m_hi = d_hi > 0.0 ? 2.0 * pat.Wdt * width_at(d_hi, 1) : 0.0;
-      const double da = d_at(p, lo - m_lo), db = d_at(p, hi + m_hi);
-      const double dmin = std::min(da > 0.0 ? da : 1.0e30, db > 0.0 ? db : 1.0e30);
-      const double dmax = std::max(da, db);
-      if (dmin < 1.0e29) smax = std::max(smax, 0.5 / dmin);
-      smin = std::min(smin, dmax > 0.0 ? 0.5 / dmax : 0.0);
+      // The peaks of the d-spacings beyond the range's largest (its first
+      // energies, its last times) are few: all are taken, those whose windows
+      // reach the range kept. The smallest d-spacings are bounded by the
+      // peaks that reach the range: by their own windows for time of flight,
+      // from the first point; for energy, by twice the window at the last.
+      smin = 0.0;
+      const double d_last = d_at(p, hi);
+      if (pat.Uni == 1 && d_last > 0.0) {
+        double window = 0.0;
+        const double d = least_tof_d(p, k, npr, lo, d_last, &window);
+        smax = std::max(smax, 0.5 / d);
+        if (reach != nullptr)
+          *reach = runtime_format::format_line("(a,f10.5,a,f12.3,a,f12.3,a)", " => The peaks of d-spacings down to", d,
+                                               " A reach TOF-min", lo, ": Wdt times their FWHM and decay 1.386/beta is",
+                                               window, " microseconds");
+      } else if (pat.Uni == 2 && d_last > 0.0) {
+        const double d = d_at(p, hi + 2.0 * pat.Wdt * width_at(d_last, 1));
+        if (d > 0.0) smax = std::max(smax, 0.5 / d);
+      }
     }
   }
   if (smin > smax) smin = smax = 0.0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <utility>
 
@@ -38,6 +39,17 @@ using latx_crystal_metrics::Cell_Type;
 constexpr int Reflection_Unit = 15;  // unit of file code 6
 constexpr int Max_Index = 127;       // largest index the packed code holds
 
+// What bounds the smallest d-spacings of the list being generated (time of
+// flight: the windows of the peaks that reach the first point), said before
+// a stop on their indices; empty for a list read from a file.
+std::string Range_Reach;
+
+// Stops the run on Miller indices beyond what the packed code holds, after what bounds the list.
+void stop_on_indices(std::string_view text) {
+  if (!Range_Reach.empty()) run_messages::Put_Message(Range_Reach);
+  run_messages::Stop_Warning(text, 1);
+}
+
 // A reflection of the list before it is placed in the pattern.
 struct Candidate {
   vec3<int> h{};
@@ -59,7 +71,7 @@ std::vector<lru::Reflect_Type> unique_reflections(const Cell_Type& cell,
   constexpr int most = 2 * index_count * index_count * index_count;
   const int estimate = lru::get_maxnumref(static_cast<float>(smax), cell.volume, static_cast<float>(smin));
   if (estimate > most)
-    run_messages::Stop_Warning(" Miller indices beyond 127: reduce the range of the pattern or check the cell ", 1);
+    stop_on_indices(" Miller indices beyond 127: reduce the range of the pattern or check the cell ");
   int capacity = std::max(64, estimate + 64);
   for (;;) {
     latx::barray1<lru::Reflect_Type> list(capacity);
@@ -139,7 +151,7 @@ std::vector<ri::Placed> place_all(int p, int k, const ri::Metric& m, const std::
       r.value2 = c.value2;
       if (!ri::Place_Reflection(p, k, m, r)) continue;
       if (std::abs(r.h[0]) > Max_Index || std::abs(r.h[1]) > Max_Index || std::abs(r.h[2]) > Max_Index)
-        run_messages::Stop_Warning(" Miller indices beyond 127: reduce the range of the pattern ", 1);
+        stop_on_indices(" Miller indices beyond 127: reduce the range of the pattern ");
       placed.push_back(r);
     }
   return placed;
@@ -235,13 +247,15 @@ void Generate_Reflections(int Ipat, int MaxREFLX, int Iph) {
   const ri::Metric m = ri::Phase_Metric(Iph, Ipat);
   const Cell_Type cell = phase_cell(Ipat, Iph, m);
   double smin = 0.0, smax = 0.0;
-  ri::S_Range(Ipat, Iph, smin, smax);
+  ri::S_Range(Ipat, Iph, smin, smax, &Range_Reach);
   std::vector<ri::Placed> placed = place_all(Ipat, Iph, m, candidates(Ipat, Iph, cell, m, smin, smax));
+  Range_Reach.clear();
   ri::Store_Reflections(Ipat, Iph, First_Reflection(Iph, Ipat), placed);
 }
 
 void Read_Reflection_List(int Ipat, int MaxREFLX, int Iph) {
   (void)MaxREFLX;
+  Range_Reach.clear();
   const ri::Metric m = ri::Phase_Metric(Iph, Ipat);
   phase_cell(Ipat, Iph, m);
   std::vector<ri::Placed> placed = place_all(Ipat, Iph, m, read_file(Ipat, Iph));

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <set>
+#include <span>
 #include <string>
 
 #include "control_model.h"
@@ -25,25 +28,71 @@ constexpr int Listing_Unit = 7;
 
 void put(const std::string& line) { runtime_units::write_line(Listing_Unit, line); }
 
-// The lines of what the file gives that a pattern of its kind does not use.
+// The profile functions of the phases that contribute to pattern p.
+std::set<int> profiles_of(int p) {
+  std::set<int> codes;
+  for (int k = 1; k <= control_model::Job_Options.Nph; ++k) {
+    const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
+    if (kp.Cont != 0) codes.insert(kp.Npr != 0 ? kp.Npr : control_model::Patterns(p).Npr);
+  }
+  return codes;
+}
+
+// The lines of what the file gives that a pattern of its kind, or the
+// profile functions of its phases, do not use: each the values and the
+// profiles or patterns that take them.
 void List_Unused_Values(int p) {
   const resolution_file::Resolution_Type& r = resolution_file::Irf_Values(p);
+  const Irf_List_Type& list = Irf_Lists(p);
   const int uni = control_model::Patterns(p).Uni;
+  const std::set<int> codes = profiles_of(p);
+  // a profile of the phases is one of these (none when no phase contributes)
+  const auto by = [&](std::initializer_list<int> wanted) {
+    return codes.empty() || std::any_of(wanted.begin(), wanted.end(), [&](int c) { return codes.contains(c); });
+  };
   const auto any = [](const auto& values) {
     return std::any_of(values.begin(), values.end(), [](float x) { return x != 0.0f; });
   };
+  const auto column = [&](int c) {
+    const auto k = static_cast<std::size_t>(c);
+    return list.Given[k] && any(list.Value[k]);
+  };
   const std::array<float, 5> thermal{r.Irf_Zerot, r.Irf_Dtt1t, r.Irf_Dtt2t, r.Irf_Xcross, r.Irf_Wcross};
   const std::array<float, 3> constants{r.Irf_Zero, r.Irf_Dtt1, r.Irf_Dtt2};
+  // X, Y, Z of a width row
+  const auto lorentzian = [&](const std::array<float, 6>& row) { return any(std::span(row).last(3)); };
+  const bool cw = uni == 0, tof = uni == 1, energy = uni == 2;
   const struct {
     bool given, used;
     const char* what;
   } groups[] = {
-      {r.Irf_Uvw_Given, uni == 0, "the width row (U, V, W, X, Y, Z)"},
-      {r.Irf_Asym_Given, uni == 0, "ASYM (S_L, D_L)"},
-      {any(constants), uni == 1 || uni == 2, "the zero and the d-spacing constants (ZD2TOF, D2TOF)"},
-      {any(thermal), uni == 1, "the thermal constants (ZD2TOT, D2TOT)"},
-      {any(r.Sigma) || any(r.Gamma), uni == 1, "SIGMA, GAMMA"},
-      {any(r.Alfbe) || any(r.Alfbt), uni == 1, "ALFBE, ALFBT"},
+      {r.Irf_Uvw_Given, cw, "the width row (U, V, W, X, Y, Z)"},
+      {cw && (r.Kind == 1 || r.Kind == 2 || r.Kind == 3) &&
+           ((r.Irf_Uvw_Given && lorentzian(r.Uvw_Row)) || (r.Irf_Uvw2_Given && lorentzian(r.Uvw_Row2))),
+       by({7}), "X, Y, Z of the width row, the Lorentzian width of profile 7 alone"},
+      {cw && column(Irf_Lorentz), by({7}), "the Lorentzian column of the table or list (HL), of profile 7 alone"},
+      {r.Irf_Asym_Given, cw, "ASYM (S_L, D_L)"},
+      {cw && r.Irf_Asym_Given, by({7, 12}), "ASYM (S_L, D_L), the axial divergence of profiles 7 and 12 alone"},
+      {cw && (column(Irf_Shift) || column(Irf_DL)), by({7, 12}),
+       "the S_L, D_L columns of the table, the axial divergence of profiles 7 and 12 alone"},
+      {any(constants), tof || energy, "the zero and the d-spacing constants (ZD2TOF, D2TOF)"},
+      {tof && r.Irf_Dtt2 != 0.0f, by({7, 9, 13}),
+       "Dtt2 of ZD2TOF, profile 10 taking the epithermal time of flight Zero + Dtt1 d"},
+      {any(thermal), tof, "the thermal constants (ZD2TOT, D2TOT)"},
+      {tof && any(thermal), by({10}), "the thermal constants (ZD2TOT, D2TOT), of profile 10 alone"},
+      {any(r.Sigma) || any(r.Gamma), tof, "SIGMA, GAMMA"},
+      {any(r.Alfbe) || any(r.Alfbt), tof, "ALFBE, ALFBT"},
+      {tof && any(r.Alfbe), by({9, 10, 13}), "ALFBE, profile 7 being a symmetric pseudo-Voigt"},
+      {tof && any(r.Alfbt), by({10}), "ALFBT, the thermal exponentials of profile 10 alone"},
+      {column(Irf_Alpha) || column(Irf_Beta), tof,
+       "the alpha, beta columns of the lookup list, of time of flight alone"},
+      {tof && (column(Irf_Alpha) || column(Irf_Beta)), by({9, 13}),
+       "the alpha, beta columns of the lookup list, of profiles 9 and 13 alone"},
+      {energy && column(Irf_Shift), false, "the shift column of the lookup list, of time of flight alone"},
+      {tof && column(Irf_Shift), by({7, 9, 13}),
+       "the shift column of the lookup list, profile 10 placing its peaks by the crossover alone"},
+      {energy && column(Irf_Lorentz), by({7}),
+       "the gamma column of the lookup list, the Lorentzian width of profile 7 alone"},
       {r.Irf_Prof_Given, false, "PROF (the control file gives the profile function and its shapes)"},
   };
   for (const auto& g : groups)
@@ -73,6 +122,7 @@ void List_Resolution_Function(int p) {
                                   "   Resolution type:", r.Kind));
   put(" => Resolution file: " + lsu::trim(run_files::Resolution_File_Name(p)));
   put(" => Title: " + lsu::trim(r.Irf_Title));
+  for (const std::string& note : r.Irf_Notes) put(note);
   if (r.Irf_Lambda_Given)
     put(runtime_format::format_line("(a,2f10.5,a,f8.4)", " => Wavelengths:", r.Lambda[0], r.Lambda[1],
                                     "  Ratio:", r.Ratio));
@@ -89,12 +139,23 @@ void List_Resolution_Function(int p) {
       put(runtime_format::format_line("(a,6f11.6)", "    Lambda2", r.Uvw_Row2[0], r.Uvw_Row2[1], r.Uvw_Row2[2],
                                       r.Uvw_Row2[3], r.Uvw_Row2[4], r.Uvw_Row2[5]));
   }
-  if (!tof && r.Irf_Asym_Given)
-    put(runtime_format::format_line("(a,2f11.6)", " => Instrumental S_L, D_L (added to the phase's):", r.Asym[0],
-                                    r.Asym[1]));
-  if (tof)
+  if (!tof && r.Irf_Asym_Given) {
+    const std::set<int> codes = profiles_of(p);
+    put(runtime_format::format_line("(a,2f11.6)",
+                                    codes.contains(7) || codes.contains(12)
+                                        ? " => Instrumental S_L, D_L (added to the phase's):"
+                                        : " => Instrumental S_L, D_L:",
+                                    r.Asym[0], r.Asym[1]));
+  }
+  if (tof && r.Irf_Bank_Given)
     put(runtime_format::format_line("(a,3f12.4,a,f10.4)", " => Zero, Dtt1, Dtt2:", r.Irf_Zero, r.Irf_Dtt1, r.Irf_Dtt2,
                                     "  2theta(bank):", r.Irf_2Theta_Bank));
+  if (tof && !r.Irf_Bank_Given) {
+    put(runtime_format::format_line("(a,3f12.4)", " => Zero, Dtt1, Dtt2:", r.Irf_Zero, r.Irf_Dtt1, r.Irf_Dtt2));
+    put(runtime_format::format_line("(a,f10.4)",
+                                    " => The file gives no TWOTH: the bank is the control file's 2ThetaBank",
+                                    control_model::Patterns(p).Bank_2Theta));
+  }
   if (uni == 1) {
     put(runtime_format::format_line("(a,5f12.4)", " => Zerot, Dtt1t, Dtt2t, Xcross, Wcross:", r.Irf_Zerot, r.Irf_Dtt1t,
                                     r.Irf_Dtt2t, r.Irf_Xcross, r.Irf_Wcross));

@@ -36,7 +36,9 @@ using resolution_file::Irf_List_Value;
 // others are left as they are (0 as the reflection list sets them).
 void Interpolate_Irf_List(int p, int n, float x);
 
-// Writes the pattern's instrumental resolution function to the listing (unit 7).
+// Writes the pattern's instrumental resolution function to the listing (unit 7):
+// what its file gave, what the reader passed over or sorted, and the values
+// that the pattern's kind or the profiles of its phases do not use.
 void List_Resolution_Function(int p);
 
 }  // namespace resolution_function

@@ -9,8 +9,10 @@
 // only the resolution file gives (Z, the rows of types 2, 3 and -1, a width
 // table, a list's Lorentzian term) moves the listed widths as its formula,
 // evaluated apart from the program, says. A width row of a constant-
-// wavelength instrument has no part in an energy-dispersive pattern: the
-// listing says so and the pattern is the one without it.
+// wavelength instrument has no part in an energy-dispersive pattern, nor a
+// Lorentzian width or axial divergence in a pseudo-Voigt (profile 5): the
+// listing says so and the pattern is the one without it. Broad energy-
+// dispersive peaks reach the range from below its first energy.
 
 #include "qvrun_test_support.h"
 
@@ -415,6 +417,83 @@ TEST(QvrunResolutionKinds, AnEnergyDispersiveValueInEitherFileGivesOnePattern) {
   EXPECT_NE(with_row.listing.find(" => Not used for this pattern: the width row (U, V, W, X, Y, Z)"), std::string::npos)
       << with_row.listing;
   EXPECT_NE(with_row.listing.find(" => Not used for this pattern: PROF"), std::string::npos);
+}
+
+// A value of the resolution file that the profile of the phase does not take
+// leaves the pattern as it is without it, and the listing says so: the
+// Lorentzian widths (a row's X, Y, Z, a table's HL) and the axial divergence
+// (ASYM, a type-8 table's S_L, D_L) with the pseudo-Voigt (profile 5) of a
+// constant-wavelength pattern; of an energy-dispersive one, a lookup list's
+// gamma with profile 5, and its alpha, beta and shift.
+TEST(QvrunResolutionKinds, AValueTheProfileDoesNotTakeIsSaidUnused) {
+  struct Case {
+    std::string what, pcr, irf, irf_without, range;
+    std::vector<std::string> notes;
+  };
+  Job pv = nickel();
+  pv.phases[0].npr = 5, pv.phases[0].uvw = {0.004, -0.007, 0.006}, pv.phases[0].xy = {0, 0};
+  const std::string title = "Nickel instrument  ireso 1\n", zeros = row({0, 0, 0, 0, 0, 0});
+  const auto table = [](int res, const std::string& columns) {
+    return "Nickel table  ireso " + std::to_string(res) + "\n2\n  5.0 0.1" + columns + "\n 160.0 0.1" + columns + "\n";
+  };
+  const std::string edx_bank = "Copper bank  ireso 5\nTWOTH 10.0\nZD2TOF      0.0" + Fixed(Edx_Dtt1, 6, 12) + "  0.0\n";
+  const auto edx_list = [&](const std::string& keyword, const std::string& columns) {
+    return edx_bank + keyword + "    2\n  10.0  0.01" + columns + "\n 100.0  0.01" + columns + "\n";
+  };
+  const std::string lead = " => Not used for this pattern: ";
+  const std::vector<Case> cases = {
+      {"ASYM", with_file(pv, 1, 160), title + "ASYM      0.0210      0.0150\n" + zeros, title + zeros, Cw_Range,
+       {"ASYM (S_L, D_L), the axial divergence of profiles 7 and 12 alone"}},
+      {"X, Y, Z of a row", with_file(pv, 1), title + row({0, 0, 0, 0.015, 0.008, 0.01}), title + zeros, Cw_Range,
+       {"X, Y, Z of the width row, the Lorentzian width of profile 7 alone"}},
+      {"HL of a table", with_file(pv, 4), table(4, " 0.05"), table(4, " 0.0"), Cw_Range,
+       {"the Lorentzian column of the table or list (HL), of profile 7 alone"}},
+      {"S_L, D_L of a table", with_file(pv, 8, 160), table(8, " 0.0 0.021 0.015"), table(8, " 0.0 0.0 0.0"), Cw_Range,
+       {"the S_L, D_L columns of the table, the axial divergence of profiles 7 and 12 alone"}},
+      {"gamma of an energy list", edx_control(5, 5, 0, 0, 0, 0, 0), edx_list("LIST_SIG_GAM", " 0.05"),
+       edx_list("LIST_SIG_GAM", " 0.0"), Edx_Range,
+       {"the gamma column of the lookup list, the Lorentzian width of profile 7 alone"}},
+      {"alpha, beta, shift of an energy list", edx_control(7, 5, 0, 0, 0, 0, 0),
+       edx_list("LIST_SIG_GAM_ALF_BET_SHIFT", " 0.02 0.05 0.03 0.4"),
+       edx_list("LIST_SIG_GAM_ALF_BET_SHIFT", " 0.02 0.0 0.0 0.0"), Edx_Range,
+       {"the alpha, beta columns of the lookup list, of time of flight alone",
+        "the shift column of the lookup list, of time of flight alone"}},
+  };
+  const suite_testing::in_scratch_dir here;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Job_Run without = run_job("unused", c.pcr, c.irf_without, c.range);
+    ASSERT_EQ(without.status, 0) << without.screen;
+    EXPECT_EQ(without.listing.find(lead), std::string::npos) << without.listing;
+    const Job_Run with = run_job("unused", c.pcr, c.irf, c.range);
+    ASSERT_EQ(with.status, 0) << with.screen;
+    EXPECT_GT(largest_value(with), 200.0);
+    EXPECT_EQ(largest_difference(without, with), 0.0);
+    for (const std::string& note : c.notes) EXPECT_NE(with.listing.find(lead + note + "\n"), std::string::npos) << note;
+    EXPECT_EQ(with.listing.find("(added to the phase's)"), std::string::npos);
+  }
+}
+
+// Peaks broad against the first energy (W 2: a Gaussian FWHM of 1.4 keV, Wdt
+// times it 11 keV at 20 keV) reach the range from every lower energy: each is
+// generated, the pattern being at its points the one of a range wider at
+// both ends.
+TEST(QvrunResolutionKinds, BroadEnergyPeaksReachTheRangeFromBelowIt) {
+  const suite_testing::in_scratch_dir here;
+  const std::string pcr = edx_control(5, 0, 0, 0, 0, 2.0, 0);
+  const Job_Run range = run_job("broad", pcr, "", Edx_Range);
+  ASSERT_EQ(range.status, 0) << range.screen;
+  std::string wide = pcr;
+  const std::string line = "    20.0000   0.040000    60.0000";
+  wide.replace(wide.find(line), line.size(), "    16.0000   0.040000    64.0000");
+  const Job_Run wider = run_job("broad", wide, "", "   16.0 0.04 64.0\n");
+  ASSERT_EQ(wider.status, 0) << wider.screen;
+  ASSERT_EQ(range.points.size(), 1001u);
+  ASSERT_EQ(wider.points.size(), 1201u);
+  EXPECT_GT(largest_value(range), 200.0);
+  for (std::size_t i = 0; i < range.points.size(); ++i)
+    ASSERT_NEAR(range.points[i].ycal, wider.points[i + 100].ycal, 0.011 + 2e-5 * range.points[i].ycal)
+        << range.points[i].x;
 }
 
 }  // namespace

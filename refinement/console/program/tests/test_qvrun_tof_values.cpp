@@ -4,7 +4,12 @@
 //   SIGMA, GAMMA, ALFBE, ALFBT and a lookup list) give the pattern that the
 //   same values give in the control file, whole in either or half in each,
 //   and the rewritten control file shows the sums beside "Instr. par. +
-//   shifts";
+//   shifts"; a file without TWOTH leaves the control file's bank; a value
+//   that the phase's profile does not take, and what the reader passes over
+//   or sorts, the listing names;
+// - peaks of slow exponentials that reach the range from far outside it are
+//   generated, and a decay that reaches TOF-min from every d-spacing stops
+//   the run saying so;
 // - each value of the pattern, phase and profile lines of profiles 7, 9, 10
 //   and 13, changed alone, moves the listed widths, exponentials, positions,
 //   corrections or the calculated profile as an evaluation of its formula
@@ -140,13 +145,14 @@ std::string tof_control(const Values& v, const std::string& irf) {
 }
 
 // The instrumental values of a resolution file by their control-file names,
-// laid out on its keyword lines.
+// laid out on its keyword lines (TWOTH when the values give 2ThetaBank).
 std::string resolution_file(const Values& r, const std::string& more = {}) {
   const auto g = [&](const char* name) {
     const auto at = r.find(name);
     return Fixed(at == r.end() ? 0.0 : at->second, 6, 14);
   };
-  return "Silicon bank  ireso 5\n! instrumental constants of the bank\nTWOTH " + g("2ThetaBank") + "\nZD2TOF" + g("Zero") +
+  return "Silicon bank  ireso 5\n! instrumental constants of the bank\n" +
+         (r.contains("2ThetaBank") ? "TWOTH " + g("2ThetaBank") + "\n" : std::string()) + "ZD2TOF" + g("Zero") +
          g("Dtt1") + g("Dtt2") + "\nZD2TOT" + g("Zerot") + g("Dtt1t") + g("Dtt2t") + g("x-cross") + g("Width") +
          "\nSIGMA " + g("Sig-2") + g("Sig-1") + g("Sig-0") + "\nGAMMA " + g("Gam-2") + g("Gam-1") + g("Gam-0") +
          "\nALFBE " + g("alph0") + g("beta0") + g("alph1") + g("beta1") + "\nALFBT " + g("alph0t") + g("beta0t") +
@@ -405,6 +411,45 @@ TEST_F(QvrunTofValues, TheResolutionFileAddsItsValuesToTheControlFiles) {
         << at145.points[i].x;
 }
 
+// A resolution file that gives no TWOTH leaves the bank of the control file:
+// its pattern is the one of the same bank in the file's TWOTH (the bank's
+// sin(theta) in every intensity; for profile 13 also in the wavelength of
+// each peak), the listing says whose bank it is, and the control file
+// rewritten holds it and gives the same pattern again.
+TEST_F(QvrunTofValues, ABankTheFileDoesNotGiveIsTheControlFiles) {
+  const suite_testing::in_scratch_dir here;
+  for (const int npr : {9, 13}) {
+    SCOPED_TRACE("profile " + std::to_string(npr));
+    Values control = job_values(npr);
+    control["Res"] = 5, control["Dtt1"] = 0, control["2ThetaBank"] = 120;
+    Values irf = {{"Dtt1", 7463.21}, {"Sig-1", 8.0}};
+    const Tof_Run without = run_tof("bank", control, resolution_file(irf));
+    ASSERT_EQ(without.status, 0) << without.screen;
+    EXPECT_NE(without.listing.find(" => The file gives no TWOTH: the bank is the control file's 2ThetaBank  120.0000"),
+              std::string::npos)
+        << without.listing;
+    const std::vector<double> zero = numbers_after(without.pcr, "(Only shifts are refined)\n!");
+    ASSERT_EQ(zero.size(), 4u) << without.pcr;
+    EXPECT_NEAR(zero[3], 120.0, 1e-4);
+    const std::vector<double> line = numbers_after(without.pcr, "2ThetaBank  -> Patt# 1\n");
+    ASSERT_EQ(line.size(), 7u) << without.pcr;
+    EXPECT_NEAR(line[6], 120.0, 1e-3) << "the bank of the zero line";
+    irf["2ThetaBank"] = 120;
+    const Tof_Run with = run_tof("bank", control, resolution_file(irf));
+    ASSERT_EQ(with.status, 0) << with.screen;
+    const double top = largest_peak(with);
+    EXPECT_GT(top, 200.0);
+    EXPECT_LT(largest_difference(with, without), 2e-3 + 1e-6 * top);
+    // the rewritten control file, run again
+    irf.erase("2ThetaBank");
+    std::ofstream(suite_testing::scratch_file("bank.irf")) << resolution_file(irf);
+    ASSERT_EQ(Run_Qvrun({"bank", "range.dat"}), 0) << Scratch("screen.log");
+    Tof_Run again;
+    again.points = Profile_Points(Scratch("bank.prf"));
+    EXPECT_LT(largest_difference(again, without), 2e-3 + 1e-6 * top);
+  }
+}
+
 // A lookup list of constant columns is the same as the phase's constant
 // terms: sigma^2 as Sig-0, gamma as Gam-0, alpha as alph0, beta as beta0
 // and the shift as the pattern's zero; the peak windows take its terms, so
@@ -432,6 +477,99 @@ TEST_F(QvrunTofValues, ALookupListIsThePhasesConstantTerms) {
   EXPECT_NE(listed.listing.find(" => Lookup list of    2 rows: d, sigma, gamma, alpha, beta, shift"), std::string::npos);
 }
 
+// A value of the resolution file that the profile of the phase does not take
+// leaves the pattern as it is without it, and the listing says so: the
+// thermal constants and exponentials but for profile 10, the Dtt2 of
+// profile 10, the exponentials of profile 7, the alpha, beta and shift
+// columns of a lookup list with profile 10.
+TEST_F(QvrunTofValues, AResolutionValueTheProfileDoesNotTakeIsSaidUnused) {
+  struct Case {
+    int npr;
+    Values instrument;
+    std::string list;  // the list's alpha, beta and shift at both rows
+    std::string note;
+  };
+  const std::string lead = " => Not used for this pattern: ";
+  const std::vector<Case> cases = {
+      {9, {{"Zerot", 5}, {"Dtt1t", 7400}, {"Dtt2t", 1}, {"x-cross", 1.2}, {"Width", 5}}, "",
+       "the thermal constants (ZD2TOT, D2TOT), of profile 10 alone"},
+      {9, {{"alph0t", 3}, {"beta0t", 40}, {"alph1t", 0.5}, {"beta1t", 5}}, "",
+       "ALFBT, the thermal exponentials of profile 10 alone"},
+      {10, {{"Dtt2", -3}}, "", "Dtt2 of ZD2TOF, profile 10 taking the epithermal time of flight Zero + Dtt1 d"},
+      {7, {{"alph0", 0.1}, {"beta0", 0.03}, {"alph1", 0.2}, {"beta1", 0.005}}, "",
+       "ALFBE, profile 7 being a symmetric pseudo-Voigt"},
+      {10, {}, "  0.05  0.02  0.0", "the alpha, beta columns of the lookup list, of profiles 9 and 13 alone"},
+      {10, {}, "  0.0  0.0  6.5",
+       "the shift column of the lookup list, profile 10 placing its peaks by the crossover alone"},
+  };
+  const suite_testing::in_scratch_dir here;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("profile " + std::to_string(c.npr) + ": " + c.note);
+    Values control = job_values(c.npr), irf = {{"Dtt1", 7463.21}, {"2ThetaBank", 145}};
+    control["Res"] = 5, control["Dtt1"] = 0;
+    if (c.npr == 10) irf["Dtt1t"] = control.at("Dtt1t"), control["Dtt1t"] = 0;
+    const auto list = [](const std::string& columns) {
+      return "LIST_SIG_GAM_ALF_BET_SHIFT    2\n  0.3  0.0  0.0" + columns + "\n  3.0  0.0  0.0" + columns + "\n";
+    };
+    const std::string bare_list = c.list.empty() ? "" : list("  0.0  0.0  0.0");
+    const Tof_Run without = run_tof("unused", control, resolution_file(irf, bare_list));
+    ASSERT_EQ(without.status, 0) << without.screen;
+    EXPECT_EQ(without.listing.find(lead), std::string::npos) << without.listing;
+    Values with = irf;
+    for (const auto& [key, value] : c.instrument) with[key] += value;
+    const Tof_Run r = run_tof("unused", control, resolution_file(with, c.list.empty() ? "" : list(c.list)));
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_GT(largest_peak(r), 200.0);
+    EXPECT_EQ(largest_difference(without, r), 0.0);
+    EXPECT_NE(r.listing.find(lead + c.note + "\n"), std::string::npos) << r.listing;
+  }
+}
+
+// What the reader passes over or puts in order, the listing says, naming
+// the file and the line: a word that is no keyword (a keyword misspelt,
+// SIGAM, gives no Gaussian width), a line of numbers outside a keyword, a
+// title whose type is another than the pattern's, the rows of a list out of
+// order, which are sorted. The pattern is the one of the file without the
+// lines passed over, or with the rows in order.
+TEST_F(QvrunTofValues, WhatTheReaderPassesOverTheListingSays) {
+  struct Case {
+    std::string what, lines, same_as, note;
+  };
+  const std::string list_head = "LIST_SIG_GAM_ALF_BET    3\n";
+  const std::string row_a = "  0.3  2.0  0.5  0.02  0.01\n", row_b = "  1.5  3.0  0.2  0.02  0.01\n",
+                    row_c = "  3.0  4.0  0.8  0.02  0.01\n";
+  const std::vector<Case> cases = {
+      {"an unknown word", "FOOBAR 1 2\n", "",
+       "line 10: FOOBAR is no keyword of resolution files: the line is passed over"},
+      {"a misspelt keyword", "SIGAM  0 12.5 4\n", "",
+       "line 10: SIGAM is no keyword of resolution files: the line is passed over"},
+      {"numbers outside a keyword", "  0.1  0.2  0.3\n", "",
+       "line 10: a line of numbers that is no row of the file, passed over: a file of resolution type 5 gives numbers "
+       "after its keywords alone"},
+      {"rows out of order", list_head + row_c + row_a + row_b, list_head + row_a + row_b + row_c,
+       "line 12: a position below that of the row before it: the rows are sorted by position"},
+      {"another type in the title", "", "",
+       "line 1: its title gives ireso 1, the control file Res 5: the file is read as of type 5"},
+  };
+  const suite_testing::in_scratch_dir here;
+  Values control = job_values(9);
+  control["Res"] = 5, control["Dtt1"] = 0;
+  const Values irf = {{"Dtt1", 7463.21}, {"2ThetaBank", 145}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Tof_Run plain = run_tof("read", control, resolution_file(irf, c.same_as));
+    ASSERT_EQ(plain.status, 0) << plain.screen;
+    EXPECT_EQ(plain.listing.find(" => Resolution file read.irf, line"), std::string::npos) << plain.listing;
+    std::string file = resolution_file(irf, c.lines);
+    if (c.lines.empty()) file.replace(file.find("ireso 5"), 7, "ireso 1");
+    const Tof_Run r = run_tof("read", control, file);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_GT(largest_peak(r), 200.0);
+    EXPECT_EQ(largest_difference(plain, r), 0.0);
+    EXPECT_NE(r.listing.find(" => Resolution file read.irf, " + c.note + "\n"), std::string::npos) << r.listing;
+  }
+}
+
 // Exponentials that no file gives (a rise or decay rate of 0) make no peak:
 // the run stops before its first calculation with a message that names the
 // values to give, and a failure status, where the calculated profile was
@@ -449,6 +587,44 @@ TEST_F(QvrunTofValues, ARateOfZeroStopsTheRun) {
     EXPECT_NE(r.screen.find("in the phase or in the resolution file"), std::string::npos);
     EXPECT_EQ(r.prf.find("NaN"), std::string::npos);
   }
+}
+
+// Slow exponentials reach far: a decay of beta0 0.009 (Wdt times 1.386/beta
+// is 1232 microseconds, 41% of TOF-min) carries peaks of times far below
+// TOF-min into the range, a rise of alph0 0.009 those beyond TOF-max. Each
+// peak that reaches the range is generated, from the range's own windows:
+// the pattern is at its points the one of a range wider at both ends. A
+// decay whose windows reach TOF-min from the smallest d-spacings on makes
+// no list; the run stops saying which peaks reach it.
+TEST_F(QvrunTofValues, SlowExponentialsBringThePeaksTheyReachIntoTheRange) {
+  const suite_testing::in_scratch_dir here;
+  Values v = job_values(9);
+  v["Sig-1"] = 0, v["Sig-0"] = 50, v["Gam-1"] = 0, v["Gam-0"] = 2, v["alph1"] = v["beta1"] = 0;
+  for (const auto& [alpha, beta] : {std::pair{0.1, 0.009}, std::pair{0.009, 0.1}}) {
+    SCOPED_TRACE("alph0 " + std::to_string(alpha) + ", beta0 " + std::to_string(beta));
+    v["alph0"] = alpha, v["beta0"] = beta;
+    const Tof_Run range = run_tof("slow", v);
+    ASSERT_EQ(range.status, 0) << range.screen;
+    Values wide = v;
+    wide["TOF-min"] = 2500, wide["TOF-max"] = 21000;
+    const Tof_Run wider = run_tof("slow", wide);
+    ASSERT_EQ(wider.status, 0) << wider.screen;
+    ASSERT_EQ(range.points.size(), 3201u);
+    ASSERT_EQ(wider.points.size(), 3701u);
+    const double top = largest_peak(range);
+    EXPECT_GT(top, 200.0);
+    for (std::size_t i = 0; i < range.points.size(); ++i)
+      ASSERT_NEAR(range.points[i].ycal, wider.points[i + 100].ycal, 2e-3 + 1e-6 * range.points[i].ycal)
+          << range.points[i].x;
+  }
+  v["alph0"] = 0.1, v["beta0"] = 0.003;
+  const Tof_Run endless = run_tof("slow", v);
+  EXPECT_NE(endless.status, 0);
+  EXPECT_NE(endless.screen.find(" => The peaks of d-spacings down to   0.00255 A reach TOF-min    3000.000: Wdt times"
+                                " their FWHM and decay 1.386/beta is    3838.573 microseconds"),
+            std::string::npos)
+      << endless.screen;
+  EXPECT_NE(endless.screen.find(" Miller indices beyond 127"), std::string::npos);
 }
 
 // ----------------------------------------------------- the control file
