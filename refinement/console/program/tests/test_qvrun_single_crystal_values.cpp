@@ -384,6 +384,8 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
       // the range of operators of an atom, in a group of two: P 2 alone, then Fe at its first image only
       {"space group", p2, Effect::Formula},
       {"In, Fin", [&](Sx_Job& j) { p2(j), j.atoms[0].in = 1, j.atoms[0].fin = 1; }, Effect::Formula},
+      {"In, Fin of the second operator", [&](Sx_Job& j) { p2(j), j.atoms[0].in = 2, j.atoms[0].fin = 2; },
+       Effect::Formula},
       // the cell
       {"a", [](Sx_Job& j) { j.cell[0] = 4.2; }, Effect::Formula},
       {"b", [](Sx_Job& j) { j.cell[1] = 5.3; }, Effect::Formula},
