@@ -221,6 +221,7 @@ double extinction(const Sx_Job& j, const std::array<double, 3>& h, double ss, do
 // lambda/2 contribution, y, and that contribution.
 struct Calculated {
   double f2cal = 0, y = 0, s = 0, half = 0;
+  double f2obs = 0;  // as the listing gives it
 };
 
 // The scale factor of a reflection code (codes 1 to 6: Sc1 to Sc6).
@@ -264,9 +265,9 @@ std::map<Hkl, Calculated> listed(const std::string& listing) {
     if (excl != std::string::npos) line.erase(excl, 5);
     std::istringstream words(line);
     int h, k, l, ivk, cod;
-    double fobs, dif, mag;
+    double dif, mag;
     Calculated c;
-    if (!(words >> h >> k >> l >> ivk >> cod >> fobs >> c.f2cal >> mag >> dif >> c.y >> c.s >> c.half)) break;
+    if (!(words >> h >> k >> l >> ivk >> cod >> c.f2obs >> c.f2cal >> mag >> dif >> c.y >> c.s >> c.half)) break;
     found[{h, k, l}] = c;
   }
   return found;
@@ -606,7 +607,7 @@ std::string simulation_file(const Sim_Job& m) {
 }
 
 // A row of the calculated .int file: Gcalc, y and q = sin^2 of the angle
-// between UB h and the vertical.
+// between UB h and the vertical (after the code and the lambda/2 code 0).
 struct Simulated {
   double gcalc = 0, y = 0, q = 0;
 };
@@ -621,9 +622,10 @@ std::pair<std::string, std::map<Hkl, Simulated>> simulated(const std::string& fi
     if (n < 3 || line.starts_with("!")) continue;
     std::istringstream words(line);
     int h, k, l, code;
-    double sigma;
+    double sigma, half;
     Simulated r;
-    if (words >> h >> k >> l >> r.gcalc >> sigma >> code >> r.y >> r.q && sigma == 0.1) out.second[{h, k, l}] = r;
+    if (words >> h >> k >> l >> r.gcalc >> sigma >> code >> half >> r.y >> r.q && sigma == 0.1 && half == 0)
+      out.second[{h, k, l}] = r;
   }
   return out;
 }
@@ -740,6 +742,37 @@ TEST(QvrunSingleCrystalValues, EveryValueOfASimulationReachesItsFileOrIsSaidUnus
       default:
         EXPECT_NE(header.find(c.said), std::string::npos) << header;
         EXPECT_EQ(base_header.find(c.said), std::string::npos) << base_header;
+    }
+  }
+}
+
+// The calculated .int file of a simulation, read back as the observations
+// of the same crystal, holds what the simulation had: no reflection gets a
+// lambda/2 companion (the column after the code is the lambda/2 code, 0;
+// the file's y of 1.0000 stood there and gave every reflection whose 2h is
+// allowed a companion of scale 1), and a file of structure factors
+// (Itypdata 1) gives F, whose square is the simulated intensity (the
+// intensity stood there and was squared). With x-Lambda/2 at 0.1 and
+// nothing refined, every calculated F2 is the observation.
+TEST(QvrunSingleCrystalValues, ASimulatedFileReadsBackAsTheIntensitiesItHolds) {
+  for (const int itypd : {0, 1}) {
+    SCOPED_TRACE("Itypdata " + std::to_string(itypd));
+    Sim_Job sim;
+    sim.itypd = itypd;
+    const Outcome simulated_run = run("sim", simulation_file(sim));
+    ASSERT_EQ(simulated_run.status, 0) << simulated_run.screen;
+    fs::copy_file(suite_testing::scratch_file("sim.int"), suite_testing::scratch_file("sx.int"),
+                  fs::copy_options::overwrite_existing);
+    Sx_Job job = sim.crystal;
+    job.tail[0] = 0.1;
+    const Outcome read_back = run("sx", control_file(job));
+    ASSERT_EQ(read_back.status, 0) << read_back.screen;
+    const std::map<Hkl, Calculated> table = listed(read_back.listing);
+    ASSERT_GT(table.size(), 50u) << read_back.listing;
+    for (const auto& [h, c] : table) {
+      EXPECT_EQ(c.half, 0.0) << std::get<0>(h) << " " << std::get<1>(h) << " " << std::get<2>(h);
+      EXPECT_NEAR(c.f2cal, c.f2obs, 2e-4 + 2e-4 * c.f2obs) << std::get<0>(h) << " " << std::get<1>(h) << " "
+                                                            << std::get<2>(h);
     }
   }
 }
