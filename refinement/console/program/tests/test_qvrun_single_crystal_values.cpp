@@ -440,6 +440,9 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
       {"Ana", [](Sx_Job& j) { j.ana = 1; }, Effect::Unused, "output line"},
       {"Sho", [](Sx_Job& j) { j.sho = 1; }, Effect::Unused, "output line"},
       {"Ipr", [](Sx_Job& j) { j.ipr = 1; }, Effect::Listing, "1 2THETA   YOBS    YCALC VARIANCE"},
+      {"Hkl", [](Sx_Job& j) { j.hkl = 1; }, Effect::Taken,
+       " => Not used: Hkl =  1 of the output line (integrated intensities write a reflection file of flipping ratios"
+       " alone, with Hkl 2)"},
       {"Prf", [](Sx_Job& j) { j.prf = 1; }, Effect::File, "sx.prf"},
       {"Fou", [](Sx_Job& j) { j.fou = 1; }, Effect::File, "sx.fou"},
       {"Rpa", [](Sx_Job& j) { j.rpa = 1; }, Effect::File, "sx.rpa"},
@@ -496,6 +499,7 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
       case Effect::Taken:
         EXPECT_NE(after.listing.find(c.said), std::string::npos) << after.listing;
         for (const auto& [h, l] : table) EXPECT_EQ(l.f2cal, base_table.at(h).f2cal);
+        EXPECT_FALSE(after.files.contains("sx.hkl"));  // no empty reflection file
         break;
       case Effect::Listing:
         if (std::string(c.said).empty()) {  // Pcr 0: no rewritten control file, so the listing says none
