@@ -148,7 +148,7 @@ void global_parameters(int ip) {
   } else if (pp.Uni == 2) {
     pair(" =>    s=1/d to Energy(Kev) coefficient dtt1 and code: ", 2, "(a,2f10.3)");
     pair(" =>    s=1/d to Energy(Kev) coefficient dtt2 and code: ", 3, "(a,2f10.3)");
-    out(format_line("(a,f10.3)", " => X-rays Energy Dispersive 2theta detector angle: ", glb(ip, 9)));
+    out(format_line("(a,f10.3)", " => X-rays Energy Dispersive 2theta detector angle: ", pp.Bank_2Theta));
   } else if (pp.Shift_Form_Flag) {
     pair(" => Perpendicular Displacement parameter and code: ", 2, "(a,2f8.2)");
     pair(" => Parallel      Displacement parameter and code: ", 3, "(a,2f8.2)");
