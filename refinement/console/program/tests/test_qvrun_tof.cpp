@@ -196,12 +196,16 @@ TEST_F(QvrunTof, SimulatedBankRefinesBackToItsConstants) {
 }
 
 // A rise rate far below zero makes every product of the rise overflow; the
-// run ends in its first cycle with its message, promptly, and a failure status.
+// run ends before its first calculation, promptly, naming the rates, with a
+// failure status.
 TEST_F(QvrunTof, ARiseRateFarBelowZeroEndsTheRun) {
   Simulate();
   EXPECT_NE(Refine({{"@NCY@", " 3"}, {"@ALPH1@", "-2.0E+04"}, {"@CSCALE@", "1.00000"}}), 0);
-  EXPECT_NE(Scratch("screen.log").find("Not a finite number at cycle no.:       1"), std::string::npos)
-      << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log");
+  EXPECT_NE(screen.find(" A rise or decay rate of the time-of-flight peaks is 0, negative or not finite"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("Calculation for pattern"), std::string::npos) << screen;
 }
 
 // A bank of 9,001 points (steps of 1 microsecond), its peaks with a
