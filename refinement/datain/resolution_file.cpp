@@ -71,7 +71,7 @@ int title_type(std::string_view title) {
 // wavelength line cannot hold (its sign only says whether Lambda2 has widths
 // of its own), a cosine of the monochromator angle beyond -1 to 1. A line of
 // no keyword of the reader's, or one that gives no value of a pattern (JOBT,
-// GEOM BRAG, PROF), is passed over: *gave is then false.
+// GEOM BRAG, PROF, NPROF), is passed over: *gave is then false.
 bool take_keyword(const std::string& key, const std::vector<std::string>& words, Resolution_Type& r,
                   std::string& what, bool* gave) {
   *gave = true;
@@ -152,6 +152,9 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
     r.Irf_Asym_Given = true;
   } else if (key == "PROF") {
     r.Irf_Prof_Given = true;
+    *gave = false;
+  } else if (key == "NPROF") {
+    r.Irf_Nprof_Given = true;
     *gave = false;
   } else if (key.rfind("LIST_SIG_GAM", 0) == 0) {
     r.Sig_Gam_From_List = true;

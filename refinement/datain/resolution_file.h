@@ -27,6 +27,8 @@
 //   PROF  code Shape_1 Shape_2 Shape_3 the profile the file was made for: not
 //                                      used (the control file's profile and
 //                                      shapes stand), only its presence kept
+//   NPROF code                         the same for the time-of-flight table
+//                                      that a run exports
 // Other lines (JOBT, GEOM BRAG ...) are not kept here. A keyword whose numbers
 // cannot be read, a table count that cannot be read and a table that ends
 // early are errors.
@@ -99,6 +101,7 @@ struct Resolution_Type {
   bool Irf_Asym_Given = false;                   // the instrumental S_L and D_L (ASYM)
   latx_math_3d::vec2<float> Asym{};
   bool Irf_Prof_Given = false;                   // the file names a profile (PROF), not used
+  bool Irf_Nprof_Given = false;                  // or the profile of its table (NPROF), not used
 };
 
 // The resolution data of each pattern (a record made on first use).

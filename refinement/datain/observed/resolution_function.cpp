@@ -45,6 +45,7 @@ void List_Unused_Values(int p) {
       {any(r.Sigma) || any(r.Gamma), uni == 1, "SIGMA, GAMMA"},
       {any(r.Alfbe) || any(r.Alfbt), uni == 1, "ALFBE, ALFBT"},
       {r.Irf_Prof_Given, false, "PROF (the control file gives the profile function and its shapes)"},
+      {r.Irf_Nprof_Given, false, "NPROF (the control file gives the profile function)"},
   };
   for (const auto& g : groups)
     if (g.given && !g.used) put(std::string(" => Not used for this pattern: ") + g.what);

@@ -539,7 +539,8 @@ TEST_F(QvrunTof, TheExportedTableOfACalculationGivesTheVariance) {
 // table of sigma^2, gamma, alpha, beta and shift against d, its count put
 // in place as its comment asks) serves a later run as its instrument: with
 // every peak-shape parameter of the phase at zero the bank refines to the
-// agreement of the first run.
+// agreement of the first run. The profile it names (NPROF) is the phase's
+// to give, which the later run's listing says.
 TEST_F(QvrunTof, TheExportedResolutionTableServesALaterRun) {
   for (const char* file : {"srtio3_gem.pcr", "gem05984_bank2.gss"})
     fs::copy_file(fs::path(QVRUN_TEST_DATA) / file, suite_testing::scratch_path() / file);
@@ -589,6 +590,10 @@ TEST_F(QvrunTof, TheExportedResolutionTableServesALaterRun) {
   ASSERT_EQ(Run({"list", "gem05984_bank2.gss"}), 0) << Scratch("screen.log") << pcr;
   const double second = R_Wp(Scratch("screen.log"));
   EXPECT_LT(second, first * 1.05) << Scratch("screen.log");
+  // its profile line names the profile the table was made for, which the phase's Npr gives the run
+  EXPECT_NE(table.find("\nNPROF   9\n"), std::string::npos);
+  EXPECT_NE(Scratch("list.out").find(" => Not used for this pattern: NPROF (the control file gives the profile function)"),
+            std::string::npos);
 }
 
 }  // namespace
