@@ -97,6 +97,7 @@ struct Sx_Job {
   std::array<double, 6> cell{4, 5, 6, 90, 90, 90}, cell_codes{};
   std::array<double, 5> tail{};  // x-Lambda/2 and the four values after it
   std::string group = "P 1";
+  std::string name = "Two atoms";  // of the phase
   // the reduced set of operators of the group: rotation rows and translation
   std::vector<std::pair<Mat3, std::array<double, 3>>> operators{{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}}};
 };
@@ -122,7 +123,7 @@ std::string control_file(const Sx_Job& j) {
     for (double c : a.codes) refined += c != 0;
   for (double c : j.scale_codes) refined += c != 0;
   f << "\n!\n" << Fixed(refined, 0, 8) << "    !Number of refined parameters\n"
-    << "!-------------------------------------------------------------------------------\nTwo atoms\n!\n"
+    << "!-------------------------------------------------------------------------------\n" << j.name << "\n!\n"
     << "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   2   0   0   0   0   0   0" << Fixed(j.atz, 4, 16)
     << "   0   0\n!Contributions (0/1) of this phase to the patterns\n 1\n!Irf Npr Jtyp  Nsp_Ref Ph_Shift\n"
     << Fixed(j.irf, 0, 4) << Fixed(j.npr_phase, 0, 4) << Fixed(j.jtyp, 0, 5) << "      0" << Fixed(j.ph_shift, 0, 7)
@@ -396,6 +397,9 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
       {"gamma", [](Sx_Job& j) { j.cell[5] = 85; }, Effect::Formula},
       {"cell codes", [](Sx_Job& j) { j.cell_codes[0] = 11; }, Effect::Taken,
        "integrated intensities do not refine the cell, its codes are taken as 0"},
+      // the instructions of a phase are the automatic numbering's, which a file of Aut 0 does not run
+      {"VARY of the phase with Aut 0", [](Sx_Job& j) { j.aut = 0, j.name = "Two atoms VARY xyz"; }, Effect::Taken,
+       " => Not used: the VARY and FIX instructions of phase  1: the file numbers its codes itself (Aut 0)"},
       // the scale factors of the reflection codes 1 and 2
       {"Sc1", [](Sx_Job& j) { j.scale[0] = 2.5; }, Effect::Formula},
       {"Sc2", [](Sx_Job& j) { j.scale[1] = 1.5; }, Effect::Formula},
@@ -980,6 +984,11 @@ TEST(QvrunSingleCrystalValues, EveryValueOfALaueJobReachesItsCorrectionsOrIsSaid
       {"x-Lambda/2", [](Laue_Job& m) { m.half = 0.1; }, Effect::Taken, " => Not used by Laue data: x-Lambda/2"},
       {"VARY flux_", [](Laue_Job& m) { m.vary = "VARY flux_2"; }, Effect::Listing, "Laue_flux_2_pat1"},
       {"VARY eff_", [](Laue_Job& m) { m.vary = "VARY eff_3"; }, Effect::Listing, "Laue_DEff_3_pat1"},
+      // a file that numbers its codes itself refines what they number: the codes of a VARY line are the automatic
+      // numbering's, which it does not run
+      {"VARY with Aut 0", [](Laue_Job& m) { m.aut = 0, m.vary = "VARY eff_3 flux_2"; }, Effect::Taken,
+       " => Not used: the VARY line of pattern  1, which asks for   5 refined parameters: the file numbers its codes"
+       " itself (Aut 0)"},
   };
   for (int k = 0; k < 5; ++k) {
     cases.push_back({"histogram wavelength " + std::to_string(k + 1), [k](Laue_Job& m) { m.lambda[k] += 0.05; },
