@@ -591,11 +591,12 @@ std::string simulation_file(const Sim_Job& m) {
     << "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n   2   0   0";
   for (double p : j.pr) f << Fixed(p, 1, 4);
   f << "   0" << Fixed(j.irf, 0, 4) << "   0   0   0         0.000   0" << Fixed(j.npr_phase, 0, 4)
-    << "   0\n!\nP 1                      <--Space group symbol\n!Atom   Typ       X        Y        Z     Biso       Occ\n";
+    << "   0\n!\n" << j.group << std::string(25 - j.group.size(), ' ')
+    << "<--Space group symbol\n!Atom   Typ       X        Y        Z     Biso       Occ\n";
   for (const Atom& a : j.atoms) {
     f << a.label << std::string(7 - a.label.size(), ' ') << a.type << std::string(6 - a.type.size(), ' ');
     for (double x : a.x) f << Fixed(x, 5, 9);
-    f << Fixed(a.biso, 5, 9) << Fixed(a.occ, 5, 10) << "   0   0   0    0\n"
+    f << Fixed(a.biso, 5, 9) << Fixed(a.occ, 5, 10) << Fixed(a.in, 0, 4) << Fixed(a.fin, 0, 4) << "   0    0\n"
       << "                  0.00     0.00     0.00     0.00      0.00\n";
   }
   f << "!  Scale Factors\n";
@@ -674,6 +675,14 @@ TEST(QvrunSingleCrystalValues, EveryValueOfASimulationReachesItsFileOrIsSaidUnus
   const std::vector<Sim_Case> cases{
       {"Sc1", [](Sim_Job& m) { m.crystal.scale[0] = 3; }, Effect::Formula},
       {"Fe X", [](Sim_Job& m) { m.crystal.atoms[0].x[0] = 0.15; }, Effect::Formula},
+      // in P 2, Fe at its image by the second operator alone
+      {"In, Fin of the second operator",
+       [](Sim_Job& m) {
+         m.crystal.group = "P 2";
+         m.crystal.operators.push_back({{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}}, {0, 0, 0}});
+         m.crystal.atoms[0].in = 2, m.crystal.atoms[0].fin = 2;
+       },
+       Effect::Formula},
       {"Ext1", [](Sim_Job& m) { m.crystal.ext[0] = 80; }, Effect::Formula},
       {"Lambda", [](Sim_Job& m) { m.lambda = 1.5; }, Effect::Formula},
       {"Thmin", [](Sim_Job& m) { m.smin = 0.15; }, Effect::Formula},
