@@ -86,6 +86,15 @@ inline int operators_without_centring(const Space_Group_Type& spg) {
   return std::max(0, std::min(m, spg.Multiplicity));
 }
 
+// A distance within half the last of the five decimals that distances are
+// written with of a limit is at the limit, and within it: the distances that
+// symmetry makes equal to the limit come out a hair on either side of it in
+// single precision, each image on its own side.
+inline constexpr float distance_tolerance = 5.0e-6f;
+
+// Whether a distance lies within the limit dmax.
+inline bool within_limit(double d, float dmax) { return d <= static_cast<double>(dmax) + distance_tolerance; }
+
 // Limits of one neighbour search: the distance limit, the translation half
 // widths, the plane spacings 1/a* and the crystal-to-orthonormal matrix.
 // With unbounded set, every translation that can bring an image into the box
@@ -218,7 +227,8 @@ bool search_partner(const search_box& box, const vec3<float>& x0, std::span<cons
             const vec3<float> t = as_real(vec3<int>{t1, t2, t3}) + v;
             const vec3<float> z = im.y + t;
             bool outside = false;
-            for (int l = 0; l < 3 && !outside; ++l) outside = std::fabs(z[l] - x0[l]) * box.spacing[l] > box.dmax;
+            for (int l = 0; l < 3 && !outside; ++l)
+              outside = !within_limit(std::fabs(z[l] - x0[l]) * box.spacing[l], box.dmax);
             if (outside) continue;
             bool known = false;
             for (const vec3<float>& u : accepted)
@@ -228,7 +238,7 @@ bool search_partner(const search_box& box, const vec3<float>& x0, std::span<cons
               }
             if (known) continue;
             const float d = latx_crystal_internal::norm(latx_crystal_internal::matmul(box.orth, z - x0));
-            if (d > box.dmax || d < 0.001f) continue;
+            if (!within_limit(d, box.dmax) || d < 0.001f) continue;
             accepted.push_back(z);
             if (!accept(found_neighbour{z, t, im.op, d})) return false;
           }

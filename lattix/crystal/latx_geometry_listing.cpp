@@ -69,7 +69,9 @@ void list_angles(int unit, int i, float dangl, const Atom_List_Type& atoms, cons
                  const Cell_Type& cell) {
   const Coordination_Info_Type& ci = Coordination_Info;
   const int c = ci.Neighbour_Count(i);
-  auto usable = [&](int a) { return ci.Neighbour_Distance(a, i) >= 0.001f && ci.Neighbour_Distance(a, i) <= dangl; };
+  auto usable = [&](int a) {
+    return ci.Neighbour_Distance(a, i) >= 0.001f && search::within_limit(ci.Neighbour_Distance(a, i), dangl);
+  };
   for (int a = 1; a <= c; ++a) {
     if (!usable(a)) continue;
     for (int b = a + 1; b <= c; ++b) {

@@ -232,7 +232,7 @@ void begin_output(geometry_output& out, const Space_Group_Type& spg, std::option
 
 void add_distance(geometry_output& out, const std::string& label_i, const std::string& label_k, const neighbour_ref& k,
                   double d, float sigma) {
-  if (out.restraints_unit && d <= out.d_restr) {
+  if (out.restraints_unit && search::within_limit(d, out.d_restr)) {
     const std::string raw = search::fit_width(
         format_line("(a4,2x,a4,i5,3f10.5,5x,2f7.4)", label_i, label_k, rotation_number(out, k),
                     total_translation(out, k), d, sigma),

@@ -174,7 +174,9 @@ void walk_angles(sigma_call& call, int i, const std::vector<slot_data>& slots) {
   const std::string name_i = display_name(label_i);
   output::begin_angles(call.out, label_i);
   if (call.listing) search::write_angle_header(*call.listing, name_i, call.atoms.atoms(i).x);
-  auto usable = [&](int a) { return ci.Neighbour_Distance(a, i) >= 0.001f && ci.Neighbour_Distance(a, i) <= call.d_ang; };
+  auto usable = [&](int a) {
+    return ci.Neighbour_Distance(a, i) >= 0.001f && search::within_limit(ci.Neighbour_Distance(a, i), call.d_ang);
+  };
   for (int a = 1; a <= ci.Neighbour_Count(i); ++a) {
     if (!usable(a)) continue;
     for (int b = a + 1; b <= ci.Neighbour_Count(i); ++b) {

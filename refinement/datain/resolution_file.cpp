@@ -158,10 +158,13 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
   } else if (key == "PROF") {
     r.Irf_Prof_Given = true;
     *given = Given::nothing;
+  } else if (key == "NPROF") {
+    r.Irf_Nprof_Given = true;
+    *given = Given::nothing;
   } else if (key.rfind("LIST_SIG_GAM", 0) == 0) {
     r.Sig_Gam_From_List = true;
     r.Alf_Bet_From_List = key.find("ALF") != std::string::npos;
-  } else if (key == "JOBT" || key == "NPROF" || key == "NPOINTS" || key == "END") {
+  } else if (key == "JOBT" || key == "NPOINTS" || key == "END") {
     *given = Given::nothing;
   } else {
     *given = Given::unknown;

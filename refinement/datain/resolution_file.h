@@ -27,7 +27,9 @@
 //   PROF  code Shape_1 Shape_2 Shape_3 the profile the file was made for: not
 //                                      used (the control file's profile and
 //                                      shapes stand), only its presence kept
-// JOBT, GEOM BRAG ..., NPROF, NPOINTS and END give nothing that is kept here.
+//   NPROF code                         the same for the time-of-flight table
+//                                      that a run exports
+// JOBT, GEOM BRAG ..., NPOINTS and END give nothing that is kept here.
 // A keyword whose numbers cannot be read, a table count that cannot be read
 // and a table that ends early are errors. A line of a word that is no keyword
 // of these, a row of numbers that the file's type has no place for, a title
@@ -104,6 +106,7 @@ struct Resolution_Type {
   latx_math_3d::vec2<float> Asym{};
   bool Irf_Prof_Given = false;                   // the file names a profile (PROF), not used
   std::vector<std::string> Irf_Notes;            // the lines of the file passed over or sorted, for the listing
+  bool Irf_Nprof_Given = false;                  // or the profile of its table (NPROF), not used
 };
 
 // The resolution data of each pattern (a record made on first use).

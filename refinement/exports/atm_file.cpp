@@ -228,10 +228,14 @@ void Write_Atm_File(int phase, int atom_offset) {
         if (conical) {
           phase_value = P(8) + phase_value - (q[0] * K[0] + q[1] * K[1] + q[2] * K[2]);
         } else {
+          // a Mag of 0 turns the moment by no matrix and takes the phases of
+          // set 1, as the magnetic structure factor does
           mat3<float> rot = latx_math_3d::identity3<float>();
           if (a.Mag >= 1 && a.Mag <= Max_Mag_Matrices && j <= Max_Sym_Ops) {
             rot = code_rotation(ph.Mag_Rot(a.Mag, j));
             phase_value += ph.Mag_Phase(a.Mag, j);
+          } else if (a.Mag < 1 && j <= Max_Sym_Ops) {
+            phase_value += ph.Mag_Phase(1, j);
           }
           Apply_Sym_Op(rot, R, Rp, {0, 0, 0}, 0);
           Apply_Sym_Op(rot, I, Ip, {0, 0, 0}, 0);

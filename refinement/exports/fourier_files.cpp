@@ -165,6 +165,14 @@ void Write_Fourier_Template(int pattern) {
   } else if (coefficients) {
     put("Form    h k l   A  B  si ");
     put("");
+  } else if (patterson && fou == 6) {
+    // a phase without structure factors has the phase 0: Fobs' cos phi is Fobs'
+    put("Form    h k l  fo  B  si ");
+    put("");
+  } else if (patterson && fou == -6) {
+    // the calculated A and B, which a phase without structure factors has not
+    put("Form    h k l   A  B  si ");
+    put("");
   }
   if (ph.Nat >= 0) {
     put("  ! List distances");

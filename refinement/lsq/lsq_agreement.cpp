@@ -47,6 +47,12 @@ struct Point_Terms {
   }
 };
 
+// A factor whose denominator is 0 (the conventional factors of a pattern
+// whose net counts sum to nothing: a flat pattern, all background) is given
+// as 0, as the listings give a factor of no observations.
+float percent(float part, float whole) { return whole != 0.0f ? 100.0f * part / whole : 0.0f; }
+float root_percent(float part, float whole) { return whole != 0.0f ? 100.0f * std::sqrt(part / whole) : 0.0f; }
+
 void sum_factors(Point_Set_Statistics& s, const Point_Terms& sum) {
   s.SumYdif = sum.ydif;
   s.SumYobs = sum.yobs;
@@ -60,8 +66,8 @@ void sum_factors(Point_Set_Statistics& s, const Point_Terms& sum) {
   s.DW = sum.dw / sum.residual;
   s.Rp = 100.0f * s.SumYdif / s.SumYobs;
   s.Rwp = 100.0f * std::sqrt(s.Residual / s.SumwYobsSQ);
-  s.cRp = 100.0f * s.SumYdif / s.SumYnet;
-  s.cRwp = 100.0f * std::sqrt(s.Residual / s.SumwYnetSQ);
+  s.cRp = percent(s.SumYdif, s.SumYnet);
+  s.cRwp = root_percent(s.Residual, s.SumwYnetSQ);
 }
 
 void set_statistics(Point_Set_Statistics& s, int n, int npar_pattern) {
@@ -117,8 +123,8 @@ void summary_blocks(int p, const Point_Set_Statistics& s, const std::string& tag
 }
 
 void conventional_statistics(Point_Set_Statistics& s) {
-  s.cRexp = 100.0f * std::sqrt(s.NmP / s.SumwYnetSQ);
-  s.cChi2 = (s.cRwp / s.cRexp) * (s.cRwp / s.cRexp);
+  s.cRexp = root_percent(s.NmP, s.SumwYnetSQ);
+  s.cChi2 = s.cRexp != 0.0f ? (s.cRwp / s.cRexp) * (s.cRwp / s.cRexp) : 0.0f;
 }
 
 }  // namespace

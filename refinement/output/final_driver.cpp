@@ -109,6 +109,31 @@ void open_by_code(int code, int i, int k) {
   if (run_files::Run_Error_Flag != 0) run_messages::Stop_Warning(run_files::Run_Error_Text, 1);
 }
 
+// Whether a phase of pattern i lists its reflections in the pattern's
+// reflection file (CODE.hkl): a phase of integrated intensities (|Irf| 4, or
+// any phase of a simulation) writes there only its flipping ratios (Hkl 2),
+// for which its agreement pass opens the file itself.
+bool powder_reflection_file(int i) {
+  for (int k = 1; k <= Job_Options.Nph; ++k) {
+    const Phase_Pattern_Type& kp = Phase_Patterns(k, i);
+    if (!Phases(k).Phase_Off && kp.Cont != 0 && std::abs(kp.Irf) != 4 && Job_Options.Cry != 4) return true;
+  }
+  return false;
+}
+
+// The listing's word that pattern i of integrated intensities writes no
+// reflection file, unless its flipping ratios go there.
+void no_reflection_file(int i) {
+  const Pattern_Type& pat = Patterns(i);
+  bool flipping = false;
+  for (int k = 1; k <= Job_Options.Nph; ++k) flipping = flipping || Phase_Patterns(k, i).Itypdata == 2;
+  if (pat.Hkl == 2 && pat.Uni != 10 && flipping) return;
+  const std::string line = runtime_format::format_listing_line(
+      "(a,i3,a)", " => Not used: Hkl =", pat.Hkl,
+      " of the output line (integrated intensities write a reflection file of flipping ratios alone, with Hkl 2)");
+  runtime_units::write_line(Listing_Unit, line);
+}
+
 // Step 10.15: the calculated-profile output of pattern i chosen by Prf.
 void profile_files(int i) {
   const Pattern_Type& pat = Patterns(i);
@@ -248,7 +273,8 @@ void Final_Calculations(int max_phases) {
       any_fou = true;
     }
     if (pat.Hkl != 0 && pat.Hkl != 10) {
-      open_by_code(8, i, 1);
+      if (powder_reflection_file(i)) open_by_code(8, i, 1);
+      else no_reflection_file(i);
       any_hkl = true;
     }
     if (jo.Rpa == 2) open_by_code(9, i, 1);

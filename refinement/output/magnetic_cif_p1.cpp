@@ -201,7 +201,8 @@ void Write_P1_Mcif_File(int n, int atoms_before) {
       float eps = eps_inv;
       if (ph.Isy == -2) {
         const std::array<float, 9> coef{P(6), P(7), P(8), P(9), P(10), P(11), P(13), P(14), P(15)};
-        const int r = rep_offset + a.Mag;
+        // a Mag that names no representation of the phase gives no moment, as in the structure factor
+        const int r = a.Mag >= 1 && a.Mag <= std::abs(ph.Ireps) ? rep_offset + a.Mag : 0;
         std::array<std::complex<float>, 3> S{};
         for (int b = 1; b <= std::min(ph.N_Bas, 9); ++b) {
           if (r < 1 || r > Max_Irreps) break;

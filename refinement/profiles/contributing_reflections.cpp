@@ -121,15 +121,16 @@ void Order_Contributing_Reflections(int p) {
     } else if (pat.Uni == 1) {
       const float d = wa::REFS(n, 4, p);
       const float alpha = wa::REFS(n, 5, p), beta = wa::REFS(n, 6, p);
-      if (code != 7 && !(std::isfinite(alpha) && std::isfinite(beta) && alpha != 0.0f && beta != 0.0f)) {
-        // an exponential of rate 0, or of no finite rate, makes no peak
+      if (code != 7 && !(std::isfinite(alpha) && std::isfinite(beta) && alpha > 0.0f && beta > 0.0f)) {
+        // an exponential of rate 0, of a negative rate (one that grows without
+        // bound) or of no finite rate makes no peak
         const std::string rates = runtime_format::format_line("(a,i6,a,2g14.6)", " => Reflection", n,
                                                               ": time-of-flight alpha, beta =", alpha, beta);
         listing(rates);
         run_messages::Put_Message(rates);
         run_messages::Put_Message(" => Give the exponentials (alph0, beta0, alph1, beta1 and for profile 10 the thermal"
                                   " ones) in the phase or in the resolution file");
-        run_messages::Stop_Warning(" A rise or decay rate of the time-of-flight peaks is 0 or not finite", 1);
+        run_messages::Stop_Warning(" A rise or decay rate of the time-of-flight peaks is 0, negative or not finite", 1);
         return;
       }
       if (code != 7) {

@@ -70,14 +70,18 @@ void Crystal_Structure_Factor_Value(int Ipat, int Ilast, int Iref, int Iph, int 
   }
   if (terms > 0) structure_factors_internal::sincos_cycles(t.data(), sine.data(), cosine.data(), static_cast<int>(terms));
   for (int j = 1; j <= Nat; ++j) {
-    const float* P = &cm::Atoms(Iat0 + j).Atom_Par(1);  // P[s - 1]: slot s
+    const cm::Atom_Type& atom = cm::Atoms(Iat0 + j);
+    const float* P = &atom.Atom_Par(1);  // P[s - 1]: slot s
+    // the atom's operators In..Fin when both are given, as in the full structure factor
+    const bool every = atom.In == 0 || atom.Fin == 0;
+    const int first = every ? 0 : std::max(atom.In, 1) - 1, last = every ? ops.n : std::min(atom.Fin, ops.n);
     const double beta[6] = {P[12], P[13], P[14], P[15], P[16], P[17]};
     const bool anisotropic = beta[0] != 0 || beta[1] != 0 || beta[2] != 0 || beta[3] != 0 || beta[4] != 0 ||
                              beta[5] != 0;
     const double* c = &cosine[static_cast<std::size_t>((j - 1) * ops.n)];
     const double* sn = &sine[static_cast<std::size_t>((j - 1) * ops.n)];
     double a = 0.0, b = 0.0;
-    for (int m = 0; m < ops.n; ++m) {
+    for (int m = first; m < last; ++m) {
       const double* hh = ops.hh[m];
       const double T = anisotropic ? std::exp(-(beta[0] * hh[0] + beta[1] * hh[1] + beta[2] * hh[2] +
                                                 beta[3] * hh[3] + beta[4] * hh[4] + beta[5] * hh[5]))

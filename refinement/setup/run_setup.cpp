@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "codewords.h"
 #include "control_reader.h"
@@ -30,6 +32,59 @@ namespace {
 bool xray_pattern(int ip) {
   const int job = cm::Patterns(ip).Job;
   return job == 0 || (job == 2 && cm::Job_Options.Cry == 0);
+}
+
+// The codes that the words of each pattern's VARY line set (1.0, a
+// refinement asked for without a number) and that the decoding left without
+// a number: a file that numbers its codes itself (Aut 0) refines what its
+// codes number. Counted in the decoded model, by pattern.
+std::vector<int> unnumbered_vary_codes() {
+  std::vector<int> counts(static_cast<std::size_t>(rd::NUM_PATT) + 1, 0);
+  if (cm::Job_Options.Aut) return counts;
+  for (const control_reader::Vary_Code& c : control_reader::Vary_Codes) {
+    if (c.Pattern < 1 || c.Pattern > rd::NUM_PATT) continue;
+    const cm::Pattern_Type& pat = cm::Patterns(c.Pattern);
+    if (pat.Glb_Lcode(c.Slot) == 0 && std::abs(pat.Glb_Code(c.Slot)) > 0.001f)
+      ++counts[static_cast<std::size_t>(c.Pattern)];
+  }
+  return counts;
+}
+
+// Whether phase ph gives instructions for the automatic numbering: VARY or
+// FIX in its name, or a VARY, FIX, FIX_ or SAME command line.
+bool phase_instructions(int ph) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  bool given = p.Phase_Name.find("VARY") != std::string::npos || p.Phase_Name.find("FIX") != std::string::npos;
+  for (int i = 1; i <= std::min(p.N_Cmd, rd::Max_Cmd_Lines) && !given; ++i) {
+    const std::string key = lsu::adjustl(p.Cmd_Lines(i)).substr(0, 4);
+    given = key == "VARY" || key == "FIX " || key == "FIX_" || key == "SAME";
+  }
+  return given;
+}
+
+// The listing and the screen say that the refinement instructions of a file
+// that numbers its codes itself (Aut 0) are not used: the words of a VARY
+// line and the instructions of a phase ask the automatic numbering for the
+// codes they mark, which such a file does not run; and so for the phase
+// instructions of a simulated-annealing job.
+void unused_instructions(const std::vector<int>& vary_codes) {
+  const auto both_ways = [](const std::string& line) {
+    out(line);
+    run_messages::Put_Message(line);
+  };
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip)
+    if (const int n = vary_codes[static_cast<std::size_t>(ip)]; n > 0)
+      both_ways(format_line("(a,i3,a,i4,a)", " => Not used: the VARY line of pattern", ip, ", which asks for", n,
+                            " refined parameters: the file numbers its codes itself (Aut 0), and only the automatic"
+                            " numbering (Aut 1) numbers them"));
+  const cm::Job_Options_Type& jo = cm::Job_Options;
+  if (jo.Aut && std::abs(jo.Cry) != 3) return;
+  for (int ph = 1; ph <= jo.Nph; ++ph)
+    if (phase_instructions(ph))
+      both_ways(format_line("(a,i3,a)", " => Not used: the VARY and FIX instructions of phase", ph,
+                            std::abs(jo.Cry) == 3 ? " (a simulated-annealing job)"
+                                                  : ": the file numbers its codes itself (Aut 0), and only the"
+                                                    " automatic numbering (Aut 1) applies them"));
 }
 
 void init_profile_tables() {
@@ -618,6 +673,7 @@ void Preliminary_Calculations() {
   lat::Fill_Xray_FF_Table();
   lat::Fill_Magnetic_FF_Tables();
   codewords::Codes_To_Parameters();
+  const std::vector<int> vary_codes = unnumbered_vary_codes();
   codewords::Parameters_To_Codes();
   // 3-4: data files, title and the conditions of every pattern
   List_Data_Files_And_Title();
@@ -652,6 +708,7 @@ void Preliminary_Calculations() {
   Prepare_Scattering_Entries();
   for (int ip = 1; ip <= rd::NUM_PATT; ++ip)
     if (cm::Patterns(ip).Res != 0) resolution_function::List_Resolution_Function(ip);
+  unused_instructions(vary_codes);
   out(format_line("(a,i5)", " => Number of Least-Squares parameters varied: ", jo.N_Refined));
   // 16-21: patterns, then every phase
   Prepare_Patterns();

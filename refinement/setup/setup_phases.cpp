@@ -480,7 +480,9 @@ void nuclear_atom_lines(int k) {
 // set or a vector the phase does not give leaves the moment out of every
 // magnetic structure factor of a magnetic phase (|Jbt| 1; the flipping ratios
 // of a nuclear and magnetic phase take the moments without the matrices),
-// which the listing and the screen say.
+// which the listing and the screen say. A Mag of 0 names no set: the moment
+// is then the same for every operator, which the listing says; it names no
+// representation either, and leaves a moment of basis functions out.
 void missing_moment_set(int ph, int k) {
   const cm::Phase_Type& p = cm::Phases(ph);
   const cm::Atom_Type& a = cm::Atoms(k);
@@ -492,14 +494,18 @@ void missing_moment_set(int ph, int k) {
   if (p.Nvk > 0 && a.Vek > p.Nvk)
     warn(format_line("(a,i0,a,i0,a)", " has Vek = ", a.Vek, ", a propagation vector that the phase does not give (Nvk = ",
                      p.Nvk, ")"));
-  if (p.Hel == 2 || p.Isy == 2 || a.Mag < 1) return;
+  if (p.Hel == 2 || p.Isy == 2) return;
   const bool basis = p.Isy == -2;
   const int given = basis ? std::abs(p.Ireps) : p.MagMat;
-  if (a.Mag > given)
+  if (a.Mag > given || (basis && a.Mag < 1))
     warn(format_line("(a,i0,a,i0,a)", " has Mag = ", a.Mag,
                      basis ? ", a representation that the phase does not give (Ireps = "
                            : ", a set of magnetic matrices that the phase does not give (MagMat = ",
                      given, ")"));
+  else if (a.Mag < 1)
+    out(format_line("(a,i0,a)", " => Atom " + lsu::trim(a.Atom) + " has Mag = ", a.Mag,
+                    ": no set of magnetic matrices turns its moment, which every operator takes as it is, with the"
+                    " phases of set 1"));
 }
 
 // The eight parameters from slot first with their codes, and the seven after.

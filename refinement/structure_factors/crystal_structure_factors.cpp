@@ -40,23 +40,14 @@ thread_local sfi::operator_terms ops;
 thread_local std::array<double, sfi::Max_Operators> turns, sines, cosines;  // phases of an atom's operators
 thread_local latx::barray1<float> dgr(cm::Atom_Slots), dgi(cm::Atom_Slots);
 
-// The operators of an atom: In..Fin when both are given (operator 1 first
-// when In > 1, then In+1..Fin), else 1..Nsym; as indices from 0.
+// The operators of an atom: In..Fin when both are given (from operator 1 at
+// the least), else 1..Nsym; as indices from 0.
 int atom_operators(const cm::Atom_Type& atom, int Nsym, std::array<int, sfi::Max_Operators>& list) {
   const int nsym = std::min(Nsym, sfi::Max_Operators);
+  const bool all = atom.In == 0 || atom.Fin == 0;
+  const int first = all ? 1 : std::max(atom.In, 1), last = all ? nsym : std::min(atom.Fin, nsym);
   int n = 0;
-  if (atom.In == 0 || atom.Fin == 0) {
-    for (int k = 0; k < nsym; ++k) list[n++] = k;
-    return n;
-  }
-  const int last = std::min(atom.Fin, nsym);
-  if (atom.Fin < atom.In) return 0;
-  if (atom.In <= 1) {
-    for (int k = 1; k <= last; ++k) list[n++] = k - 1;
-    return n;
-  }
-  list[n++] = 0;
-  for (int k = atom.In + 1; k <= last; ++k) list[n++] = k - 1;
+  for (int k = first; k <= last; ++k) list[n++] = k - 1;
   return n;
 }
 

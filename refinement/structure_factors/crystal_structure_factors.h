@@ -40,7 +40,7 @@ using latx_math_3d::vec3;
 // with unit amplitude; an atom whose species index is negative gets the
 // density form factor when its symbol is "SASH", the object form factor
 // otherwise, per operator. An atom's operators are In..Fin when both are
-// given (operator 1 and then In+1..Fin when In > 1), else 1..Nsym.
+// given, else 1..Nsym.
 void Crystal_Structure_Factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int Cen,
                               const vec3<float>& H, float Ss, float& F2);
 

@@ -2,6 +2,7 @@
 // reflection listing and the result files (sorted reflections, badly fitted
 // reflections, flipping-ratio table, Fourier lines, the calculated .int file of
 // a simulation).
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -127,6 +128,33 @@ void write_fourier(int p, int fou, const std::vector<Fourier_Entry>& entries, co
   (void)p;
 }
 
+// The reals after the code of a calculated reflection, as the reader of an
+// integrated-intensity file of the phase's kind takes them, so that the
+// file reads back as what the simulation had: the lambda/2 code (0: the
+// simulation has no companions) of an intensity; q and the three mosaic
+// path values of a flipping ratio; the correction of a cluster (its y); the
+// wavelength of a time-of-flight reflection, then a column it passes over
+// (its y), its factor and its path value; the stored A and B of an Irf -4
+// phase. What the reader takes no further (y and q) follows them.
+struct Simulated_Columns {
+  std::vector<float> read;  // the columns the reader takes, in its order
+  bool y = false, q = false;  // then y and q
+  const char* names = "";
+};
+
+Simulated_Columns simulated_columns(int f, int p, int k) {
+  const auto& pp = cm::Phase_Patterns(k, p);
+  const float y = wa::CORR(f, p), q = wa::GAM(f, p);
+  if (std::abs(pp.ipow) >= 2) return {{y}, false, true, "Extinction(y) q(=sin^2(gam)"};
+  if (pp.Itypdata == 2) return {{q, 0.0f, 0.0f, 0.0f}, false, false, "q(=sin^2(gam) Path-values(1-3)"};
+  if (pp.Jtyp == -1)
+    return {{wa::REFS(f, 5, p), y, wa::REFS(f, 6, p), wa::REFS(f, 1, p)}, false, true,
+            " Lambda Extinction(y) Factor   Path  q(=sin^2(gam)"};
+  if (pp.Irf == -4)
+    return {{wa::ASFA(f, p), wa::BSFA(f, p)}, true, true, "  A(F)    B(F)  Extinction(y) q(=sin^2(gam)"};
+  return {{0.0f}, true, true, "Lambda/2 Extinction(y) q(=sin^2(gam)"};
+}
+
 void write_simulated_int_file(int p, int k) {
   const cm::Phase_Type& ph = cm::Phases(k);
   const auto& pp = cm::Phase_Patterns(k, p);
@@ -146,29 +174,37 @@ void write_simulated_int_file(int p, int k) {
     put(Int_Unit, "!  Lambda  Itypdata  iPow ");
     put(Int_Unit, format_line("(F8.4,2I8)", pp.Lambda_Sx, pp.Itypdata, pp.ipow));
   }
+  const int top = Block_Top(k, p);
+  const std::string names = simulated_columns(top, p, k).names;
   if (vectors) {
     put(Int_Unit, format_line("(I5)", ph.Nvk));
     for (int j = 1; j <= ph.Nvk; ++j) put(Int_Unit, format_line("(I5,3F10.5)", j, ph.PVK(j, 1), ph.PVK(j, 2), ph.PVK(j, 3)));
-    put(Int_Unit, "!  h   k   l nvk      Gcalc   pseudo-sig  Cod Extinction(y) q(=sin^2(gam)");
+    put(Int_Unit, "!  h   k   l nvk      Gcalc   pseudo-sig  Cod " + names);
   } else {
-    put(Int_Unit, "!  h   k   l      Gcalc   pseudo-sig  Cod Extinction(y) q(=sin^2(gam)");
+    put(Int_Unit, "!  h   k   l      Gcalc   pseudo-sig  Cod " + names);
   }
   // the block of the phase itself (the generated reflections of phase k);
   // a flipping ratio is written only where the polarisation meets the
   // scattering vector at an angle (0 < q < 1), an intensity always
   const bool flipping = pp.Itypdata == 2;
-  const int top = Block_Top(k, p);
   const int m = pp.Nref_Gen > 0 ? pp.Nref_Gen : pp.Nref_Int;
   for (int f = top; f > top - m && f >= 1; --f) {
     const vec3<int> h = reflection_lists::Reflection_Indices(wa::IREFS(f, p));
+    const Simulated_Columns c = simulated_columns(f, p, k);
+    // a file of structure factors (Itypdata 1) gives F, which its reader squares
+    const float gcalc = pp.Itypdata == 1 ? std::sqrt(std::max(wa::FOBS(f, p), 0.0f)) : wa::FOBS(f, p);
+    std::string row;
+    for (const float x : c.read) row += Readable_Line("(F8.4)", x);
+    const char* tail = vectors ? "(F14.4)" : "(F8.4)";
+    if (c.y) row += Readable_Line(tail, wa::CORR(f, p));
+    if (c.q) row += Readable_Line(tail, wa::GAM(f, p));
     if (vectors) {
       const int v = wa::IHKL(f, p);
       const vec3<float> H = Scattering_Vector(k, h, v);
-      put(Int_Unit, Readable_Line("(4I4,2F13.4,I3,2F14.4,4X,3F9.4)", h[0], h[1], h[2], v, wa::FOBS(f, p), 0.1f, 1,
-                                wa::CORR(f, p), wa::GAM(f, p), H[0], H[1], H[2]));
+      put(Int_Unit, Readable_Line("(4I4,2F13.4,I3)", h[0], h[1], h[2], v, gcalc, 0.1f, 1) + row +
+                        Readable_Line("(4X,3F9.4)", H[0], H[1], H[2]));
     } else if (!flipping || (wa::GAM(f, p) > 0.0f && wa::GAM(f, p) < 1.0f)) {
-      put(Int_Unit, Readable_Line("(3I4,2F13.4,I3,2F8.4)", h[0], h[1], h[2], wa::FOBS(f, p), 0.1f, 1, wa::CORR(f, p),
-                                wa::GAM(f, p)));
+      put(Int_Unit, Readable_Line("(3I4,2F13.4,I3)", h[0], h[1], h[2], gcalc, 0.1f, 1) + row);
     }
   }
   runtime_units::close(Int_Unit);

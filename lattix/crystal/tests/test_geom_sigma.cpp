@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -205,6 +206,44 @@ TEST(DistanceSigma, AnglesThatSymmetryMakesEqualToABoundFallOnOneSideOfIt) {
   EXPECT_EQ(angles, (std::map<std::string, int>{{"45.00", 24}, {"90.00", 8}}));
   ASSERT_TRUE(contains(cif_lines, "   _geom_angle"));
   for (const std::string& l : cif_lines) EXPECT_EQ(l.find(" 45.0000"), std::string::npos) << l;
+}
+
+// An oxygen in the plane of the square net of Fe (P 4/n, a = 4 A), at
+// positions of hundredths whose images by the operators and translations lie
+// from Fe at 0,0,0 exactly at the limit of 3 A (dx^2 + dy^2 = (3/4)^2, counted
+// in whole hundredths): every such image is a neighbour, its distance
+// restrained, where single precision put some of them a hair beyond the
+// limit and dropped them, and all of those of one position (0.10, 0.95: both).
+TEST(DistanceSigma, DistancesThatSymmetryMakesEqualToTheLimitAreWithinIt) {
+  // the operators of P 4/n as the group lists them (origin choice 2), in hundredths of a cell
+  const auto images = [](int x, int y) {
+    const std::vector<std::pair<int, int>> by_operator{{x, y},  {50 - y, x},  {50 - x, 50 - y}, {y, 50 - x},
+                                                       {-x, -y}, {y + 50, -x}, {x + 50, y + 50}, {-y, x + 50}};
+    std::set<std::pair<int, int>> at_limit;
+    for (const auto& [u, v] : by_operator)
+      for (int tx = -300; tx <= 300; tx += 100)
+        for (int ty = -300; ty <= 300; ty += 100)
+          if ((u + tx) * (u + tx) + (v + ty) * (v + ty) == 75 * 75) at_limit.insert({u + tx, v + ty});
+    return static_cast<int>(at_limit.size());
+  };
+  const Cell_Type cell = cell_with_sigmas(4, 4, 8, {0, 0, 0});
+  const cs::Space_Group_Type spg = group("P 4/n");
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{10, 95}, {40, 95}, {95, 60}, {45, 60}, {60, 95}}) {
+    SCOPED_TRACE(std::to_string(x) + " " + std::to_string(y));
+    const int expected = images(x, y);
+    ASSERT_GT(expected, 0);
+    const Atom_List_Type atoms = atom_list({{"Fe", {0, 0, 0}}, {"Oxyg2_", {x / 100.0f, y / 100.0f, 0}}});
+    const auto restraints = temp_path("square.tpcr");
+    Calc_Distances_Angles_Sigma(3.0f, 0.0f, cell, spg, atoms, std::nullopt, 52, std::nullopt, restraints.string());
+    ASSERT_FALSE(geom_error_flag);
+    int found = 0;
+    const Coordination_Info_Type& ci = Coordination_Info;
+    for (int n = 1; n <= ci.Neighbour_Count(1); ++n)
+      found += ci.Neighbour_Index(n, 1) == 2 && std::abs(ci.Neighbour_Distance(n, 1) - 3) < 1e-4f;
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(contains(read_lines(restraints), "DFIX   3.00000  0.00000  Fe  Oxyg2_"));
+    std::filesystem::remove(restraints);
+  }
 }
 
 namespace {

@@ -94,6 +94,7 @@ void List_Unused_Values(int p) {
       {energy && column(Irf_Lorentz), by({7}),
        "the gamma column of the lookup list, the Lorentzian width of profile 7 alone"},
       {r.Irf_Prof_Given, false, "PROF (the control file gives the profile function and its shapes)"},
+      {r.Irf_Nprof_Given, false, "NPROF (the control file gives the profile function)"},
   };
   for (const auto& g : groups)
     if (g.given && !g.used) put(std::string(" => Not used for this pattern: ") + g.what);

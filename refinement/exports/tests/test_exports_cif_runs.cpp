@@ -496,43 +496,75 @@ assert straight == 1, straight
   }
 }
 
-// The restraints file of a run with the distances and angles asked (Jdi 3)
-// of a square net, Fe at 0,0,0 of P 4/n with its neighbours at 2 and 2.83 A:
-// every angle of 45 degrees, the bound of its angle lines, is listed, in both
-// orders of a pair, where those that double precision put a hair below the
-// bound were dropped (12 of the 24).
-TEST(ExportsCifRuns, TheRestraintsOfASquareNetListEveryAngleAtTheBound) {
+// The control file of a square net in P 4/n (a = 4, c = 8 A) with the
+// distances and angles asked (Jdi 3) within 3 A, of the atoms given (the
+// lines of the atom block), in the scratch folder with its pattern; qvrun run on
+// it (status 0).
+void run_square_net(const std::string& atom_lines, int nat) {
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
   std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4_distances.pcr");
   const std::string atoms = pcr.substr(pcr.find("P n m a "), pcr.find("!-------> Profile") - pcr.find("P n m a "));
   const std::string species = pcr.substr(pcr.find("!  N_cations"), pcr.find("!\nP n m a ") - pcr.find("!  N_cations"));
+  const std::string phase_line = "   " + std::to_string(nat) + "   0   0   0   0   0   0        100.0000";
   for (const auto& [from, to] :
-       {std::pair<std::string, std::string>{"   5   0   0   0   0   0   0       1213.0400", "   1   0   0   0   0   0   0        100.0000"},
+       {std::pair<std::string, std::string>{"   5   0   0   0   0   0   0       1213.0400", phase_line},
         {"\n 25  0.10", "\n  0  0.10"},
         {"      3.0000      2.0000        BVS", "      3.0000      3.0000           "},
         {species, ""},
         {atoms, "P 4/n                    <--Space group symbol\n"
-                "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
-                "Fe     FE      0.00000  0.00000  0.00000  0.79000   0.25000   0   0   0    0\n"
-                "                  0.00     0.00     0.00     0.00      0.00\n"},
+                "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n" + atom_lines},
         {"   8.480000   5.398000   6.958000", "   4.000000   4.000000   8.000000"}}) {
     const auto at = pcr.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     pcr.replace(at, from.size(), to);
   }
   std::ofstream(dir / "square.pcr") << pcr;
-  {
-    suite_testing::in_scratch_dir here;
-    int status = -1;
-    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"square"}, "screen.log", &status));
-    ASSERT_EQ(status, 0) << suite_testing::read_file("screen.log");
-  }
+  suite_testing::in_scratch_dir here;
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"square"}, "screen.log", &status));
+  ASSERT_EQ(status, 0) << suite_testing::read_file("screen.log");
+}
+
+const std::string Square_Fe = "Fe     FE      0.00000  0.00000  0.00000  0.79000   0.25000   0   0   0    0\n"
+                              "                  0.00     0.00     0.00     0.00      0.00\n";
+
+// The restraints file of a run with the distances and angles asked (Jdi 3)
+// of a square net, Fe at 0,0,0 of P 4/n with its neighbours at 2 and 2.83 A:
+// every angle of 45 degrees, the bound of its angle lines, is listed, in both
+// orders of a pair, where those that double precision put a hair below the
+// bound were dropped (12 of the 24).
+TEST(ExportsCifRuns, TheRestraintsOfASquareNetListEveryAngleAtTheBound) {
+  run_square_net(Square_Fe, 1);
   std::map<std::string, int> angles;
-  std::istringstream lines(suite_testing::read_file(dir / "LATX_Restraints_1.tpcr"));
+  std::istringstream lines(suite_testing::read_file(suite_testing::scratch_path() / "LATX_Restraints_1.tpcr"));
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("Fe      Fe     Fe ", 0) == 0) ++angles[line.substr(line.size() - 14, 7)];
   EXPECT_EQ(angles, (std::map<std::string, int>{{"  45.00", 24}, {"  90.00", 8}}));
+}
+
+// The same net with an oxygen at 0.10 0.95 0, whose images 0.60 0.45 0 and
+// -0.60 -0.45 0 (by x+1/2,y+1/2,-z and -x+1/2,-y+1/2,z and a translation) lie
+// exactly 3 A, the distance limit Max_dst, from Fe (2.4^2 + 1.8^2 = 3^2): the
+// distance file lists both around Fe, and the restraints file their
+// distance, where single precision put both a hair beyond the limit and
+// dropped them.
+TEST(ExportsCifRuns, TheDistancesOfASquareNetListEveryNeighbourAtTheLimit) {
+  run_square_net(Square_Fe + "Oxyg2_ O       0.10000  0.95000  0.00000  0.79000   1.00000   0   0   0    0\n"
+                             "                  0.00     0.00     0.00     0.00      0.00\n",
+                 2);
+  const std::string dis = suite_testing::read_file(suite_testing::scratch_path() / "square_1.dis");
+  const std::size_t fe = dis.find("to atom:  Fe"), oxygen = dis.find("to atom: Oxyg2_");
+  ASSERT_TRUE(fe != std::string::npos && oxygen != std::string::npos) << dis;
+  const std::string around_fe = dis.substr(fe, oxygen - fe);
+  int at_limit = 0;
+  for (std::size_t at = around_fe.find("( Fe   )-(Oxyg2_): 3.00000"); at != std::string::npos;
+       at = around_fe.find("( Fe   )-(Oxyg2_): 3.00000", at + 1))
+    ++at_limit;
+  EXPECT_EQ(at_limit, 2) << around_fe;
+  EXPECT_NE(suite_testing::read_file(suite_testing::scratch_path() / "LATX_Restraints_1.tpcr")
+                .find("DFIX   3.00000  0.00000  Fe  Oxyg2_"),
+            std::string::npos);
 }
 
 // A control file of the suite's tests or examples, run with every CIF output on.

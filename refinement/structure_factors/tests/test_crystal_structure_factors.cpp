@@ -227,10 +227,12 @@ TEST_F(Crystal_Structure_Factor, OperatorRangesOfAnAtom) {
     csf::Crystal_Structure_Factor(2, 1, 1, 4, 1, 0, 1, h, ss_of(1, h), F2);
     return std::complex<double>(wa::ASFA(1, 2), wa::BSFA(1, 2));
   };
-  const std::complex<double> op1 = amplitude(1, 1), ops13 = amplitude(2, 3), ops14 = amplitude(3, 4);
-  EXPECT_LT(std::abs(amplitude(2, 4) - (ops13 + ops14 - op1)), 1e-5);  // operators 1, 3 and 4
-  EXPECT_LT(std::abs(amplitude(0, 3) - amplitude(1, 4)), 1e-5);        // a zero bound: every operator
-  EXPECT_EQ(amplitude(3, 2), std::complex<double>(0.0, 0.0));          // Fin < In: nothing
+  const std::complex<double> op1 = amplitude(1, 1), op2 = amplitude(2, 2), ops34 = amplitude(3, 4);
+  EXPECT_LT(std::abs(amplitude(2, 4) - (op2 + ops34)), 1e-5);     // operators 2, 3 and 4
+  EXPECT_GT(std::abs(op2 - op1), 1e-3);                           // operator 2 is not the identity
+  EXPECT_LT(std::abs(amplitude(1, 4) - (op1 + op2 + ops34)), 1e-5);
+  EXPECT_LT(std::abs(amplitude(0, 3) - amplitude(1, 4)), 1e-5);   // a zero bound: every operator
+  EXPECT_EQ(amplitude(3, 2), std::complex<double>(0.0, 0.0));     // Fin < In: nothing
 }
 
 TEST_F(Crystal_Structure_Factor, StoredContributionAndPhaseAngleOptions) {

@@ -385,6 +385,49 @@ TEST_F(FourierProgram, TheTemplateOfTheCoefficientOptionsMapsTheCoefficientsThei
   }
 }
 
+// A profile-matching phase (Jbt 2) has no structure factors, and its
+// template asks for the Patterson synthesis of the squares of Fobs'. The
+// reflection file of option 6 holds Fobs' cos phi, Fobs' sin phi and the
+// deviation with the phase 0, which its template names (fo, B, si): fourier
+// maps from it the Patterson map of the Fou 4 file of the same run (Fobs',
+// |F| and the phase). The file of option -6 holds the calculated A and B,
+// which its template names as such.
+TEST_F(FourierProgram, ThePattersonTemplateOfAProfileMatchingPhaseNamesTheColumnsOfItsFile) {
+  const fs::path base = fs::temp_directory_path() / ("fourier_program." + std::to_string(::getpid())) / "matching";
+  std::map<std::string, Map> maps;
+  for (const auto& [fou, form] : {std::pair{"4", "Form    h k l fo fc phase"},
+                                  std::pair{"6", "Form    h k l  fo  B  si"}, std::pair{"-6", "Form    h k l   A  B  si"}}) {
+    SCOPED_TRACE(std::string("Fou ") + fou);
+    const fs::path dir = base / fou;
+    fs::create_directories(dir);
+    for (const char* f : {"pbso4.pcr", "PBSO4.CWN"})
+      fs::copy_file(fs::path(PBSO4_EXAMPLE) / f, dir / f, fs::copy_options::overwrite_existing);
+    fourier_output_without_cycles(dir / "pbso4.pcr", fou);
+    std::vector<std::string> lines = lines_of(dir / "pbso4.pcr");
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)  // the phase line's Dis, Ang, Jbt and Isy
+      if (lines[i].starts_with("!Nat Dis Ang Jbt"))
+        lines[i + 1].replace(lines[i + 1].find("   0   0   0   0"), 16, "   0   0   2   0");
+    write_lines(dir / "pbso4.pcr", lines);
+    ASSERT_EQ(run_in(dir, QVRUN_PROGRAM, {"pbso4"}), 0) << suite_testing::read_file(dir / "screen.log");
+    const std::vector<std::string> job = lines_of(dir / "pbso4.inp");
+    EXPECT_NE(std::find(job.begin(), job.end(), "Fourier Patt FOSQ"), job.end());
+    const auto named = [&](const std::string& l) { return l.starts_with(form); };
+    EXPECT_NE(std::find_if(job.begin(), job.end(), named), job.end());
+    if (std::string(fou) == "-6") continue;
+    ASSERT_EQ(run_in(dir, FOURIER_PROGRAM, {"pbso4"}), 0) << suite_testing::read_file(dir / "pbso4.fout");
+    maps[fou] = read_map(dir / "pbso4.bin");
+    ASSERT_TRUE(maps[fou].ok);
+  }
+  const Map &map = maps["6"], &truth = maps["4"];
+  ASSERT_EQ(map.header.grid, truth.header.grid);
+  const auto [low, high] = std::minmax_element(truth.rho.data(), truth.rho.data() + truth.rho.size());
+  ASSERT_GT(*high - *low, 0.0f);
+  double worst = 0;
+  for (std::size_t q = 0; q < truth.rho.size(); ++q)
+    worst = std::max(worst, double(std::abs(map.rho.data()[q] - truth.rho.data()[q])));
+  EXPECT_LT(worst, 1e-3 * (*high - *low));
+}
+
 // The label, x, y, z and chemical symbol of each atom of a listing's first table of atoms.
 std::vector<std::vector<std::string>> listed_atoms(const fs::path& listing_file) {
   std::vector<std::vector<std::string>> atoms;

@@ -5,7 +5,8 @@
 // multi-pattern file that leave a value out or give weights that weigh
 // nothing; and the cell content, ATZ and
 // density of fluorapatite, whose occupancies are m/M typed to five or four
-// decimals (1/6 as 0.16667), in any order of its atoms.
+// decimals (1/6 as 0.16667), in any order of its atoms; the factors and the
+// detector angle of an energy-dispersive pattern without net counts.
 
 #include "qvrun_test_support.h"
 
@@ -316,6 +317,35 @@ TEST(QvrunListings, WeightsBelowZeroOrOfNothingStopTheRun) {
                                     std::string(" => Control file: pbso4.pcr")})
       EXPECT_NE(screen.find(line + "\n"), std::string::npos) << line << "\n" << screen;
     EXPECT_EQ(screen.find("CYCLE"), std::string::npos) << screen;
+  }
+}
+
+// An energy-dispersive pattern of counts that its background gives whole
+// (the tests' edx.dat, 100 counts at every point on a background of 100):
+// its net counts sum to 0, and the conventional factors, each divided by a
+// sum of them, are given as 0, as a factor of no observations, where the
+// listing, the summary and the screen gave Infinity and NaN. Its detector
+// angle is listed as the control file gives it, where the listing gave
+// 2 sin(theta) (0.174 for 10 degrees).
+TEST(QvrunListings, AFlatEnergyDispersivePatternListsItsAngleAndFiniteFactors) {
+  for (const auto& [angle, listed] : {std::pair{"10.000", "    10.000"}, std::pair{"35.000", "    35.000"}}) {
+    SCOPED_TRACE(angle);
+    const fs::path dir = suite_testing::scratch_path();
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    fs::copy_file(fs::path(DRIVER_TEST_DATA) / "edx.dat", dir / "edx.dat");
+    std::ofstream(dir / "edx.pcr") << edited(suite_testing::read_file(fs::path(DRIVER_TEST_DATA) / "edx.pcr"),
+                                             {{"    10.000   0\n", std::string("    ") + angle + "   0\n"}});
+    ASSERT_EQ(Run_Qvrun({"edx"}), 0) << Scratch("screen.log");
+    const std::string listing = Scratch("edx.out");
+    EXPECT_NE(listing.find(std::string(" => X-rays Energy Dispersive 2theta detector angle: ") + listed + "\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find(" => Conventional Rietveld Rp,Rwp,Re and Chi2:   0.00      0.00      0.00      0.000"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find(" =>  SumYnet, Sum(w Ynet**2):      0.000         0.000"), std::string::npos);
+    for (const std::string& text : {listing, Scratch("edx.sum"), Scratch("screen.log")})
+      for (const char* word : {"NaN", "Infinity"}) EXPECT_EQ(text.find(word), std::string::npos) << word;
   }
 }
 

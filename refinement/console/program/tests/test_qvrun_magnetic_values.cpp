@@ -217,7 +217,8 @@ std::array<std::complex<double>, 3> structure_factor(const Mag_Job& j, const Vec
   for (int n = 0; n < 3; ++n) s2 += 0.25 * (H[n] / j.cell[n]) * (H[n] / j.cell[n]);
   std::array<std::complex<double>, 3> M{};
   for (const Mag_Atom& a : j.atoms) {
-    if (a.vek > std::abs(j.nvk) || a.mag > 1) continue;  // the phase gives one set of matrices (one representation)
+    // the phase gives one set of matrices (one representation); a Mag of 0 names no representation
+    if (a.vek > std::abs(j.nvk) || a.mag > 1 || (j.isy == -2 && a.mag < 1)) continue;
     Vec r = a.r, i = a.i;
     double psi = a.phase;
     if (j.isy == -2) {  // C1 B1 + C2 B2 + C3 B3, an imaginary coefficient giving the imaginary part
@@ -321,6 +322,7 @@ TEST(QvrunMagneticValues, EveryValueOfTheMomentsReachesTheStructureFactors) {
     Formula,  // the structure factors are the formula's, and they moved
     Same,     // the same moments given another way: the structure factors of the unchanged job
     Warned,   // the formula's, the moment left out, and the listing warns with the text
+    Noted,    // the formula's, and the listing says the text
     Taken,    // the listing says the text, and no structure factor moved
   };
   const auto atom = [](int n, std::function<void(Mag_Atom&)> f) { return [n, f](Mag_Job& j) { f(j.atoms[n]); }; };
@@ -357,7 +359,15 @@ TEST(QvrunMagneticValues, EveryValueOfTheMomentsReachesTheStructureFactors) {
       {"propagation vector", [](Mag_Job& j) { j.k = {0.5, 0, 0.5}; }, Effect::Formula},
       {"magnetic matrix", [](Mag_Job& j) { j.msym = "-u,v,-w,0.0"; }, Effect::Formula},
       {"phase of the magnetic matrix", [](Mag_Job& j) { j.msym = "u,v,w,0.25"; }, Effect::Formula},
-      {"Mag 0: no matrix", [](Mag_Job& j) { j.msym = "-u,v,-w,0.0", j.atoms[0].mag = 0; }, Effect::Formula},
+      // Mag 0: the moment turned by no matrix, with the phases of the matrices of set 1
+      {"Mag 0: no matrix", [](Mag_Job& j) { j.msym = "-u,v,-w,0.0", j.atoms[0].mag = 0; }, Effect::Noted,
+       " => Atom Mn1 has Mag = 0: no set of magnetic matrices turns its moment, which every operator takes as it is,"
+       " with the phases of set 1"},
+      {"Mag 0 and the phase of the matrix", [](Mag_Job& j) { j.msym = "-u,v,-w,0.25", j.atoms[0].mag = 0; },
+       Effect::Formula},
+      {"Mag 0 of basis functions", [](Mag_Job& j) { j.isy = -2, j.atoms[0].mag = 0; }, Effect::Warned,
+       " => WARNING: atom Mn1 has Mag = 0, a representation that the phase does not give (Ireps = 1): its moment is"
+       " not used"},
       {"Mag", atom(0, [](Mag_Atom& a) { a.mag = 2; }), Effect::Warned,
        " => WARNING: atom Mn1 has Mag = 2, a set of magnetic matrices that the phase does not give (MagMat = 1)"},
       {"Vek", atom(1, [](Mag_Atom& a) { a.vek = 2; }), Effect::Warned,
@@ -393,8 +403,10 @@ TEST(QvrunMagneticValues, EveryValueOfTheMomentsReachesTheStructureFactors) {
     ASSERT_FALSE(after.written.empty()) << after.listing;
     switch (c.effect) {
       case Effect::Warned:
-        EXPECT_NE(after.listing.find(c.said), std::string::npos) << after.listing;
         EXPECT_NE(after.screen.find(c.said), std::string::npos);
+        [[fallthrough]];
+      case Effect::Noted:
+        EXPECT_NE(after.listing.find(c.said), std::string::npos) << after.listing;
         [[fallthrough]];
       case Effect::Formula: {
         expect_formula(job, after.written);
@@ -423,6 +435,48 @@ TEST(QvrunMagneticValues, EveryValueOfTheMomentsReachesTheStructureFactors) {
         break;
     }
   }
+}
+
+// The magnetic CIF in P1 of a phase of basis functions moments each atom by
+// the representation its Mag names among those of its own phase: in the
+// second of two such phases an atom of Mag 0 has no moment, as in the
+// structure factors, where it took the basis functions of the last
+// representation of the first phase (the representations are numbered
+// through the run); the atom of Mag 1 keeps its moment, that of the first
+// phase's atom of the same coefficients.
+TEST(QvrunMagneticValues, AMomentOfNoRepresentationIsNoneInTheMagneticCif) {
+  std::ofstream(suite_testing::scratch_file("obs.dat")) << "10 0.05 150\n";
+  Mag_Job first;
+  first.isy = -2;
+  Mag_Job second = first;
+  second.atoms[0].mag = 0;
+  std::string control = powder_file(first) + phase_block(second, false);
+  const std::string phases = "!Nph Dum Ias Nre Cry Opt Aut\n   1";
+  ASSERT_NE(control.find(phases), std::string::npos);
+  control.replace(control.find(phases), phases.size(), "!Nph Dum Ias Nre Cry Opt Aut\n   2");
+  const Outcome r = run("two", control);
+  ASSERT_EQ(r.status, 0) << r.screen;
+  // the moments of the sites of each label, as the file's moment loop gives them
+  const auto moments = [](const std::string& mcif) {
+    std::map<std::string, std::vector<Vec>> by_label;
+    const auto at = mcif.find("_atom_site_moment_crystalaxis_z");
+    std::istringstream lines(at == std::string::npos ? std::string() : mcif.substr(mcif.find('\n', at) + 1));
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+      std::istringstream words(line);
+      std::string label;
+      Vec m{};
+      if (words >> label >> m[0] >> m[1] >> m[2]) by_label[label.substr(0, label.find('_'))].push_back(m);
+    }
+    return by_label;
+  };
+  const auto one = moments(Scratch("two1.mcif")), two = moments(Scratch("two2.mcif"));
+  ASSERT_FALSE(one.empty()) << Scratch("two1.mcif");
+  ASSERT_TRUE(two.contains("Mn1") && two.contains("Mn2")) << Scratch("two2.mcif");
+  for (const Vec& m : two.at("Mn1")) EXPECT_EQ(m, (Vec{0, 0, 0}));
+  EXPECT_EQ(two.at("Mn2"), one.at("Mn2"));
+  EXPECT_NE(one.at("Mn1")[0], (Vec{0, 0, 0}));
+  EXPECT_NE(r.listing.find(" => WARNING: atom Mn1 has Mag = 0, a representation that the phase does not give"),
+            std::string::npos);
 }
 
 // The magnetic domains of a single crystal: a domain's operator turns the

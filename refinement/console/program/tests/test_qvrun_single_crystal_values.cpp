@@ -97,6 +97,7 @@ struct Sx_Job {
   std::array<double, 6> cell{4, 5, 6, 90, 90, 90}, cell_codes{};
   std::array<double, 5> tail{};  // x-Lambda/2 and the four values after it
   std::string group = "P 1";
+  std::string name = "Two atoms";  // of the phase
   // the reduced set of operators of the group: rotation rows and translation
   std::vector<std::pair<Mat3, std::array<double, 3>>> operators{{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}}};
 };
@@ -122,7 +123,7 @@ std::string control_file(const Sx_Job& j) {
     for (double c : a.codes) refined += c != 0;
   for (double c : j.scale_codes) refined += c != 0;
   f << "\n!\n" << Fixed(refined, 0, 8) << "    !Number of refined parameters\n"
-    << "!-------------------------------------------------------------------------------\nTwo atoms\n!\n"
+    << "!-------------------------------------------------------------------------------\n" << j.name << "\n!\n"
     << "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   2   0   0   0   0   0   0" << Fixed(j.atz, 4, 16)
     << "   0   0\n!Contributions (0/1) of this phase to the patterns\n 1\n!Irf Npr Jtyp  Nsp_Ref Ph_Shift\n"
     << Fixed(j.irf, 0, 4) << Fixed(j.npr_phase, 0, 4) << Fixed(j.jtyp, 0, 5) << "      0" << Fixed(j.ph_shift, 0, 7)
@@ -221,6 +222,7 @@ double extinction(const Sx_Job& j, const std::array<double, 3>& h, double ss, do
 // lambda/2 contribution, y, and that contribution.
 struct Calculated {
   double f2cal = 0, y = 0, s = 0, half = 0;
+  double f2obs = 0;  // as the listing gives it
 };
 
 // The scale factor of a reflection code (codes 1 to 6: Sc1 to Sc6).
@@ -264,9 +266,9 @@ std::map<Hkl, Calculated> listed(const std::string& listing) {
     if (excl != std::string::npos) line.erase(excl, 5);
     std::istringstream words(line);
     int h, k, l, ivk, cod;
-    double fobs, dif, mag;
+    double dif, mag;
     Calculated c;
-    if (!(words >> h >> k >> l >> ivk >> cod >> fobs >> c.f2cal >> mag >> dif >> c.y >> c.s >> c.half)) break;
+    if (!(words >> h >> k >> l >> ivk >> cod >> c.f2obs >> c.f2cal >> mag >> dif >> c.y >> c.s >> c.half)) break;
     found[{h, k, l}] = c;
   }
   return found;
@@ -384,6 +386,8 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
       // the range of operators of an atom, in a group of two: P 2 alone, then Fe at its first image only
       {"space group", p2, Effect::Formula},
       {"In, Fin", [&](Sx_Job& j) { p2(j), j.atoms[0].in = 1, j.atoms[0].fin = 1; }, Effect::Formula},
+      {"In, Fin of the second operator", [&](Sx_Job& j) { p2(j), j.atoms[0].in = 2, j.atoms[0].fin = 2; },
+       Effect::Formula},
       // the cell
       {"a", [](Sx_Job& j) { j.cell[0] = 4.2; }, Effect::Formula},
       {"b", [](Sx_Job& j) { j.cell[1] = 5.3; }, Effect::Formula},
@@ -393,6 +397,9 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
       {"gamma", [](Sx_Job& j) { j.cell[5] = 85; }, Effect::Formula},
       {"cell codes", [](Sx_Job& j) { j.cell_codes[0] = 11; }, Effect::Taken,
        "integrated intensities do not refine the cell, its codes are taken as 0"},
+      // the instructions of a phase are the automatic numbering's, which a file of Aut 0 does not run
+      {"VARY of the phase with Aut 0", [](Sx_Job& j) { j.aut = 0, j.name = "Two atoms VARY xyz"; }, Effect::Taken,
+       " => Not used: the VARY and FIX instructions of phase  1: the file numbers its codes itself (Aut 0)"},
       // the scale factors of the reflection codes 1 and 2
       {"Sc1", [](Sx_Job& j) { j.scale[0] = 2.5; }, Effect::Formula},
       {"Sc2", [](Sx_Job& j) { j.scale[1] = 1.5; }, Effect::Formula},
@@ -437,6 +444,9 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
       {"Ana", [](Sx_Job& j) { j.ana = 1; }, Effect::Unused, "output line"},
       {"Sho", [](Sx_Job& j) { j.sho = 1; }, Effect::Unused, "output line"},
       {"Ipr", [](Sx_Job& j) { j.ipr = 1; }, Effect::Listing, "1 2THETA   YOBS    YCALC VARIANCE"},
+      {"Hkl", [](Sx_Job& j) { j.hkl = 1; }, Effect::Taken,
+       " => Not used: Hkl =  1 of the output line (integrated intensities write a reflection file of flipping ratios"
+       " alone, with Hkl 2)"},
       {"Prf", [](Sx_Job& j) { j.prf = 1; }, Effect::File, "sx.prf"},
       {"Fou", [](Sx_Job& j) { j.fou = 1; }, Effect::File, "sx.fou"},
       {"Rpa", [](Sx_Job& j) { j.rpa = 1; }, Effect::File, "sx.rpa"},
@@ -493,6 +503,7 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
       case Effect::Taken:
         EXPECT_NE(after.listing.find(c.said), std::string::npos) << after.listing;
         for (const auto& [h, l] : table) EXPECT_EQ(l.f2cal, base_table.at(h).f2cal);
+        EXPECT_FALSE(after.files.contains("sx.hkl"));  // no empty reflection file
         break;
       case Effect::Listing:
         if (std::string(c.said).empty()) {  // Pcr 0: no rewritten control file, so the listing says none
@@ -580,11 +591,12 @@ std::string simulation_file(const Sim_Job& m) {
     << "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n   2   0   0";
   for (double p : j.pr) f << Fixed(p, 1, 4);
   f << "   0" << Fixed(j.irf, 0, 4) << "   0   0   0         0.000   0" << Fixed(j.npr_phase, 0, 4)
-    << "   0\n!\nP 1                      <--Space group symbol\n!Atom   Typ       X        Y        Z     Biso       Occ\n";
+    << "   0\n!\n" << j.group << std::string(25 - j.group.size(), ' ')
+    << "<--Space group symbol\n!Atom   Typ       X        Y        Z     Biso       Occ\n";
   for (const Atom& a : j.atoms) {
     f << a.label << std::string(7 - a.label.size(), ' ') << a.type << std::string(6 - a.type.size(), ' ');
     for (double x : a.x) f << Fixed(x, 5, 9);
-    f << Fixed(a.biso, 5, 9) << Fixed(a.occ, 5, 10) << "   0   0   0    0\n"
+    f << Fixed(a.biso, 5, 9) << Fixed(a.occ, 5, 10) << Fixed(a.in, 0, 4) << Fixed(a.fin, 0, 4) << "   0    0\n"
       << "                  0.00     0.00     0.00     0.00      0.00\n";
   }
   f << "!  Scale Factors\n";
@@ -604,7 +616,7 @@ std::string simulation_file(const Sim_Job& m) {
 }
 
 // A row of the calculated .int file: Gcalc, y and q = sin^2 of the angle
-// between UB h and the vertical.
+// between UB h and the vertical (after the code and the lambda/2 code 0).
 struct Simulated {
   double gcalc = 0, y = 0, q = 0;
 };
@@ -619,9 +631,10 @@ std::pair<std::string, std::map<Hkl, Simulated>> simulated(const std::string& fi
     if (n < 3 || line.starts_with("!")) continue;
     std::istringstream words(line);
     int h, k, l, code;
-    double sigma;
+    double sigma, half;
     Simulated r;
-    if (words >> h >> k >> l >> r.gcalc >> sigma >> code >> r.y >> r.q && sigma == 0.1) out.second[{h, k, l}] = r;
+    if (words >> h >> k >> l >> r.gcalc >> sigma >> code >> half >> r.y >> r.q && sigma == 0.1 && half == 0)
+      out.second[{h, k, l}] = r;
   }
   return out;
 }
@@ -662,6 +675,14 @@ TEST(QvrunSingleCrystalValues, EveryValueOfASimulationReachesItsFileOrIsSaidUnus
   const std::vector<Sim_Case> cases{
       {"Sc1", [](Sim_Job& m) { m.crystal.scale[0] = 3; }, Effect::Formula},
       {"Fe X", [](Sim_Job& m) { m.crystal.atoms[0].x[0] = 0.15; }, Effect::Formula},
+      // in P 2, Fe at its image by the second operator alone
+      {"In, Fin of the second operator",
+       [](Sim_Job& m) {
+         m.crystal.group = "P 2";
+         m.crystal.operators.push_back({{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}}, {0, 0, 0}});
+         m.crystal.atoms[0].in = 2, m.crystal.atoms[0].fin = 2;
+       },
+       Effect::Formula},
       {"Ext1", [](Sim_Job& m) { m.crystal.ext[0] = 80; }, Effect::Formula},
       {"Lambda", [](Sim_Job& m) { m.lambda = 1.5; }, Effect::Formula},
       {"Thmin", [](Sim_Job& m) { m.smin = 0.15; }, Effect::Formula},
@@ -738,6 +759,37 @@ TEST(QvrunSingleCrystalValues, EveryValueOfASimulationReachesItsFileOrIsSaidUnus
       default:
         EXPECT_NE(header.find(c.said), std::string::npos) << header;
         EXPECT_EQ(base_header.find(c.said), std::string::npos) << base_header;
+    }
+  }
+}
+
+// The calculated .int file of a simulation, read back as the observations
+// of the same crystal, holds what the simulation had: no reflection gets a
+// lambda/2 companion (the column after the code is the lambda/2 code, 0;
+// the file's y of 1.0000 stood there and gave every reflection whose 2h is
+// allowed a companion of scale 1), and a file of structure factors
+// (Itypdata 1) gives F, whose square is the simulated intensity (the
+// intensity stood there and was squared). With x-Lambda/2 at 0.1 and
+// nothing refined, every calculated F2 is the observation.
+TEST(QvrunSingleCrystalValues, ASimulatedFileReadsBackAsTheIntensitiesItHolds) {
+  for (const int itypd : {0, 1}) {
+    SCOPED_TRACE("Itypdata " + std::to_string(itypd));
+    Sim_Job sim;
+    sim.itypd = itypd;
+    const Outcome simulated_run = run("sim", simulation_file(sim));
+    ASSERT_EQ(simulated_run.status, 0) << simulated_run.screen;
+    fs::copy_file(suite_testing::scratch_file("sim.int"), suite_testing::scratch_file("sx.int"),
+                  fs::copy_options::overwrite_existing);
+    Sx_Job job = sim.crystal;
+    job.tail[0] = 0.1;
+    const Outcome read_back = run("sx", control_file(job));
+    ASSERT_EQ(read_back.status, 0) << read_back.screen;
+    const std::map<Hkl, Calculated> table = listed(read_back.listing);
+    ASSERT_GT(table.size(), 50u) << read_back.listing;
+    for (const auto& [h, c] : table) {
+      EXPECT_EQ(c.half, 0.0) << std::get<0>(h) << " " << std::get<1>(h) << " " << std::get<2>(h);
+      EXPECT_NEAR(c.f2cal, c.f2obs, 2e-4 + 2e-4 * c.f2obs) << std::get<0>(h) << " " << std::get<1>(h) << " "
+                                                            << std::get<2>(h);
     }
   }
 }
@@ -941,6 +993,11 @@ TEST(QvrunSingleCrystalValues, EveryValueOfALaueJobReachesItsCorrectionsOrIsSaid
       {"x-Lambda/2", [](Laue_Job& m) { m.half = 0.1; }, Effect::Taken, " => Not used by Laue data: x-Lambda/2"},
       {"VARY flux_", [](Laue_Job& m) { m.vary = "VARY flux_2"; }, Effect::Listing, "Laue_flux_2_pat1"},
       {"VARY eff_", [](Laue_Job& m) { m.vary = "VARY eff_3"; }, Effect::Listing, "Laue_DEff_3_pat1"},
+      // a file that numbers its codes itself refines what they number: the codes of a VARY line are the automatic
+      // numbering's, which it does not run
+      {"VARY with Aut 0", [](Laue_Job& m) { m.aut = 0, m.vary = "VARY eff_3 flux_2"; }, Effect::Taken,
+       " => Not used: the VARY line of pattern  1, which asks for   5 refined parameters: the file numbers its codes"
+       " itself (Aut 0)"},
   };
   for (int k = 0; k < 5; ++k) {
     cases.push_back({"histogram wavelength " + std::to_string(k + 1), [k](Laue_Job& m) { m.lambda[k] += 0.05; },

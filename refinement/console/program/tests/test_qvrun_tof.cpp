@@ -196,12 +196,16 @@ TEST_F(QvrunTof, SimulatedBankRefinesBackToItsConstants) {
 }
 
 // A rise rate far below zero makes every product of the rise overflow; the
-// run ends in its first cycle with its message, promptly, and a failure status.
+// run ends before its first calculation, promptly, naming the rates, with a
+// failure status.
 TEST_F(QvrunTof, ARiseRateFarBelowZeroEndsTheRun) {
   Simulate();
   EXPECT_NE(Refine({{"@NCY@", " 3"}, {"@ALPH1@", "-2.0E+04"}, {"@CSCALE@", "1.00000"}}), 0);
-  EXPECT_NE(Scratch("screen.log").find("Not a finite number at cycle no.:       1"), std::string::npos)
-      << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log");
+  EXPECT_NE(screen.find(" A rise or decay rate of the time-of-flight peaks is 0, negative or not finite"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("Calculation for pattern"), std::string::npos) << screen;
 }
 
 // A bank of 9,001 points (steps of 1 microsecond), its peaks with a
@@ -535,7 +539,8 @@ TEST_F(QvrunTof, TheExportedTableOfACalculationGivesTheVariance) {
 // table of sigma^2, gamma, alpha, beta and shift against d, its count put
 // in place as its comment asks) serves a later run as its instrument: with
 // every peak-shape parameter of the phase at zero the bank refines to the
-// agreement of the first run.
+// agreement of the first run. The profile it names (NPROF) is the phase's
+// to give, which the later run's listing says.
 TEST_F(QvrunTof, TheExportedResolutionTableServesALaterRun) {
   for (const char* file : {"srtio3_gem.pcr", "gem05984_bank2.gss"})
     fs::copy_file(fs::path(QVRUN_TEST_DATA) / file, suite_testing::scratch_path() / file);
@@ -585,6 +590,10 @@ TEST_F(QvrunTof, TheExportedResolutionTableServesALaterRun) {
   ASSERT_EQ(Run({"list", "gem05984_bank2.gss"}), 0) << Scratch("screen.log") << pcr;
   const double second = R_Wp(Scratch("screen.log"));
   EXPECT_LT(second, first * 1.05) << Scratch("screen.log");
+  // its profile line names the profile the table was made for, which the phase's Npr gives the run
+  EXPECT_NE(table.find("\nNPROF   9\n"), std::string::npos);
+  EXPECT_NE(Scratch("list.out").find(" => Not used for this pattern: NPROF (the control file gives the profile function)"),
+            std::string::npos);
 }
 
 }  // namespace

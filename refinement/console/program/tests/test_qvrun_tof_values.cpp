@@ -570,19 +570,30 @@ TEST_F(QvrunTofValues, WhatTheReaderPassesOverTheListingSays) {
   }
 }
 
-// Exponentials that no file gives (a rise or decay rate of 0) make no peak:
-// the run stops before its first calculation with a message that names the
-// values to give, and a failure status, where the calculated profile was
-// written as NaN at every point.
-TEST_F(QvrunTofValues, ARateOfZeroStopsTheRun) {
+// Exponentials that no file gives (a rise or decay rate of 0), or rates
+// below 0 (an exponential that grows without bound), make no peak: the run
+// stops before its first calculation with a message that names the values to
+// give, and a failure status, where the calculated profile was written as
+// NaN at every point (with exit 0 for the negative rates).
+TEST_F(QvrunTofValues, ARateOfZeroOrBelowStopsTheRun) {
   const suite_testing::in_scratch_dir here;
-  for (const int npr : {9, 13}) {
-    SCOPED_TRACE("profile " + std::to_string(npr));
-    Values v = job_values(npr);
-    v["alph0"] = v["alph1"] = 0;
+  const struct {
+    int npr;
+    const char* rates;
+    Values rate;
+  } cases[] = {{9, "alph0 = alph1 = 0", {{"alph0", 0}, {"alph1", 0}}},
+               {13, "alph0 = alph1 = 0", {{"alph0", 0}, {"alph1", 0}}},
+               {9, "alph0 = -1", {{"alph0", -1}}},
+               {9, "beta0 = -1", {{"beta0", -1}}},
+               {13, "beta0 = -30", {{"beta0", -30}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("profile " + std::to_string(c.npr) + ", " + c.rates);
+    Values v = job_values(c.npr);
+    for (const auto& [name, value] : c.rate) v[name] = value;
     const Tof_Run r = run_tof("zero", v);
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.screen.find(" A rise or decay rate of the time-of-flight peaks is 0 or not finite"), std::string::npos)
+    EXPECT_NE(r.screen.find(" A rise or decay rate of the time-of-flight peaks is 0, negative or not finite"),
+              std::string::npos)
         << r.screen;
     EXPECT_NE(r.screen.find("in the phase or in the resolution file"), std::string::npos);
     EXPECT_EQ(r.prf.find("NaN"), std::string::npos);
