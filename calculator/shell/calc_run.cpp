@@ -23,7 +23,8 @@ namespace ru = runtime_units;
 std::vector<std::string> help_names(const std::vector<std::string>& words) {
   std::vector<std::string> names;
   for (const std::string& w : words) {
-    const std::size_t slash = w.find('/');
+    // A slash ends the list, but for a keyword that holds one (SINTHETA/WAVE).
+    const std::size_t slash = is_keyword_alias(w) ? std::string::npos : w.find('/');
     if (slash != 0) names.push_back(w.substr(0, slash));
     if (slash != std::string::npos) break;
   }
@@ -81,7 +82,7 @@ void prompt_help(const std::string& answer) {
   topics = help_names(topics);
   if (!topics.empty()) {
     cs::help_topics_count = int(topics.size());
-    for (std::size_t i = 0; i < topics.size(); ++i) cs::help_topics[i] = lsu::fit_width(topics[i].substr(0, 19), 19);
+    for (std::size_t i = 0; i < topics.size(); ++i) cs::help_topics[i] = topics[i];
   }
   if (cs::help_topics_count == 151) run_handler("write_program_presentation");
   run_handler("write_keyword_help");
@@ -243,7 +244,7 @@ std::vector<Run_Step> run_order_steps() {
       {f("WRITE_WAVE") && f("WAVE"), "write_wave_features"},
       {f("WRITE_BEAM") && f("BEAM"), "write_beam_features"},
       {f("WRITE_DEVICE"), "write_device_features"},
-      {f("WRITE_SG") && f("SPGR"), "SPACE_GROUP_INFO"},
+      {f("WRITE_SG") && f("SPGR"), "space_group_info"},
       {f("WRITE_Z") && f("ZUNIT"), "write_Zunit_features"},
       {f("SIZE"), "crystal_volume_calculation"},
       {f("SFAC") || f("CONT") || f("CHEM"), "atomic_identification"},
@@ -256,7 +257,7 @@ std::vector<Run_Step> run_order_steps() {
       {f("INSIDE") && atoms_present(), "inside_unit_cell"},
       {f("LST_ATOMS") && atoms_present(), "write_atoms_list"},
       {f("WRITE_ADP") && atoms_present(), "write_atoms_list"},
-      {f("SPGR"), "SPACE_GROUP_INFO"},
+      {f("SPGR"), "space_group_info"},
       // The operators of a SYMM line, or the general positions that the group
       // of an SPGR line installed in the step above.
       {f("SYMM") || f("SPGR"), "decode_sym_op"},
@@ -499,7 +500,7 @@ bool refused_request(const std::string& k) {
       {{"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}, "DIAG"},
       {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
         "ADP_SHELXL"}, "THERM"},
-      {{"FIND_HKL", "SEARCH_HKL"}, "FIND_HKL"},
+      {{"FIND_HKL", "FINDHKL", "SEARCH_HKL"}, "FIND_HKL"},
       {{"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"}, "EQUIV"},
       {{"DIST_", "DIST_X", "DIST_MULT"}, "DIST_"},
       {{"DIST_PLUS", "DIST_+"}, "DIST_PLUS"},
@@ -512,7 +513,7 @@ bool refused_request(const std::string& k) {
       {{"WRITE_QVEC", "OUTPUT_QVEC"}, "WRITE_QVEC"},
       {{"WRITE_WAVE", "OUTPUT_WAVE"}, "WRITE_WAVE"},
       {{"WRITE_Z", "WRITE_ZUNIT"}, "WRITE_Z"},
-      {{"WRITE_SG", "WRITE_SPACE_GROUP"}, "WRITE_SG"},
+      {{"WRITE_SG", "WRITE_SPGR", "WRITE_SPACE_GROUP"}, "WRITE_SG"},
   };
   for (const auto& [aliases, key] : requests)
     for (const std::string& a : aliases)
@@ -586,7 +587,7 @@ void run_keyword_interactive(std::string_view keyword_word) {
     pause();
   } else if (is({"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND", "DIR"})) {
     if (!lsu::is_blank(cs::system_command)) run_system_command(cs::system_command);
-  } else if (is({"RESET", "RAZ", "INITIALIZE", "INIT"})) {
+  } else if (is({"RESET", "RAZ", "INITIALIZE", "INITIALIZATION", "INIT"})) {
     if (flag("RESET")) reset_state();
   } else if (is({"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS", "WRITE_ATMS",
                  "WRITE_ADP", "WRITE_UIJ"})) {

@@ -218,6 +218,8 @@ void read_keyword_lines(const std::vector<std::string>& lines, std::string_view 
 void identification_keywords(std::string_view line);
 // Every keyword word that identification_keywords knows, group by group.
 std::vector<std::string> command_keyword_aliases();
+// Whether identification_keywords knows the word as a keyword, whole.
+bool is_keyword_alias(std::string_view word);
 // After both parsers took a line: true, and the line counted, when one of
 // them knew its keyword; otherwise the unknown keyword is reported.
 bool report_unknown_keyword();
@@ -270,7 +272,8 @@ void check_CIF_input_file(std::string_view name);
 // The single .p4p file of the current folder; empty when it holds none or several.
 std::string get_P4P_file_name();
 // The keyword names of a help request as a free-format read takes them: a
-// slash ends the read, so the name before it is the last one.
+// slash ends the read, so the name before it is the last one, but for a
+// keyword whose name holds a slash (SINTHETA/WAVE), which is read whole.
 std::vector<std::string> help_names(const std::vector<std::string>& words);
 void run_keywords();
 // One step of the fixed order of a batch run: whether it runs, from the
