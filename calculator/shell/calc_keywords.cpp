@@ -121,6 +121,14 @@ bool out_n_words_read(const char* keyword, int first, std::initializer_list<std:
 
 constexpr std::string_view listing_step = "listing step, every n-th reflection listed";
 
+// A crystal system as sgpick's files name it: its letter or its name.
+bool names_crystal_system(const std::string& word) {
+  static constexpr std::string_view systems[] = {"M",          "O",        "T",            "R",         "H",     "C",
+                                                 "MONOCLINIC", "TRIGONAL", "ORTHORHOMBIC", "TETRAGONAL", "CUBIC",
+                                                 "HEXAGONAL",  "RHOMBOHEDRAL"};
+  return std::find(std::begin(systems), std::end(systems), word) != std::end(systems);
+}
+
 // The format text of a FILE line's FMT= word, as the reflection lines are read by it.
 std::string reflection_format(const std::string& word) {
   std::string f = lsu::fit_width(word.substr(4), 32);
@@ -1324,6 +1332,11 @@ const std::vector<Group>& groups() {
       {{"RESET", "RAZ", "INITIALIZE", "INITIALIZATION", "INIT"}, set_flag("RESET")},
       {{"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND"}, [] {
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SYST");
+         // SYST and one word naming a crystal system is the system of sgpick's
+         // files, not a command to run.
+         if (lsu::trim(cs::current_keyword) == "SYST" && cs::nb_arg == 1 && names_crystal_system(arg(1)) &&
+             pass_over_suite_keyword("SYST"))
+           return;
          cs::system_command = lsu::trim(cs::typed_arg_line);
          if (!cs::system_command.empty()) flag("SYST") = true;
        }},
@@ -1636,16 +1649,20 @@ void read_keyword_lines(const std::vector<std::string>& lines, std::string_view 
   cs::reading_file = lsu::trim(file);
   cs::reading_line = 0;
   cs::keyword_file_read_whole = true;
+  end_suite_block(false);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     // A tab parts the words of a keyword line as a blank does.
     std::string line = lines[i];
     std::replace(line.begin(), line.end(), '\t', ' ');
     if (!file.empty()) cs::reading_line = int(i + 1);
+    // A block of another program's file is passed over whole, silently.
+    if (passed_over_in_suite_block(line, false)) continue;
     cs::typed_line = lsu::trim(lsu::adjustl(lsu::fit_width(line, 256)));
     cs::input_line = lsu::u_case(cs::typed_line);
     if (cs::input_line.empty() || cs::input_line[0] == '!' || cs::input_line[0] == '#') continue;
     identification_keywords(cs::input_line);
   }
+  end_suite_block(false);
   cs::reading_line = 0;
   cs::keyword_file_read_whole = false;
 }

@@ -227,6 +227,14 @@ bool report_unknown_keyword();
 // programs of the suite read in their CFL files, and that its line is passed
 // over; false, with nothing said, for a word that none of them reads.
 bool pass_over_suite_keyword(const std::string& keyword);
+// Whether a line of a file, as read, belongs to a block of lines that another
+// program of the suite reads in its CFL files (the magnetic structure of
+// tridraw, a molecule of Bodyfix, the given irreps or a sublattice of
+// Modevec): the line that opens the block, said when say is set, and each
+// line after it to the block's end are passed over.
+bool passed_over_in_suite_block(std::string_view line, bool say);
+// The end of the file: a block still open is said when say is set, and closed.
+void end_suite_block(bool say);
 void READ_CFL_INPUT_FILE(int unit);
 // The SYMM lines read since the last other line, with no space group given,
 // made the group when they are a whole one (the end of a run of SYMM lines).
