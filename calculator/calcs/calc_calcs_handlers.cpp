@@ -117,7 +117,7 @@ void register_calcs_handlers() {
   for (const char* k : {"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"})
     register_handler(k, apply_current_matrix_interactive);
   register_handler("write_list_matrice", write_list_matrice);
-  register_handler("SPACE_GROUP_INFO", SPACE_GROUP_INFO);
+  register_handler("space_group_info", SPACE_GROUP_INFO);
   register_handler("install_group_of_symbol", install_group_of_symbol);
   for (const char* k : {"decode_sym_op", "SYMM", "SYM", "SYMMETRY_OPERATOR"}) register_handler(k, decode_sym_op);
   register_handler("take_group_of_symm_lines", [] { take_group_of_symm_lines(); });
@@ -147,10 +147,10 @@ void register_calcs_handlers() {
       generate_HKL();
       if (copper) calc_state::current_wavelength = kept;
     });
-  for (const char* k : {"SPGR", "SG", "SPACE_GROUP", "SG_INFO", "SP_INFO", "LIST_SPACE_GROUP_INFO", "SG_EXTI",
-                        "SP_EXTI", "SG_EXTINCTIONS", "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS", "LIST_EXTINCTIONS",
-                        "LIST_SPACE_GROUP_EXINCTIONS", "SG_ALL", "SP_ALL", "SG_INFO_EXTI", "SP_INFO_EXTI",
-                        "SG_EXTI_INFO", "SP_EXTI_INFO", "SG_SUB", "SG_SUBGROUP"})
+  for (const char* k : {"SPGR", "SG", "SPACE_GROUP", "SG_INFO", "SP_INFO", "SPACE_GROUP_INFO", "LIST_SPACE_GROUP_INFO",
+                        "SG_EXTI", "SP_EXTI", "SG_EXTINCTIONS", "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS",
+                        "LIST_EXTINCTIONS", "LIST_SPACE_GROUP_EXINCTIONS", "SG_ALL", "SP_ALL", "SG_INFO_EXTI",
+                        "SP_INFO_EXTI", "SG_EXTI_INFO", "SP_EXTI_INFO", "SG_SUB", "SG_SUBGROUP"})
     register_handler(k, [] {
       // Typed at the keyboard, the group is also checked against the reflections held.
       SPACE_GROUP_INFO();

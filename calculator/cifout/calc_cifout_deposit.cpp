@@ -1,12 +1,14 @@
 // The author, address and text blocks of a deposition CIF, and the CIF files
 // written for other programs: the PyMOL CIF and struct.cif.
 #include <cmath>
+#include <vector>
 
 #include "calc_cifout.h"
 
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
+#include "latx_cif_values.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_system.h"
@@ -166,9 +168,16 @@ std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view ex
 void get_sample_ID(int unit) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "get_sample_ID");
   ru::rewind(unit);
+  // The code of the first data block: the first word of a line that begins
+  // with data_, outside comments and text fields.
+  bool in_text_field = false;
   for (std::string line; ru::read_line(unit, line) == 0;) {
-    if (line.find("data_") == std::string::npos) continue;
-    sample_ID = lsu::trim(line.substr(std::min<std::size_t>(5, line.size()), 251));
+    if (line.starts_with(';')) in_text_field = !in_text_field;
+    if (in_text_field || line.starts_with(';')) continue;
+    std::vector<latx_cif_values::Cif_Word> words;
+    latx_cif_values::cif_words(line, words);
+    if (words.empty() || words[0].quoted || !lsu::l_case(words[0].text).starts_with("data_")) continue;
+    sample_ID = lsu::trim(words[0].text.substr(5, 251));
     return;
   }
 }

@@ -220,7 +220,8 @@ void register_cifout_handlers() {
   });
   static const std::pair<const char*, std::size_t> references[] = {
       {"REF_KCCD", 0},      {"KCCD", 0},          {"REF_APEX", 1},        {"REF_APEXII", 1},    {"WRITE_APEX", 1},
-      {"WRITE_APEXII", 1},  {"APEX", 1},          {"APEXII", 1},          {"REF_D8V_CU", 2},    {"REF_D8V_MO", 3},
+      {"WRITE_APEXII", 1},  {"APEX", 1},          {"APEXII", 1},          {"REF_D8V_CU", 2},    {"REF_D8_VENTURE_CU", 2}, {"REF_D8V_MO", 3},
+      {"REF_D8_VENTURE_MO", 3},
       {"REF_EVAL", 4},      {"REF_EVALCCD", 4},   {"WRITE_EVAL", 4},      {"WRITE_EVALCCD", 4}, {"EVAL", 4},
       {"EVALCCD", 4},       {"REF_DENZO", 5},     {"WRITE_DENZO", 5},     {"DENZO", 5},         {"REF_SADABS", 6},
       {"REF_SAD", 6},       {"SADABS", 6},        {"REF_ABS_CRYSALIS", 7}, {"REF_X2S", 8},      {"REF_SMART_X2S", 8},
@@ -266,7 +267,7 @@ void register_cifout_handlers() {
     register_handler(k, [] { if (calc_shell::flag("QVEC")) write_QVEC(); });
   for (const char* k : {"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"})
     register_handler(k, [] { if (calc_shell::flag("SUPERCELL")) write_SUPERCELL(); });
-  for (const char* k : {"WRITE_SG", "WRITE_SPACE_GROUP"})
+  for (const char* k : {"WRITE_SG", "WRITE_SPGR", "WRITE_SPACE_GROUP"})
     register_handler(k, [] { if (calc_shell::flag("SPGR")) write_current_space_group(cs::current_space_group_symbol); });
   register_handler("VERSION", write_version_info);
   for (const char* k : {"create_structural_report", "REPORT"}) register_handler(k, [] { create_structural_report(); });

@@ -546,7 +546,9 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       }
       continue;
     }
-    if (structure_name == "?" && contains(line, "data_")) {
+    // The first data block heading: a line whose first word begins with
+    // data_, never a comment or a value that holds the word.
+    if (structure_name == "?" && first_word(line).starts_with("data_")) {
       std::string folder = std::filesystem::current_path().string();
       for (char& c : folder)
         if (c == '/') c = '\\';

@@ -167,7 +167,7 @@ void read_CEL_input_file(std::string_view file_name) {
   if (!next(line)) return refused_CEL(" Error reading " + name + " (rgnr).");
   if (lsu::u_case(line).compare(0, 4, "RGNR") == 0) {
     cs::current_space_group_symbol = lsu::fit_width(lsu::trim(line.size() > 5 ? line.substr(5) : ""), 20);
-    calc_shell::run_handler("SPACE_GROUP_INFO");
+    calc_shell::run_handler("space_group_info");
     if (cs::current_space_group.SG_Num == 0) {
       latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), cs::current_space_group);
     }

@@ -66,7 +66,7 @@ void read_cif_with_items(const std::string& name, int unit) {
 // a group is known, the operators when SYMM lines were given, and the CIF for
 // PyMOL when it is asked for.
 void after_structure_read(const std::string& name, const char* kind) {
-  if (flag("SPGR") && cs::current_space_group.SG_Num != 0) calc_shell::run_handler("SPACE_GROUP_INFO");
+  if (flag("SPGR") && cs::current_space_group.SG_Num != 0) calc_shell::run_handler("space_group_info");
   if (flag("SYMM") && cs::current_space_group.SG_Num != 0) calc_shell::run_handler("decode_sym_op");
   if (cs::create_CIF_PYMOL) calc_cifout::write_CIF_PYMOL_file(name, kind);
 }
@@ -305,7 +305,7 @@ void read_tidy_out() {
   write_screen_and_log("  . TIDY output file: " + lsu::trim(cs::TIDY_out_file_name));
   write_screen_and_log("");
   read_TIDY_out_input_file(cs::TIDY_out_file_name);
-  if (flag("SPGR")) calc_shell::run_handler("SPACE_GROUP_INFO");
+  if (flag("SPGR")) calc_shell::run_handler("space_group_info");
 }
 
 void read_faces() {
@@ -379,9 +379,9 @@ void register_io_handlers() {
   for (const char* k : {"SIR", "SIR97"}) register_handler(k, create_SIR_file);
   register_handler("create_solve_files", create_solve_files);
   register_handler("CREATE_TDW", create_tdw);
-  register_handler("READ_TIDY_OUT", read_tidy_out);
+  for (const char* k : {"READ_TIDY_OUT", "READ_TIDY_OUTPUT", "READ_TIDY_OUTPUT_FILE"}) register_handler(k, read_tidy_out);
   for (const char* k : {"READ_FACES", "FACES"}) register_handler(k, read_faces);
-  for (const char* k : {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT"})
+  for (const char* k : {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT", "READ_HTML_REPORT", "READ_NREPORTHTML"})
     register_handler(k, [] {
       auto browse = [](int n, const latx::barray1<std::string>& args) {
         return n > 0 && lsu::u_case(lsu::trim(args(1))) == "BROWSE";

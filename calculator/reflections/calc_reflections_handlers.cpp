@@ -123,7 +123,7 @@ void register_reflection_handlers() {
     register_handler(k, typed_search_spgr);
   for (const char* k : {"SEARCH_EXTI", "FIND_EXTI"}) register_handler(k, typed_search_exti);
   for (const char* k : {"LIST_EXTI", "LIST_EXTI_RULE", "LST_EXTI", "LST_EXTI_RULE"}) register_handler(k, list_exti_rule);
-  for (const char* k : {"FIND_HKL", "SEARCH_HKL"}) register_handler(k, typed_find_hkl);
+  for (const char* k : {"FIND_HKL", "FINDHKL", "SEARCH_HKL"}) register_handler(k, typed_find_hkl);
   for (const char* k : {"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"})
     register_handler(k, [] {
       if (flag("EQUIV")) search_HKL_equiv();

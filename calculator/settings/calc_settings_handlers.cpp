@@ -159,7 +159,7 @@ void command_line_manual() {
   const std::vector<std::string> names = calc_shell::help_names(later_arguments());
   if (!names.empty()) {
     cs::help_topics_count = std::min<int>(151, int(names.size()));
-    for (int i = 0; i < cs::help_topics_count; ++i) cs::help_topics[std::size_t(i)] = lsu::fit_width(names[std::size_t(i)].substr(0, 19), 19);
+    for (int i = 0; i < cs::help_topics_count; ++i) cs::help_topics[std::size_t(i)] = names[std::size_t(i)];
   }
   command_line_document("TABULON_manual.txt", write_help);
 }

@@ -547,10 +547,14 @@ void READ_CFL_INPUT_FILE(int unit) {
   cs::reading_line = 0;
   cs::keyword_file_read_whole = true;
   std::string line;
+  end_suite_block(false);
   while (ru::read_line(unit, line) == 0) {
     ++cs::reading_line;
     std::replace(line.begin(), line.end(), '\t', ' ');
     if (line.starts_with(cfl_generated_mark)) cfl_occupancy_is_site_factor = true;
+    // A block of another program's file is passed over whole, silently as
+    // every line of no keyword of this program is in a file read whole.
+    if (passed_over_in_suite_block(line, false)) continue;
     line = lsu::adjustl(lsu::fit_width(line, 256));
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
     // The structure keywords take the line before its first "!"; the command
@@ -566,6 +570,7 @@ void READ_CFL_INPUT_FILE(int unit) {
     if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) ++cs::keyword_lines_read;
     if (cs::refused_cell_line > 0) break;
   }
+  end_suite_block(false);
   settle_symm_lines();
   say_lines_not_read_after_refused_cell();
   cs::reading_line = 0;

@@ -121,6 +121,14 @@ bool out_n_words_read(const char* keyword, int first, std::initializer_list<std:
 
 constexpr std::string_view listing_step = "listing step, every n-th reflection listed";
 
+// A crystal system as sgpick's files name it: its letter or its name.
+bool names_crystal_system(const std::string& word) {
+  static constexpr std::string_view systems[] = {"M",          "O",        "T",            "R",         "H",     "C",
+                                                 "MONOCLINIC", "TRIGONAL", "ORTHORHOMBIC", "TETRAGONAL", "CUBIC",
+                                                 "HEXAGONAL",  "RHOMBOHEDRAL"};
+  return std::find(std::begin(systems), std::end(systems), word) != std::end(systems);
+}
+
 // The format text of a FILE line's FMT= word, as the reflection lines are read by it.
 std::string reflection_format(const std::string& word) {
   std::string f = lsu::fit_width(word.substr(4), 32);
@@ -691,7 +699,7 @@ void help_selection(bool keys) {
       for (int i = 1; i <= cs::nb_arg; ++i) words.push_back(arg(i));
       words = help_names(words);
       cs::help_topics_count = int(words.size());
-      for (std::size_t i = 0; i < words.size(); ++i) cs::help_topics[i] = lsu::fit_width(words[i].substr(0, 19), 19);
+      for (std::size_t i = 0; i < words.size(); ++i) cs::help_topics[i] = words[i];
     }
     return;
   }
@@ -854,7 +862,7 @@ const std::vector<Group>& groups() {
            }
          }
        }},
-      {{"WRITE_ADP"}, [] {
+      {{"WRITE_ADP", "WRITE_UIJ"}, [] {
          flag("WRITE_ADP") = true, flag("LST_ATOMS") = false;
          cs::adp_details = cs::nb_arg > 0 && begins(arg(1), "DETAILS");
        }},
@@ -988,7 +996,7 @@ const std::vector<Group>& groups() {
            cs::tetra_ratio_Rint /= 100.0f;
          flag("SEARCH_TETRA") = true;
        }},
-      {{"FIND_HKL", "SEARCH_HKL"}, [] {
+      {{"FIND_HKL", "FINDHKL", "SEARCH_HKL"}, [] {
          if (cs::nb_arg < 3) {
            flag("FIND_HKL") = false;
            return warn_keyword_arguments("3", "FIND_HKL");
@@ -1321,9 +1329,14 @@ const std::vector<Group>& groups() {
       {{"Q_HKL", "QHKL"}, [] { value_list("Q_HKL", "Q_HKL"); }},
       {{"THETA", "TH", "TH_HKL", "THETAHKL", "THETA_HKL"}, [] { value_list("THETA", "THETA_HKL"); }},
       {{"2THETA", "2TH", "2TH_HKL", "2THETA_HKL", "TWO_THETA", "TWO_THETA_HKL"}, [] { value_list("2THETA", "2THETA_HKL"); }},
-      {{"RESET", "RAZ", "INITIALIZE", "INIT"}, set_flag("RESET")},
+      {{"RESET", "RAZ", "INITIALIZE", "INITIALIZATION", "INIT"}, set_flag("RESET")},
       {{"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND"}, [] {
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SYST");
+         // SYST and one word naming a crystal system is the system of sgpick's
+         // files, not a command to run.
+         if (lsu::trim(cs::current_keyword) == "SYST" && cs::nb_arg == 1 && names_crystal_system(arg(1)) &&
+             pass_over_suite_keyword("SYST"))
+           return;
          cs::system_command = lsu::trim(cs::typed_arg_line);
          if (!cs::system_command.empty()) flag("SYST") = true;
        }},
@@ -1522,7 +1535,7 @@ const std::vector<Group>& groups() {
         "OUTPUT_MOLECULE"}, [] { requested("WRITE_CHEM", formula_known, "  Chemical formula not known !"); }},
       {{"WRITE_QVEC", "OUTPUT_QVEC"}, [] { write_request("WRITE_QVEC", flag("QVEC"), "  QVEC has to be known for WRITE_QVEC keyword"); }},
       {{"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"}, [] { write_request("WRITE_SUPERCELL", flag("SUPERCELL"), "  SUPERCELL has to be known for WRITE_SUPERCELL keyword"); }},
-      {{"WRITE_SG", "WRITE_SPACE_GROUP"}, [] {
+      {{"WRITE_SG", "WRITE_SPGR", "WRITE_SPACE_GROUP"}, [] {
          requested("WRITE_SG", group_known, "  SPGR keyword is mandatory for WRITE_SG keyword");
          if (flag("WRITE_SG")) cs::sg_list_options.system.fill(true);
        }},
@@ -1531,12 +1544,12 @@ const std::vector<Group>& groups() {
       {{"WRITE_Z", "WRITE_ZUNIT"}, [] { requested("WRITE_Z", z_known, "  ZUNIT has to be known for WRITE_ZUNIT keyword"); }},
       {{"WRITE_DEVICE", "OUTPUT_DEVICE", "DEVICE", "WRITE_DIFFRACTO", "OUTPUT_DIFFRACTO", "DIFFRACTO",
         "WRITE_DIFFRACTOMETER", "OUTPUT_DIFFRACTOMETER", "DIFFRACTOMETER"}, set_flag("WRITE_DEVICE")},
-      {{"WRITE_BEAM", "WRITE_INCIDENT_BEAM"}, set_flag("WRITE_BEAM")},
+      {{"WRITE_BEAM", "WRITE_INCIDENT_BEAM", "OUTPUT_BEAM", "OUTPUT_INCIDENT_BEAM"}, set_flag("WRITE_BEAM")},
       {{"NIGGLI", "NIGGLI_CELL"}, [] { requested("NIGGLI", cell_known, " CELL paramters has to be known"); }},
       {{"REF_KCCD", "KCCD"}, set_flag("REF_KCCD")},
       {{"REF_APEX", "REF_APEXII", "WRITE_APEX", "WRITE_APEXII", "APEX", "APEXII"}, set_flag("REF_APEX")},
-      {{"REF_D8V_CU"}, set_flag("REF_D8V_CU")},
-      {{"REF_D8V_MO"}, set_flag("REF_D8V_MO")},
+      {{"REF_D8V_CU", "REF_D8_VENTURE_CU"}, set_flag("REF_D8V_CU")},
+      {{"REF_D8V_MO", "REF_D8_VENTURE_MO"}, set_flag("REF_D8V_MO")},
       {{"REF_X2S", "REF_SMART_X2S"}, set_flag("REF_X2S")},
       {{"REF_SUPERNOVA"}, set_flag("REF_SUPERNOVA")},
       {{"REF_XCALIBUR"}, set_flag("REF_XCALIBUR")},
@@ -1545,7 +1558,7 @@ const std::vector<Group>& groups() {
       {{"REF_SADABS", "REF_SAD", "SADABS"}, set_flag("REF_SADABS")},
       {{"REF_ABS_CRYSALIS"}, set_flag("REF_ABS_CRYSALIS")},
       // File reading and the end words.
-      {{"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT"}, [] {
+      {{"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT", "READ_HTML_REPORT", "READ_NREPORTHTML"}, [] {
          flag("READ_NREPORT") = true;
          cs::nreport_browse = cs::nb_arg > 0 && begins(arg(1), "BROWSE");
        }},
@@ -1572,7 +1585,7 @@ const std::vector<Group>& groups() {
            not_read_whole(" > READ_PCR is not run in a keyword file read whole: " + file +
                           " is read by the CREATE_ conversions alone, not for the other keywords");
        }},
-      {{"READ_TIDY_OUT"}, [] { if (file_argument(cs::TIDY_out_file_name, cs::nb_arg ? typed_arg(1) : "stidy.out", "")) flag("READ_TIDY_OUT") = true; }},
+      {{"READ_TIDY_OUT", "READ_TIDY_OUTPUT", "READ_TIDY_OUTPUT_FILE"}, [] { if (file_argument(cs::TIDY_out_file_name, cs::nb_arg ? typed_arg(1) : "stidy.out", "")) flag("READ_TIDY_OUT") = true; }},
       {{"SIR", "SIR97"}, set_flag("SIR")},
       {{"XRAYS_WAVELENGTH", "X_WAVE"}, [] {
          flag("XRAYS_WAVELENGTH") = true;
@@ -1593,6 +1606,12 @@ std::vector<std::string> command_keyword_aliases() {
   std::vector<std::string> aliases;
   for (const Group& g : groups()) aliases.insert(aliases.end(), g.aliases.begin(), g.aliases.end());
   return aliases;
+}
+
+bool is_keyword_alias(std::string_view word) {
+  return std::any_of(groups().begin(), groups().end(), [&](const Group& g) {
+    return std::find(g.aliases.begin(), g.aliases.end(), word) != g.aliases.end();
+  });
 }
 
 void read_input_file_KEYWORDS() {
@@ -1630,16 +1649,20 @@ void read_keyword_lines(const std::vector<std::string>& lines, std::string_view 
   cs::reading_file = lsu::trim(file);
   cs::reading_line = 0;
   cs::keyword_file_read_whole = true;
+  end_suite_block(false);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     // A tab parts the words of a keyword line as a blank does.
     std::string line = lines[i];
     std::replace(line.begin(), line.end(), '\t', ' ');
     if (!file.empty()) cs::reading_line = int(i + 1);
+    // A block of another program's file is passed over whole, silently.
+    if (passed_over_in_suite_block(line, false)) continue;
     cs::typed_line = lsu::trim(lsu::adjustl(lsu::fit_width(line, 256)));
     cs::input_line = lsu::u_case(cs::typed_line);
     if (cs::input_line.empty() || cs::input_line[0] == '!' || cs::input_line[0] == '#') continue;
     identification_keywords(cs::input_line);
   }
+  end_suite_block(false);
   cs::reading_line = 0;
   cs::keyword_file_read_whole = false;
 }
@@ -1661,7 +1684,8 @@ void identification_keywords(std::string_view line_view) {
   for (int i = 1; i <= 20; ++i) cs::arg_string(i).clear(), cs::typed_arg_string(i).clear();
   cs::arg_real.fill(0.0f);
   cs::input_line = line;
-  // The keyword word: a quoted item whole, else up to a blank, comma or slash.
+  // The keyword word: a quoted item whole, else up to a blank, comma or
+  // slash, but for a name that holds a slash itself (SINTHETA/WAVE).
   const std::string text = lsu::adjustl(line);
   std::string word;
   std::size_t used = 0;
@@ -1670,8 +1694,8 @@ void identification_keywords(std::string_view line_view) {
     word = text.substr(1, close == std::string::npos ? std::string::npos : close - 1);
     used = close == std::string::npos ? text.size() : close + 1;
   } else {
-    const std::size_t end = text.find_first_of(" ,/");
-    word = text.substr(0, end);
+    word = text.substr(0, text.find_first_of(" ,"));
+    if (!is_keyword_alias(word)) word = text.substr(0, text.find_first_of(" ,/"));
     used = word.size();
   }
   word = lsu::trim(word);

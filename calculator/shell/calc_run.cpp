@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -23,7 +24,8 @@ namespace ru = runtime_units;
 std::vector<std::string> help_names(const std::vector<std::string>& words) {
   std::vector<std::string> names;
   for (const std::string& w : words) {
-    const std::size_t slash = w.find('/');
+    // A slash ends the list, but for a keyword that holds one (SINTHETA/WAVE).
+    const std::size_t slash = is_keyword_alias(w) ? std::string::npos : w.find('/');
     if (slash != 0) names.push_back(w.substr(0, slash));
     if (slash != std::string::npos) break;
   }
@@ -81,7 +83,7 @@ void prompt_help(const std::string& answer) {
   topics = help_names(topics);
   if (!topics.empty()) {
     cs::help_topics_count = int(topics.size());
-    for (std::size_t i = 0; i < topics.size(); ++i) cs::help_topics[i] = lsu::fit_width(topics[i].substr(0, 19), 19);
+    for (std::size_t i = 0; i < topics.size(); ++i) cs::help_topics[i] = topics[i];
   }
   if (cs::help_topics_count == 151) run_handler("write_program_presentation");
   run_handler("write_keyword_help");
@@ -243,7 +245,7 @@ std::vector<Run_Step> run_order_steps() {
       {f("WRITE_WAVE") && f("WAVE"), "write_wave_features"},
       {f("WRITE_BEAM") && f("BEAM"), "write_beam_features"},
       {f("WRITE_DEVICE"), "write_device_features"},
-      {f("WRITE_SG") && f("SPGR"), "SPACE_GROUP_INFO"},
+      {f("WRITE_SG") && f("SPGR"), "space_group_info"},
       {f("WRITE_Z") && f("ZUNIT"), "write_Zunit_features"},
       {f("SIZE"), "crystal_volume_calculation"},
       {f("SFAC") || f("CONT") || f("CHEM"), "atomic_identification"},
@@ -256,7 +258,7 @@ std::vector<Run_Step> run_order_steps() {
       {f("INSIDE") && atoms_present(), "inside_unit_cell"},
       {f("LST_ATOMS") && atoms_present(), "write_atoms_list"},
       {f("WRITE_ADP") && atoms_present(), "write_atoms_list"},
-      {f("SPGR"), "SPACE_GROUP_INFO"},
+      {f("SPGR"), "space_group_info"},
       // The operators of a SYMM line, or the general positions that the group
       // of an SPGR line installed in the step above.
       {f("SYMM") || f("SPGR"), "decode_sym_op"},
@@ -368,9 +370,13 @@ std::string programs_reading(const std::string& keyword) {
                    "DAMIN", "DMAX", "TOL", "COORD", "RADIATION", "WEIGHT", "DFIX", "AFIX", "TFIX", "VARY", "FIX",
                    "GVARY", "GFIX", "RESTR_FILE", "BVS_RESTR", "TDW_CMD"}},
       {"Modevec", {"BASIR", "FULL_GROUP_IR", "LITTLE_GROUP", "SUBL"}},
-      {"Orbiscope", {"ANGFIL", "DETSAMP", "DIFGEOM", "DMIN", "D_MIN", "ELDFIL", "HKLFIL", "LAUE", "RADIATION", "REFFIL"}},
+      {"Orbiscope", {"ANGFIL", "DETSAMP", "DIFGEOM", "DMIN", "D_MIN", "ELDFIL", "HKLFIL", "LAUE", "RADIATION", "REFFIL",
+                     "PSD_DATA", "NAME_INST", "NH_NV_PIXELS", "PIXEL_MM_HV"}},
       {"tridraw", {"MAG_STRUCTURE", "END_MAG_STRUCTURE", "LATTICE", "KVECT", "MSYM", "MATOM", "SKP"}},
       {"Bodyfix", {"MOLE", "MOLEX", "XYZ_FRAME"}},
+      // SYST names the crystal system in sgpick's files; this program's SYST
+      // runs a command, and the SYST branch tells the two apart.
+      {"sgpick", {"SYST", "CENT", "THRE", "NSIG", "HKL_", "POWD", "ANGM", "DFWH", "LAMB"}},
   };
   const auto reads = [&](const Reader& r) {
     return std::any_of(r.keywords.begin(), r.keywords.end(), [&](const char* k) {
@@ -388,6 +394,123 @@ std::string programs_reading(const std::string& keyword) {
   return programs;
 }
 
+// The words of a text, parted by any of the separators.
+std::vector<std::string> words_of(std::string_view text, std::string_view separators = " ") {
+  std::vector<std::string> words;
+  for (std::size_t at = text.find_first_not_of(separators); at != std::string_view::npos;) {
+    const std::size_t end = text.find_first_of(separators, at);
+    words.emplace_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    at = end == std::string_view::npos ? end : text.find_first_not_of(separators, end);
+  }
+  return words;
+}
+
+// A word that is a whole number from low to high.
+bool whole_number(const std::string& word, int low, int high, int& n) {
+  double v = 0.0;
+  if (!read_real(word, v) || v != std::trunc(v) || v < low || v > high) return false;
+  n = static_cast<int>(v);
+  return true;
+}
+
+// A block of lines that another program of the suite reads in its CFL files,
+// from the line that opened it: the magnetic structure of tridraw, which its
+// END_MAG_STRUCTURE line (or a line beginning with "}") closes; a molecule of
+// Bodyfix, whose heading gives the number of its atom lines, each followed by
+// a line of codes when it ends in VARY, and for MOLEX the lines that place it
+// and give the tensors its thermal type names; the given group and irreps of
+// Modevec, one line for each operator and, for each of its irreps, a matrix
+// line and a line of phases when the dimension is negative; a sublattice of
+// Modevec, the number of its position lines.
+struct Suite_Block {
+  std::string keyword, program;  // the word that opened it, the program that reads it
+  int opened_at = 0;             // the line that opened it, 0 while none is open
+  bool closed_by_line = false;   // the magnetic structure
+  bool molecule = false;         // the items are atoms, comment lines not counted
+  int lines_before_atoms = 0;    // of a molecule: the lines that place it and its tensors
+  bool placement_next = false;   // the next line places the molecule and names its tensors
+  bool codes_next = false;       // the next line holds the codes of the atom before it
+  int items = 0;                 // the atoms of a molecule, or the lines of Modevec's block
+};
+
+Suite_Block suite_block;
+
+// A block of Modevec of the given number of lines, every line counted.
+Suite_Block modevec_block(const std::string& keyword, int lines) {
+  Suite_Block b{keyword, "Modevec"};
+  b.items = lines;
+  return b;
+}
+
+// The block that a line (in upper case, left-adjusted) opens, if any. A
+// heading whose numbers do not read opens none (the program that reads the
+// block refuses it).
+std::optional<Suite_Block> block_opened_by(const std::string& line) {
+  const std::string text = line.substr(0, line.find('!'));
+  const std::vector<std::string> w = words_of(text);
+  if (w.empty()) return std::nullopt;
+  int n = 0;
+  if (w[0] == "MAG_STRUCTURE" || line[0] == '{') {
+    Suite_Block b{w[0], "tridraw"};
+    b.closed_by_line = true;
+    return b;
+  }
+  if ((w[0] == "MOLE" || w[0] == "MOLEX") && w.size() == 4 && whole_number(w[1], 1, 99999, n)) {
+    Suite_Block b{w[0], "Bodyfix"};
+    b.molecule = true;
+    b.lines_before_atoms = w[0] == "MOLEX" ? 2 : 0;
+    b.placement_next = w[0] == "MOLEX";
+    b.items = n;
+    return b;
+  }
+  if (w[0] == "SUBL" && w.size() >= 3 && whole_number(w[2], 1, 48, n)) return modevec_block(w[0], n);
+  if (w[0] == "LITTLE_GROUP" || w[0] == "FULL_GROUP_IR") {
+    // The numbers of operators and irreps, then the dimension of each irrep.
+    const std::vector<std::string> v = words_of(text, " ,");
+    int operators = 0, irreps = 0, lines = 0;
+    if (v.size() < 3 || !whole_number(v[1], 1, 48, operators) || !whole_number(v[2], 1, 24, irreps) ||
+        v.size() < std::size_t(3 + irreps))
+      return std::nullopt;
+    for (int r = 0; r < irreps; ++r) {
+      int d = 0;
+      if (!whole_number(v[std::size_t(3 + r)], -48, 48, d) || d == 0) return std::nullopt;
+      lines += d < 0 ? 2 : 1;
+    }
+    return modevec_block(w[0], operators * (1 + lines));
+  }
+  return std::nullopt;
+}
+
+// A line of the block open, which it may close.
+void take_block_line(const std::string& line) {
+  Suite_Block& b = suite_block;
+  bool closed = false;
+  if (b.closed_by_line) {
+    closed = line.find("END_MAG_STRUCTURE") != std::string::npos || line.starts_with('}');
+  } else if (!b.molecule) {
+    closed = --b.items == 0;
+  } else if (!lsu::is_blank(line) && line[0] != '!') {
+    const std::vector<std::string> w = words_of(line.substr(0, line.find('!')));
+    if (b.placement_next) {
+      // The thermal type, T, L and S in its first three characters, names the
+      // tensors that follow, each a line of values and a line of codes.
+      const std::string thermal = w.size() >= 8 ? w[7].substr(0, 3) : "";
+      for (std::size_t i = 0; i < thermal.size(); ++i) b.lines_before_atoms += thermal[i] == "TLS"[i] ? 2 : 0;
+      b.placement_next = false;
+    }
+    if (b.lines_before_atoms > 0) {
+      --b.lines_before_atoms;
+    } else if (b.codes_next) {
+      b.codes_next = false;
+    } else {
+      --b.items;
+      b.codes_next = !w.empty() && w.back().starts_with("VARY");
+    }
+    closed = b.lines_before_atoms == 0 && b.items == 0 && !b.codes_next;
+  }
+  if (closed) b = {};
+}
+
 }  // namespace
 
 bool pass_over_suite_keyword(const std::string& keyword) {
@@ -395,10 +518,37 @@ bool pass_over_suite_keyword(const std::string& keyword) {
   if (programs.empty()) return false;
   message("  > " + keyword + " as written here is a keyword of " + programs +
           ", not a TABULON command: the line is passed over");
+  cs::suite_line_passed_over = true;
   return true;
 }
 
+bool passed_over_in_suite_block(std::string_view line_read, bool say) {
+  const std::string line = lsu::u_case(lsu::trim(lsu::adjustl(line_read)));
+  if (suite_block.opened_at > 0) {
+    take_block_line(line);
+    return true;
+  }
+  if (line.empty() || line[0] == '!' || line[0] == '#') return false;
+  const std::optional<Suite_Block> opened = block_opened_by(line);
+  if (!opened) return false;
+  suite_block = *opened;
+  suite_block.opened_at = std::max(cs::reading_line, 1);
+  if (say)
+    message("  > " + suite_block.keyword + " as written here opens a block of " + suite_block.program +
+            ", not TABULON commands: the block is passed over");
+  return true;
+}
+
+void end_suite_block(bool say) {
+  if (suite_block.opened_at > 0 && say)
+    message("  > The block of " + suite_block.program + " that " + suite_block.keyword + " opened at line " +
+            std::to_string(suite_block.opened_at) +
+            " does not end before the end of the file: the lines after it were passed over");
+  suite_block = {};
+}
+
 bool report_unknown_keyword() {
+  if (cs::suite_line_passed_over) return false;
   if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) {
     ++cs::keyword_lines_read;
     return true;
@@ -427,6 +577,7 @@ void interactive_mode(std::string_view source) {
   cfl_occupancy_is_site_factor = false;
   cs::reading_file = keyboard ? std::string() : ru::inquire_unit(cs::keyword_unit).name;
   cs::reading_line = 0;
+  end_suite_block(false);
   for (;;) {
     cs::current_keyword.clear();
     std::string line;
@@ -442,6 +593,9 @@ void interactive_mode(std::string_view source) {
     // A tab parts the words of a keyword line as a blank does. A note line
     // is passed over, indented or not, as the other keyword readers do.
     std::replace(line.begin(), line.end(), '\t', ' ');
+    // A block of another program's file is passed over whole; typed lines
+    // are taken one by one.
+    if (!keyboard && passed_over_in_suite_block(line, true)) continue;
     std::string whole = lsu::trim(lsu::adjustl(line));
     if (whole.empty() || whole[0] == '!' || whole[0] == '#') continue;
     // The structure keywords and the exit words take the line before its
@@ -457,6 +611,7 @@ void interactive_mode(std::string_view source) {
       cs::reading_line = 0;
       cs::cfl_reading_unit = 0;
       cfl_occupancy_is_site_factor = false;
+      end_suite_block(false);
       return;
     }
     if (line == "END") break;
@@ -469,6 +624,7 @@ void interactive_mode(std::string_view source) {
     }
     cs::current_keyword = lsu::fit_width(line.substr(0, line.find_first_of(" ,")), 32);
     cs::unknown_keyword = cs::unknown_CFL_keyword = cs::expert_keyword_refused = cs::structure_file_missing = false;
+    cs::suite_line_passed_over = false;
     write_screen_and_log("");
     write_screen_and_log("    >> Input command: " + line);
     write_screen_and_log("");
@@ -479,6 +635,7 @@ void interactive_mode(std::string_view source) {
       run_keyword_interactive(cs::current_keyword);
     if (cs::refused_cell_line > 0) break;
   }
+  end_suite_block(!keyboard);
   settle_symm_lines();
   say_lines_not_read_after_refused_cell();
   ru::close(cs::keyword_unit);
@@ -499,7 +656,7 @@ bool refused_request(const std::string& k) {
       {{"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}, "DIAG"},
       {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
         "ADP_SHELXL"}, "THERM"},
-      {{"FIND_HKL", "SEARCH_HKL"}, "FIND_HKL"},
+      {{"FIND_HKL", "FINDHKL", "SEARCH_HKL"}, "FIND_HKL"},
       {{"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"}, "EQUIV"},
       {{"DIST_", "DIST_X", "DIST_MULT"}, "DIST_"},
       {{"DIST_PLUS", "DIST_+"}, "DIST_PLUS"},
@@ -512,7 +669,7 @@ bool refused_request(const std::string& k) {
       {{"WRITE_QVEC", "OUTPUT_QVEC"}, "WRITE_QVEC"},
       {{"WRITE_WAVE", "OUTPUT_WAVE"}, "WRITE_WAVE"},
       {{"WRITE_Z", "WRITE_ZUNIT"}, "WRITE_Z"},
-      {{"WRITE_SG", "WRITE_SPACE_GROUP"}, "WRITE_SG"},
+      {{"WRITE_SG", "WRITE_SPGR", "WRITE_SPACE_GROUP"}, "WRITE_SG"},
   };
   for (const auto& [aliases, key] : requests)
     for (const std::string& a : aliases)
@@ -586,7 +743,7 @@ void run_keyword_interactive(std::string_view keyword_word) {
     pause();
   } else if (is({"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND", "DIR"})) {
     if (!lsu::is_blank(cs::system_command)) run_system_command(cs::system_command);
-  } else if (is({"RESET", "RAZ", "INITIALIZE", "INIT"})) {
+  } else if (is({"RESET", "RAZ", "INITIALIZE", "INITIALIZATION", "INIT"})) {
     if (flag("RESET")) reset_state();
   } else if (is({"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS", "WRITE_ATMS",
                  "WRITE_ADP", "WRITE_UIJ"})) {

@@ -218,6 +218,8 @@ void read_keyword_lines(const std::vector<std::string>& lines, std::string_view 
 void identification_keywords(std::string_view line);
 // Every keyword word that identification_keywords knows, group by group.
 std::vector<std::string> command_keyword_aliases();
+// Whether identification_keywords knows the word as a keyword, whole.
+bool is_keyword_alias(std::string_view word);
 // After both parsers took a line: true, and the line counted, when one of
 // them knew its keyword; otherwise the unknown keyword is reported.
 bool report_unknown_keyword();
@@ -225,6 +227,14 @@ bool report_unknown_keyword();
 // programs of the suite read in their CFL files, and that its line is passed
 // over; false, with nothing said, for a word that none of them reads.
 bool pass_over_suite_keyword(const std::string& keyword);
+// Whether a line of a file, as read, belongs to a block of lines that another
+// program of the suite reads in its CFL files (the magnetic structure of
+// tridraw, a molecule of Bodyfix, the given irreps or a sublattice of
+// Modevec): the line that opens the block, said when say is set, and each
+// line after it to the block's end are passed over.
+bool passed_over_in_suite_block(std::string_view line, bool say);
+// The end of the file: a block still open is said when say is set, and closed.
+void end_suite_block(bool say);
 void READ_CFL_INPUT_FILE(int unit);
 // The SYMM lines read since the last other line, with no space group given,
 // made the group when they are a whole one (the end of a run of SYMM lines).
@@ -270,7 +280,8 @@ void check_CIF_input_file(std::string_view name);
 // The single .p4p file of the current folder; empty when it holds none or several.
 std::string get_P4P_file_name();
 // The keyword names of a help request as a free-format read takes them: a
-// slash ends the read, so the name before it is the last one.
+// slash ends the read, so the name before it is the last one, but for a
+// keyword whose name holds a slash (SINTHETA/WAVE), which is read whole.
 std::vector<std::string> help_names(const std::vector<std::string>& words);
 void run_keywords();
 // One step of the fixed order of a batch run: whether it runs, from the

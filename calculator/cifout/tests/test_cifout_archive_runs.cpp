@@ -194,6 +194,18 @@ TEST(CifForOtherPrograms, VolumeTextAsReadWhileItsCellStands) {
   }
 }
 
+// The PyMOL CIF names its block after the first data block of the CIF read:
+// a comment line that names a block stands before it (data_ of a comment
+// line gave the block the name "m the database: data_1234 is its block").
+TEST(CifForOtherPrograms, PymolBlockIsNamedAfterTheFirstDataBlock) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.cif") << "# from the database: data_1234 is its block\n  #data_old\n" << job_cif;
+  ASSERT_EQ(run_tabulon({"job.cif", "pymol"}), 0) << read_file("screen.txt");
+  const std::string pymol = read_file("job_cif_pml.CIF");
+  EXPECT_NE(pymol.find("\ndata_job\n"), std::string::npos) << pymol;
+  EXPECT_EQ(tabulon_runs::count_of(pymol, "data_"), 1) << pymol;
+}
+
 // The PyMOL CIF of a CIF read on the command line keeps the input's cell
 // texts, the volume too: 1058.0(3) stands for the 1058.08 that its rounded
 // cell gives. struct.cif of CREATE_SOLVE carries the formula of the formula

@@ -158,6 +158,35 @@ TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
   EXPECT_EQ(std::system(("/usr/bin/python3 '" + (folder / "check.py").string() + "' '" + out.string() + "'").c_str()), 0);
 }
 
+// The data block of the archive is its first line whose first word begins
+// with data_: comment lines that name blocks (a header's data_global, an
+// indented "# data_job") stand before it and are copied as they are, and the
+// one block that gemmi reads is the sample's, with the archive's items. A
+// comment holding data_ was taken for the block's line: the archive began
+// with an empty block MYSAMPLE and kept data_global after it.
+TEST(Archive_Completion, TheBlockIsTheFirstDataLineNotAComment) {
+  suite_testing::in_scratch_dir scratch;
+  const fs::path folder = fs::current_path() / "mysample_20261219";
+  fs::create_directory(folder);
+  const std::string comments = "# the blocks of this file: data_global, then data_job\n   # data_job follows\n";
+  std::ofstream(folder / "archive.cif") << comments << archive_cif;
+  ASSERT_EQ(complete_in(folder), 0) << suite_testing::read_file(folder / "run.txt");
+  const fs::path out = folder / "archive_tabulon.cif";
+  const std::vector<std::string> lines = lines_of(out);
+  std::vector<std::string> blocks;
+  for (const std::string& l : lines)
+    if (l.starts_with("data_")) blocks.push_back(l);
+  EXPECT_EQ(blocks, std::vector<std::string>{"data_MYSAMPLE"});
+  const std::string text = suite_testing::read_file(out);
+  EXPECT_NE(text.find(comments), std::string::npos) << text;
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream(folder / "check.py") << "import gemmi, sys\n"
+                                        "d = gemmi.cif.read_file(sys.argv[1])\n"
+                                        "assert [b.name for b in d] == ['MYSAMPLE'], [b.name for b in d]\n"
+                                        "assert d[0].find_value('_cell_length_a') == '5.0(1)'\n";
+  EXPECT_EQ(std::system(("/usr/bin/python3 '" + (folder / "check.py").string() + "' '" + out.string() + "'").c_str()), 0);
+}
+
 // A published archive as journals write it (cu3182sup1.cif of iotbx's
 // regression data): its loops end at the next item or "loop_", not at an
 // empty line, text fields stand among its values, and its hydrogen-bond

@@ -1234,6 +1234,101 @@ TEST(IoRuns, CflFilesOfTheSuitesProgramsRunAndKeepTheirOutputs) {
   }
 }
 
+// The blocks of the other programs' CFL files, each with lines that this
+// program would take for its own: a MOLEX molecule of Bodyfix with its
+// placement, codes, T and L tensors, comment lines and atoms labelled Z, CELL
+// and SIZE with their VARY code lines; tridraw's magnetic structure with a
+// SYMM line and an ATOM line, and its braced form; Modevec's given irreps
+// (an irrep of negative dimension, with its lines of phases) and a
+// sublattice; then sgpick's SYST line of a crystal system.
+const char* const Suite_Blocks =
+    "TITLE blocks of the suite's programs\nCELL 5 6 7 90 90 90\n"
+    "MOLEX 3 WAT F\n! centre, angles, orientation and thermal types\n0.1 0.2 0.3 10 20 30 E TL\n0 0 0 0 0 0\n"
+    "0.01 0.01 0.01 0 0 0\n0 0 0 0 0 0\n0.02 0.02 0.02 0 0 0\n0 0 0 0 0 0\n"
+    "Z    O  0.10 0.10 0.10 0 0 0 1.0 1.0 VARY\n1 1 1\nCELL H  0.19 0.10 0.10 1 0 0 1.5 1.0\n"
+    "SIZE H  0.10 0.19 0.13 1 2 0 1.5 1.0 vary\n0 0 0 0 0\n"
+    "MAG_STRUCTURE\nLATTICE P\nK 0.5 0 0\nSYMM -x,y,-z\nMSYM u,v,w,0.0\nATOM Fe2 Fe 0.5 0.5 0.5\nEND_MAG_STRUCTURE\n"
+    "{\nSYMM x,-y,z\n}\n"
+    "LITTLE_GROUP 2 2 1 -1\nE        x,y,z\nG1       1\nG2       1\nG2       0\nM        -x,y,-z\nG1       1\n"
+    "G2       1\nG2       0.5\n"
+    "SUBL Mn 2\nPOS  0.1 0.2 0.3\nPOS  0.9 0.8 0.7\n"
+    "SYST O\nATOM Fe1 Fe 0 0 0\nLST_ATOMS\n";
+
+// A block of the CFL files of the suite's other programs is passed over
+// whole, the line that opens it said (a file run line by line) or passed over
+// silently (a keyword file read whole, as its other lines of no keyword of
+// this program), and sgpick's SYST of a crystal system is no command to run:
+// the lines after the blocks run, none inside them is taken, and the run
+// ends well. The atoms of a molecule were unknown
+// keywords (so4.cfl and water.cfl failed), the SYMM and ATOM lines of the
+// magnetic structure were taken as this program's, and SYST O tried to
+// start a program named O.
+TEST(IoRuns, BlocksOfTheSuitesProgramsArePassedOverWhole) {
+  const fs::path root = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path();
+  const auto opens = [](const std::string& keyword, const std::string& program) {
+    return "  > " + keyword + " as written here opens a block of " + program + ", not TABULON commands: the block is passed over\n";
+  };
+  const std::string sgpick = "  > SYST as written here is a keyword of sgpick, not a TABULON command: the line is passed over\n";
+  const struct {
+    const char* what;
+    std::string text, name;
+    std::vector<std::string> held;
+  } cases[] = {
+      {"every block, run line by line", Suite_Blocks, "suite.cfl",
+       {opens("MOLEX", "Bodyfix"), opens("MAG_STRUCTURE", "tridraw"), opens("{", "tridraw"),
+        opens("LITTLE_GROUP", "Modevec"), opens("SUBL", "Modevec"), sgpick}},
+      {"every block, read whole", Suite_Blocks, "suite.txt", {sgpick}},
+      {"Bodyfix's sulphate", suite_testing::read_file(root / "examples/rigidbody/so4.cfl"), "suite.cfl",
+       {opens("MOLE", "Bodyfix")}},
+      {"Bodyfix's water", suite_testing::read_file(root / "tools/tests/data/water.cfl"), "suite.cfl", {opens("MOLE", "Bodyfix")}},
+      {"tridraw's antiferromagnet", suite_testing::read_file(root / "viewers/tridraw/files/tests/data/afm_k_half.cfl"),
+       "suite.cfl", {opens("MAG_STRUCTURE", "tridraw")}},
+      {"sgpick's absences", suite_testing::read_file(root / "examples/reduction/absences.cfl"), "suite.cfl", {sgpick}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    tabulon_runs::empty_folder();
+    ASSERT_FALSE(c.text.empty()) << c.what;
+    fs::copy_file(root / "examples/reduction/pbso4_all.hkl", "pbso4_all.hkl");
+    std::ofstream(c.name) << c.text << "WRITE_CELL\n";
+    EXPECT_EQ(run_tabulon({c.name}), 0) << c.what << "\n" << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& text : c.held)
+      EXPECT_EQ(tabulon_runs::count_of(screen, text), 1) << c.what << ": " << text << "\n" << screen;
+    for (const char* text : {"Unknown", "Error reading", "could not be started", "Input command: SYMM",
+                             "Input command: Z ", "FE2", "SYMMETRY OPERATORS", "Z (num. of molecular unit)"})
+      EXPECT_EQ(screen.find(text), std::string::npos) << c.what << ": " << text << "\n" << screen;
+    EXPECT_EQ(tabulon_runs::count_of(screen, "  > CELL PARAMETERS:"), 1) << c.what << "\n" << screen;
+    EXPECT_NE(screen.find(">>> Direct cell parameters:"), std::string::npos) << c.what << "\n" << screen;
+    if (c.text == Suite_Blocks) {
+      EXPECT_NE(screen.find("\n     FE1      FE       0.00000   0.00000   0.00000"), std::string::npos) << c.what << "\n" << screen;
+    }
+  }
+}
+
+// A block that the file does not close is said, with the line that opened
+// it, and takes the lines after it; SYST and a command is still a command to
+// run, and a DIST line passed over runs no distance of the lines before it
+// (it listed them again).
+TEST(IoRuns, AnOpenBlockIsSaidAndCommandsOfTheSameWordsStayCommands) {
+  suite_testing::in_scratch_dir here;
+  tabulon_runs::empty_folder();
+  std::ofstream("open.cfl") << "CELL 5 6 7\nATOM C1 C 0 0 0\n\nMAG_STRUCTURE\nSYMM -x,y,-z\nLST_ATOMS\n";
+  EXPECT_EQ(run_tabulon({"open.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("  > The block of tridraw that MAG_STRUCTURE opened at line 4 does not end before the end of the "
+                        "file: the lines after it were passed over\n"),
+            std::string::npos) << screen;
+  EXPECT_EQ(screen.find("ATOMS LIST"), std::string::npos) << screen;
+  const std::string typed = "CELL 5 6 7\nATOM C1 C 0 0 0\nATOM C2 C 0.1 0 0\nDIST C1 C2\nDIST\nSYST ./no-such-program\nSYST O\n";
+  EXPECT_EQ(run_tabulon({}, typed + "exit\n0\n"), 0) << suite_testing::read_file("screen.txt");
+  screen = suite_testing::read_file("screen.txt");
+  EXPECT_EQ(tabulon_runs::count_of(screen, ". d(C1     - C2    ) =    0.50000 A"), 1) << screen;
+  EXPECT_EQ(tabulon_runs::count_of(screen, "could not be started"), 1) << screen;
+  EXPECT_NE(screen.find("  !! The command ./no-such-program could not be started !!\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  > SYST as written here is a keyword of sgpick"), std::string::npos) << screen;
+}
+
 // CREATE_TIDY brings the coordinates into the cell by the rule of INSIDE:
 // -1.2 0 2.3 is 0.8 0 0.3 in both (the TIDY file had -0.20 0 1.30).
 TEST(IoRuns, TidyFileAndInsideBringCoordinatesIntoTheCellAlike) {

@@ -51,7 +51,7 @@ TEST(Manual, EveryKeywordReachesAnEntryAndEntriesKeepTheirLayout) {
   EXPECT_EQ(entries.count(19), 0u);  // CREATE_PCR has an entry but no place in the table
   EXPECT_EQ(hp::manual_entry_of("MU"), 2);
   EXPECT_EQ(hp::manual_entry_of("DHA"), 34);
-  EXPECT_EQ(hp::manual_entry_of("LAMBDA"), 0);  // shown by entry 133, not accepted by the help
+  EXPECT_EQ(hp::manual_entry_of("LAMBDA"), 133);  // a name that entry 133 shows
   EXPECT_EQ(hp::manual_entry_of("mu"), 0);
 
   hp::fill_keyword_manual();

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -324,6 +326,153 @@ TEST(ManualRuns, SortAndWriteSymOpTakeWhatTheirEntriesName) {
   EXPECT_NE(screen.find("  SYMM -x,y+1/2,-z+1/2\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("  Symmetry operators (for Symmetry Calculator [Tabulo]):\n"), std::string::npos) << screen;
   EXPECT_EQ(tabulon_runs::count_of(screen, ">>> SYMMETRY OPERATORS FOR: P 21/C <<<"), int(names.size())) << screen;
+}
+
+// A block of the keyword manual as its text file shows it: the title, the
+// first example, the keywords it needs given before it and the names of its
+// identical-keywords field.
+struct Manual_Block {
+  std::string title, example, needs;
+  std::vector<std::string> names;
+};
+
+std::vector<Manual_Block> manual_blocks(const std::string& manual) {
+  std::vector<Manual_Block> blocks;
+  std::string field;  // the field whose value runs on, if any
+  for (const std::string& line : lines_of(manual)) {
+    const std::string l = line.size() > 2 ? line.substr(2) : std::string();
+    if (l.starts_with("  > ") && l.ends_with(":")) {
+      blocks.push_back({l.substr(4, l.size() - 5), "", "", {}});
+      continue;
+    }
+    if (blocks.empty()) continue;
+    const bool continued = l.starts_with(std::string(27, ' ')) && !lsu::is_blank(l);
+    if (!continued) field = l.size() > 27 && l.starts_with("    . ") ? l.substr(6, l.find(':') - 6) : "";
+    const std::string value = l.size() > 27 ? lsu::trim(l.substr(27)) : std::string();
+    if ((field == "example" || field == "examples") && blocks.back().example.empty()) blocks.back().example = value;
+    if (field.starts_with("mandatory keyword")) blocks.back().needs += " " + value;
+    if (field != "identical keywords") continue;
+    std::istringstream words(value);
+    for (std::string w; words >> w;) blocks.back().names.push_back(w.back() == ',' ? w.substr(0, w.size() - 1) : w);
+  }
+  return blocks;
+}
+
+// The screen after the last command echoed, where the command's answer begins.
+std::string answer_of_last_command(const std::string& screen) {
+  const std::size_t echo = screen.rfind(">> Input command: ");
+  return echo == std::string::npos ? screen : screen.substr(screen.find('\n', echo));
+}
+
+// Every name that the manual shows as an identical keyword of an entry does
+// what the entry's title does: typed at the prompt after the same lines, with
+// the arguments of the entry's first example, it gives the title's answer
+// (the parser that a keyword file read whole uses is the same), and MAN of
+// it prints the title's entry (the names of the
+// DIST_MULT and DIST_PLUS blocks print the DIST entry that holds them). The
+// reader refused FINDHKL, INITIALIZATION, READ_HTML_REPORT, READ_NREPORTHTML,
+// READ_TIDY_OUTPUT, READ_TIDY_OUTPUT_FILE, REF_D8_VENTURE_CU and _Mo,
+// WRITE_SPGR, WRITE_UIJ, OUTPUT_BEAM and OUTPUT_INCIDENT_BEAM as unknown, cut
+// SINTHETA/WAVE at its slash, and took SPACE_GROUP_INFO for another listing;
+// the help refused 66 of the names, the ones of more than 19 characters
+// among them.
+TEST(ManualRuns, EveryIdenticalKeywordDoesWhatItsEntryDoes) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  ASSERT_EQ(run_tabulon({"MAN"}), 0);
+  const std::vector<Manual_Block> blocks = manual_blocks(suite_testing::read_file("TABULON_manual.txt"));
+  std::set<std::string> shown;
+  for (const Manual_Block& b : blocks) shown.insert(b.names.begin(), b.names.end());
+  EXPECT_GT(shown.size(), 400u);
+  for (const char* name : {"SINTHETA/WAVE", "JOBTYP", "REF_D8_VENTURE_Mo", "DIST_+", "WRITE_SYMMETRY_OPERATORS"})
+    EXPECT_EQ(shown.count(name), 1u) << name;
+  const char* const files[] = {"job.fcf", "job.hkl", "data.raw", "run1.hkl", "run2.hkl", "data.p4p", "structure.cel",
+                               "job.cif", "faces.txt", "job.ins", "job.rep", "job.pcr", "tidy.out", "my_struct.cif"};
+  const std::string prelude =
+      "CELL 5.4321 7.6543 10.9876 90 101.234 90\nWAVE 0.71073\nSPGR P 21/c\nATOM C1 C 0.1 0.2 0.3\n"
+      "ATOM C2 C 0.2 0.2 0.3\nATOM C3 C 0.3 0.2 0.3\nATOM C4 C 0.4 0.2 0.3\nATOM C5 C 0.5 0.2 0.3\n"
+      "ATOM C6 C 0.6 0.2 0.3\nATOM C8 C 0.1 0.4 0.3\nATOM C9 C 0.1 0.5 0.3\nATOM C10 C 0.1 0.6 0.3\n"
+      "ATOM O1 O 0.3 0.3 0.3\nATOM N1 N 0.3 0.4 0.3\nATOM FE1 FE 0 0 0\n";
+  // The answers to lines typed in one session, each after a RESET and the
+  // prelude, with the reflection file when the keyword needs one, and the
+  // exit status of the session.
+  const std::string next = "TITL next line\n";
+  const auto answers = [&](const std::vector<std::string>& lines, bool reflections) {
+    empty_folder();
+    for (const char* f : files) std::ofstream{f};
+    std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   1   1   1   20.00    2.00\n   2   0   0  300.00    3.00\n"
+                              "   0   2   0   50.00    3.00\n   0   0   2   70.00    3.00\n";
+    std::string typed;
+    for (const std::string& line : lines)
+      typed += next + "RESET\n" + prelude + (reflections ? "FILE r.hkl NO_STAT\n" : "") + line + "\n";
+    const int status = run_tabulon({}, typed + "exit\n0\n");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    std::vector<std::string> answered{std::to_string(status)};
+    const std::string separator = ">> Input command: " + lsu::u_case(next);
+    for (std::size_t at = screen.find(separator); at != std::string::npos;) {
+      const std::size_t to = screen.find(separator, at + 1);
+      const std::string answer = answer_of_last_command(screen.substr(at, to == std::string::npos ? to : to - at));
+      answered.push_back(answer.substr(0, answer.find("> Enter keyword:")));
+      at = to;
+    }
+    return answered;
+  };
+  std::vector<std::pair<std::string, std::string>> help_requests;  // the name, and the title its entry is under
+  std::set<std::string> titles;
+  int compared = 0;
+  for (const Manual_Block& b : blocks) {
+    if (b.names.empty() || !titles.insert(b.title).second) continue;
+    // The arguments of the first example; none for the keywords that would start an outside program.
+    const std::size_t blank = b.example.find(' ');
+    const std::string arguments = b.title == "SYST" || b.title == "WEB" || blank == std::string::npos ? "" : b.example.substr(blank);
+    // The reflections, for the keywords that read them or check a group against them.
+    const bool reflections = b.needs.find("FILE") != std::string::npos || b.needs.find("SPGR") != std::string::npos;
+    help_requests.emplace_back(b.title, b.title);
+    std::vector<std::string> lines{b.title + arguments};
+    for (const std::string& name : b.names)
+      if (name != b.title) help_requests.emplace_back(name, b.title), lines.push_back(name + arguments);
+    // Each name's answer beside the title's. Where a line ends the session
+    // (EXIT, UPDATE, a file that does not read), each is typed in a session
+    // of its own, whose status is compared too.
+    std::vector<std::string> got = answers(lines, reflections);
+    const bool one_session = got.size() == lines.size() + 1;
+    if (!one_session) {
+      got.clear();
+      for (const std::string& line : lines) {
+        const std::vector<std::string> alone = answers({line}, reflections);
+        got.push_back(alone[0] + (alone.size() > 1 ? alone[1] : std::string()));
+      }
+    }
+    const std::size_t first = one_session ? 1 : 0;
+    for (std::size_t i = 1; i < lines.size(); ++i, ++compared)
+      EXPECT_EQ(got[first + i], got[first]) << lines[i] << " typed for " << b.title;
+  }
+  EXPECT_GT(compared, 250);
+  // Typed after a reflection file, SG_INFO checks its group against the
+  // reflections: its other names do too.
+  const std::vector<std::string> group_info = answers({"SG_INFO", "SP_INFO", "SPACE_GROUP_INFO", "LIST_SPACE_GROUP_INFO"}, true);
+  ASSERT_EQ(group_info.size(), 5u);
+  for (std::size_t i = 2; i < group_info.size(); ++i) EXPECT_EQ(group_info[i], group_info[1]) << i;
+  // Each MAN request prints what MAN of its title printed.
+  empty_folder();
+  std::string typed;
+  for (const auto& [name, title] : help_requests) typed += "MAN " + name + "\n";
+  ASSERT_EQ(run_tabulon({}, typed + "exit\n0\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_EQ(screen.find("unknown"), std::string::npos) << screen;
+  std::vector<std::string> printed;  // from each request's echo to the prompt after it
+  for (std::size_t at = screen.find(">> Input command: MAN "); at != std::string::npos;
+       at = screen.find(">> Input command: MAN ", at + 1)) {
+    const std::size_t from = screen.find('\n', at);
+    printed.push_back(screen.substr(from, screen.find("> Enter keyword:", from) - from));
+  }
+  ASSERT_EQ(printed.size(), help_requests.size());
+  std::map<std::string, std::string> entry_of_title;
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    const auto& [name, title] = help_requests[i];
+    if (name == title) entry_of_title[title] = printed[i];
+    EXPECT_EQ(printed[i], entry_of_title[title]) << "MAN " << name << " for " << title;
+  }
 }
 
 // The settings listing shows skip_start_menu as the settings file gives it,
