@@ -1,8 +1,9 @@
 // A control file gives tabulon (READ_PCR) and pcrmake (a buffer file naming
 // it) the phase that qvrun reads of it: the group, the cell and the atoms
-// with their site multiplicities of qvrun's reader, for the control files of
-// every kind of phase that the reader's tests hold, their cell lines with or
-// without the comment above them.
+// with their site multiplicities of qvrun's reader (and, in the control file
+// pcrmake writes, their Biso and betas), for the control files of every kind
+// of phase that the reader's tests hold, their cell lines with or without the
+// comment above them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +54,8 @@ struct Atom {
   std::string label;
   std::array<double, 3> x{};
   int mult = 0;
+  double biso = 0;
+  std::array<double, 6> betas{};
 };
 
 // Phase 1 of a control file: its group (the operators in a text of their
@@ -101,8 +104,11 @@ bool qvrun_phase(const fs::path& path, Phase& phase) {
     }
   for (int i = 1; i <= ph.Nat; ++i) {
     const cm::Atom_Type& a = cm::Atoms(i);
-    Atom atom{lsu::trim(a.Atom), {a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, 0};
+    Atom atom{lsu::trim(a.Atom), {a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, 0, a.Atom_Par(4), {}};
     atom.mult = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, ph.Space_Group);
+    // the betas the structure factor applies: those of the kinds that read them
+    if (a.N_t >= 2 && std::abs(ph.Jbt) != 1 && std::abs(ph.Jbt) != 5)
+      for (int e = 0; e < 6; ++e) atom.betas[e] = a.Atom_Par(13 + e);
     phase.atoms.push_back(atom);
     phase.types.push_back(lsu::trim(a.Typ));
   }
@@ -141,12 +147,16 @@ Phase tabulon_phase(const std::string& screen) {
   return phase;
 }
 
-void expect_same_atoms(const std::vector<Atom>& got, const std::vector<Atom>& want, const std::string& what) {
+void expect_same_atoms(const std::vector<Atom>& got, const std::vector<Atom>& want, const std::string& what,
+                       bool displacements = false) {
   ASSERT_EQ(got.size(), want.size()) << what;
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].label, want[i].label) << what;
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[i].x[c], want[i].x[c], 1e-5) << what << " " << want[i].label;
     EXPECT_EQ(got[i].mult, want[i].mult) << what << " " << want[i].label;
+    if (!displacements) continue;
+    EXPECT_NEAR(got[i].biso, want[i].biso, 1e-5) << what << " " << want[i].label;
+    for (int e = 0; e < 6; ++e) EXPECT_NEAR(got[i].betas[e], want[i].betas[e], 1e-6) << what << " " << want[i].label;
   }
 }
 
@@ -195,7 +205,7 @@ void check_phase(const Case& c) {
   ASSERT_TRUE(qvrun_phase(suite_testing::scratch_path() / "made.pcr", made));
   EXPECT_EQ(made.operators, truth.operators);
   expect_same_cell(made.cell, truth.cell, "pcrmake");
-  expect_same_atoms(made.atoms, truth.atoms, "pcrmake");
+  expect_same_atoms(made.atoms, truth.atoms, "pcrmake", true);
   if (!c.types.empty()) {
     EXPECT_EQ(made.types, c.types);
   }
