@@ -369,10 +369,13 @@ std::vector<std::string> Take_CIF_Sites(const Cell_Type& cell, const Space_Group
 // ------------------------------------------------------- control-file phases
 
 // Cell, group and atoms of one phase (1 by default) of a refinement control
-// file; does not clear the error state. A group that cannot be built, a cell
-// or atom number that is no finite number, or a cell length not positive is
-// an error. The factor of the occupancies and a negative occupancy are said
-// as Read_CFL_Crystal says them.
+// file, as the refinement reads them: each atom by the lines that the phase's
+// kind gives it, and a cell line without its comment by the order of the
+// lines after the atoms; does not clear the error state. A group that cannot
+// be built, a cell or atom number that is no finite number, an atom line that
+// ends before its occupancy, a cell length not positive or a rigid group
+// whose atoms share one position (not placed) is an error. The factor of the
+// occupancies and a negative occupancy are said as Read_CFL_Crystal says them.
 void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                     Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                     std::optional<int> phase = std::nullopt);

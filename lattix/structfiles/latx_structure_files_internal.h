@@ -72,9 +72,10 @@ std::string free_label(std::string_view stem, int width, std::set<std::string>& 
 // table form of a Hermann-Mauguin symbol, else the text itself (a Hall
 // symbol, a number), trimmed.
 std::string group_text(std::string_view text);
-// Builds the group of the symbol; false, with the error state naming the
-// symbol, when Set_SpaceGroup fails or gives no operators.
-bool build_group(std::string_view symbol, Space_Group_Type& spg);
+// Builds the group of the symbol (read in the build mode of Set_SpaceGroup
+// when given: "HAL" for a Hall symbol); false, with the error state naming
+// the symbol, when Set_SpaceGroup fails or gives no operators.
+bool build_group(std::string_view symbol, Space_Group_Type& spg, std::optional<std::string_view> mode = std::nullopt);
 // The fraction k/d (d from 1 to 1000) that a translation read from a text
 // stands for: the nearest one of a denominator of 24 or one dividing it,
 // within the tolerance that tells operators apart, else the one of the

@@ -147,8 +147,8 @@ std::string group_text(std::string_view text) {
   return Spaced_HM_Symbol(text, spaced) ? spaced : lsu::trim(lsu::adjustl(text));
 }
 
-bool build_group(std::string_view symbol, Space_Group_Type& spg) {
-  sym::Set_SpaceGroup(symbol, spg);
+bool build_group(std::string_view symbol, Space_Group_Type& spg, std::optional<std::string_view> mode) {
+  sym::Set_SpaceGroup(symbol, spg, std::nullopt, std::nullopt, mode);
   if (!sym::err_symm && spg.Multiplicity > 0) return true;
   const std::string reason = sym::err_symm ? lsu::trim(lsu::adjustl(sym::err_symm_mess)) : "";
   const std::string why = reason.empty() ? "" : ": " + reason;

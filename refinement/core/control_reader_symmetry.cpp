@@ -338,7 +338,9 @@ std::vector<vec3<float>> centring_vectors() {
   return v;
 }
 
-// True when the operator repeats a stored one shifted by a centring vector.
+// True when the operator repeats a stored one shifted by a centring vector,
+// translations compared modulo whole cells (x-1/2,y-1/2,z is a copy of x,y,z
+// by the C centring as x+1/2,y+1/2,z is).
 bool is_centring_copy(const std::vector<Operator_Entry>& stored, const std::vector<int>& index,
                       const Operator_Entry& op, int op_index, const std::vector<vec3<float>>& centring) {
   for (int s = static_cast<int>(stored.size()) - 1; s >= 0; --s) {
@@ -346,9 +348,8 @@ bool is_centring_copy(const std::vector<Operator_Entry>& stored, const std::vect
     for (const vec3<float>& c : centring) {
       float d = 0.0f;
       for (int i = 0; i < 3; ++i) {
-        float x = stored[s].translation[i] + c[i];
-        if (x >= 1.0f) x -= 1.0f;
-        d += std::abs(x - op.translation[i]);
+        const float x = stored[s].translation[i] + c[i] - op.translation[i];
+        d += std::abs(x - std::round(x));
       }
       if (d < 1.0e-4f) return true;
     }
@@ -394,7 +395,11 @@ bool read_explicit_operators(int k) {
   ph.F2MULT = ph.MagMat != 0 ? c * c : (c * ph.Cen) * (c * ph.Cen);
   const bool hexagonal = ph.Laue >= 8 && ph.Laue <= 12;
   const std::vector<vec3<float>> centring = centring_vectors();
-  const bool test_copies = c >= 2 && ph.MagMat != 0;
+  // The copies of an operator by the centring of the symbol's lattice letter
+  // are left out: the letter gives the centring (Cen_Factor), and a copy
+  // listed besides would count every position and structure factor twice.
+  // The operator lines of basis functions keep every operator they list.
+  const bool test_copies = c >= 2 && ph.Isy != -2;
   std::vector<Operator_Entry> ops;
   std::vector<int> index;
   bool numeric = false, generators = false, warned = false;

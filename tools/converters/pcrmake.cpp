@@ -285,7 +285,8 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
       if (a.u_kind == "u_ij") betas = latx_crystal_metrics::convert_u_betas(a.u, Work_Cell);
       if (a.u_kind == "b_ij") betas = latx_crystal_metrics::convert_b_betas(a.u, Work_Cell);
       for (int e = 0; e < 6; ++e) slot.Atom_Par(13 + e) = betas[static_cast<std::size_t>(e)];
-      slot.Atom_Par(4) = 0.0f;
+      // A control file's Biso acts beside its betas; the others' B is that of the betas.
+      slot.Atom_Par(4) = lower == "pcr" ? a.biso : 0.0f;
     } else {
       slot.N_t = 0;
       slot.Atom_Par(4) = a.biso < 0.005f ? 1.0f : a.biso;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -277,8 +278,9 @@ TEST(PcrReading, PhasesOfAControlFile) {
 }
 
 // A phase given by its operator lines (Isy -1) has the group of those lines,
-// as qvrun reads it, whatever its symbol; lines that form no group, or that
-// do not read, are refused naming them.
+// as qvrun reads it, whatever its symbol, an operator that repeats another
+// by the centring of the symbol's lattice letter left out; lines that form
+// no group, or that do not read, are refused naming them.
 TEST(PcrReading, PhaseOfOperatorLines) {
   const auto phase = [](const char* second) {
     return lines_of({"COMM x", "   0   7   1   0   0", "!  Data for PHASE number:   1", "ops",
@@ -299,6 +301,13 @@ TEST(PcrReading, PhaseOfOperatorLines) {
   EXPECT_EQ(c.spg.Multiplicity, 4);  // the two and their C-centred copies
   EXPECT_EQ(c.spg.SG_Num, 0);
   EXPECT_EQ(c.atoms.atoms(1).site_mult, 4);
+  // a copy by the centring of the lattice letter is the operator it copies
+  lines = phase("SYMM x-1/2,y+1/2,z");
+  sf::init_err_strfiles();
+  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(c.spg.Multiplicity, 2);
+  EXPECT_EQ(c.atoms.atoms(1).site_mult, 2);
   lines = phase("SYMM x+y,y,z");
   sf::init_err_strfiles();
   sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
@@ -376,6 +385,191 @@ TEST(PcrReading, PhaseOfMagneticGroupLines) {
   ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
   EXPECT_EQ(c.spg.Multiplicity, 4);
   EXPECT_EQ(c.atoms.atoms(1).site_mult, 2);
+}
+
+// A control file of one phase in the single-pattern layout: its job line,
+// its control line (and the line of More), its symbol line and the lines
+// after it.
+std::vector<std::string> single_phase(const std::string& job, const std::string& control,
+                                      std::initializer_list<const char*> rest) {
+  std::vector<std::string> lines;
+  for (const std::string& l : {std::string("COMM x"), std::string("!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res"),
+                               job, std::string("!  Data for PHASE number:   1"), std::string("phase"),
+                               std::string("!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth ATZ Nvk Npr More")})
+    lines.push_back(lsu::fit_width(l, 132));
+  std::istringstream control_lines(control);
+  for (std::string l; std::getline(control_lines, l);) lines.push_back(lsu::fit_width(l, 132));
+  for (const char* l : rest) lines.push_back(lsu::fit_width(l, 132));
+  return lines;
+}
+
+// The atom lines of every kind of phase are read by the lines that each
+// atom of its kind takes (its codes, moments, betas, form factors, SASH and
+// orbital lines, the second line of a rigid group's atom, dependent sets),
+// so that every atom after them is read; the betas of an atom are those of
+// its beta line, a note after them passed over; a type that names a form
+// factor and no element gives the element of the label, a magnetic form
+// factor the element after its M.
+TEST(PcrReading, AtomLinesOfEveryKindOfPhase) {
+  const std::string job = "   1   5   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+  const auto control = [](int nat, int jbt) {
+    return "   " + std::to_string(nat) + "   0   0 0.0 0.0 1.0  " + std::to_string(jbt) + "   0   0   0   0  0.000   1   5   0";
+  };
+  const char* codes = "                  0.00     0.00     0.00     0.00     0.00";
+  const char* seven = "     0.00000   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000";
+  struct Expected {
+    const char* label;
+    const char* element;
+    float x;
+    float beta11;  // 0 for an isotropic atom
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<Expected> atoms;
+  } cases[] = {
+      {"nuclear, form factors and SASH lines",
+       single_phase(job, control(2, 0),
+                    {"P 1                      <--Space group symbol", "!Atom   Typ       X        Y        Z",
+                     "Ni1    SASH    0.10000  0.00000  0.00000  0.50000   1.00000   0   0   5    0", codes, seven,
+                     seven, seven, seven, "ylmp  1  0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0", "   2  0  1",
+                     "  0.00100  0.00200  0.00300  0.00000  0.00000  0.00000", codes,
+                     "O1     O       0.30000  0.00000  0.00000  0.50000   1.00000   0   0   0    0", codes}),
+       {{"Ni1", "Ni", 0.1f, 0.001f}, {"O1", "O", 0.3f, 0.0f}}},
+      {"mixed, moments, betas, multipoles and orbitals",
+       single_phase(job, control(3, 10),
+                    {"P 1                      <--Space group symbol", "!Atom   Typ    Mag Vek      X         Y",
+                     "Fe1    MFE3      1  0   0.10000   0.00000   0.00000   0.50000   0.50000    3    0", codes,
+                     "     1.00000   2.00000   0.00000   0.00000   0.00000   0.00000   0.00000 <-MagPar", seven,
+                     "     0.00100   0.00200   0.00300   0.00000   0.00040   0.00000 <-Betas", seven,
+                     "Fe2    MULT      0  0   0.20000   0.00000   0.00000   0.50000   0.50000    4    0", codes,
+                     seven, seven, seven, seven, seven, seven, seven, seven, seven, seven, "  2  2  2  2  4  4",
+                     "  1  2  Fe2   O1    Fe2   O2",
+                     "O1     O         0  0   0.30000   0.50000   0.00000   0.50000   0.50000    0    0", codes}),
+       {{"Fe1", "Fe", 0.1f, 0.001f}, {"Fe2", "Fe", 0.2f, 0.0f}, {"O1", "O", 0.3f, 0.0f}}},
+      {"magnetic with dependent sets",
+       single_phase(job, control(2, 15),
+                    {"P 1                      <--Space group symbol", "!Atom Typ  Mag Vek    X      Y      Z",
+                     "Mn   MMN3   1  1  0.10000 0.00000 0.00000 0.50000 1.00000   1   1", codes, seven, seven,
+                     "  0.1 0.0 0.0 0.0 0.0 0.0 0.0   1   1", seven,
+                     "O    O      0  0  0.30000 0.00000 0.00000 0.50000 1.00000   2   0", codes,
+                     "  0.00400  0.00200  0.00300  0.00000  0.00000  0.00000", codes}),
+       {{"Mn", "Mn", 0.1f, 0.0f}, {"O", "O", 0.3f, 0.004f}}},
+      {"magnetic",
+       single_phase(job, control(2, 1),
+                    {"P 1                      <--Space group symbol", "!Atom   Typ  Mag Vek    X      Y      Z",
+                     "Mn     MMN2   1  1 0.10000 0.00000 0.00000 0.50000 1.00000   2.000   0.000   0.000", codes,
+                     "     0.000   2.000   0.000   0.000   0.000   0.000  0.00000", codes,
+                     "V1     MV3    1  1 0.30000 0.00000 0.00000 0.50000 1.00000   2.000   0.000   0.000", codes,
+                     "     0.000   2.000   0.000   0.000   0.000   0.000  0.00000", codes}),
+       {{"Mn", "Mn", 0.1f, 0.0f}, {"V1", "V", 0.3f, 0.0f}}},
+      {"rigid groups",
+       single_phase(job, control(4, 4),
+                    {"P 1                      <--Space group symbol", "!Atom   Typ       x        y        z",
+                     "C1     C       0.10000  0.10000  0.10000  1.00000  1.00000  1.00000   40.000   25.000  0", codes,
+                     "    0.00000    0.000    0.000  0.10000  0.10000  0.10000   15.000    0.000     1     0", codes,
+                     "C2     C       0.12881  0.23047  0.03182  1.00000  1.00000   0   0   0   0", codes,
+                     "    1.50000   90.000   30.000", codes,
+                     "Fe     FE      0.40000  0.40000  0.40000  0.50000  1.00000  2.00000  0.00000  0.00000  0", codes,
+                     "    0.00400  0.00500  0.00600  0.00100  0.00000  0.00000", codes,
+                     "Cu     CU      0.80000  0.20000  0.40000  0.70000  1.00000  0.00000  0.00000  0.00000  0", codes}),
+       {{"C1", "C", 0.1f, 0.0f}, {"C2", "C", 0.12881f, 0.0f}, {"Fe", "Fe", 0.4f, 0.004f}, {"Cu", "Cu", 0.8f, 0.0f}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Crystal x;
+    sf::init_err_strfiles();
+    sf::Read_PCR_Phase(c.lines, static_cast<int>(c.lines.size()), x.cell, x.spg, x.atoms);
+    ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+    ASSERT_EQ(x.atoms.natoms, static_cast<int>(c.atoms.size()));
+    for (int k = 1; k <= x.atoms.natoms; ++k) {
+      const auto& a = x.atoms.atoms(k);
+      const Expected& e = c.atoms[static_cast<std::size_t>(k - 1)];
+      EXPECT_EQ(lsu::trim(a.label), e.label);
+      EXPECT_EQ(lsu::trim(a.chem_symbol), e.element) << e.label;
+      EXPECT_FLOAT_EQ(a.x[0], e.x) << e.label;
+      EXPECT_EQ(a.thermal_kind, e.beta11 != 0.0f ? "aniso" : "isotr") << e.label;
+      EXPECT_FLOAT_EQ(a.u[0], e.beta11) << e.label;
+    }
+  }
+}
+
+// A cell line without the comment above it is found by the order of the
+// lines after the atoms, as the refinement reads them: after the scale and
+// the widths with their codes, and the widths of the right side for profile
+// 11 and time of flight; for integrated intensities after the extinction,
+// and the further scale factors that the scale line asks for; after the
+// vectors and amplitudes of symmetry modes and a cell transformation (Jdi
+// 2); and for a phase without atoms after its symbol line.
+TEST(PcrReading, CellLineWithoutItsComment) {
+  const std::string job = "   1   5   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+  const std::string tof = "   1   5   1   0   0   0   0   0   0   0   0   0   0   0   0   1   0   0   0";
+  const std::string cry4 = "   1   5   1   0   0   0   0   0   0   0   0   0   0   0   4   0   0   0   0";
+  const char* symbol = "P 1                      <--Space group symbol";
+  const char* atom = "Cu     CU      0.00000  0.00000  0.00000  0.50000   1.00000   0   0   0    0";
+  const char* codes = "                  0.00     0.00     0.00     0.00     0.00";
+  const char* scale = "  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0";
+  const char* six = "     0.00000     0.000     0.000     0.000     0.000     0.000";
+  const char* widths = "   0.200000  -0.300000   0.200000   0.000000   0.000000   0.000000   0.000000    0";
+  const char* seven = "       0.000     0.000     0.000     0.000     0.000     0.000     0.000";
+  const char* five = "   0.01000   0.00000   0.00000   0.00000   0.00000";
+  const char* cell = "   5.000000   6.000000   7.000000  90.000000 100.000000  90.000000";
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"profile", single_phase(job, "   1   0   0 0.0 0.0 1.0   0   0   0   0   0  0.000   0   5   0",
+                               {symbol, "!Atom Typ", atom, codes, scale, six, widths, seven, cell, six})},
+      {"profile 11", single_phase(job, "   1   0   0 0.0 0.0 1.0   0   0   0   0   0  0.000   0  11   0",
+                                  {symbol, "!Atom Typ", atom, codes, scale, six, widths, seven, five, five, cell, six})},
+      {"time of flight", single_phase(tof, "   1   0   0 0.0 0.0 1.0   0   0   0   0   0  0.000   0   5   0",
+                                      {symbol, "!Atom Typ", atom, codes, scale, six, widths, seven, five, five, cell, six})},
+      {"integrated, 8 scale factors",
+       single_phase(job, "   1   0   0 0.0 0.0 1.0   0   4   0   0   0  0.000   0   5   0",
+                    {symbol, "!Atom Typ", atom, codes, "  1.000  0.000  0.000  0.000  0.000  0.000   8", six,
+                     "  1.000  0.000  0.000  0.000  0.000  0.000", six, widths, seven, cell, six})},
+      {"integrated by Cry 4", single_phase(cry4, "   1   0   0 0.0 0.0 1.0   0   0   0   0   0  0.000   0   5   0",
+                                           {symbol, "!Atom Typ", atom, codes, scale, six, widths, seven, cell, six})},
+      {"symmetry modes and a cell transformation",
+       single_phase(job,
+                    "   1   0   0 0.0 0.0 1.0   6   0   0   0   0  0.000   0   5   1\n"
+                    "   0   2   0   0   0   0 1.0000  0.0000  0.0000  0.0000    0      0      0      0",
+                    {symbol, "!Atom Typ", atom, codes, "V_MODES    1", "   1  Cu      GM4-   0.0  0.0  1.0  0.5",
+                     "A_MODES    1    1", "Max_Amplitude    1.5000", "      A1_GM4-           0.100000      0.000000",
+                     "   1.0   0.0   0.0   0.0000", "   0.0   1.0   0.0   0.0000", "   0.0   0.0   2.0   0.5000", scale,
+                     six, widths, seven, cell, six})},
+      {"profile matching without atoms",
+       single_phase(job, "   0   0   0 0.0 0.0 1.0   2   0   0   0   0  0.000   0   5   0",
+                    {symbol, scale, six, widths, seven, cell, six})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Crystal x;
+    sf::init_err_strfiles();
+    sf::Read_PCR_Phase(c.lines, static_cast<int>(c.lines.size()), x.cell, x.spg, x.atoms);
+    ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+    EXPECT_FLOAT_EQ(x.cell.lengths[0], 5.0f);
+    EXPECT_FLOAT_EQ(x.cell.lengths[2], 7.0f);
+    EXPECT_FLOAT_EQ(x.cell.angles[1], 100.0f);
+  }
+}
+
+// A symbol line that begins with the word HALL, in any case, gives the group
+// of the Hall symbol after it, as the refinement reads it.
+TEST(PcrReading, HallSymbolOfTheSymbolLine) {
+  for (const char* line : {"HALL -P 2ybc             <--Space group symbol", "hall  -C 2y              <--Space group symbol"}) {
+    SCOPED_TRACE(line);
+    const std::vector<std::string> lines =
+        single_phase("   1   5   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0",
+                     "   1   0   0 0.0 0.0 1.0   0   0   0   0   0  0.000   0   5   0",
+                     {line, "!Atom Typ", "Cl     CL      0.31000  0.42000  0.13000  0.50000   1.00000   0   0   0    0"});
+    Crystal x;
+    sf::init_err_strfiles();
+    sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
+    ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+    EXPECT_EQ(x.spg.SG_Num, line[0] == 'H' ? 14 : 12);
+    EXPECT_EQ(x.atoms.atoms(1).site_mult, line[0] == 'H' ? 4 : 8);
+  }
 }
 
 TEST(PhaseLists, DataBlocksAndControlFilePhases) {

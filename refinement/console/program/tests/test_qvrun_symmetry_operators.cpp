@@ -265,4 +265,77 @@ TEST(QvrunSymmetryOperators, MeasuredPatternRefinesAlikeUnderEveryForm) {
   }
 }
 
+// The multiplicity that the atom listing of the set-up gives the atom (the
+// last number of its first line); 0 when the listing has no such line.
+int listed_multiplicity(const std::string& listing, const std::string& label) {
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first) || first != label) continue;
+    const std::size_t end = line.find_last_not_of(' ');
+    return std::stoi(line.substr(line.find_last_of(' ', end) + 1));
+  }
+  return 0;
+}
+
+// C 1 2/m 1 by all its operators, the copies by its C centring among them
+// (one of them written -x-1/2,-y-1/2,-z, the copy of -x,-y,-z modulo the
+// cell), under its own symbol, whose lattice letter gives the centring
+// again, as text, as numbers and with Cen 2; and under P, which gives none.
+// Each atom has the multiplicity of its site as cctbx gives it (2a, 4i, 8j),
+// the cell the same content, and the pattern is that of the symbol alone,
+// where the copies under the letter C stopped the run (an operator
+// repeating another).
+TEST(QvrunSymmetryOperators, CentringCopiesAmongTheOperatorsCountOnce) {
+  const std::vector<std::string> all{"x,y,z",         "-x,y,-z",          "-x,-y,-z",         "x,-y,z",
+                                     "x+1/2,y+1/2,z", "-x+1/2,y+1/2,-z", "-x-1/2,-y-1/2,-z", "x+1/2,-y+1/2,z"};
+  const std::vector<std::string> half{"x,y,z", "-x,y,-z", "x+1/2,y+1/2,z", "-x+1/2,y+1/2,-z"};
+  const std::vector<std::pair<std::string, int>> sites{{"Fe", 2}, {"O1", 4}, {"O2", 8}};
+  const auto run = [](const std::string& code, int isy, const std::string& symmetry) {
+    Job job;
+    job.patterns[0].job = 3;
+    job.patterns[0].lambda1 = job.patterns[0].lambda2 = 1.5;
+    job.patterns[0].data = "range.dat";
+    job.phases[0].isy = isy;
+    job.phases[0].symmetry = symmetry;
+    job.phases[0].atoms = {"Fe     FE      0.00000  0.00000  0.00000  0.50000   0.25000   0   0   0    0",
+                           "                  0.00     0.00     0.00     0.00      0.00",
+                           "O1     O       0.10000  0.00000  0.30000  0.60000   0.50000   0   0   0    0",
+                           "                  0.00     0.00     0.00     0.00      0.00",
+                           "O2     O       0.20000  0.30000  0.40000  0.70000   1.00000   0   0   0    0",
+                           "                  0.00     0.00     0.00     0.00      0.00"};
+    job.phases[0].cell = {9.0, 5.0, 4.0, 90.0, 105.0, 90.0};
+    std::ofstream(suite_testing::scratch_file("range.dat")) << "   10.0 0.05 120.0\n";
+    Write_Job(code, job);
+    EXPECT_EQ(Run_Qvrun({code}, code + ".log"), 0) << code << "\n" << Scratch(code + ".log");
+    return Scratch(code + ".out");
+  };
+  const std::string by_symbol = run("bysymbol", 0, "C 1 2/m 1                <--Space group symbol");
+  const std::vector<Listed_Reflection> truth = Final_Reflections(by_symbol);
+  ASSERT_GT(truth.size(), 20u);
+  const std::string content = " => The chemical content of the unit cell is: ";
+  const std::string cell_content = by_symbol.substr(by_symbol.find(content), 120);
+  ASSERT_NE(cell_content.find("2.0000 FE   +   4.0000 O    +   8.0000 O"), std::string::npos) << cell_content;
+  for (const auto& [code, isy, cen, symbol, ops] :
+       {std::tuple{"all", -1, 1, "C 1 2/m 1", all}, std::tuple{"numeric", 1, 1, "C 1 2/m 1", all},
+        std::tuple{"centred", -1, 2, "C 1 2/m 1", half}, std::tuple{"primitive", -1, 1, "P", all}}) {
+    const std::string listing = run(code, isy, operator_block(symbol, isy, cen, 2, ops));
+    for (const auto& [label, mult] : sites) EXPECT_EQ(listed_multiplicity(listing, label), mult) << code << " " << label;
+    EXPECT_EQ(Last_Line(listing, " -> The multiplicity of the general position is:"),
+              " -> The multiplicity of the general position is:   8")
+        << code;
+    ASSERT_NE(listing.find(content), std::string::npos) << code;
+    EXPECT_EQ(listing.substr(listing.find(content), 120), cell_content) << code;
+    const std::vector<Listed_Reflection> list = Final_Reflections(listing);
+    ASSERT_EQ(list.size(), truth.size()) << code;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(list[i].mult, truth[i].mult) << code << ", reflection " << i + 1;
+      EXPECT_NEAR(list[i].position, truth[i].position, 2e-3) << code << ", reflection " << i + 1;
+      EXPECT_NEAR(list[i].icalc, truth[i].icalc, 0.11 + 1e-4 * truth[i].icalc) << code << ", reflection " << i + 1;
+    }
+  }
+}
+
 }  // namespace
