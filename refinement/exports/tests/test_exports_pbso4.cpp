@@ -471,8 +471,9 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
             // the deviation of Fo^2 is at least sigma(Fo)^2, its counting part
             const double sigma_fo = fo.rows.at(h)[3];
             EXPECT_GE(v[1], sigma_fo * sigma_fo * (1 - 1e-3) - 1e-5) << at;
-            if (ratios.count(h))
+            if (ratios.count(h)) {
               EXPECT_NEAR(v[1], v[0] * ratios.at(h).Sigma_Iobs, 2e-3 * v[1] + 1e-5) << at << ": Sigma/Iobs of Fo^2";
+            }
           }
         }
         // the reflections of cctbx's list (d of 1 A and more) that are not near absences
@@ -494,8 +495,11 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
           return relative + digits;
         };
         ASSERT_GE(v.size(), layout.columns.back().first + 1u) << at;
-        for (const auto& [k, q] : layout.columns)
-          if (job == 3 || q != sigma_Fo2) EXPECT_NEAR(v[k], expected(q), tolerance(q)) << at << ", column " << k;
+        for (const auto& [k, q] : layout.columns) {
+          if (job == 3 || q != sigma_Fo2) {
+            EXPECT_NEAR(v[k], expected(q), tolerance(q)) << at << ", column " << k;
+          }
+        }
         for (const auto& [k, q] : layout.moduli)
           EXPECT_NEAR(std::hypot(v[k[0]], v[k[1]]), expected(q), tolerance(q)) << at << ", columns " << k[0] << ", " << k[1];
       }
