@@ -478,12 +478,18 @@ void conn_keyword() {
   flag("CONN") = true;
 }
 
+// A keyword file read whole holds a list of SHELL and SORT requests, which its
+// run carries out together; a line run on its own (typed, or a line of a .cfl
+// file run line by line) holds its request alone, which that line carries out.
+bool one_request_per_line() { return cs::keyboard_input || !cs::keyword_file_read_whole; }
+
 void shell_keyword() {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SHELL");
+  const bool alone = one_request_per_line();
   // Requests beyond the list are refused.
-  if (!cs::keyboard_input && cs::shell_count >= 100) return warn_keyword_arguments("unknown", "SHELL");
+  if (!alone && cs::shell_count >= 100) return warn_keyword_arguments("unknown", "SHELL");
   // A request is added whole or not at all.
-  const int n = cs::keyboard_input ? 1 : cs::shell_count + 1;
+  const int n = alone ? 1 : cs::shell_count + 1;
   cs::Shell_Request r = cs::shell_requests(n);
   r.plot = r.out = r.limits_given = false;
   bool ok = false;
@@ -502,9 +508,10 @@ void shell_keyword() {
 
 void sort_keyword() {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SORT");
-  if (!cs::keyboard_input && cs::sort_count >= 100) return warn_keyword_arguments("unknown", "SORT");
+  const bool alone = one_request_per_line();
+  if (!alone && cs::sort_count >= 100) return warn_keyword_arguments("unknown", "SORT");
   // A request is added whole or not at all.
-  const int n = cs::keyboard_input ? 1 : cs::sort_count + 1;
+  const int n = alone ? 1 : cs::sort_count + 1;
   cs::Shell_Request r = cs::sort_requests(n);
   bool ok = false;
   request_kind(r, arg(1), ok);
@@ -524,6 +531,10 @@ void sort_keyword() {
     }
   }
   cs::sort_requests(n) = r;
+  // The listing and the plot follow the orders of d, sin(theta)/lambda and theta.
+  if ((r.kind == "int" || r.kind == "isig") && (r.plot || r.out))
+    write_screen_and_log("  > SORT " + lsu::u_case(r.kind) +
+                         ": PLOT and OUT serve the orders of D, STL and THETA; this order is neither plotted nor listed");
 }
 
 void sg_list_filter() {

@@ -430,6 +430,65 @@ TEST(ReflectionRuns, SortListsTheCountItAsksFor) {
   EXPECT_EQ(screen.find(listed(5.0, 1, 0, 0, 100.0)), std::string::npos) << screen;
 }
 
+// Each SORT or SHELL request runs once, on its own limits, in a .cfl file run
+// line by line as in a keyword file read whole: three SORT lines ask three
+// times for limits and write three whole files (the .cfl run asked six times
+// and, given three answers, stopped and kept none); a shell of d keeps its
+// limits when a shell of intensities follows (the .cfl run cut the d file
+// again by 30 to 60, and the keyword file cut it by them alone: an empty
+// file); a SORT after a SHELL orders every reflection (it took the shell's d
+// limits as intensities: an empty file), and a keyword file's SORT runs
+// beside its SHELL (it was passed over). In the 5 A cube, d = 5, 3.54, 2.89
+// and 2.5 for 100, 110, 111 and 200.
+TEST(ReflectionRuns, EachRequestRunsOnceOnItsOwnLimits) {
+  const std::string d100 = "   1   0   0  100.00    1.00   0\n", d110 = "   1   1   0   50.00    5.00   0\n",
+                    d111 = "   1   1   1   20.00    1.00   0\n", d200 = "   2   0   0   70.00    2.00   0\n";
+  const struct {
+    const char* lines;
+    const char* typed;
+    int prompts;
+    std::vector<std::pair<const char*, std::string>> files;
+  } cases[] = {
+      {"SORT D OUT_2\nSORT ISIG\nSORT THETA PLOT\n", "0 0\n0 0\n0 0\n", 3,
+       {{"r_sort_d.hkl", d200 + d111 + d110 + d100}, {"r_sort_isig.hkl", d100 + d200 + d111 + d110},
+        {"r_sort_theta.hkl", d100 + d110 + d111 + d200}}},
+      {"SHELL D 2.6 4\nSHELL INT 30 60\n", "", 0, {{"r_shell_d.hkl", d110 + d111}, {"r_shell_i.hkl", d110}}},
+      {"SHELL D 2.6 4\nSORT INT\n", "0 0\n", 1,
+       {{"r_shell_d.hkl", d110 + d111}, {"r_sort_i.hkl", d100 + d200 + d110 + d111}}},
+  };
+  for (const auto& c : cases)
+    for (const char* keyword_file : {"k.cfl", "k.txt"}) {
+      suite_testing::in_scratch_dir here;
+      std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   1   1   0   50.00    5.00\n   1   1   1   20.00    1.00\n"
+                                "   2   0   0   70.00    2.00\n";
+      std::ofstream(keyword_file) << "CELL 5 5 5 90 90 90\nWAVE 1.54\nFILE r.hkl NO_STAT\n" << c.lines;
+      EXPECT_EQ(run_tabulon({keyword_file}, c.typed), 0) << keyword_file << "\n" << c.lines;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      EXPECT_EQ(tabulon_runs::count_of(screen, "[0. 0.: exp. values]"), c.prompts) << keyword_file << "\n" << screen;
+      EXPECT_EQ(tabulon_runs::count_of(screen, "file has been created."), int(c.files.size())) << keyword_file << screen;
+      for (const auto& [file, rows] : c.files)
+        EXPECT_EQ(suite_testing::read_file(file), rows) << keyword_file << "\n" << c.lines << file;
+    }
+}
+
+// The listing and the plot of SORT follow the orders of d, sin(theta)/lambda
+// and theta: SORT INT OUT_3 and SORT ISIG PLOT say that they list and plot
+// nothing (they passed over it in silence) and write their files.
+TEST(ReflectionRuns, IntensityOrdersSayTheyListNothing) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   1   1   0   50.00    5.00\n";
+  ASSERT_EQ(run_tabulon({}, "FILE r.hkl NO_STAT\nSORT INT OUT_3\nSORT ISIG PLOT\nexit\n0\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  for (const char* order : {"INT", "ISIG"})
+    EXPECT_EQ(tabulon_runs::count_of(screen, std::string("  > SORT ") + order +
+                                                 ": PLOT and OUT serve the orders of D, STL and THETA; this order "
+                                                 "is neither plotted nor listed\n"),
+              1)
+        << screen;
+  EXPECT_EQ(screen.find("   1   0   0  100.00    1.00\n"), std::string::npos) << screen;
+  EXPECT_TRUE(fs::exists("r_sort_i.hkl") && fs::exists("r_sort_isig.hkl"));
+}
+
 // An ordering or a shell of d, sin(theta)/lambda or theta needs the cell (and,
 // for the last two, the wavelength): without it the request is refused,
 // naming what is missing, no file is written and the run fails, where it
