@@ -430,8 +430,11 @@ const std::array<Manual_Entry_Usage, 147> Manual_Usages = {{
      "MATR 0 1 0 1 0 0 0 0 -1 || MATR #3"},
     {"the chemical symbols of the elements; optional last argument PLOT",
      "MENDEL FE CO NI"},
-    {"optional argument: the Laue class used for merging",
-     "MERGE 2/M"},
+    {"optional argument: the Laue class whose equivalents are merged (-1, 2/M, MMM, 4/M, 4/MMM, -3, -3M1, -31M, 6/M, "
+     "6/MMM, M-3, M-3M; hexagonal axes for the trigonal and hexagonal classes), or a crystal system (TRICLINIC, "
+     "MONOCLINIC, ORTHORHOMBIC, TETRAGONAL, TRIGONAL, HEXAGONAL, CUBIC: its primitive group of rotations P 1, P 2, "
+     "P 2 2 2, P 4, P 3, P 6 or P 2 3, Friedel pairs kept apart); the group becomes the current space group",
+     "MERGE 2/M || MERGE ORTHORHOMBIC"},
     {"no argument",
      ""},
     {"no argument",
@@ -790,7 +793,7 @@ constexpr Mandatory_Keywords Mandatory[] = {
     {"HKL_NEG", "FILE"},
     {"HKL_POS", "FILE"},
     {"INSIDE", "ATOM"},
-    {"MERGE", "SPGR (or a crystal system as argument), FILE, CELL, WAVE"},
+    {"MERGE", "SPGR (or a Laue class or a crystal system as argument), FILE, CELL, WAVE"},
     {"NIGGLI_CELL", "CELL"},
     {"OBV_REV", "FILE"},
     {"PLANE", "ATOM"},

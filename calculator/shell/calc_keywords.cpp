@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "calc_shell.h"
@@ -476,6 +477,23 @@ void conn_keyword() {
     cs::CONN_dmax = cs::CONN_dmax_default;
   if (cs::CONN_dmax < cs::CONN_dmin) cs::CONN_dmin = cs::CONN_dmin_default, cs::CONN_dmax = cs::CONN_dmax_default;
   flag("CONN") = true;
+}
+
+// The group whose equivalents MERGE merges for its argument: a Laue class (on
+// hexagonal axes for the trigonal and hexagonal ones) gives its primitive
+// centrosymmetric group, a crystal system its primitive group of rotations,
+// which keeps Friedel pairs apart; null for any other word.
+const char* merging_group(const std::string& w) {
+  static constexpr std::pair<const char*, const char*> laue_classes[] = {
+      {"-1", "P -1"},        {"2/M", "P 1 2/m 1"}, {"MMM", "P m m m"},   {"4/M", "P 4/m"},
+      {"4/MMM", "P 4/m m m"}, {"-3", "P -3"},      {"-3M1", "P -3 m 1"}, {"-31M", "P -3 1 m"},
+      {"6/M", "P 6/m"},      {"6/MMM", "P 6/m m m"}, {"M-3", "P m -3"},  {"M3", "P m -3"},
+      {"M-3M", "P m -3 m"},  {"M3M", "P m -3 m"}};
+  for (const auto& [laue, group] : laue_classes)
+    if (w == laue) return group;
+  return begins(w, "TRIC") ? "P 1" : begins(w, "MONO") ? "P 2" : begins(w, "ORTHO") ? "P 2 2 2"
+       : begins(w, "TETRA") ? "P 4" : begins(w, "TRIG") ? "P 3" : begins(w, "HEXA") ? "P 6"
+       : begins(w, "CUB") ? "P 2 3" : nullptr;
 }
 
 // A keyword file read whole holds a list of SHELL and SORT requests, which its
@@ -1046,11 +1064,18 @@ const std::vector<Group>& groups() {
       {{"MERGE"}, [] {
          flag("MERGE") = true;
          if (cs::nb_arg == 0) return;
-         const std::string w = arg(1);
-         const char* s = begins(w, "TRIC") ? "P 1" : begins(w, "MONO") ? "P 2" : begins(w, "ORTHO") ? "P 2 2 2"
-                       : begins(w, "TETRA") ? "P 4" : begins(w, "TRIG") ? "P 3" : begins(w, "HEXA") ? "P 6"
-                       : begins(w, "CUB") ? "P 2 3" : nullptr;
-         if (!s) return;
+         const char* s = merging_group(arg(1));
+         if (!s) {
+           flag("MERGE") = false;
+           write_screen_and_log("");
+           write_screen_and_log("  > MERGE " + arg(1) +
+                                ": the argument is neither a Laue class (-1, 2/M, MMM, 4/M, 4/MMM, -3, -3M1, -31M, 6/M,"
+                                " 6/MMM, M-3, M-3M) nor a crystal system (TRICLINIC, MONOCLINIC, ORTHORHOMBIC, TETRAGONAL,"
+                                " TRIGONAL, HEXAGONAL, CUBIC): nothing is merged");
+           write_screen_and_log("");
+           ++cs::input_errors;
+           return;
+         }
          cs::current_space_group_symbol = s;
          latx_crystallographic_symmetry::Set_SpaceGroup(s, cs::current_space_group);
        }},

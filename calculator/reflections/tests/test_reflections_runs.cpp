@@ -754,4 +754,77 @@ TEST(ReflectionRuns, MergedFileHoldsEveryIndependentReflectionOnce) {
   EXPECT_GT(single, 30);
 }
 
+// The class of equivalents of h k l under a point group given by its
+// rotations (and the inversion when centric): the largest image, indices compared in order.
+std::array<int, 3> class_under(const std::array<int, 3>& h, const std::vector<std::array<int, 3>>& signs, bool centric) {
+  std::array<int, 3> best = h;
+  for (const auto& s : signs)
+    for (int inversion : {1, centric ? -1 : 1}) {
+      const std::array<int, 3> image{inversion * s[0] * h[0], inversion * s[1] * h[1], inversion * s[2] * h[2]};
+      best = std::max(best, image);
+    }
+  return best;
+}
+
+// MERGE with an argument merges by what it names: a Laue class by its
+// equivalents (2/M by those of 2/m, b unique; MMM by those of mmm, the
+// absences of P n m a kept), a crystal system by those of its primitive
+// group of rotations, Friedel pairs apart (ORTHORHOMBIC by 222), each class
+// of the first 59 lines of the PbSO4 file written once as the weighted mean,
+// worked here by hand (2/M merged in P n m a in silence); an argument that
+// is neither is refused by its name, nothing merged and the run failed.
+TEST(ReflectionRuns, MergeArgumentNamesTheEquivalentsMerged) {
+  const fs::path root = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path();
+  const struct {
+    const char* argument;
+    const char* group;
+    std::vector<std::array<int, 3>> signs;
+    bool centric;
+  } cases[] = {
+      {"2/M", "P 1 2/m 1", {{1, 1, 1}, {-1, 1, -1}}, true},
+      {"MMM", "P m m m", {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}}, true},
+      {"ORTHORHOMBIC", "P 2 2 2", {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}}, false},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    {
+      std::ifstream in(root / "examples/reduction/pbso4_all.hkl");
+      std::ofstream part("part.hkl");
+      std::string l;
+      for (int i = 0; i < 59 && std::getline(in, l); ++i) part << l << "\n";
+    }
+    ASSERT_EQ(run_tabulon({}, std::string("CELL 8.48 5.398 6.958 90 90 90\nWAVE 0.8\nSPGR P n m a\nFILE part.hkl\nMERGE ") +
+                                  c.argument + "\nexit\n0\n"),
+              0);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(std::string(" ... R_internal calculation in ") + c.group + " ...\n"), std::string::npos)
+        << c.argument << screen;
+    std::map<std::array<int, 3>, std::vector<std::array<double, 2>>> classes;
+    for (const auto& [hkl, f] : shelx_rows("part.hkl")) classes[class_under(hkl, c.signs, c.centric)].push_back(f);
+    const auto rows = shelx_rows("part_merge.hkl");
+    EXPECT_EQ(rows.size(), classes.size()) << c.argument;
+    std::set<std::array<int, 3>> written;
+    for (const auto& [hkl, f] : rows) {
+      const std::array<int, 3> k = class_under(hkl, c.signs, c.centric);
+      ASSERT_TRUE(classes.contains(k)) << c.argument << " " << hkl[0] << " " << hkl[1] << " " << hkl[2];
+      EXPECT_TRUE(written.insert(k).second) << c.argument << " " << hkl[0] << " " << hkl[1] << " " << hkl[2];
+      double w = 0.0, wf = 0.0;
+      for (const auto& m : classes[k]) w += 1.0 / (m[1] * m[1]), wf += m[0] / (m[1] * m[1]);
+      EXPECT_NEAR(f[0], wf / w, 0.0051) << c.argument << " " << hkl[0] << " " << hkl[1] << " " << hkl[2];
+      EXPECT_NEAR(f[1], std::sqrt(1.0 / w), 0.0051) << c.argument << " " << hkl[0] << " " << hkl[1] << " " << hkl[2];
+    }
+  }
+  suite_testing::in_scratch_dir here;
+  std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n  -1   0   0  102.00    1.00\n";
+  std::ofstream("m.cfl") << "CELL 5 6 7 90 90 90\nWAVE 0.8\nSPGR P m m m\nFILE r.hkl NO_STAT\nMERGE P21/C\n";
+  EXPECT_EQ(run_tabulon({"m.cfl"}), 1);
+  EXPECT_NE(suite_testing::read_file("screen.txt")
+                .find("  > MERGE P21/C: the argument is neither a Laue class (-1, 2/M, MMM, 4/M, 4/MMM, -3, -3M1, -31M, "
+                      "6/M, 6/MMM, M-3, M-3M) nor a crystal system (TRICLINIC, MONOCLINIC, ORTHORHOMBIC, TETRAGONAL, "
+                      "TRIGONAL, HEXAGONAL, CUBIC): nothing is merged\n"),
+            std::string::npos)
+      << suite_testing::read_file("screen.txt");
+  EXPECT_FALSE(fs::exists("r_merge.hkl"));
+}
+
 }  // namespace
