@@ -1329,19 +1329,29 @@ TEST(IoRuns, AnOpenBlockIsSaidAndCommandsOfTheSameWordsStayCommands) {
   EXPECT_NE(screen.find("  > SYST as written here is a keyword of sgpick"), std::string::npos) << screen;
 }
 
-// CREATE_TIDY brings the coordinates into the cell by the rule of INSIDE:
-// -1.2 0 2.3 is 0.8 0 0.3 in both (the TIDY file had -0.20 0 1.30).
+// CREATE_TIDY and INSIDE bring each coordinate into [0, 1) as they write it,
+// by one rule: -1.2 0 2.3 is 0.8 0 0.3 in both (the TIDY file had -0.20 0
+// 1.30), and every coordinate equivalent to 0 is written 0 (-1, 1, 2 and 3,
+// -1e-7, -0, and a value that the decimals written round to 1), where 2 and
+// 3 were written 1, 1 stayed 1, -1e-7 was 1 and -0 was -0.
 TEST(IoRuns, TidyFileAndInsideBringCoordinatesIntoTheCellAlike) {
   suite_testing::in_scratch_dir here;
   tabulon_runs::empty_folder();
-  std::ofstream("t.cfl") << "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM C1 C -1.2 0 2.3\nATOM C2 C 0.25 1.0 -0.5\nCREATE_TIDY\nINSIDE\n";
+  std::ofstream("t.cfl") << "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM C1 C -1.2 0 2.3\nATOM C2 C 0.25 1.0 -0.5\n"
+                            "ATOM C3 C -1.0 2.0 3.0\nATOM C4 C -1e-7 -0.0 0.9999996\nATOM C5 C 0.999996 1 0\n"
+                            "CREATE_TIDY\nINSIDE\n";
   ASSERT_EQ(run_tabulon({"t.cfl"}), 0) << suite_testing::read_file("screen.txt");
   const std::string tidy = suite_testing::read_file("tabulon_tidy.dat");
-  EXPECT_NE(tidy.find("\nC1     0.80000   0.00000   0.30000   1.00000\n"), std::string::npos) << tidy;
-  EXPECT_NE(tidy.find("\nC2     0.25000   1.00000   0.50000   1.00000\n"), std::string::npos) << tidy;
+  for (const char* line : {"\nC1     0.80000   0.00000   0.30000   1.00000\n", "\nC2     0.25000   0.00000   0.50000   1.00000\n",
+                           "\nC3     0.00000   0.00000   0.00000   1.00000\n", "\nC4     0.00000   0.00000   0.00000   1.00000\n",
+                           "\nC5     0.00000   0.00000   0.00000   1.00000\n"})
+    EXPECT_NE(tidy.find(line), std::string::npos) << line << tidy;
   const std::string screen = suite_testing::read_file("screen.txt");
-  EXPECT_NE(screen.find("  ATOM     C1     C  0.800000  0.000000  0.300000\n"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("  ATOM     C2     C  0.250000  1.000000  0.500000\n"), std::string::npos) << screen;
+  for (const char* line : {"  ATOM     C1     C  0.800000  0.000000  0.300000\n", "  ATOM     C2     C  0.250000  0.000000  0.500000\n",
+                           "  ATOM     C3     C  0.000000  0.000000  0.000000\n", "  ATOM     C4     C  0.000000  0.000000  0.000000\n",
+                           "  ATOM     C5     C  0.999996  0.000000  0.000000\n"})
+    EXPECT_NE(screen.find(line), std::string::npos) << line << screen;
+  EXPECT_EQ(screen.find("-0.0", screen.find("inside the unit cell")), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -675,9 +675,9 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
       {"unknown lines of a batch file", "", "X\n2\nunk.cfl\n0\n", true, {"          Crystallographic unit cell"},
        {"Unknown CELLPARAM", "Unknown CELL=5.0", "Unknown FIC"}},
       {"unreadable .P4P file", "P4P=my.p4p", "", false, {" >>> my.p4p does not exist !"},
-       {"All TABULON results are stored in TABULON.log file."}},
+       {"All TABULON results are stored in tabulon.log file."}},
       {"raw conversion", "data.raw", "", true, {" >> data_raw.HKL file (SHELX format) has been created."},
-       {"All TABULON results are stored in TABULON.log file."}},
+       {"All TABULON results are stored in tabulon.log file."}},
       {"structure files of no step in a keyword file read whole", "files.key", "", true,
        {"   > READ_PCR is not run in a keyword file read whole: x.pcr is read by the CREATE_ conversions alone, not for "
         "the other keywords\n     (a keyword file run line by line, .cfl, runs its line)\n",
