@@ -741,8 +741,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   }
   if (lsf::err_strfiles) natoms = 0;
   atoms.natoms = natoms;
-  // Atoms without a space group are no structure: the file is refused rather
-  // than taken for atoms of P 1.
+  // Atoms without a space group are read on, with the cell; why the file
+  // gives no group is said, and what needs one says that it is not known.
   if (natoms > 0 && cs::current_space_group.Multiplicity <= 0) {
     latx_crystal_metrics::Cell_Type c;
     sym::Space_Group_Type g;
@@ -753,8 +753,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
         lsf::err_strfiles ? lsu::trim(lsu::adjustl(library_message())) : "no symbol or operators give a group";
     write_screen_and_log("");
     write_screen_and_log("  > No space group in " + lsu::trim(file_name) + ": " + why);
-    write_screen_and_log(" > Program will be stopped");
-    calc_shell::stop_program(1);
+    write_screen_and_log("  > The atoms of " + lsu::trim(file_name) +
+                         " are read without a space group: what needs one says that it is not known");
   }
   if (natoms == 0) {
     cs::nb_atoms = 0;
@@ -1187,7 +1187,7 @@ void read_PCR_input_file(std::string_view file_name) {
     write_screen_and_log(" > Program will be stopped");
     calc_shell::stop_program(1);
   }
-  // Atoms without a space group are no structure, as in a CIF.
+  // Atoms without a space group are no structure.
   if (atoms.natoms > 0 && spg.Multiplicity <= 0) {
     write_screen_and_log("  > No space group in " + lsu::trim(file_name) +
                          ": its phase has no symbol line (marked \"<--Space group symbol\") that gives one");

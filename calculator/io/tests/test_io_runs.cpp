@@ -894,14 +894,19 @@ std::string pnma_loop(int times) {
 
 // A symbol is read as CIF writes it (Pnma needs no quotes; a symbol may
 // stand on the line after its name; a line beginning with "#" is a comment),
-// the symbol of the reference setting when no other gives the group; atoms
-// whose file gives no group are refused, naming the file, where they were
-// taken for atoms of P 1 and written to a CFL file without SPGR; a cell
-// without a group is listed with the line that no operators give one; cell
-// values may stand on the lines after their items; operators listed twice
-// are said. The groups are gemmi's readings of the same files (62 P n m a,
-// 14 P 1 21/c 1).
+// the symbol of the reference setting when no other gives the group; a file
+// that gives no group is said, naming why, and its cell and atoms are read
+// on without one (written to a CFL file without SPGR, the group unknown
+// there too), where the run stopped before its atoms and the commands after
+// it; a cell without a group is listed with the line that no operators give
+// one; cell values may stand on the lines after their items; operators
+// listed twice are said. The groups are gemmi's readings of the same files
+// (62 P n m a, 14 P 1 21/c 1).
 TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
+  const std::string without_group =
+      "  > The atoms of x.cif are read without a space group: what needs one says that it is not known\n";
+  const std::string cell_listed = "                   .     a =     8.4800 A\n";
+  const std::string group_wanted = "     SPACE GROUP has to be known for structure factor calculation ...\n";
   const struct {
     const char* name;
     std::string cif;
@@ -925,31 +930,33 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
        {"Unknown"}, "SPGR P n m a"},
       {"comment", cif_of("# _symmetry_space_group_name_H-M 'P n m a'\n_symmetry_space_group_name_Hall\n'-P 2ybc'\n"), 0,
        {"  . SPACE GROUP: P 1 21/c 1\n"}, {"P n m a"}, "SPGR P 1 21/c 1"},
-      {"blanks without quotes", cif_of("_symmetry_space_group_name_H-M P n m a\n"), 1,
+      {"blanks without quotes", cif_of("_symmetry_space_group_name_H-M P n m a\n"), 0,
        {"     >> Unknown space group !!\n",
         "  > No space group in x.cif: Space-group symbol not read (a symbol holding blanks is read only in quotes): "
         "P n m a\n",
-        " > Program will be stopped\n"},
-       {"CFL file has been created", "symmetry operators list"}, ""},
+        without_group, "O3      O     0.08500   0.02600   0.80600   1.00000   0", cell_listed},
+       {"Program will be stopped", "symmetry operators list"}, ""},
       // An unknown symbol is named whole, its last letter that could name a setting kept.
-      {"unknown symbol", cif_of("_symmetry_space_group_name_H-M 'Q 9 z'\n"), 1,
-       {"  > No space group in x.cif: Unknown space-group symbol: Q 9 z\n"},
-       {"CFL file has been created", "symmetry operators list"}, ""},
+      {"unknown symbol", cif_of("_symmetry_space_group_name_H-M 'Q 9 z'\n"), 0,
+       {"  > No space group in x.cif: Unknown space-group symbol: Q 9 z\n", without_group, cell_listed},
+       {"Program will be stopped", "symmetry operators list"}, ""},
       // A file that gives neither a symbol nor operators says that no group
       // can be deduced from its list of operators, which holds none, before
       // its group is said to be unknown (the line was left out).
-      {"no group", cif_of(""), 1,
+      {"no group", cif_of(""), 0,
        {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
-        "  > No space group in x.cif: No Space Group/No Symmetry information in this file\n"},
-       {"CFL file has been created"}, ""},
+        "  > No space group in x.cif: No Space Group/No Symmetry information in this file\n", without_group,
+        "Pb1     Pb     0.18820   0.25000   0.16700   1.00000   0", cell_listed, group_wanted},
+       {"Program will be stopped"}, ""},
       {"cell alone", cif_of("", false), 0,
        {"  . CELL:     8.4800    5.3980    6.9580   90.0000   90.0000   90.0000\n",
         "     >> Space group can not be deduced from symmetry operators list !!\n", "       >> Unknown space group !!\n",
         "  > No atoms founded in the CIF file !\n"},
        {"No space group in"}, ""},
-      {"operators of no group", cif_of("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x+y,y,z'\n\n"), 1,
-       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n"},
-       {"CFL file has been created"}, ""},
+      {"operators of no group", cif_of("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x+y,y,z'\n\n"), 0,
+       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
+        without_group, cell_listed},
+       {"Program will be stopped"}, ""},
       // The cell's values on the lines after their items.
       {"cell on the next lines",
        replaced(replaced(cif_of("_symmetry_space_group_name_H-M 'P n m a'\n"), "_cell_length_a 8.48", "_cell_length_a\n  8.48(2)"),
@@ -967,14 +974,16 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
   for (const auto& c : cases) {
     tabulon_runs::empty_folder();
     std::ofstream("x.cif") << c.cif;
-    EXPECT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n") != 0, c.status != 0) << c.name;
+    EXPECT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nWRITE_CELL\nSFAC_HKL 1 1 1\nEND\n") != 0, c.status != 0)
+        << c.name;
     const std::string screen = suite_testing::read_file("screen.txt");
     for (const std::string& text : c.shown) EXPECT_NE(screen.find(text), std::string::npos) << c.name << ": " << text << "\n" << screen;
     for (const std::string& text : c.absent) EXPECT_EQ(screen.find(text), std::string::npos) << c.name << ": " << text;
     if (*c.spgr == '\0') {
-      if (fs::exists("x_CIF.CFL")) {
-        EXPECT_EQ(suite_testing::read_file("x_CIF.CFL").find("ATOM"), std::string::npos) << c.name;
-      }
+      // The group stays unknown in the CFL file: no SPGR or SYMM line gives one.
+      const std::string cfl = suite_testing::read_file("x_CIF.CFL");
+      EXPECT_EQ(cfl.find("\nSPGR"), std::string::npos) << c.name << "\n" << cfl;
+      EXPECT_EQ(cfl.find("\nSYMM"), std::string::npos) << c.name << "\n" << cfl;
       continue;
     }
     const std::string cfl = suite_testing::read_file("x_CIF.CFL");
@@ -1081,8 +1090,8 @@ TEST(IoRuns, CifOperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
 // choice 1 of F d -3 m, as cctbx writes it) names its group, where it was
 // refused as no translation in twelfths: the atom at the origin is on 8a,
 // of multiplicity 8 as cctbx gives it. Operators of no crystal lattice in the
-// cell (-x,-y,z+1/5, whose square translates by 2/5 of c) are refused naming
-// the operator, where the group of 10 they generate was used.
+// cell (-x,-y,z+1/5, whose square translates by 2/5 of c) give no group,
+// naming the operator, where the group of 10 they generate was used.
 TEST(IoRuns, CifGroupsByTheRuleOfTheirOperators) {
   const std::string cell = "data_x\n_cell_length_a 8\n_cell_length_b 8\n_cell_length_c 8\n";
   const std::string atoms = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
@@ -1097,7 +1106,7 @@ TEST(IoRuns, CifGroupsByTheRuleOfTheirOperators) {
        "  . SPACE GROUP: F d -3 m:1\n"},
       {"origin choice 1", "_symmetry_space_group_name_Hall '-F 4vw 2vw 3 (x+1/8,y+1/8,z+1/8)'\n", 0,
        "C1      C     0.00000   0.00000   0.00000   1.00000   8"},
-      {"a fifth", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z+1/5'\n", 1,
+      {"a fifth", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z+1/5'\n", 0,
        "  > No space group in x.cif: The symmetry operator '-x,-y,z+1/5' repeated 2 times translates by (0,0,2/5), no "
        "translation of a crystal lattice in this cell (whole twelfths of its edges): it is an operator of no "
        "crystallographic space group\n"},
