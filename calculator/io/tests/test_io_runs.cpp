@@ -354,6 +354,7 @@ TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
        "Error in job.res at line 12: the atom line of C1 gives 8 numbers, where an atom line gives 4 to 7 numbers or 11"},
       // A U that the structure files cannot write as a B; a negative one is a riding atom's factor.
       {"0.02100\n", "9999.0\n", "Atom C1 of job.res: its U, 9999.00 A2, is a B of 100 A2 or more"},
+      {"0.02100\n", "-0.2\n", "Atom C1 of job.res: its U, -0.200000 A2, is a B of -10 A2 or less"},
       {"0.02100\n", "-1.2\n", ""},
       // A calculator keyword with numbers is no atom line; nor is an atom continued on the next line.
       {"L.S. 10", "MAT 1 0 0 0 1 0 0 0 1\nL.S. 10", ""},
@@ -578,19 +579,47 @@ TEST(IoRuns, LargeCellContentsAreWrittenAndReadWhole) {
 
 // A negative Uiso of an atom that rides on no other is listed as the file
 // gives it, and its B, 8 pi^2 U, is kept with a word, where the atom list
-// gave B = 1.0 in silence.
+// gave B = 1.0 in silence. A riding code (-0.5 to -5) on the first atom,
+// with no atom before it to ride on, is said to be one, and the atom takes
+// B = 1, where it was taken as a U of -1.5 (B = -118.43526, which ran into
+// the column before it in the atom list).
 TEST(IoRuns, NegativeUisoIsListedAsGiven) {
+  const struct {
+    std::string file;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {replaced(shelx_res, "21.00000    0.02100", "11.00000   -0.00100"),
+       {" > Atom C1 of job.ins: its Uiso, -0.00100 A2, is negative: its B, 8 pi^2 U = -0.07896 A2, "
+        "is kept as the file gives it\n",
+        "      2 C1   C      0.23457   0.34568   0.45679   1.00000  -0.00100   4",
+        "       2   C1       C        0.23457   0.34568   0.45679  -0.07896"}},
+      {replaced(shelx_res, "11.00000    0.02345", "11.00000   -1.5"),
+       {" > Atom O1 of job.ins: its Uiso, -1.50000, is a riding code (a multiple of the Ueq of the nearest atom before "
+        "it that is not hydrogen), and no such atom with a Ueq above 0 comes before it: its B is taken as 1.00000 A2\n",
+        "      1 O1   O      0.12346   0.23457   0.34568   1.00000   0.01267   4",
+        "       1   O1       O        0.12346   0.23457   0.34568   1.00000   1.00000"}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("job.ins") << c.file;
+    const std::string out = run_on("READ_INS job.ins\nLST_ATOMS\n");
+    for (const std::string& text : c.shown) EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+    EXPECT_EQ(out.find("-118.4"), std::string::npos) << out;
+  }
+}
+
+// A B that fills its column of the atom list is kept apart from the value
+// before it, where a CIF's U of -2 A2 listed "0.68600-157.91368".
+TEST(IoRuns, AtomListKeepsItsColumnsApart) {
   suite_testing::in_scratch_dir here;
-  std::ofstream("job.ins") << replaced(shelx_res, "21.00000    0.02100", "11.00000   -0.00100");
-  const std::string out = run_on("READ_INS job.ins\nLST_ATOMS\n");
-  bool listed = false;
-  for (std::size_t at = out.find(" C1   C   "); at != std::string::npos; at = out.find(" C1   C   ", at + 1))
-    listed = listed || out.substr(at, out.find('\n', at) - at).find("  -0.00100") != std::string::npos;
-  EXPECT_TRUE(listed) << out;
-  for (const char* text : {" > Atom C1 of job.ins: its Uiso, -0.00100 A2, is negative: its B, 8 pi^2 U = -0.07896 A2, "
-                           "is kept as the file gives it\n",
-                           "       2   C1       C        0.23457   0.34568   0.45679  -0.07896"})
-    EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+  std::ofstream("x.cif") << "data_x\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n"
+                            "_symmetry_space_group_name_H-M 'P n m a'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                            "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+                            "Pb1 Pb 0.1882 0.25 0.167 0.01\nO3 O 0.085 0.026 0.806 0.01\nS1 S 0.063 0.25 0.686 -2.0\n";
+  const std::string out = run_on("READ_CIF x.cif\nLST_ATOMS\n");
+  EXPECT_NE(out.find("       3   S1       S        0.06300   0.25000   0.68600 -157.91368   0.50000   1.00000      4\n"),
+            std::string::npos)
+      << out;
 }
 
 // CREATE_TDW POLY draws the polyhedron of the atom that the last CONN found
