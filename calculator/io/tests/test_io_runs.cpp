@@ -1083,6 +1083,22 @@ TEST(IoRuns, CifFormulaOfAtomsTheSitesLackGivesZOfTheSpeciesInCommon) {
        cif + "O3 0.1 0.1 0.1 0.01\n",
        {"  > No Z in x.cif, and its atoms give none with its formula: the density is not listed\n"},
        {"Density (g/cm3)"}},
+      // A formula that does not name the V of the sites does not describe
+      // them: no Z is taken from its O alone, and no density is listed for
+      // Fe O2 H (4.303 g/cm3 with Z = 4 before); a Z the file gives keeps the
+      // formula's density, said to be the formula's.
+      {"a species of the sites that the formula lacks",
+       replaced(cif, "'V (O2 H)'", "'Fe O2 H'"),
+       {"  > The atom sites of x.cif hold V, which its _chemical_formula_sum does not name: no Z is taken from a "
+        "formula that does not describe them\n",
+        "  > No Z in x.cif, and its atoms give none with its formula: the density is not listed\n"},
+       {"Density (g/cm3)", "Z = 4 is taken"}},
+      {"the same with a Z",
+       replaced(cif, "'V (O2 H)'", "'Fe O2 H'\n_cell_formula_units_Z 4"),
+       {"  > The atom sites of x.cif hold V, which its _chemical_formula_sum does not name: the weight and density "
+        "are those of the formula\n",
+        "  >> Density (g/cm3)    =     4.303\n"},
+       {"No Z in"}},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
