@@ -779,6 +779,24 @@ void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std
   }
 }
 
+namespace {
+
+// The wavelength of an import file is that of its reflections: one given
+// before is replaced, as said, and the anode line that it took is no longer
+// the beam's.
+void take_import_wavelength(int unit, float& wavelength, float x) {
+  if (flag("WAVE") && wavelength > 0.0f && x != wavelength) {
+    const auto angstrom = [](float v) { return lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", v))) + " A"; };
+    between_blank_lines("  > The wavelength of the " + file_of(unit) + " file, " + angstrom(x) +
+                        ", is taken for its reflections: it replaces the " + angstrom(wavelength) + " given before");
+    cs::anode_known = false;
+    for (cs::Anode& a : cs::anode_table) a.selected = false;
+  }
+  wavelength = x;
+}
+
+}  // namespace
+
 void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
   trace(2, "GET_WAVELENGTH_FROM_CIF_FILE");
   for (std::string line; next_line(unit, line);) {
@@ -788,17 +806,14 @@ void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
     const std::vector<std::string> items = list_items(line);
     float x = 0.0f;
     if (items.size() >= 2 && calc_shell::read_real(items[1], x)) {
-      if (x > 0.01f) {
-        wavelength = x;
-        return;
-      }
+      if (x > 0.01f) return take_import_wavelength(unit, wavelength, x);
       continue;
     }
     // The item heads a loop: the wavelength is the first value of the first row.
     if (!next_line(unit, line)) stop_with(" ... Problem reading wavelength !!");
     if (starts_with(line, "_diffrn_radiation_wavelength_id") && !next_line(unit, line))
       stop_with(" ... Problem reading " + file_of(unit) + " file !!");
-    if (first_real(line, x)) wavelength = x;
+    if (first_real(line, x)) take_import_wavelength(unit, wavelength, x);
     else between_blank_lines(" ... Problem reading wavelength !!");
     return;
   }

@@ -731,6 +731,30 @@ TEST(IoRuns, WavelengthOfTheThetasAndTheFileWithoutOneAreNamed) {
   EXPECT_EQ(run_on("WAVE 0.75\n").find("lies within LOCK_wave_value"), std::string::npos);
 }
 
+// The wavelength of an import file read by FILE, that of its reflections,
+// replaces a typed one, as said, and the anode line of the typed one goes
+// with it: the absorption is that of the file's wavelength alone, where WAVE
+// 1.5406 was replaced by 0.71073 in silence and the absorption took the
+// cross sections of the Cu line (C 89.9 barns, mu 4.85 cm-1).
+TEST(IoRuns, TheWavelengthOfAnImportFileReplacesATypedOneAsSaid) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("data.cif") << "data_import\n_diffrn_radiation_wavelength 0.71073\n_cell_length_a 5.4321\n"
+                               "_cell_length_b 7.6543\n_cell_length_c 10.9876\n_cell_angle_alpha 90\n"
+                               "_cell_angle_beta 101.234\n_cell_angle_gamma 90\nloop_\n_refln_index_h\n_refln_index_k\n"
+                               "_refln_index_l\n_refln_F_squared_meas\n_refln_F_squared_sigma\n"
+                               "   1    0    0   100.00     1.00    1\n   0    1    1    50.00     2.00    1\n";
+  const std::string job = "FILE data.cif\nCHEM C6 H6\nZ 4\nABSORPTION\nWRITE_WAVE\n";
+  const auto absorption = [](const std::string& out) { return out.substr(out.find("Absorption coefficient")); };
+  const std::string typed = run_on("WAVE 1.5406\n" + job), alone = run_on(job);
+  EXPECT_NE(typed.find("  > The wavelength of the data.cif file, 0.71073 A, is taken for its reflections: it replaces "
+                       "the 1.54060 A given before\n"),
+            std::string::npos)
+      << typed;
+  EXPECT_EQ(alone.find("it replaces"), std::string::npos) << alone;
+  EXPECT_EQ(absorption(typed), absorption(alone));
+  EXPECT_NE(typed.find("    > WAVELENGTH (A):   0.71073\n"), std::string::npos) << typed;
+}
+
 }  // namespace
 
 // A CIF title given as "; ?" that no line closes is blank and hides none of the items after it:
