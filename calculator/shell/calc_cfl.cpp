@@ -667,9 +667,16 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     beam_keyword();
   } else if (is({"SPGR", "SG", "SPACE_GROUP"})) {
     if (!minimum(1, "0", "SPGR")) return;
-    cs::current_space_group_symbol = cs::cfl_arg_line.substr(0, std::min<std::size_t>(20, cs::cfl_arg_line.size()));
+    constexpr std::size_t symbol_width = 20;
+    cs::current_space_group_symbol = cs::cfl_arg_line.substr(0, std::min(symbol_width, cs::cfl_arg_line.size()));
     write_screen_and_log("");
     write_screen_and_log("  > SPACE GROUP : " + lsu::trim(cs::current_space_group_symbol));
+    // A longer symbol keeps the characters that the symbol holds, as said.
+    if (cs::cfl_arg_line.size() > symbol_width)
+      write_screen_and_log("  > The space-group symbol '" + cs::cfl_arg_line + "' has " +
+                           std::to_string(cs::cfl_arg_line.size()) + " characters, more than the " +
+                           std::to_string(symbol_width) + " that a symbol holds: it is read as '" +
+                           lsu::trim(cs::current_space_group_symbol) + "'");
     flag("SPGR") = true;
     flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = false;
     // The group's operators are the list from this line on, in a keyword

@@ -1089,6 +1089,34 @@ TEST(ShellRuns, HallSymbolsWithAChangeOfOrigin) {
   }
 }
 
+// A typed symbol longer than the 20 characters that the symbol holds is said
+// to be cut, with what is read, before the group of the cut symbol is said
+// to be erroneous, where it was cut in silence; one of 20 is read whole.
+TEST(ShellRuns, ASymbolLongerThanItsRoomIsSaidToBeCut) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    const char* symbol;
+    int status;        // 0 for a run that ends well
+    const char* said;  // empty: no word of a cut
+  } cases[] = {
+      {"-F 4vw 2vw 3 (x+1/8,y+1/8,z+1/8)", 1,
+       "  > The space-group symbol '-F 4VW 2VW 3 (X+1/8,Y+1/8,Z+1/8)' has 32 characters, more than the 20 that a "
+       "symbol holds: it is read as '-F 4VW 2VW 3 (X+1/8,'\n"},
+      {"-P 2ybc (x-1/4,y,z)", 0, ""},
+  };
+  for (const auto& c : cases) {
+    empty_folder();
+    std::ofstream("j.cfl") << "SPGR " << c.symbol << "\nSG_INFO\n";
+    EXPECT_EQ(run_tabulon("j.cfl") != 0, c.status != 0) << c.symbol;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    if (*c.said) {
+      EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+    } else {
+      EXPECT_EQ(screen.find("characters, more than the"), std::string::npos) << screen;
+    }
+  }
+}
+
 // The settings' browser, a script that writes each address it is given to
 // opened.txt, and a page of the settings named HOME.
 void browser_in_settings() {
