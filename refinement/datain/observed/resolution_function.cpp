@@ -13,6 +13,7 @@
 #include "latx_string_utilities.h"
 #include "resolution_file.h"
 #include "run_files.h"
+#include "run_messages.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 #include "work_arrays.h"
@@ -122,7 +123,11 @@ void List_Resolution_Function(int p) {
                                   "   Resolution type:", r.Kind));
   put(" => Resolution file: " + lsu::trim(run_files::Resolution_File_Name(p)));
   put(" => Title: " + lsu::trim(r.Irf_Title));
-  for (const std::string& note : r.Irf_Notes) put(note);
+  // what the reader passed over or sorted is said on the screen as well
+  for (const std::string& note : r.Irf_Notes) {
+    put(note);
+    run_messages::Put_Message(note);
+  }
   if (r.Irf_Lambda_Given)
     put(runtime_format::format_line("(a,2f10.5,a,f8.4)", " => Wavelengths:", r.Lambda[0], r.Lambda[1],
                                     "  Ratio:", r.Ratio));

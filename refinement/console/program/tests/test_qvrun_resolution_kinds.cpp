@@ -163,7 +163,10 @@ TEST(QvrunResolutionKinds, AConstantWavelengthValueInEitherFileGivesOnePattern) 
     Job in_file = nickel(), in_control = nickel(), half = nickel(), none = nickel();
     in_file.phases[0].uvw = {0, 0, 0}, in_file.phases[0].xy = {0, 0};
     half.phases[0].uvw = {0.002, -0.0035, 0.003}, half.phases[0].xy = {0.0075, 0.004};
-    cases.push_back({"the width row", title + row({0.004, -0.007, 0.006, 0.015, 0.008, 0}), with_file(in_file, 1),
+    // (a note after the row's values, which the reader passes over)
+    std::string noted = row({0.004, -0.007, 0.006, 0.015, 0.008, 0});
+    noted.insert(noted.size() - 1, "  ! U, V, W, X, Y, Z of the instrument");
+    cases.push_back({"the width row", title + noted, with_file(in_file, 1),
                      title + row({0, 0, 0, 0, 0, 0}), with_file(in_control, 1),
                      title + row({0.002, -0.0035, 0.003, 0.0075, 0.004, 0}), with_file(half, 1),
                      title + row({0.001, 0, 0.001, 0, 0, 0}), with_file(in_file, 1)});
@@ -189,7 +192,10 @@ TEST(QvrunResolutionKinds, AConstantWavelengthValueInEitherFileGivesOnePattern) 
   }
   {  // S_L and D_L of a type-8 table and of an ASYM line
     const Job j = nickel();
-    const std::string table = "Nickel table  ireso 8\n2\n  5.0 0.0 0.0 0.021 0.015\n 160.0 0.0 0.0 0.021 0.015\n";
+    // (the count with the note after it that the line fits write)
+    const std::string table = "Nickel table  ireso 8\n"
+                              "    2      ! <<== include number of points in the following list\n"
+                              "  5.0 0.0 0.0 0.021 0.015\n 160.0 0.0 0.0 0.021 0.015\n";
     const std::string bare = "Nickel table  ireso 8\n2\n  5.0 0.0 0.0 0.0 0.0\n 160.0 0.0 0.0 0.0 0.0\n";
     const auto asym = [&](int res, double s_l, double d_l) { return with_asymmetry(with_file(j, res, 160), s_l, d_l); };
     cases.push_back({"S_L, D_L of a table", table, asym(8, 0, 0), bare, asym(8, 0.021, 0.015),
