@@ -71,6 +71,11 @@ void List_Unused_Values(int p) {
       {cw && (r.Kind == 1 || r.Kind == 2 || r.Kind == 3) &&
            ((r.Irf_Uvw_Given && lorentzian(r.Uvw_Row)) || (r.Irf_Uvw2_Given && lorentzian(r.Uvw_Row2))),
        by({7}), "X, Y, Z of the width row, the Lorentzian width of profile 7 alone"},
+      {cw && r.Kind == -1 &&
+           ((r.Irf_Uvw_Given && lorentzian(r.Uvw_Row)) || (r.Irf_Uvw2_Given && lorentzian(r.Uvw_Row2))),
+       by({7}),
+       "the Lorentzian part HL of the width row's FWHM split by its Eta0, X, Y, of profile 7 alone (its Gaussian part "
+       "HG is taken)"},
       {cw && column(Irf_Lorentz), by({7}), "the Lorentzian column of the table or list (HL), of profile 7 alone"},
       {r.Irf_Asym_Given, cw, "ASYM (S_L, D_L)"},
       {cw && r.Irf_Asym_Given, by({7, 12}), "ASYM (S_L, D_L), the axial divergence of profiles 7 and 12 alone"},

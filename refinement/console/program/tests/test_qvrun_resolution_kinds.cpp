@@ -36,7 +36,8 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr double Degree = Pi / 180.0;
 
 // A line of the listing's final reflection list of a profile-7 phase of a
-// constant-wavelength or energy-dispersive pattern.
+// constant-wavelength or energy-dispersive pattern, or of a pseudo-Voigt
+// phase (profile 5: its FWHM, mixing and position alone).
 struct Cw_Reflection {
   int code = 0, h = 0, k = 0, l = 0;
   double hw = 0, position = 0, icalc = 0, hg = 0, hl = 0, eta = 0, d = 0;
@@ -44,16 +45,20 @@ struct Cw_Reflection {
 
 std::vector<Cw_Reflection> cw_reflections(const std::string& listing) {
   std::vector<Cw_Reflection> list;
-  const std::size_t at = listing.find("   No.  Code     H   K   L  Mult     Hw");
-  std::istringstream lines(listing.substr(std::min(at, listing.size())));
+  const std::size_t tch = listing.find("   No.  Code     H   K   L  Mult     Hw"),
+                    pv = listing.find("   No.  Code     H   K   L  Mult      Hw      ETA/M");
+  const bool voigt = tch == std::string::npos && pv != std::string::npos;
+  std::istringstream lines(listing.substr(std::min(voigt ? pv : tch, listing.size())));
   for (std::string line; std::getline(lines, line);) {
     if (line.find("Pattern#") != std::string::npos && !list.empty()) break;
     std::istringstream w(line);
     Cw_Reflection r;
     int number = 0, mult = 0;
     double iobs = 0, sigma = 0;
-    if (w >> number >> r.code >> r.h >> r.k >> r.l >> mult >> r.hw >> r.position >> r.icalc >> iobs >> sigma >> r.hg >>
-        r.hl >> r.eta >> r.d)
+    if (voigt ? static_cast<bool>(w >> number >> r.code >> r.h >> r.k >> r.l >> mult >> r.hw >> r.eta >> r.position >>
+                                  r.icalc)
+              : static_cast<bool>(w >> number >> r.code >> r.h >> r.k >> r.l >> mult >> r.hw >> r.position >> r.icalc >>
+                                  iobs >> sigma >> r.hg >> r.hl >> r.eta >> r.d))
       list.push_back(r);
   }
   return list;
@@ -265,19 +270,46 @@ TEST(QvrunResolutionKinds, AConstantWavelengthValueInEitherFileGivesOnePattern) 
   }
 }
 
+// The Gaussian and Lorentzian FWHM whose Thompson-Cox-Hastings FWHM and
+// mixing are h and eta, by bisection on HL / h and then on HG.
+std::pair<double, double> tch_parts(double h, double eta) {
+  double lo = 0.0, hi = 1.0;
+  for (int i = 0; i < 60; ++i) {
+    const double q = 0.5 * (lo + hi);
+    (1.36603 * q - 0.47719 * q * q + 0.11116 * q * q * q < eta ? lo : hi) = q;
+  }
+  const double hl = 0.5 * (lo + hi) * h;
+  lo = 0.0, hi = h;
+  for (int i = 0; i < 60; ++i) {
+    const double hg = 0.5 * (lo + hi);
+    (tch(hg, hl).first < h ? lo : hi) = hg;
+  }
+  return {0.5 * (lo + hi), hl};
+}
+
 // The values that only a resolution file gives, each against its formula:
 // at every listed reflection, the Gaussian and Lorentzian widths and the FWHM
 // that the Thompson-Cox-Hastings form gives of them, or, for the total-width
-// form (type -1), the FWHM and the mixing.
+// form (type -1), the FWHM and the mixing; a pseudo-Voigt phase (profile 5)
+// takes the Gaussian part of the total width of type -1, its Lorentzian part
+// listed as not used.
 TEST(QvrunResolutionKinds, AValueOnlyTheResolutionFileGivesFollowsItsFormula) {
   constexpr double U = 0.004, V = -0.007, W = 0.006, X = 0.015, Y = 0.008, Z = 0.02;
+  enum Form { Parts, Total, Gaussian_Part };
   struct Case {
     std::string what, irf;
     int res;
     std::function<std::pair<double, double>(double)> widths;  // HG and HL at 2theta (degrees)
-    bool total = false;                                        // H and eta of the total-width form
+    Form form = Parts;                                         // or H and eta of the total-width form
+    int npr = 7;
+    std::string note = {};                                     // a line of the listing
   };
   const auto t_of = [](double tt) { return std::tan(0.5 * tt * Degree); };
+  // H and eta of type -1
+  const auto total_width = [&](double tt) {
+    const double t = t_of(tt);
+    return std::pair{std::sqrt((U * t + V) * t + W), 0.3 + (0.002 + 1e-5 * tt) * tt};
+  };
   const std::vector<Case> cases = {
       {"Z of type 1", "instrument  ireso 1\n" + row({U, V, W, X, Y, Z}), 1,
        [&](double tt) {
@@ -291,12 +323,11 @@ TEST(QvrunResolutionKinds, AValueOnlyTheResolutionFileGivesFollowsItsFormula) {
        }},
       {"type 3", "instrument  ireso 3\n" + row({1e-6, 1e-5, 0.002, 1e-6, 2e-4, Z}), 3,
        [&](double tt) { return std::pair{std::sqrt((1e-6 * tt + 1e-5) * tt + 0.002), (1e-6 * tt + 2e-4) * tt + Z}; }},
-      {"type -1", "instrument  ireso -1\n" + row({U, V, W, 0.3, 0.002, 1e-5}), -1,
-       [&](double tt) {
-         const double t = t_of(tt);
-         return std::pair{std::sqrt((U * t + V) * t + W), 0.3 + (0.002 + 1e-5 * tt) * tt};
-       },
-       true},
+      {"type -1", "instrument  ireso -1\n" + row({U, V, W, 0.3, 0.002, 1e-5}), -1, total_width, Total},
+      {"type -1 with a pseudo-Voigt", "instrument  ireso -1\n" + row({U, V, W, 0.3, 0.002, 1e-5}), -1, total_width,
+       Gaussian_Part, 5,
+       " => Not used for this pattern: the Lorentzian part HL of the width row's FWHM split by its Eta0, X, Y, of "
+       "profile 7 alone (its Gaussian part HG is taken)\n"},
       {"a width table", "table  ireso 4\n2\n  5.0 0.10 0.02\n 160.0 0.40 0.08\n", 4,
        [](double tt) {
          const double u = (tt - 5.0) / 155.0;
@@ -313,17 +344,27 @@ TEST(QvrunResolutionKinds, AValueOnlyTheResolutionFileGivesFollowsItsFormula) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Job job = nickel();
-    job.phases[0].uvw = {0, 0, 0}, job.phases[0].xy = {0, 0};
+    job.phases[0].uvw = {0, 0, 0}, job.phases[0].xy = {0, 0}, job.phases[0].npr = c.npr;
     const Job_Run run = run_job("only", with_file(job, c.res), c.irf, Cw_Range);
     ASSERT_EQ(run.status, 0) << run.screen;
     ASSERT_GT(run.reflections.size(), 10u) << run.listing;
+    EXPECT_EQ(run.listing.find(" => Not used for this pattern: ") != std::string::npos, !c.note.empty()) << run.listing;
+    if (!c.note.empty()) {
+      EXPECT_NE(run.listing.find(c.note), std::string::npos);
+    }
     for (const Cw_Reflection& r : run.reflections) {
       SCOPED_TRACE("(" + std::to_string(r.h) + " " + std::to_string(r.k) + " " + std::to_string(r.l) + ") at " +
                    std::to_string(r.position));
       const auto [a, b] = c.widths(r.position);
-      if (c.total) {  // the file's H and eta, split into HG and HL and joined again by the profile
+      if (c.form == Total) {  // the file's H and eta, split into HG and HL and joined again by the profile
         EXPECT_NEAR(r.hw, a, 0.01 * a);
         EXPECT_NEAR(r.eta, b, 0.03);
+        continue;
+      }
+      if (c.form == Gaussian_Part) {  // (the split is an approximation of the inverse to 3%)
+        const double hg = tch_parts(a, b).first;
+        EXPECT_NEAR(r.hw, hg, 0.03 * hg);
+        EXPECT_LT(r.hw, 0.97 * a);
         continue;
       }
       const auto [h, eta] = tch(a, b);
