@@ -1835,8 +1835,9 @@ const std::string Distance_Lines = "  3.2 20.0";
 const std::string Valence_Lines = "  3.2 20.0 BVS\n  2 1 0.0\n  PB+2 S+6\n  O-2";
 
 // The values of the second control line of a phase and the species of its
-// atoms: the output files Jvi and Jdi ask for, and the values a nuclear phase
-// of a powder pattern does not use.
+// atoms: the output files Jvi and Jdi ask for, the values a nuclear phase of
+// a powder pattern does not use, and ions named without their charges, which
+// give no distances or valence sums, as the listing and the screen say.
 std::vector<Change> second_line_changes() {
   const auto jdi = [](const std::string& lines) { return joined(More_Line, {{"! Pr1", 1, Insert, lines}}); };
   Edits valences = jdi(Valence_Lines);
@@ -1863,6 +1864,16 @@ std::vector<Change> second_line_changes() {
        }},
       {"Spc_of_the_ion_of_an_atom", Kind::Xray, valences, {{"S ", 0, 11, "1"}}, file_holds_more("_1.dis", "Valence:    2.000")},
       {"Spc_of_an_atom_of_no_valence_sum", Kind::Xray, {}, {{"Pb ", 0, 11, "1"}}, not_used("Spc of atom Pb")},
+      {"names_of_the_ions_without_their_charges", Kind::Xray, valences,
+       {{"  PB+2", 0, Whole, "  PB S"}, {"  O-2", 0, Whole, "  O"}},
+       [](const Runs& r) {
+         const std::string line = " => Phase 1: distances and bond-valence sums not calculated (changed_1.dis): "
+                                  "The Atom Pb has not charge\n";
+         EXPECT_NE(r.changed.listing.find(line), std::string::npos) << r.changed.listing;
+         EXPECT_NE(r.changed.screen.find(line), std::string::npos) << r.changed.screen;
+         EXPECT_EQ(r.base.listing.find(" not calculated ("), std::string::npos);
+         EXPECT_NE(Scratch("changed_1.dis").find(" => PROGRAM NEXDIST finished in error!"), std::string::npos);
+       }},
       {"Hel_of_a_crystal_phase", Kind::Xray, More_Line, {{"!Jvi", 1, 3, "1"}}, not_used("Hel")},
       {"Sol_other_than_1", Kind::Xray, More_Line, {{"!Jvi", 1, 4, "2"}}, not_used("Sol")},
       {"Mom_of_a_crystal_phase", Kind::Xray, More_Line, {{"!Jvi", 1, 5, "2"}}, not_used("Mom")},
