@@ -2069,6 +2069,7 @@ std::vector<Change> refinement_control_changes() {
   const Edits start_scale{{"!  Scale", 1, 1, "0.0012"}};
   const Edits scale_and_bov{{"!  Scale", 2, 1, "11.00"}, {"!  Scale", 2, 3, "21.00"}};
   const Edits x_of_o1{{"O1 ", 1, 1, "11.00"}}, start_o1{{"O1 ", 0, 3, "-0.09400"}};
+  const Edits cell_a{{"!     a", 2, 1, "11.00000"}}, start_cell_a{{"!     a", 1, 1, "8.478000"}};
   const auto at_end = [](const std::string& lines) { return Edit{"!  Pref1", 2, Insert, lines}; };
   return {
       {"R_at_relaxation_of_an_atom_coordinate", Kind::Xray, {{"Pb ", 1, 1, "11.00"}}, {{"!NCY", 1, 3, "0.50"}},
@@ -2080,7 +2081,18 @@ std::vector<Change> refinement_control_changes() {
       {"R_pr_relaxation_of_the_scale", Kind::Xray, scale, {{"!NCY", 1, 5, "0.50"}},
        shift_scaled("Scale_ph1_pat1", 0.0012, 0.5), true, start_scale},
       {"R_gl_relaxation_of_the_zero", Kind::Xray, {{"!  Zero", 1, 2, "11.0"}}, {{"!NCY", 1, 6, "0.50"}},
-       shift_scaled("Zero_pat1", 0.05, 0.5), true, {{"!  Zero", 1, 1, "0.05000"}}},
+       both(shift_scaled("Zero_pat1", 0.05, 0.5),
+            listing_holds(" => for global parameters of the patterns (zero, displacement, wavelength, background): "
+                          " 0.50")),
+       true, {{"!  Zero", 1, 1, "0.05000"}}},
+      // the cell is relaxed with the profile parameters, not with the pattern's global ones
+      {"R_pr_relaxation_of_a_lattice_constant", Kind::Xray, cell_a, {{"!NCY", 1, 5, "0.50"}},
+       both(shift_scaled("Cell_A_ph1_pat1", 8.478, 0.5),
+            listing_holds(" => for halfwidth/strain/size parameters, lattice constants and propagation vectors: "
+                          " 0.50")),
+       true, start_cell_a},
+      {"R_gl_of_a_lattice_constant", Kind::Xray, cell_a, {{"!NCY", 1, 6, "0.50"}},
+       shift_scaled("Cell_A_ph1_pat1", 8.478, 1.0), true, start_cell_a},
       {"Eps_of_convergence", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "10"}}), {{"!NCY", 1, 2, "5.00"}},
        listing_holds("Convergence reached at this CYCLE"), true, start_scale},
       {"Ias_ordering_the_reflections_in_every_cycle", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "3"}}), {{"!Nph", 1, 3, "1"}},
