@@ -12,7 +12,8 @@
 // wavelength instrument has no part in an energy-dispersive pattern, nor a
 // Lorentzian width or axial divergence in a pseudo-Voigt (profile 5): the
 // listing says so and the pattern is the one without it. Broad energy-
-// dispersive peaks reach the range from below its first energy.
+// dispersive peaks reach the range from below its first energy and from
+// above its last.
 
 #include "qvrun_test_support.h"
 
@@ -521,26 +522,44 @@ TEST(QvrunResolutionKinds, AValueTheProfileDoesNotTakeIsSaidUnused) {
   }
 }
 
-// Peaks broad against the first energy (W 2: a Gaussian FWHM of 1.4 keV, Wdt
-// times it 11 keV at 20 keV) reach the range from every lower energy: each is
-// generated, the pattern being at its points the one of a range wider at
-// both ends.
-TEST(QvrunResolutionKinds, BroadEnergyPeaksReachTheRangeFromBelowIt) {
+// Broad peaks reach the range from beyond either end: against the first
+// energy (W 2: a Gaussian FWHM of 1.4 keV, Wdt times it 11 keV at 20 keV)
+// from every lower energy, and against the last (U 0.01: a FWHM of a tenth
+// of the energy, Wdt times it 0.8 E) from up to five times the last energy.
+// Each is generated, the pattern being at its points the one of a range
+// wider at that end.
+TEST(QvrunResolutionKinds, BroadEnergyPeaksReachTheRangeFromBeyondIt) {
+  struct Case {
+    std::string what, uvw, wide_range;
+    std::size_t offset, wide_points;  // of the first point of the range in the wider one
+  };
+  const std::vector<Case> cases = {
+      {"from below", "   0.000010   0.000000   2.000000", "    16.0000   0.040000    64.0000", 100, 1201},
+      {"from above", "   0.010000   0.000000   0.000000", "    20.0000   0.040000   130.0000", 0, 2751},
+  };
   const suite_testing::in_scratch_dir here;
-  const std::string pcr = edx_control(5, 0, 0, 0, 0, 2.0, 0);
-  const Job_Run range = run_job("broad", pcr, "", Edx_Range);
-  ASSERT_EQ(range.status, 0) << range.screen;
-  std::string wide = pcr;
-  const std::string line = "    20.0000   0.040000    60.0000";
-  wide.replace(wide.find(line), line.size(), "    16.0000   0.040000    64.0000");
-  const Job_Run wider = run_job("broad", wide, "", "   16.0 0.04 64.0\n");
-  ASSERT_EQ(wider.status, 0) << wider.screen;
-  ASSERT_EQ(range.points.size(), 1001u);
-  ASSERT_EQ(wider.points.size(), 1201u);
-  EXPECT_GT(largest_value(range), 200.0);
-  for (std::size_t i = 0; i < range.points.size(); ++i)
-    ASSERT_NEAR(range.points[i].ycal, wider.points[i + 100].ycal, 0.011 + 2e-5 * range.points[i].ycal)
-        << range.points[i].x;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string pcr = edx_control(5, 0, 0, 0, 0, 2.0, 0);
+    const std::string widths = "   0.000010   0.000000   2.000000";
+    pcr.replace(pcr.find(widths), widths.size(), c.uvw);
+    const Job_Run range = run_job("broad", pcr, "", Edx_Range);
+    ASSERT_EQ(range.status, 0) << range.screen;
+    std::string wide = pcr;
+    const std::string line = "    20.0000   0.040000    60.0000";
+    wide.replace(wide.find(line), line.size(), c.wide_range);
+    std::istringstream bounds(c.wide_range);
+    double first = 0, step = 0, last = 0;
+    bounds >> first >> step >> last;
+    const Job_Run wider = run_job("broad", wide, "", "   " + Fixed(first, 1, 6) + " 0.04 " + Fixed(last, 1, 6) + "\n");
+    ASSERT_EQ(wider.status, 0) << wider.screen;
+    ASSERT_EQ(range.points.size(), 1001u);
+    ASSERT_EQ(wider.points.size(), c.wide_points);
+    EXPECT_GT(largest_value(range), 200.0);
+    for (std::size_t i = 0; i < range.points.size(); ++i)
+      ASSERT_NEAR(range.points[i].ycal, wider.points[i + c.offset].ycal, 0.011 + 2e-5 * range.points[i].ycal)
+          << range.points[i].x;
+  }
 }
 
 }  // namespace
