@@ -380,8 +380,8 @@ struct Change {
   Edits change;      // the value changed
   Check check;
   bool refined = false;  // a refinement of a pattern simulated from the scene, not a calculation
-  Edits start;           // of the refinements alone: where they start from the simulated model
-  std::vector<std::pair<std::string, std::string>> files;  // further input files, by name and content
+  Edits start = {};      // of the refinements alone: where they start from the simulated model
+  std::vector<std::pair<std::string, std::string>> files = {};  // further input files, by name and content
 };
 
 std::ostream& operator<<(std::ostream& out, const Change& c) { return out << c.name; }
@@ -621,20 +621,9 @@ Check file_holds(const std::string& name, const std::string& text) {
     ASSERT_NE(r.changed.files.find("changed" + name + " "), std::string::npos) << r.changed.files;
     const std::string written = Scratch("changed" + name);
     EXPECT_NE(written.find(text), std::string::npos) << text << "\n" << written;
-    if (r.base.files.find("base" + name + " ") != std::string::npos)
+    if (r.base.files.find("base" + name + " ") != std::string::npos) {
       EXPECT_EQ(Scratch("base" + name).find(text), std::string::npos) << "said of the base run's file";
-  };
-}
-
-// The listing of the changed run holds the text more often than that of the base run.
-Check listing_holds_more(const std::string& text) {
-  return [=](const Runs& r) {
-    const auto count = [&text](const std::string& listing) {
-      std::size_t n = 0;
-      for (auto at = listing.find(text); at != std::string::npos; at = listing.find(text, at + 1)) ++n;
-      return n;
-    };
-    EXPECT_GT(count(r.changed.listing), count(r.base.listing)) << text;
+    }
   };
 }
 
@@ -2157,7 +2146,7 @@ std::vector<Change> output_flag_changes() {
       {"Ls2_corrected_data", Kind::Xray, {}, flag(5, "1"), listing_holds(" Pattern from ")},
       {"Ls3_merged_list_of_one_phase", Kind::Xray, {}, flag(6, "1"), not_used("Ls3")},
       {"Prf_packed_profile_file", Kind::Xray, {}, flag(7, "1"),
-       [](const Runs& r) { EXPECT_EQ(Scratch("changed.prf").find('\t'), std::string::npos); }},
+       [](const Runs&) { EXPECT_EQ(Scratch("changed.prf").find('\t'), std::string::npos); }},
       {"Prf_wave_file", Kind::Xray, {}, flag(7, "2"), file_holds(".prf", "IGOR")},
       {"Prf_columns_with_phases", Kind::Xray, {}, flag(7, "-3"), file_holds(".prf", "\tBragg\t")},
       {"Prf_plot_files", Kind::Xray, {}, flag(7, "4"), both(files_hold("changed.pl1"), files_hold("changed.pl2"))},
