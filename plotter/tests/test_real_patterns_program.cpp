@@ -86,7 +86,7 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/two_banks_fxye.gda", isis, "two_banks_fxye.gda 1 isis"},  // the first bank is exported
       {data + "/two_banks_fxye.gda", gsas_tof, "two_banks_fxye.gda 1 pattern"},  // bank 1, as GSASTOF reads
       {data + "/reduced_tof.gsa", gsas_tof, "reduced_tof.gsa 1 pattern"},
-      {data + "/single_bank2.gsa", gsas_tof, "single_bank2.gsa 1 pattern"},  // its one bank, numbered 2
+      {data + "/single_bank2.gsa", gsas_tof, "single_bank2.gsa 1 pattern", true},  // its one bank, numbered 2
       {data + "/single_bank2.gsa", isis, "single_bank2.gsa 1 isis"},
       {data + "/BT86_.UXD", 0, "BT86_.UXD 1 pattern"},
       {data + "/empyrean.xrdml", 0, "empyrean.xrdml 1 pattern"},
