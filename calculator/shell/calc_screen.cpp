@@ -651,7 +651,7 @@ void init_global_defaults() {
   cs::current_formula = {};
   cs::nb_atoms = 0;
   cs::current_atoms.fill({});
-  cs::nb_hkl = cs::nb_sf_hkl = 0;
+  cs::nb_hkl = cs::nb_sf_hkl = cs::nb_sf_hkl_listed = 0;
   cs::current_qvec = {};
   cs::supercell_multipliers = {1, 1, 1};
   cs::supercell_pcr = false;
