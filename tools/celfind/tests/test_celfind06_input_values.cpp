@@ -202,6 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [](job& j) { j.systems = "0 0 0 1 0 0", j.volmin = 174.7, j.volmax = 300.0; },
                    {.system = "Orthorh."}},
         value_case{"WAVE", [](job& j) { j.wave = 1.6; }, {}},
+        value_case{"BEMIN without the monoclinic system", [](job& j) { j.bemin = 95.0; },
+                   {.listed = " => BEMIN, BEMAX: not used, the monoclinic system is not searched"}},
+        value_case{"POIMOL without density", [](job& j) { j.poimol = 250.0; },
+                   {.listed = " => POIMOL, DENS, DELDEN: not used, the volumes are scanned without density: "
+                              "their product is not above 1e-4"}},
         // The density of two formula units of 250 g/mol in 175 A3 is 4.745 g/cm3.
         value_case{"density admits the cell", [](job& j) { j.poimol = 250.0, j.dens = 4.7, j.delden = 0.2; },
                    {.listed = "MOLECULAR WEIGHT = 250.0000"}},
