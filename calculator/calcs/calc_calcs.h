@@ -267,8 +267,9 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
 
 // ------------------------------------------------------ atom translation
 
-// Brings each coordinate into [0, 1] by whole cell shifts (0 and 1 stay).
-void reduce_coord_to_cell(vec3<float>& x);
+// Brings each coordinate into [0, 1) as written with the given decimals: whole
+// cells off, and a value that rounds to 1 there taken as 0.
+void reduce_coord_to_cell(vec3<float>& x, int decimals);
 // x' = t + s x for every atom (TRANSLATION t1 t2 t3 [s]).
 void transl_coord();
 // Brings every atom into the unit cell and lists the atoms.

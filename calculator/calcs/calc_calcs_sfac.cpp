@@ -40,6 +40,16 @@ using text::i;
 float sind(float x) { return std::sin(x * pi_sp / 180.0f); }
 float cosd(float x) { return std::cos(x * pi_sp / 180.0f); }
 
+// The phase of a + ib in degrees, in (-180, 180]. atan2 gives -0 and -180 for
+// an imaginary part of -0, and a vanishing negative one (the rounding of a
+// part that is 0) gives an angle within half the last written decimal below
+// 0: each is the angle 0 or 180 it stands for.
+float phase_degrees(float a, float b) {
+  const float phase = std::atan2(b, a) * 180.0f / pi_sp;
+  if (phase <= -180.0f) return 180.0f;
+  return phase <= 0.0f && phase > -0.5e-5f ? 0.0f : phase;
+}
+
 // The library atom list of the current atoms; occupancies scaled by the site
 // multiplicity over the general one.
 void build_library_atoms(latx_atoms::Atom_List_Type& atoms) {
@@ -177,7 +187,7 @@ void structure_factor_stage(float s_min, float s_max, int max_reflections) {
     out.f = std::sqrt(f2);
     out.a = F.real();
     out.b = F.imag();
-    out.phase = std::atan2(out.b, out.a) * 180.0f / pi_sp;
+    out.phase = phase_degrees(out.a, out.b);
     if (two_theta_range) {
       const float x = lambda * r.s;
       float tt = x * x < 1.0f ? 2.0f * std::atan(x / std::sqrt(1.0f - x * x)) * 180.0f / pi_sp : 180.0f;
@@ -239,16 +249,21 @@ void calcul_SFAC_hkl() {
   if (wave) sh::write_screen_and_log("     . Wavelength : " + f(lambda, 10, 5));
   latx_atoms::Atom_List_Type atoms;
   build_library_atoms(atoms);
-  for (int n = 1; n <= cs::nb_sf_hkl; ++n) {
+  // The reflections added since the last listing (each SF_HKL line of a file
+  // run line by line its own), or the whole list when none was added.
+  const int first = cs::nb_sf_hkl_listed < cs::nb_sf_hkl ? cs::nb_sf_hkl_listed + 1 : 1;
+  for (int n = first; n <= cs::nb_sf_hkl; ++n) {
     const vec3<float>& given = cs::hkl_list(n);
     const vec3<int> h{int(given[0]), int(given[1]), int(given[2])};
     const vec3<float> hr{float(h[0]), float(h[1]), float(h[2])};
     if (lru::hkl_absentr(hr, sg)) {
       framed(" Reflection (" + i(h[0], 3) + i(h[1], 3) + i(h[2], 3) + ") is absent in the current space group !");
+      cs::nb_sf_hkl_listed = n;
       continue;
     }
     if (h[0] == 0 && h[1] == 0 && h[2] == 0) {
       framed(" Reflection (  0  0  0) has no Bragg angle: it is skipped !");
+      cs::nb_sf_hkl_listed = n;
       continue;
     }
     float q = 0.0f, d = 0.0f, s = 0.0f;
@@ -274,7 +289,7 @@ void calcul_SFAC_hkl() {
       if (!lsf::sf_error) lsf::Calc_Structure_Factors(atoms, sg, band);
     }
     if (structure_factors_failed()) return;
-    if (n == 1) {
+    if (n == first) {
       sh::write_screen_and_log("");
       sh::write_screen_and_log(
           wave ? "           H   K   L   Mult      2Theta     SinTh/Lda         dspc         |Fc|"
@@ -307,6 +322,7 @@ void calcul_SFAC_hkl() {
     // A reflection the band misses is named, not passed over in silence.
     if (!listed)
       framed(" Reflection (" + i(h[0], 3) + i(h[1], 3) + i(h[2], 3) + ") : no structure factor could be computed !");
+    cs::nb_sf_hkl_listed = n;
   }
   sh::write_screen_and_log("");
 }

@@ -26,12 +26,15 @@ std::string right6(std::string_view text) {
 
 }  // namespace
 
-void reduce_coord_to_cell(vec3<float>& x) {
-  // Whole cell shifts until the value lies in [0, 1]; 0 and 1 stay as they are.
+void reduce_coord_to_cell(vec3<float>& x, int decimals) {
+  // Whole cells off, into [0, 1). A value that rounds to 1 at the decimals it
+  // is written with stands for the 0 of the next cell, so that equivalent
+  // positions (-1, 1, 2; -1e-7 and 0) are written alike, and no -0 is written.
+  const std::string one = f(1.0f, decimals + 3, decimals);
   for (float& c : x) {
     if (!std::isfinite(c)) continue;
-    if (c < 0.0f) c += std::ceil(-c);
-    else if (c > 1.0f) c -= std::ceil(c - 1.0f);
+    c -= std::floor(c);
+    if (c >= 1.0f || f(c, decimals + 3, decimals) == one) c = 0.0f;
   }
 }
 
@@ -65,7 +68,7 @@ void inside_unit_cell() {
   sh::write_screen_and_log("");
   for (int n = 1; n <= cs::nb_atoms; ++n) {
     cs::Atom_Entry& a = cs::current_atoms(n);
-    reduce_coord_to_cell(a.x);
+    reduce_coord_to_cell(a.x, 6);
     sh::write_screen_and_log(lsu::trim("  ATOM " + right6(a.label) + right6(a.type) + " " + f(a.x[0], 9, 6) + " " +
                                        f(a.x[1], 9, 6) + " " + f(a.x[2], 9, 6)));
   }

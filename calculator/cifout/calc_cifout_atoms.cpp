@@ -130,11 +130,13 @@ void write_atoms_list() {
       if (control_file && filled(i)) a.occ = factor.chemical[static_cast<std::size_t>(i - 1)];
       else if (control_file) a.occ = mult > 0 ? scale * a.atom_occ_file * float(g.Multiplicity / mult) : 0.0f;
       else a.atom_occ_file = float(mult) * a.occ / float(g.Multiplicity);
-      say(rf::format_line("(3X,I3,3X,A4,5X,A4,2X,6F10.5,3X,I4)", i, label, type, a.x[0], a.x[1], a.x[2], a.biso,
-                          a.atom_occ_file, a.occ, mult) +
+      // A value that fills its column is kept apart from the one before it.
+      say(rf::format_line_apart("(3X,I3,3X,A4,5X,A4,2X,6F10.5,3X,I4)", i, label, type, a.x[0], a.x[1], a.x[2], a.biso,
+                                a.atom_occ_file, a.occ, mult) +
           in_angstrom(a));
     } else {
-      say(rf::format_line("(3X,A4,5X,A4,2X,5F10.5)", label, type, a.x[0], a.x[1], a.x[2], a.biso, a.occ) + in_angstrom(a));
+      say(rf::format_line_apart("(3X,A4,5X,A4,2X,5F10.5)", label, type, a.x[0], a.x[1], a.x[2], a.biso, a.occ) +
+          in_angstrom(a));
     }
     if (write_ADP_details) say(""), say("");
   }

@@ -356,19 +356,26 @@ void embed_SHELXL_files(const std::string& separator) {
   out(separator);
 }
 
-// The value of an item of the archive as CIF reads it, quotes dropped: after
-// the item name, on the next line when the name stands alone, or the lines of
-// a text field between two ";" lines, joined by blanks.
-std::string item_value(const std::vector<std::string>& lines, std::size_t i, std::string_view item) {
+// The value of an item as CIF reads it, and whether it is the unknown "?" or
+// the inapplicable "."; a "?" quoted or in a text field is a text as any other.
+struct Item_Value {
+  std::string text;
+  bool null = false;
+};
+
+// The value of an item of the archive, quotes dropped: after the item name, on
+// the next line when the name stands alone, or the lines of a text field
+// between two ";" lines, joined by blanks.
+Item_Value item_value(const std::vector<std::string>& lines, std::size_t i, std::string_view item) {
   const std::string& line = lines[i];
   std::string v = lsu::trim(lsu::adjustl(line.substr(std::min(line.find(item) + item.size(), line.size()))));
   if (v.empty() && i + 1 < lines.size() && lines[i + 1].starts_with(";")) {
     std::string text = lines[i + 1].substr(1);
     for (std::size_t k = i + 2; k < lines.size() && !lines[k].starts_with(";"); ++k) text += " " + lines[k];
-    return lsu::trim(lsu::adjustl(text));
+    return {lsu::trim(lsu::adjustl(text))};
   }
   if (v.empty() && i + 1 < lines.size() && value_line(lines[i + 1])) v = lsu::trim(lsu::adjustl(lines[i + 1]));
-  return unquoted_CIF_text(v);
+  return {unquoted_CIF_text(v), v == "?" || v == "."};
 }
 
 // A text as one CIF value: between apostrophes, or quotation marks, when
@@ -386,20 +393,19 @@ std::vector<std::string> CIF_value_lines(const std::string& text) {
 
 // A formula item rewritten as one value; the lines of the archive's value
 // that follow the item line (a value on the next line, a text field) are dropped.
-void rewrite_formula_item(Archive_Lines& in, const std::string& line, std::string_view item, const std::string& value) {
-  // An unknown formula stays unknown: quoted, "?" would be a text.
-  const bool unknown = value == "?" || value == ".";
-  const std::vector<std::string> written = unknown ? std::vector<std::string>{value} : CIF_value_lines(value);
+void rewrite_formula_item(Archive_Lines& in, const std::string& line, std::string_view item, const Item_Value& value) {
+  // An unknown formula stays unknown, a text "?" a text.
+  const std::vector<std::string> written = value.null ? std::vector<std::string>{value.text} : CIF_value_lines(value.text);
   out(lsu::fit_width(item, 40) + written[0]);
   for (std::size_t k = 1; k < written.size(); ++k) out(written[k]);
   drop_value(in, line, item);
 }
 
 // Whether the archive gives the item whose line was read last a value of its
-// own, anything but the unknown "?" or the inapplicable ".".
+// own: a text, not the unknown "?" or the inapplicable "." written bare.
 bool value_given(const Archive_Lines& in, std::string_view item) {
-  const std::string v = item_value(in.lines, in.next - 1, item);
-  return !v.empty() && v != "?" && v != ".";
+  const Item_Value v = item_value(in.lines, in.next - 1, item);
+  return !v.text.empty() && !v.null;
 }
 
 // The item whose line was read last copied as the archive gives it, with its
@@ -477,7 +483,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
     return false;
   };
   const bool symop_loop_present = any("_space_group_symop_operation_xyz") || any("_symmetry_equiv_pos_as_xyz");
-  std::string moiety_text, sum_text;
+  Item_Value moiety_text, sum_text;
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (gives_item(lines[i], "_chemical_formula_moiety")) {
       moiety_text = item_value(lines, i, "_chemical_formula_moiety");
@@ -485,7 +491,8 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
     }
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (gives_item(lines[i], "_chemical_formula_sum")) {
-      sum_text = calc_cifout::CIF_formula_sum(item_value(lines, i, "_chemical_formula_sum"));
+      sum_text = item_value(lines, i, "_chemical_formula_sum");
+      if (!sum_text.null) sum_text.text = calc_cifout::CIF_formula_sum(sum_text.text);
       break;
     }
   bool hydrogen_present = false;
@@ -553,8 +560,10 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       for (char& c : folder)
         if (c == '/') c = '\\';
       calc_shell::get_job_from_folder_name(folder, structure_name);
-      const std::size_t u = folder.rfind('_');
-      const std::string experiment_date = u == std::string::npos ? "" : folder.substr(u + 1);
+      // The date is that of the folder's own name, after its last "_".
+      const std::string own_name = folder.substr(folder.rfind('\\') + 1);
+      const std::size_t u = own_name.rfind('_');
+      const std::string experiment_date = u == std::string::npos ? "" : own_name.substr(u + 1);
       out(separator);
       out(boxed("#  CIF file completed and formatted by TABULON (" + lsu::trim(st::identity.version) + ")"));
       if (!experiment_date.empty()) out(boxed("#  Date of diffraction experiment : " + experiment_date));

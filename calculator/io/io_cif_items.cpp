@@ -191,6 +191,28 @@ float formula_units_of_atoms(std::vector<std::string>& missing) {
   return common && z >= 0.99f && std::fabs(z - std::round(z)) < 0.02f ? std::round(z) : 0.0f;
 }
 
+// The species of the atom sites that the current formula does not name, each
+// once, as the sites give them.
+std::vector<std::string> site_species_not_in_formula() {
+  const cs::Formula_Record& f = cs::current_formula;
+  std::vector<std::string> unnamed;
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const std::string key = element_key(cs::current_atoms(i).type);
+    bool named = key.empty();
+    for (int j = 1; j <= f.formula_n_elements && !named; ++j) named = lsu::u_case(lsu::trim(f.formula_element(j))) == key;
+    const std::string species = lsu::trim(remove_ion_charge(cs::current_atoms(i).type));
+    if (!named && std::find(unnamed.begin(), unnamed.end(), species) == unnamed.end()) unnamed.push_back(species);
+  }
+  return unnamed;
+}
+
+// The words of a list, one blank apart.
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
 }  // namespace
 
 // ------------------------------------------------------- item lookup
@@ -440,15 +462,21 @@ void read_experiment_items(int unit, std::string_view file_name) {
     const bool z_known = z_given || flag("ZUNIT");
     if (!f.empty() && f[0] != '?' && decode_formula(f)) {
       chem_formula = f.substr(0, 64);
+      // A formula that does not name a species of the sites does not describe
+      // them: no Z is taken from the two, and a Z given keeps the formula's
+      // density, said to be that of the formula.
+      const std::vector<std::string> unnamed = site_species_not_in_formula();
+      if (!unnamed.empty())
+        write_screen_and_log("  > The atom sites of " + lsu::trim(file_name) + " hold " + joined(unnamed) +
+                             ", which its _chemical_formula_sum does not name: " +
+                             (z_known ? "the weight and density are those of the formula"
+                                      : "no Z is taken from a formula that does not describe them"));
       std::vector<std::string> missing;
-      if (const float z = formula_units_of_atoms(missing); !z_known && z > 0.0f) {
-        if (!missing.empty()) {
-          std::string species;
-          for (const std::string& m : missing) species += (species.empty() ? "" : " ") + m;
-          write_screen_and_log("  > The atom sites of " + lsu::trim(file_name) + " hold no " + species +
+      if (const float z = unnamed.empty() ? formula_units_of_atoms(missing) : 0.0f; !z_known && z > 0.0f) {
+        if (!missing.empty())
+          write_screen_and_log("  > The atom sites of " + lsu::trim(file_name) + " hold no " + joined(missing) +
                                " of its _chemical_formula_sum: Z = " + std::to_string(int(z)) +
                                " is taken from the species that the two have in common");
-        }
         cs::current_z_unit = z;
         cs::z_unit_integer = int(z);
         cs::z_unit_from_structure_file = true;
@@ -751,6 +779,24 @@ void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std
   }
 }
 
+namespace {
+
+// The wavelength of an import file is that of its reflections: one given
+// before is replaced, as said, and the anode line that it took is no longer
+// the beam's.
+void take_import_wavelength(int unit, float& wavelength, float x) {
+  if (flag("WAVE") && wavelength > 0.0f && x != wavelength) {
+    const auto angstrom = [](float v) { return lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", v))) + " A"; };
+    between_blank_lines("  > The wavelength of the " + file_of(unit) + " file, " + angstrom(x) +
+                        ", is taken for its reflections: it replaces the " + angstrom(wavelength) + " given before");
+    cs::anode_known = false;
+    for (cs::Anode& a : cs::anode_table) a.selected = false;
+  }
+  wavelength = x;
+}
+
+}  // namespace
+
 void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
   trace(2, "GET_WAVELENGTH_FROM_CIF_FILE");
   for (std::string line; next_line(unit, line);) {
@@ -760,17 +806,14 @@ void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
     const std::vector<std::string> items = list_items(line);
     float x = 0.0f;
     if (items.size() >= 2 && calc_shell::read_real(items[1], x)) {
-      if (x > 0.01f) {
-        wavelength = x;
-        return;
-      }
+      if (x > 0.01f) return take_import_wavelength(unit, wavelength, x);
       continue;
     }
     // The item heads a loop: the wavelength is the first value of the first row.
     if (!next_line(unit, line)) stop_with(" ... Problem reading wavelength !!");
     if (starts_with(line, "_diffrn_radiation_wavelength_id") && !next_line(unit, line))
       stop_with(" ... Problem reading " + file_of(unit) + " file !!");
-    if (first_real(line, x)) wavelength = x;
+    if (first_real(line, x)) take_import_wavelength(unit, wavelength, x);
     else between_blank_lines(" ... Problem reading wavelength !!");
     return;
   }

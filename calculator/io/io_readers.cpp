@@ -741,8 +741,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   }
   if (lsf::err_strfiles) natoms = 0;
   atoms.natoms = natoms;
-  // Atoms without a space group are no structure: the file is refused rather
-  // than taken for atoms of P 1.
+  // Atoms without a space group are read on, with the cell; why the file
+  // gives no group is said, and what needs one says that it is not known.
   if (natoms > 0 && cs::current_space_group.Multiplicity <= 0) {
     latx_crystal_metrics::Cell_Type c;
     sym::Space_Group_Type g;
@@ -753,8 +753,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
         lsf::err_strfiles ? lsu::trim(lsu::adjustl(library_message())) : "no symbol or operators give a group";
     write_screen_and_log("");
     write_screen_and_log("  > No space group in " + lsu::trim(file_name) + ": " + why);
-    write_screen_and_log(" > Program will be stopped");
-    calc_shell::stop_program(1);
+    write_screen_and_log("  > The atoms of " + lsu::trim(file_name) +
+                         " are read without a space group: what needs one says that it is not known");
   }
   if (natoms == 0) {
     cs::nb_atoms = 0;
@@ -1050,32 +1050,46 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
         stop_on_atom(i, u_words[k], u_names[k], "it is the size of a B of 100 A2 or more");
     if (!std::isfinite(atoms.atoms(i).u_eq)) stop_on_atom(i, 99, "", "its Ueq is beyond the range of a real");
   }
+  // A Uiso of -0.5 to -5 that the reading leaves as it stands is a riding
+  // code with no atom to ride on: no U of the atom, whose B is then 1.
+  const auto rides_on_none = [&](int i) {
+    const float u = atoms.atoms(i).u_eq;
+    return !is_anisotropic(cs::current_atoms(i)) && u <= -0.5f && u >= -5.0f;
+  };
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const float ueq = atoms.atoms(i).u_eq;
     float b = eight_pi2 * ueq;
     // The structure files write B in eight columns of five decimals: a Uiso
-    // of a B of 100 A2 or more is no displacement of an atom (a negative U
-    // is a riding atom's factor).
-    if (!is_anisotropic(cs::current_atoms(i)) && !(b < 100.0f)) {
+    // of a B of 100 A2 or more, or of -10 A2 or less, is no displacement of
+    // an atom (a riding code is a factor of another atom's U).
+    if (!is_anisotropic(cs::current_atoms(i)) && !rides_on_none(i) && !(b > -10.0f && b < 100.0f)) {
       write_screen_and_log("");
       write_screen_and_log(" > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) + ": its U, " +
-                           lsu::trim(lsu::adjustl(rf::format_line("(G14.6)", ueq))) + " A2, is a B of 100 A2 or more");
+                           lsu::trim(lsu::adjustl(rf::format_line("(G14.6)", ueq))) + " A2, is a B of " +
+                           (b > 0.0f ? "100 A2 or more" : "-10 A2 or less"));
       write_screen_and_log(" > Program will be stopped");
       calc_shell::stop_program(1);
     }
-    // A negative Uiso of an atom that rides on no other is the file's value:
-    // its B is kept, and said, not replaced by another.
-    if (!is_anisotropic(cs::current_atoms(i)) && b < 0.0f)
-      write_screen_and_log(" > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) +
-                           ": its Uiso, " + lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", ueq))) +
-                           " A2, is negative: its B, 8 pi^2 U = " +
+    const std::string atom = " > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) +
+                             ": its Uiso, " + lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", ueq)));
+    if (rides_on_none(i)) {
+      b = 1.0f;
+      write_screen_and_log(atom + ", is a riding code (a multiple of the Ueq of the nearest atom before it that is " +
+                           "not hydrogen), and no such atom with a Ueq above 0 comes before it: its B is taken as " +
+                           lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", b))) + " A2");
+    } else if (!is_anisotropic(cs::current_atoms(i)) && b < 0.0f) {
+      // A negative Uiso of an atom that rides on no other is the file's
+      // value: its B is kept, and said, not replaced by another.
+      write_screen_and_log(atom + " A2, is negative: its B, 8 pi^2 U = " +
                            lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", b))) + " A2, is kept as the file gives it");
+    }
     if (!is_anisotropic(cs::current_atoms(i))) cs::current_atoms(i).biso = b;
   }
   write_screen_and_log("");
-  // The Ueq listed is the file's.
+  // The Ueq listed is the file's; that of a riding code with no atom to ride
+  // on is the one of the B taken.
   const auto ueq_of = [&](int i) {
-    return cs::nb_atoms == atoms.natoms ? atoms.atoms(i).u_eq : cs::current_atoms(i).biso / eight_pi2;
+    return cs::nb_atoms == atoms.natoms && !rides_on_none(i) ? atoms.atoms(i).u_eq : cs::current_atoms(i).biso / eight_pi2;
   };
   if (listing) {
     // Number, label, species, x, y, z, site occupation factor, Ueq,
@@ -1085,9 +1099,9 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
       const std::array<float, 6> u = is_anisotropic(e) ? e.u_ij : std::array<float, 6>{};
       write_screen_and_log("  " + rf::format_line("(I3)", i) + " " + lsu::fit_width(e.label, 4) + " " +
                            lsu::fit_width(e.type, 4) +
-                           rf::format_line("(5F10.5,I4,F10.5,6F10.5)", e.x[0], e.x[1], e.x[2], e.atom_occ_file,
-                                           ueq_of(i), atom_extra(i).mult, e.occ, u[0], u[1], u[2], u[3], u[4],
-                                           u[5]));
+                           rf::format_line_apart("(5F10.5,I4,F10.5,6F10.5)", e.x[0], e.x[1], e.x[2],
+                                                 e.atom_occ_file, ueq_of(i), atom_extra(i).mult, e.occ, u[0], u[1],
+                                                 u[2], u[3], u[4], u[5]));
     }
   }
 

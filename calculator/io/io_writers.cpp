@@ -403,9 +403,9 @@ void create_TIDY_file(std::string_view input_name, std::string_view input_type) 
       << rf::format_line("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n\n";
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
-    // Into the cell by the rule of INSIDE.
+    // Into [0, 1) as its fields write it, by the rule of INSIDE.
     cs::vec3<float> x = a.x;
-    calc_calcs::reduce_coord_to_cell(x);
+    calc_calcs::reduce_coord_to_cell(x, 5);
     out << lsu::fit_width(labels[std::size_t(i - 1)], 4)
         << rf::format_line("(4F10.5)", x[0], x[1], x[2], site_occupation_factor(i)) << "\n";
   }

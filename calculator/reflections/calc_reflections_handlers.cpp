@@ -22,8 +22,11 @@ void take_up_file(std::string_view run_word) {
 
 void batch_reflection_file() {
   if (!flag("FILE")) return;
-  take_up_file(cs::shell_count > 0 ? "shell" : "sort");
+  // The file's SORT requests, then its SHELL requests on the order they left;
+  // a file of SHELL requests alone is read by them.
+  take_up_file(cs::sort_count == 0 && cs::shell_count > 0 ? "shell" : "sort");
   if (!cs::hkl_file.read_done) return;
+  if (cs::sort_count > 0 && cs::shell_count > 0) READ_AND_SORT_HKL("shell", "out");
   if (flag("RINT")) calcul_global_Rint("", "out");
   if (flag("SEARCH_EXTI")) search_exti();
   if (flag("SEARCH_SPGR")) search_SPGR("out");

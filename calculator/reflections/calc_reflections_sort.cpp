@@ -106,6 +106,15 @@ struct Pass {
   bool has_limits = false;
 };
 
+// The limits that the request of a SHELL pass gave, null when it gave none. A
+// SORT pass, whose file holds the reflections in their new order, takes none
+// of a SHELL request's.
+const cs::Shell_Request* limits_given(const Pass& p) {
+  if (!p.shell || p.request < 1 || p.request > cs::shell_count) return nullptr;
+  const cs::Shell_Request& r = cs::shell_requests(p.request);
+  return r.limits_given ? &r : nullptr;
+}
+
 void fix_limits(Pass& p, int block, const Range& experimental) {
   if (p.key != block) return;
   static const char* expected[5] = {"  >> Expected d_hkl min. and max. values: ",
@@ -119,9 +128,8 @@ void fix_limits(Pass& p, int block, const Range& experimental) {
                                    " > Enter expected Intensity cut-off min. and max. values [0. 0.: exp. values]: ",
                                    " > Enter expected I/sig cut-off min. and max. values [0. 0.: exp. values]: "};
   p.has_limits = true;
-  const cs::Shell_Request* last = cs::shell_count > 0 ? &cs::shell_requests(cs::shell_count) : nullptr;
-  if (last && last->limits_given) {
-    p.limits = {last->x_min, last->x_max};
+  if (const cs::Shell_Request* given = limits_given(p)) {
+    p.limits = {given->x_min, given->x_max};
     line(rf::format_line_apart("(a,2f10.5)", expected[block], p.limits.lo, p.limits.hi));
     return;
   }
@@ -160,8 +168,7 @@ void experimental_ranges(Pass& p, bool sort_mode) {
   }
   // The intensity limits need no cell: those that SHELL gave are applied
   // without one as with one; without a cell nothing else is asked for.
-  const bool limits_given = cs::shell_count > 0 && cs::shell_requests(cs::shell_count).limits_given;
-  const bool intensities = keyword_CELL() || limits_given;
+  const bool intensities = keyword_CELL() || limits_given(p);
   const std::string wide = m9x() ? "(a,2f9.1)" : "(a,2f8.2)";
   if (wanted(3) && intensities) {
     const Range r = range_of(F2);

@@ -260,7 +260,21 @@ void beam_keyword() {
   write_screen_and_log("    . beam_type: " + lsu::trim(b.beam_type));
 }
 
+// The words of an ATOM line before the "#" that begins the information
+// text of a structure file's atom, which holds no value.
+void atom_values_before_information() {
+  const std::size_t hash = cs::cfl_arg_line.find('#');
+  if (hash == std::string::npos) return;
+  cs::cfl_arg_line = lsu::trim(cs::cfl_arg_line.substr(0, hash));
+  count_fields(cs::cfl_arg_line, cs::cfl_nb_arg);
+  cs::cfl_nb_arg = std::min(cs::cfl_nb_arg, 24);
+  if (cs::cfl_nb_arg == 0) return;
+  for (std::string* word : {&cs::cfl_arg_string(cs::cfl_nb_arg), &cs::cfl_typed_arg_string(cs::cfl_nb_arg)})
+    *word = word->substr(0, word->find('#'));
+}
+
 void atom_keyword() {
+  atom_values_before_information();
   if (!minimum(5, "5", "ATOM")) return;
   // Atoms beyond the list are refused.
   if (cs::nb_atoms >= 1000) return refuse_beyond_limit("ATOM", "1000 atoms");
@@ -276,7 +290,7 @@ void atom_keyword() {
   // A line with a number that cannot be read adds no atom.
   auto refuse = [](int field) {
     --cs::nb_atoms;
-    write_read_error_line("ATOM", field_name(field, {"label", "type", "x", "y", "z", "Biso", "Occ"}),
+    write_read_error_line("ATOM", field_name(field, {"label", "type", "x", "y", "z", "Biso", "Occ", "spin", "charge"}),
                           cs::cfl_typed_arg_string(field));
   };
   for (int i = 3; i <= cs::cfl_nb_arg && i <= 24; ++i) {
@@ -287,6 +301,7 @@ void atom_keyword() {
   }
   int f = 0;
   count_fields(rest, f);
+  const int given = f;
   if (rest.find('/') != std::string::npos) {
     const int errors = cs::input_errors;
     GET_ATOM_COORD(rest);
@@ -299,6 +314,12 @@ void atom_keyword() {
     if (f > 4 && !read_real(carg(7), atom.occ)) return refuse(7);
     if (f > 4 && cfl_occupancy_is_site_factor) take_site_occupation_factor(atom);
   }
+  // The spin and the charge that the structure files give after the
+  // occupancy are not taken here, but they are numbers: a word there begins
+  // no note.
+  float unused = 0.0f;
+  for (const int field : {8, 9})
+    if (given > field - 3 && !read_real(carg(field), unused)) return refuse(field);
   // B and the occupancy are written in eight columns of five decimals
   // (F8.5) by the structure files: a value they cannot hold is no B or
   // occupancy of an atom.
@@ -651,9 +672,16 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     beam_keyword();
   } else if (is({"SPGR", "SG", "SPACE_GROUP"})) {
     if (!minimum(1, "0", "SPGR")) return;
-    cs::current_space_group_symbol = cs::cfl_arg_line.substr(0, std::min<std::size_t>(20, cs::cfl_arg_line.size()));
+    constexpr std::size_t symbol_width = 20;
+    cs::current_space_group_symbol = cs::cfl_arg_line.substr(0, std::min(symbol_width, cs::cfl_arg_line.size()));
     write_screen_and_log("");
     write_screen_and_log("  > SPACE GROUP : " + lsu::trim(cs::current_space_group_symbol));
+    // A longer symbol keeps the characters that the symbol holds, as said.
+    if (cs::cfl_arg_line.size() > symbol_width)
+      write_screen_and_log("  > The space-group symbol '" + cs::cfl_arg_line + "' has " +
+                           std::to_string(cs::cfl_arg_line.size()) + " characters, more than the " +
+                           std::to_string(symbol_width) + " that a symbol holds: it is read as '" +
+                           lsu::trim(cs::current_space_group_symbol) + "'");
     flag("SPGR") = true;
     flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = false;
     // The group's operators are the list from this line on, in a keyword

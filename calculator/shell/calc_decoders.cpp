@@ -177,11 +177,12 @@ void GET_ATOM_COORD(std::string text) {
   std::istringstream rest(lsu::fit_width(lsu::adjustl(text), 32));
   std::vector<std::string> words;
   for (std::string w; rest >> w;) words.push_back(w);
-  if (words.size() == 1 || words.size() == 2) {
-    if (!read_real(words[0], atom.biso)) return write_read_error_line("ATOM", "6 (Biso)", as_typed(words[0], 6));
-    if (words.size() == 2 && !read_real(words[1], atom.occ))
-      return write_read_error_line("ATOM", "7 (Occ)", as_typed(words[1], 7));
-  }
+  // Biso and the occupancy are the words after z, whatever follows them
+  // (the spin and the charge of a structure file).
+  if (words.size() >= 1 && !read_real(words[0], atom.biso))
+    return write_read_error_line("ATOM", "6 (Biso)", as_typed(words[0], 6));
+  if (words.size() >= 2 && !read_real(words[1], atom.occ))
+    return write_read_error_line("ATOM", "7 (Occ)", as_typed(words[1], 7));
 }
 
 bool GET_QVEC_COORD(std::string text, calc_state::vec3<float>& q) {

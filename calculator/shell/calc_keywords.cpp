@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "calc_shell.h"
@@ -486,12 +487,35 @@ void conn_keyword() {
   flag("CONN") = true;
 }
 
+// The group whose equivalents MERGE merges for its argument: a Laue class (on
+// hexagonal axes for the trigonal and hexagonal ones) gives its primitive
+// centrosymmetric group, a crystal system its primitive group of rotations,
+// which keeps Friedel pairs apart; null for any other word.
+const char* merging_group(const std::string& w) {
+  static constexpr std::pair<const char*, const char*> laue_classes[] = {
+      {"-1", "P -1"},        {"2/M", "P 1 2/m 1"}, {"MMM", "P m m m"},   {"4/M", "P 4/m"},
+      {"4/MMM", "P 4/m m m"}, {"-3", "P -3"},      {"-3M1", "P -3 m 1"}, {"-31M", "P -3 1 m"},
+      {"6/M", "P 6/m"},      {"6/MMM", "P 6/m m m"}, {"M-3", "P m -3"},  {"M3", "P m -3"},
+      {"M-3M", "P m -3 m"},  {"M3M", "P m -3 m"}};
+  for (const auto& [laue, group] : laue_classes)
+    if (w == laue) return group;
+  return begins(w, "TRIC") ? "P 1" : begins(w, "MONO") ? "P 2" : begins(w, "ORTHO") ? "P 2 2 2"
+       : begins(w, "TETRA") ? "P 4" : begins(w, "TRIG") ? "P 3" : begins(w, "HEXA") ? "P 6"
+       : begins(w, "CUB") ? "P 2 3" : nullptr;
+}
+
+// A keyword file read whole holds a list of SHELL and SORT requests, which its
+// run carries out together; a line run on its own (typed, or a line of a .cfl
+// file run line by line) holds its request alone, which that line carries out.
+bool one_request_per_line() { return cs::keyboard_input || !cs::keyword_file_read_whole; }
+
 void shell_keyword() {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SHELL");
+  const bool alone = one_request_per_line();
   // Requests beyond the list are refused.
-  if (!cs::keyboard_input && cs::shell_count >= 100) return warn_keyword_arguments("unknown", "SHELL");
+  if (!alone && cs::shell_count >= 100) return warn_keyword_arguments("unknown", "SHELL");
   // A request is added whole or not at all.
-  const int n = cs::keyboard_input ? 1 : cs::shell_count + 1;
+  const int n = alone ? 1 : cs::shell_count + 1;
   cs::Shell_Request r = cs::shell_requests(n);
   r.plot = r.out = r.limits_given = false;
   bool ok = false;
@@ -510,9 +534,10 @@ void shell_keyword() {
 
 void sort_keyword() {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SORT");
-  if (!cs::keyboard_input && cs::sort_count >= 100) return warn_keyword_arguments("unknown", "SORT");
+  const bool alone = one_request_per_line();
+  if (!alone && cs::sort_count >= 100) return warn_keyword_arguments("unknown", "SORT");
   // A request is added whole or not at all.
-  const int n = cs::keyboard_input ? 1 : cs::sort_count + 1;
+  const int n = alone ? 1 : cs::sort_count + 1;
   cs::Shell_Request r = cs::sort_requests(n);
   bool ok = false;
   request_kind(r, arg(1), ok);
@@ -532,6 +557,10 @@ void sort_keyword() {
     }
   }
   cs::sort_requests(n) = r;
+  // The listing and the plot follow the orders of d, sin(theta)/lambda and theta.
+  if ((r.kind == "int" || r.kind == "isig") && (r.plot || r.out))
+    write_screen_and_log("  > SORT " + lsu::u_case(r.kind) +
+                         ": PLOT and OUT serve the orders of D, STL and THETA; this order is neither plotted nor listed");
 }
 
 void sg_list_filter() {
@@ -1043,11 +1072,18 @@ const std::vector<Group>& groups() {
       {{"MERGE"}, [] {
          flag("MERGE") = true;
          if (cs::nb_arg == 0) return;
-         const std::string w = arg(1);
-         const char* s = begins(w, "TRIC") ? "P 1" : begins(w, "MONO") ? "P 2" : begins(w, "ORTHO") ? "P 2 2 2"
-                       : begins(w, "TETRA") ? "P 4" : begins(w, "TRIG") ? "P 3" : begins(w, "HEXA") ? "P 6"
-                       : begins(w, "CUB") ? "P 2 3" : nullptr;
-         if (!s) return;
+         const char* s = merging_group(arg(1));
+         if (!s) {
+           flag("MERGE") = false;
+           write_screen_and_log("");
+           write_screen_and_log("  > MERGE " + arg(1) +
+                                ": the argument is neither a Laue class (-1, 2/M, MMM, 4/M, 4/MMM, -3, -3M1, -31M, 6/M,"
+                                " 6/MMM, M-3, M-3M) nor a crystal system (TRICLINIC, MONOCLINIC, ORTHORHOMBIC, TETRAGONAL,"
+                                " TRIGONAL, HEXAGONAL, CUBIC): nothing is merged");
+           write_screen_and_log("");
+           ++cs::input_errors;
+           return;
+         }
          cs::current_space_group_symbol = s;
          latx_crystallographic_symmetry::Set_SpaceGroup(s, cs::current_space_group);
        }},

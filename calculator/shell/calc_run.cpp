@@ -657,6 +657,7 @@ bool refused_request(const std::string& k) {
       {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
         "ADP_SHELXL"}, "THERM"},
       {{"FIND_HKL", "FINDHKL", "SEARCH_HKL"}, "FIND_HKL"},
+      {{"MERGE"}, "MERGE"},
       {{"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"}, "EQUIV"},
       {{"DIST_", "DIST_X", "DIST_MULT"}, "DIST_"},
       {{"DIST_PLUS", "DIST_+"}, "DIST_PLUS"},

@@ -243,7 +243,8 @@ void write_alloc_error(std::string_view name) {
 void write_end_messages_and_stop() {
   write_screen_and_log(" ");
   write_screen_and_log(" ");
-  write_screen_and_log("   All TABULON results are stored in TABULON.log file. ");
+  // Each file is named as it is written.
+  write_screen_and_log("   All TABULON results are stored in tabulon.log file. ");
   write_screen_and_log(" ");
   // The results CIF is completed first: a file that could not be written, or
   // that a failed run does not keep, is not announced.
@@ -252,9 +253,9 @@ void write_end_messages_and_stop() {
     const bool with_hkl = cs::Include_HKL_File && cs::Include_HKL_File();
     write_screen_and_log(" ");
     write_screen_and_log(" ");
-    write_screen_and_log(!cs::archive_mode ? "   Results in CIF format are stored in TABULON.CIF file. "
-                         : with_hkl        ? "   Results in CIF format are stored in ARCHIVE_TABULON_hkl.CIF file. "
-                                           : "   Results in CIF format are stored in ARCHIVE_TABULON.CIF file. ");
+    write_screen_and_log(!cs::archive_mode ? "   Results in CIF format are stored in tabulon.cif file. "
+                         : with_hkl        ? "   Results in CIF format are stored in archive_tabulon_hkl.cif file. "
+                                           : "   Results in CIF format are stored in archive_tabulon.cif file. ");
     write_screen_and_log(" ");
   }
   stop_program(normal_stop_status());
@@ -650,7 +651,7 @@ void init_global_defaults() {
   cs::current_formula = {};
   cs::nb_atoms = 0;
   cs::current_atoms.fill({});
-  cs::nb_hkl = cs::nb_sf_hkl = 0;
+  cs::nb_hkl = cs::nb_sf_hkl = cs::nb_sf_hkl_listed = 0;
   cs::current_qvec = {};
   cs::supercell_multipliers = {1, 1, 1};
   cs::supercell_pcr = false;

@@ -247,6 +247,8 @@ inline Formula_Record current_formula;
 inline int nb_atoms = 0;
 inline latx::barray1<Atom_Entry> current_atoms = latx::barray1<Atom_Entry>(1000);
 inline int nb_hkl = 0, nb_sf_hkl = 0;
+// The SF_HKL entries that the structure-factor listings have given, 1 to it.
+inline int nb_sf_hkl_listed = 0;
 inline latx::barray1<vec3<float>> hkl_list = latx::barray1<vec3<float>>(500);
 inline vec3<float> current_qvec{};
 inline vec3<int> supercell_multipliers{1, 1, 1};

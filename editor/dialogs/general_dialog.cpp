@@ -1,6 +1,7 @@
 #include "general_dialog.h"
 
 #include <string>
+#include <vector>
 
 #include "control_model.h"
 #include "dialog_fields.h"
@@ -8,6 +9,7 @@
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "profile_layouts.h"
 
 namespace general_dialog {
 
@@ -208,7 +210,9 @@ void General_Dialog() {
       if (Head.Single_Layout) text = "COMM " + text.substr(0, Title_Length - Comm_Length);
       lsu::assign_text(Head.Title, text);
       constexpr int kinds[] = {0, 1, 3};
+      const std::vector<bool> layouts = profile_layouts::Current_Layouts();
       if (const int position = df::Radio_Position(Powder); position >= 1) Job_Options.Cry = kinds[position - 1];
+      profile_layouts::Follow_Layouts(layouts);
       Job_Options.Opt = df::Check_State(Optimise) != 0;
       return true;
     }

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "control_model.h"
+#include "control_writer.h"
 #include "dialog_fields.h"
 #include "editor_state.h"
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
+#include "profile_layouts.h"
 #include "run_dimensions.h"
 #include "runtime_format.h"
 
@@ -162,7 +164,9 @@ void Store_Contribution_Page(int i, int p) {
   kp.Cont = 1;
   if (const int position = df::Radio_Position(First_Type); position >= 1) kp.Jtyp = Types[static_cast<std::size_t>(position - 1)];
   if (const int e = df::Menu_Option(Shape); e >= 1 && e <= 13) kp.Npr = Shapes[static_cast<std::size_t>(e - 1)];
+  const bool integrated = control_writer::Integrated_Block(i, p);
   if (const int e = df::Menu_Option(Reflections); e >= 1 && e <= 6) kp.Irf = Sources[static_cast<std::size_t>(e - 1)];
+  profile_layouts::Follow_Layout(i, p, integrated);
   if (df::Check_State(Special) == 0) {
     Phases(i).More = 0;
     return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "control_model.h"
+#include "control_writer.h"
 #include "gui_kit.h"
 #include "run_dimensions.h"
 
@@ -124,7 +125,7 @@ void Refresh_Phase_Page(int& n) {
     disable({Button_Profile, Button_Microstructure, Button_Hkl_Shifts, Button_Further});
   } else {
     WDialogPutRadioButton(First_Pattern_Radio + first - 1);
-    if (std::abs(Phase_Patterns(n, first).Irf) == 4) {
+    if (control_writer::Integrated_Block(n, first)) {
       WDialogPutString(Button_Profile, "Intensities");
       disable({Button_Microstructure});
     }

@@ -5,6 +5,7 @@
 #include "background_pages.h"
 #include "control_file_commands.h"
 #include "control_model.h"
+#include "control_writer.h"
 #include "dialog_fields.h"
 #include "editor_sections.h"
 #include "editor_settings.h"
@@ -108,7 +109,7 @@ void phase_button(int page, int button, int& phase) {
     case Button_Atoms: atoms_page(phase); break;
     case Button_Kvectors: refinement_dialogs::Propagation_Vectors_Dialog(phase); break;
     case Button_Profile:
-      if (std::abs(Phase_Patterns(phase, pattern).Irf) == 4)
+      if (control_writer::Integrated_Block(phase, pattern))
         refinement_dialogs::Integrated_Intensities_Dialog(phase, pattern);
       else
         profile_params_dialog::Profile_Parameters_Dialog(phase, pattern);

@@ -48,22 +48,42 @@ Numbers numbers_of(std::string_view text) {
 }
 
 // The first word of a text of numbers that does not read as one number
-// (empty when every word does); the error state of the reading is kept.
-std::string unreadable_word(std::string_view text) {
+// (empty when every word does) and its place among the words, from 0; the
+// error state of the reading is kept.
+std::string unreadable_word(std::string_view text, int* place = nullptr) {
   const bool error = lsu::err_string;
   const std::string message = lsu::err_string_mess;
   std::string found;
+  int k = 0;
   for (std::size_t at = text.find_first_not_of(' '); at != std::string_view::npos && found.empty();
-       at = text.find_first_not_of(' ', at)) {
+       at = text.find_first_not_of(' ', at), ++k) {
     const std::size_t end = std::min(text.find(' ', at), text.size());
     const std::string_view word = text.substr(at, end - at);
     const Numbers n = numbers_of(word);
-    if (lsu::err_string || n.count != 1) found = std::string(word);
+    if (lsu::err_string || n.count != 1) {
+      found = std::string(word);
+      if (place) *place = k;
+    }
     at = end;
   }
   lsu::err_string = error;
   lsu::err_string_mess = message;
   return found;
+}
+
+// The field of the numbers of a molecule's atom line at a place from 0, as
+// the headers of the written blocks name them for its kind of coordinates:
+// three coordinates, the connectivity N1 N2 N3, Biso and Occ.
+std::string atom_field(std::string_view coordinates_type, int place) {
+  static constexpr std::array<std::string_view, 5> after{"N1", "N2", "N3", "Biso", "Occ"};
+  if (place >= 3) return place < 8 ? "field " + std::string(after[static_cast<std::size_t>(place - 3)]) : "after Occ";
+  const std::array<std::string_view, 3> coordinates =
+      coordinates_type == "C"   ? std::array<std::string_view, 3>{"XC", "YC", "ZC"}
+      : coordinates_type == "F" ? std::array<std::string_view, 3>{"X", "Y", "Z"}
+      : coordinates_type == "S" ? std::array<std::string_view, 3>{"distance", "Theta", "Phi"}
+      : coordinates_type == "Z" ? std::array<std::string_view, 3>{"distance", "Bond-Angle", "Torsion-Ang"}
+                                : std::array<std::string_view, 3>{"Coor1", "Coor2", "Coor3"};
+  return "field " + std::string(coordinates[static_cast<std::size_t>(place)]);
 }
 
 // The text before its first "!".
@@ -215,10 +235,14 @@ bool read_atom(const Line_Source& next, const Reader_Texts& texts, int i, Molecu
   const Numbers n = numbers_of(rest);
   if (n.count > 8) return in::failed(named("Error reading the atoms in the molecule: ", m));
   // A word of the numbers that is no number is an error, not the end of the numbers.
-  if (lsu::err_string)
+  if (lsu::err_string) {
     // The word comes first: the message has a width of its own.
-    return in::failed(named("Error reading the atoms in the molecule: ", m) + ", atom " + lsu::trim(label) +
-                      ", value '" + unreadable_word(rest) + "': " + lsu::trim(lsu::err_string_mess));
+    int place = 0;
+    const std::string word = unreadable_word(rest, &place);
+    return in::failed(named("Error reading the atoms in the molecule: ", m) + ", atom " + lsu::trim(label) + ", " +
+                      atom_field(lsu::trim(m.Coordinates_Type), place) + ", value '" + word +
+                      "': " + lsu::trim(lsu::err_string_mess));
+  }
   for (int k = 0; k < 3; ++k) m.Coord(k + 1, i) = k < n.count ? n.value[k] : 0.0f;
   vec3<int> refs{};
   for (int k = 0; k < 3; ++k) refs[k] = k + 3 < n.count ? n.integer[k + 3] : 0;
@@ -388,11 +412,16 @@ void Read_Free_Atoms(int Unit, latx::barray1<Atom_Record_Type>& Atoms, int& N_Fr
     // other words begin a note (a line of words alone is an atom without a
     // position).
     if (lsu::err_string) {
-      const std::string why = lsu::trim(lsu::err_string_mess), word = unreadable_word(as_written);
+      static constexpr std::array<std::string_view, 5> fields{"x", "y", "z", "Biso", "Occ"};
+      int place = 0;
+      const std::string why = lsu::trim(lsu::err_string_mess), word = unreadable_word(as_written, &place);
       const Numbers before = numbers_of(as_written.substr(0, as_written.find(word)));
       lsu::init_err_string();
+      const std::string field =
+          place < 5 ? "field " + std::string(fields[static_cast<std::size_t>(place)]) : std::string("after Occ");
       if (lsu::begins_as_number(word) || before.count == 1 || before.count == 2)
-        return in::fail("Error reading the free atoms: atom " + lsu::trim(label) + ", value '" + word + "': " + why);
+        return in::fail("Error reading the free atoms: atom " + lsu::trim(label) + ", " + field + ", value '" + word +
+                        "': " + why);
     }
     if (c > 5) return in::fail("Error reading the free atoms: more than five numbers for atom: " + lsu::trim(label));
     atom.x = c >= 3 ? vec3<float>{value[0], value[1], value[2]} : vec3<float>{};

@@ -216,7 +216,7 @@ std::string bad_value_field(std::string_view values, std::span<const char* const
   }
 }
 
-constexpr std::array<const char*, 7> atom_fields{"x", "y", "z", "Biso", "Occ", "moment", "charge"};
+constexpr std::array<const char*, 7> atom_fields{"x", "y", "z", "Biso", "Occ", "spin", "charge"};
 
 // The first n blank-separated words of a text, one blank apart.
 std::string first_words(std::string_view text, int n) {
@@ -342,10 +342,11 @@ void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
   // The numbers stand before the "#" of the information text; each must read as a finite number.
   const int hash = lsu::text_index(line, "#");
   const std::string all = hash > 0 ? line.substr(0, static_cast<std::size_t>(hash - 1)) : line;
-  // x, y, z, Biso and Occ are the five words after the species, as every
-  // reader of the suite takes them: one there that does not read is refused,
-  // named, not taken as the start of a note (which follows them, or a "!").
-  if (const std::string field = bad_value_field(first_words(all.substr(0, all.find('!')), 5), atom_fields, 4);
+  // x, y, z, Biso, Occ, spin and charge are the seven words after the
+  // species: one there that does not read is refused, named, not taken as
+  // the start of a note (which follows them, or a "!").
+  if (const std::string field =
+          bad_value_field(first_words(all.substr(0, all.find('!')), static_cast<int>(atom_fields.size())), atom_fields, 4);
       !field.empty())
     return set_error("Error reading parameters of atom:" + lsu::trim(atom.label) + ", " + field);
   const auto list = keyed_line("atm", values_part(all));

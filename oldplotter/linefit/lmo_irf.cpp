@@ -127,7 +127,10 @@ bool read_cw(std::ifstream& in, const std::string& file) {
         return false;
       }
       pm::irf_params = p;
-      for (int k = 0; k < 3; ++k) cw::vs.value(4 + k) = p[k];
+      // U, V, W are the Caglioti terms of the width but in type 3, where they are a polynomial
+      // of 2theta, as the refinement program reads them
+      if (pm::ireso != 3)
+        for (int k = 0; k < 3; ++k) cw::vs.value(4 + k) = p[k];
       for (int j = 1; j <= pm::fit_npeaks; ++j) cw::vs.value(cw::peak_index(j) + 2) = 0.0f;
       if (pm::ireso == -1) cw::vs.value(8) = p[3], cw::vs.value(9) = p[4];
       pm::irf_loaded = true;

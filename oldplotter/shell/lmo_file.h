@@ -143,8 +143,9 @@ void get_data_file_features();
 
 // Formats 1 and 16: free columns of X, Y (and sigma), behind a header of a
 // known kind, or a multicolumn table of one X and several Y. The deviations are
-// those of the file, or the square roots of the counts, zeros among them: the
-// fits take 1 where they need a positive value, and the exports write them.
+// those of the file, zeros among them (the fits take 1 where they need a
+// positive value, and the exports write them), or else the square roots of the
+// counts, 1 where the root is 1e-5 or less.
 void lecture_fichier_format1();
 
 // Format 2 (INSTRM 0): a line of the first X, the step and the last X (and a
@@ -193,7 +194,8 @@ void lecture_fichier_instrm11();
 // beyond 180 degrees), else of the GSAS data read before (2theta at first). The counts and deviations are
 // those of the file, zero counts among them: the logarithmic scale and the
 // fits take 1 where they need a positive value, and the exports write what
-// the file holds.
+// the file holds. Where the file gives no deviations (STD, FXY) they are the
+// square roots of the counts (per counter cell), 1 where the root is 1e-5 or less.
 void read_gsas();
 
 // Format 14 (INSTRM 14, ISIS normalised data): every BANK section of X, Y and

@@ -275,7 +275,7 @@ void read_gsas() {
         // A blank counter field is one detector cell.
         const double c = v[0][i] < 1.0e-5 ? 1.0 : v[0][i], y = v[1][i];
         b.x.push_back(b.thmin + i * b.thstep), b.y.push_back(y);
-        b.s.push_back(std::sqrt(std::fabs(y / c)));
+        b.s.push_back(root_sigma(y / c));
       }
     } else if (type == "ESD") {
       if (!points_read(n, read_records(n, 5, 16, {{8, "(F8.0)"}, {8, "(F8.0)"}}, v), bank_line)) return;
@@ -320,7 +320,7 @@ void read_gsas() {
       const double x_unit = h.bintyp == "CONST" ? divisor : 1.0;
       for (int i = 0; i < n; ++i) {
         b.x.push_back(v[0][i] / x_unit), b.y.push_back(v[1][i]);
-        b.s.push_back(with_sigma ? v[2][i] : std::sqrt(std::fabs(v[1][i])));
+        b.s.push_back(with_sigma ? v[2][i] : root_sigma(v[1][i]));
       }
       if (h.ibank >= 0 && h.ibank < 100) b.legend = "BANK_" + std::to_string(h.ibank);
     }

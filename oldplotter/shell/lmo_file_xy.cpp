@@ -48,8 +48,6 @@ bool skip_lines(int n, const std::string& text) {
   return true;
 }
 
-double sqrt_sigma(double y) { return std::sqrt(std::fabs(y)); }
-
 // True when the word reads whole as one number within the range of a real, which is then its
 // value: a field of the data is taken whole or not at all ("10.5;200", "1.2.3", "1/0", "3*1", NaN
 // and Inf do not read).
@@ -190,7 +188,7 @@ bool read_columns(std::string line, xy_points& points) {
     }
     const double y = fields == 1 ? values[0] : spc && fields == 3 ? values[2] : values[1];
     points.y[0].push_back(y);
-    points.s.push_back(points.raw_sigma ? values[2] : sqrt_sigma(y));
+    points.s.push_back(points.raw_sigma ? values[2] : root_sigma(y));
   } while (data_unit.read(line));
   return true;
 }
@@ -255,7 +253,7 @@ void lecture_fichier_format1() {
       }
       points.x.push_back(x);
       points.y[0].push_back(y);
-      points.s.push_back(sqrt_sigma(y));
+      points.s.push_back(root_sigma(y));
     }
   } else if (igor) {
     if (!skip_lines(2, "Error reading comment line")) return;
@@ -275,7 +273,7 @@ void lecture_fichier_format1() {
       }
       points.x.push_back(x);
       points.y[0].push_back(y);
-      points.s.push_back(sqrt_sigma(y));
+      points.s.push_back(root_sigma(y));
     }
   } else {
     std::string second;

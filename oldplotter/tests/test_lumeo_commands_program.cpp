@@ -122,6 +122,30 @@ TEST(LumeoCommandsProgram, SubstractSavesTheDifferenceOfTwoFilesTimesItsFactor) 
   EXPECT_TRUE(fs::exists(dir / "a_dat.XY"));
 }
 
+// SAVE_AS_XY of an X,Y file of two columns writes the root of each count as its deviation, 1 for a
+// count of 0 (a weight that the fits and a program reading the file can use), where it wrote 0;
+// the deviations that a file of three columns gives are written as it gives them, 0 among them.
+TEST(LumeoCommandsProgram, ACountOfNoneHasTheDeviationOneWhereTheFileGivesNone) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "counts.dat") << "10 0\n10.5 16\n11 0\n11.5 1e-12\n";
+  std::ofstream(dir / "given.dat") << "10 0 0\n10.5 16 4\n11 0 0.5\n11.5 1e-12 0\n";
+  for (const auto& [name, deviations] : {std::pair<std::string, std::vector<double>>{"counts", {1, 4, 1, 1}},
+                                         {"given", {0, 4, 0.5, 0}}}) {
+    std::ofstream(dir / "save.cmd") << "FILE " << name << ".dat 1\nSAVE_AS_XY\n";
+    const run_result run = run_lumeo({"save.cmd"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::istringstream lines(suite_testing::read_file(dir / (name + "_dat.XY")));
+    std::vector<double> written;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line[0] == '!') continue;
+      double x = 0.0, y = 0.0, sigma = -1.0;
+      std::istringstream(line) >> x >> y >> sigma;
+      written.push_back(sigma);
+    }
+    EXPECT_EQ(written, deviations) << name;
+  }
+}
+
 // A refinement profile (.prf) of one phase from 10 to 30 degrees with its peak and reflection at
 // the position given.
 void write_profile(const fs::path& file, double peak) {

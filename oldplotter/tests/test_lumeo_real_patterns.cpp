@@ -6,8 +6,9 @@
 // of the interval before it; the FXYE banks on a logarithmic grid (bin type SLOG) read point for
 // point, and those of constant steps in degrees, as hundredths of a degree. The GSAS banks are
 // saved with the counts and deviations of the file, zero counts among them (FAP.XRA holds two),
-// and so are the X,Y files, a deviation of 0 (of the file, or the root of no counts) as 0; an
-// XRDML file, which gives no deviations, gives a count of 0 the deviation 1.
+// and so are the X,Y files, a deviation of 0 that the file gives as 0; where a file gives no
+// deviations (an X,Y file of two columns, a GSAS bank of counts, an XRDML scan), a count of 0
+// has the deviation 1.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,13 +77,13 @@ struct Real_File {
 TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
   const std::string data = PATTERN_TEST_DATA;
   const std::vector<Real_File> files = {
-      {data + "/x3lactos.xye", 1, "x3lactos.xye 1 pattern", ""},
-      {data + "/two_columns.xye", 1, "two_columns.xye 1 pattern", ""},
-      {data + "/reduced_tof.xye", 1, "reduced_tof.xye 1 pattern", ""},
-      {data + "/FAP.XRA", 11, "FAP.XRA 1 pattern", ""},
-      {data + "/garnet.raw", 11, "garnet.raw 1 pattern", ""},
+      {data + "/x3lactos.xye", 1, "x3lactos.xye 1 rooted", ""},
+      {data + "/two_columns.xye", 1, "two_columns.xye 1 rooted", ""},
+      {data + "/reduced_tof.xye", 1, "reduced_tof.xye 1 rooted", ""},
+      {data + "/FAP.XRA", 11, "FAP.XRA 1 rooted", ""},
+      {data + "/garnet.raw", 11, "garnet.raw 1 rooted", ""},
       {data + "/Quinoli.gda", 11, "Quinoli.gda 1 pattern", ""},
-      {data + "/short_bank.gda", 11, "short_bank.gda 1 pattern",
+      {data + "/short_bank.gda", 11, "short_bank.gda 1 rooted",
        "The BANK line (line 2) announces 2415 points, its data hold 35: the 35 points are read"},
       {data + "/beamline_cons.gsa", 11, "beamline_cons.gsa 1 pattern", ""},
       {TOF_BANK_FILE, 11, "gem05984_bank2.gss 1 positions", ""},

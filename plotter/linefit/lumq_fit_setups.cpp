@@ -231,6 +231,19 @@ bool load_irf(int name_field, const std::string& title, IRF_Values& values) {
   return Read_IRF_File(name, values);
 }
 
+// The six-value width row of a resolution file as the refinement program reads it for the type
+// that the file's title names. U, V, W are the Caglioti terms of the width in types -1, 1 and 2
+// (and are taken as such from a file that names no type); in type 3 they are a polynomial of
+// 2theta, which the fit's width law does not hold. The next three values are, in type -1,
+// Eta0, X and the term of 2theta squared of the mixing, which the law does not hold either; in
+// the other types the Lorentzian width, which the law does not hold. What the law does not
+// hold is left as it was.
+void take_width_row(const IRF_Values& irf) {
+  const auto& w = irf.widths;
+  if (irf.ireso != 3) lf::glob[0] = w[0], lf::glob[1] = w[1], lf::glob[2] = w[2];
+  if (irf.ireso == -1) lf::glob[4] = w[3], lf::glob[5] = w[4];
+}
+
 // The dialog's loop until OK or Cancel (or its close box); on_button handles every other
 // button; on_ok returns false to keep the dialog open. True for OK.
 bool run_dialog(int dialog, const std::function<void(int)>& on_button, const std::function<bool()>& on_ok) {
@@ -337,8 +350,7 @@ void CW_Fit_Setup(bool& failed) {
           show_asym();
         }
         if (irf.has_widths) {
-          const auto& w = irf.widths;
-          lf::glob = {w[0], w[1], w[2], w[5], w[4], w[3]};
+          take_width_row(irf);
           show_profile();
         }
         break;

@@ -33,6 +33,7 @@ struct IRF_Values {
   std::array<float, 3> sigma{};
   std::array<float, 4> alfbe{}, alfbt{};
   std::array<float, 6> widths{};  // the first line of six instrumental width values
+  int ireso = 0;                  // the resolution type that the title names after "ireso"; 0 none
 };
 // The reader of resolution files, installed by the plotter's file readers: reads the file,
 // reports its own failure in a box and returns false then. While none is installed, "Load IRF

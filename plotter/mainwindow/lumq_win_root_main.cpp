@@ -126,7 +126,7 @@ bool read_irf_for_line_fits(const std::string& name, lumq_line_fits::IRF_Values&
   values.has_sigma = r.Has_Sigma == 1, values.sigma = r.Sigma;
   values.has_alfbe = r.Has_Alfbe == 1, values.alfbe = r.Alfbe;
   values.has_alfbt = r.Has_Alfbt == 1, values.alfbt = r.Alfbt;
-  values.has_widths = r.Has_Rows6 == 1, values.widths = r.Rows6[0];
+  values.has_widths = r.Has_Rows6 == 1, values.widths = r.Rows6[0], values.ireso = r.Ireso;
   return true;
 }
 

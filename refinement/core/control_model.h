@@ -132,6 +132,14 @@ struct In_File {
   friend bool operator==(const In_File&, const In_File&) { return true; }
 };
 
+// Values that the editor keeps aside for the user, not a value of the job:
+// two models that hold the same job compare equal whatever notes they carry.
+template <class T>
+struct Editor_Note {
+  std::optional<T> value;
+  friend bool operator==(const Editor_Note&, const Editor_Note&) { return true; }
+};
+
 // A value as the file gave it beside what the reading made of it, for the
 // rules of the reading that take more than the value (a record number, a
 // count read later, a conversion of several values together).
@@ -463,6 +471,17 @@ struct Phase_Type {
   friend bool operator==(const Phase_Type&, const Phase_Type&) = default;
 };
 
+// The values of a phase in a pattern in the layout that the phase does not
+// take at present (a profile's widths and shapes while its intensities are
+// integrated, the scale factors and extinction of integrated intensities
+// while it is a profile), in the slots that the two layouts give other
+// meanings (Layout_Slots), and the phase's size and strain models.
+struct Other_Layout_Type {
+  std::array<float, 17> par{}, code{};
+  std::array<int, 17> lcode{};
+  int strain_model = 0, size_model = 0;
+};
+
 // One phase in one pattern.
 struct Phase_Pattern_Type {
   int Cont = 0;            // 1: the phase contributes to the pattern
@@ -475,6 +494,7 @@ struct Phase_Pattern_Type {
   In_File<std::array<float, 3>> Pr_In_File;  // Pr1, Pr2, Pr3
   In_File<float> Shape1_In_File;             // slot 17 of the scale line
   In_File<float> Brind_In_File;
+  Editor_Note<Other_Layout_Type> Other_Layout;  // kept by the editor when the kind of job changes the layout
   int naxes = 0, N_Int_steps = 0, Num_ScaleFact = 0;
   std::string File_Hkl = std::string(Name_Width, ' ');
   latx::barray1<float> Prof_Par = filled(Prof_Slots, 0.0f);

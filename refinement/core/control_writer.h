@@ -49,6 +49,10 @@ void Note_Standard_Deviation(const float& value, float esd);
 // Forgets every noted deviation (a new run, a new model).
 void Clear_Standard_Deviations();
 
+// Phase k in pattern p is written, and read back, with the block of integrated
+// intensities (scale factors, extinction and cell) rather than a profile's.
+bool Integrated_Block(int k, int p);
+
 // The anisotropic shift coefficients of shift model mods (101 to 114 and
 // -102) as the control file lays them out, line by line: the comment that
 // names them (its Laue class on the line of second order) and their profile

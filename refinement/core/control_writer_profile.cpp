@@ -468,10 +468,7 @@ void write_profile_layout(int k, int n, const Phase_Pattern_Type& kp) {
 void write_pattern_block(int k, int n) {
   const Phase_Type& ph = Phases(k);
   const Phase_Pattern_Type& kp = Phase_Patterns(k, n);
-  // the layout that the reading takes: by the Irf it makes of the one written
-  // (a job that is no powder profile reads every phase's intensities integrated)
-  const int irf_read = control_reader::Irf_As_Read(k, n, written_irf(k, n));
-  if (iabs(irf_read) == 4 || Job_Options.Cry == 4) write_integrated_block(k, n, kp, irf_read);
+  if (Integrated_Block(k, n)) write_integrated_block(k, n, kp, control_reader::Irf_As_Read(k, n, written_irf(k, n)));
   else write_profile_layout(k, n, kp);
   if (Patterns(n).Ratio_Neg == 1 && wavelength_line_read(n)) {
     line("!Additional U,V,W parameters for Lambda2");
@@ -498,6 +495,13 @@ void write_profile_blocks(int k) {
 }  // namespace control_writer::detail
 
 namespace control_writer {
+
+bool Integrated_Block(int k, int p) {
+  // by the Irf that the reading makes of the one written (a job that is no
+  // powder profile reads every phase's intensities integrated)
+  const int irf_read = control_reader::Irf_As_Read(k, p, detail::written_irf(k, p));
+  return core_numbers::iabs(irf_read) == 4 || control_model::Job_Options.Cry == 4;
+}
 
 std::vector<std::pair<std::string, std::vector<int>>> Shift_Coefficient_Lines(int mods) {
   using detail::run;

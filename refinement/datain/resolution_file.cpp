@@ -28,11 +28,12 @@ void set_run_error(std::string_view message) {
   lsu::assign_text(rf::Run_Error_Text, message);
 }
 
-// The blank- or comma-separated words of a text.
+// The blank- or comma-separated words of a text before its note (a "!" and
+// what follows it).
 std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
-  for (const char c : text) {
+  for (const char c : text.substr(0, text.find('!'))) {
     if (c == ' ' || c == ',' || c == '\t') {
       if (!word.empty()) words.push_back(word);
       word.clear();
@@ -186,7 +187,7 @@ bool read_list_rows(int count, const std::vector<int>& columns, Irf_List_Type& l
     if (runtime_units::read_line(Resolution_Unit, line) != runtime_iostat::iostat_ok) return false;
     ++line_number;
     const std::vector<std::string> words = words_of(line);
-    if (words.empty() || words[0][0] == '!' || words[0][0] == '#') continue;
+    if (words.empty() || words[0][0] == '#') continue;
     std::vector<float> v(columns.size() + 1);
     if (read_numbers(words, 0, v) != static_cast<int>(v.size())) return false;
     if (*unsorted_line == 0 && !rows.empty() && v[0] < rows.back().first) *unsorted_line = line_number;
@@ -209,6 +210,18 @@ std::vector<int> list_columns(const std::string& key) {
   for (const auto& [name, column] : names)
     if (key.find(name) != std::string::npos) columns.push_back(column);
   return columns;
+}
+
+// The number of the first line after line number that holds more than a
+// comment or a note, read on to it; 0 when the file holds none.
+int next_content_line(int number) {
+  std::string line;
+  while (runtime_units::read_line(Resolution_Unit, line) == runtime_iostat::iostat_ok) {
+    ++number;
+    const std::vector<std::string> words = words_of(line);
+    if (!words.empty() && words[0][0] != '#') return number;
+  }
+  return 0;
 }
 
 // The count of rows given as the single number of a line; false when it is not one.
@@ -337,7 +350,7 @@ void Read_Resolution_File(int p, int kind) {
   std::string idle_line;
   for (int number = 2; runtime_units::read_line(Resolution_Unit, line) == runtime_iostat::iostat_ok; ++number) {
     const std::vector<std::string> words = words_of(line);
-    if (words.empty() || words[0][0] == '!' || words[0][0] == '#') continue;
+    if (words.empty() || words[0][0] == '#') continue;
     const std::string key = lsu::u_case(words[0]);
     float first = 0.0f;
     const bool numbers = runtime_format::read_list(words[0], first) == runtime_iostat::iostat_ok;
@@ -392,6 +405,13 @@ void Read_Resolution_File(int p, int kind) {
     if (given != Given::values && idle_number == 0) {
       idle_number = number;
       idle_line = line;
+    }
+    if (key == "END") {
+      const int rest = next_content_line(number);
+      if (rest != 0)
+        note(number, runtime_format::format_line("(a,i0,a)", "END closes the values of the file: the lines after it, "
+                                                 "from line ", rest, ", are not read"));
+      break;
     }
   }
   runtime_units::close(Resolution_Unit);

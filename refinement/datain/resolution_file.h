@@ -4,7 +4,8 @@
 //
 // The file: a title line, which may hold the lower-case word "ireso" followed
 // by the resolution type; comment lines ("!" or "#") and blank lines; keyword
-// lines, the keyword first and its numbers after it (the keyword in any case):
+// lines, the keyword first and its numbers after it (the keyword in any case);
+// a "!" after the values of a line begins a note, which is passed over:
 //   WAVE  Lambda1 Lambda2 Ratio        CTHM  Cthm        RKK   Rpolarz
 //   THRG  Thmin Step Thmax             GEOM  word [value] (PSD value: PSD)
 //   TOFRG TOF-min Step TOF-max         TWOTH 2theta of the bank
@@ -29,12 +30,15 @@
 //                                      shapes stand), only its presence kept
 //   NPROF code                         the same for the time-of-flight table
 //                                      that a run exports
-// JOBT, GEOM BRAG ..., NPOINTS and END give nothing that is kept here.
+// JOBT, GEOM BRAG ... and NPOINTS give nothing that is kept here. END closes
+// the values of the file: the lines after it (the further banks of an
+// exported table, each closed by its END) are not read.
 // A keyword whose numbers cannot be read, a table count that cannot be read
 // and a table that ends early are errors. A line of a word that is no keyword
 // of these, a row of numbers that the file's type has no place for, a title
-// whose "ireso" is not the pattern's type and the rows of a table or list not
-// in ascending position (which are then sorted) are noted in Irf_Notes.
+// whose "ireso" is not the pattern's type, the rows of a table or list not
+// in ascending position (which are then sorted) and lines after END are
+// noted in Irf_Notes.
 //
 // Failures set the run error state (Run_Error_Flag -1, Run_Error_Text) and
 // return; the file is read on unit 13 and closed afterwards.
@@ -105,7 +109,7 @@ struct Resolution_Type {
   bool Irf_Asym_Given = false;                   // the instrumental S_L and D_L (ASYM)
   latx_math_3d::vec2<float> Asym{};
   bool Irf_Prof_Given = false;                   // the file names a profile (PROF), not used
-  std::vector<std::string> Irf_Notes;            // the lines of the file passed over or sorted, for the listing
+  std::vector<std::string> Irf_Notes;            // the lines passed over or sorted, for the listing and the screen
   bool Irf_Nprof_Given = false;                  // or the profile of its table (NPROF), not used
 };
 

@@ -8,7 +8,8 @@
 //   CODE<k>.tdw            structure-viewer file of phase k (Write_Viewer_File;
 //                          the caller opens and closes the unit)
 //   CODE.cif, CODE_<n>.cif CIF structure report of pattern n
-//   <data>_prof.cif        pattern profile CIF of a powder pattern
+//   <data>_prof.cif        pattern profile CIF of a powder pattern (<data>_<n>_prof.cif
+//                          when another pattern of the run has a data file of that name)
 //   CODE<k>.mcif           magnetic CIF of a phase given by a magnetic space group
 //   CODE.ins               SHELX instruction file of phase 1
 //   CODE<k>.sch            structure-drawing file of phase k

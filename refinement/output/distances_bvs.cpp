@@ -3,6 +3,7 @@
 // reader, and handed to the library's geometry and bond-valence routines,
 // which fill the phase's .dis listing and its optional files.
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,24 @@ void dis_head(int u, const latx_structure_files::File_List_Type& lines) {
   w("");
 }
 
+// Says in the run's listing and on the screen why the bond-valence sums of
+// phase n, and with them (what) the step, gave nothing: the message of the
+// bond-valence routines, which the .dis file holds too.
+void bvs_failed(int n, const std::string& base, const std::string& what) {
+  // the message with its padded label closed up
+  std::string message;
+  std::istringstream words(lbv::err_bondval_mess);
+  for (std::string word; words >> word;) message += (message.empty() ? "" : " ") + word;
+  const std::string lines[] = {
+      " => Phase " + std::to_string(n) + ": " + what + " not calculated (" + base + ".dis): " + message,
+      " => The bond-valence sums (BVS) take the ion of each atom (its Spc) among the cation and anion names of the "
+      "phase, each with its charge: PB+2, S+6, O-2"};
+  for (const std::string& line : lines) {
+    put(Listing_Unit, "(A)", line);
+    run_messages::Put_Message(line);
+  }
+}
+
 // Closes the unit when it is open.
 void close_unit(int u) {
   if (u >= 1 && runtime_units::unit_opened(u)) runtime_units::close(u);
@@ -209,6 +228,7 @@ void Distances_And_Bvs(int n) {
     if (!lbv::err_bondval) lbv::Set_BVS_Tables(A);
     if (lbv::err_bondval) {
       put(dis, "(A,/,/,A)", trim(lbv::err_bondval_mess), " => PROGRAM NEXDIST finished in error!");
+      bvs_failed(n, base, "distances and bond-valence sums");
       finish();
       return;
     }
@@ -231,7 +251,10 @@ void Distances_And_Bvs(int n) {
   }
   if (bvs) {
     lbv::Calc_BVS(A, dis, std::nullopt, {}, base);
-    if (lbv::err_bondval) put(dis, "(/,A)", trim(lbv::err_bondval_mess));
+    if (lbv::err_bondval) {
+      put(dis, "(/,A)", trim(lbv::err_bondval_mess));
+      bvs_failed(n, base, "bond-valence sums");
+    }
   }
   finish();
 }

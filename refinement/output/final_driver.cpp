@@ -171,8 +171,16 @@ void cif_files() {
       Service.Write_Cif_Instrument(base(1) + "_prof.cif", 1);
     return;
   }
+  // The profile file of a pattern whose data file shares its name with that of
+  // another pattern of the run takes the pattern's number, as the reports
+  // do, so that neither replaces the other.
+  const auto profile_name = [&](int m) {
+    int sharing = 0;
+    for (int j = 1; j <= NUM_PATT; ++j) sharing += !Patterns(j).Int && base(j) == base(m);
+    return base(m) + (sharing > 1 ? "_" + std::to_string(m) : std::string()) + "_prof.cif";
+  };
   for (int m = 1; m <= NUM_PATT; ++m) {
-    if (!Patterns(m).Int && Service.Write_Cif_Instrument) Service.Write_Cif_Instrument(base(m) + "_prof.cif", m);
+    if (!Patterns(m).Int && Service.Write_Cif_Instrument) Service.Write_Cif_Instrument(profile_name(m), m);
     if (Service.Write_Cif_Report) Service.Write_Cif_Report(code + "_" + std::to_string(m) + ".cif", Job_Options.Nph, m);
   }
 }

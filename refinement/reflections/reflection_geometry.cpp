@@ -312,24 +312,31 @@ bool reaches_range(int p, const Placed& r, int npr) {
   return x + right >= lo && x - left <= hi;
 }
 
-// The least d-spacing of phase k whose time-of-flight peak reaches the first
-// point lo of pattern p, from below by the right side of its window (the
-// widths and decay of its own d). The peak times fall with d, the windows
-// need not: d is walked down from d_top in steps of 1% to d_top / 1000, and
-// the least d that reaches lo, one step lower, bounds the list; d_top / 1000
-// when the windows reach lo all the way there. *window is the window of the
-// least d that reaches.
-double least_tof_d(int p, int k, int npr, double lo, double d_top, double* window) {
+// The least d-spacing of phase k whose peak reaches the end x_end of the
+// range of pattern p from beyond it, by the window of its own d: a
+// time-of-flight peak the first point from below, by the right side of its
+// window; an energy-dispersive peak the last point from above, by Wdt times
+// its FWHM. The peaks move away from x_end as d falls, their windows may grow
+// faster: d is walked down from d_top in steps of 1% to d_top / 1000, and the
+// least d that reaches x_end, one step lower, bounds the list; d_top / 1000
+// when the windows reach x_end all the way there. *window is the window of
+// the least d that reaches.
+double least_reaching_d(int p, int k, int npr, double x_end, double d_top, double* window) {
   constexpr double step = 0.99;
+  const bool tof = cm::Patterns(p).Uni == 1;
   const double d_floor = 1.0e-3 * d_top;
   double least = d_top;
   *window = 0.0;
   for (double d = d_top; d >= d_floor; d *= step) {
     Placed r;
     r.d = d;
-    place_tof(p, k, npr, r);
-    const double reach = tof_right_reach(p, r);
-    if (full_position(p, r, npr) + reach >= lo) least = d, *window = reach;
+    if (tof)
+      place_tof(p, k, npr, r);
+    else
+      place_energy(p, k, npr, r);
+    const double x = full_position(p, r, npr);
+    const double reach = tof ? tof_right_reach(p, r) : cm::Patterns(p).Wdt * r.fwhm;
+    if (tof ? x + reach >= x_end : x - reach <= x_end) least = d, *window = reach;
   }
   return std::max(least * step, d_floor);
 }
@@ -390,15 +397,11 @@ void S_Range(int p, int k, double& smin, double& smax, std::string* reach) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const double lo = std::min(pat.Thmin, pat.Thmax), hi = std::max(pat.Thmin, pat.Thmax);
   const int npr = profile_of(p, k);
-  // the FWHM of a constant-wavelength or energy-dispersive reflection at the d-spacing d
+  // the FWHM of a constant-wavelength reflection at the d-spacing d
   auto width_at = [&](double d, int w) {
     Placed r;
     r.w = w;
     r.d = d;
-    if (pat.Uni == 2) {
-      place_energy(p, k, npr, r);
-      return r.fwhm;
-    }
     const double lambda = pat.Lambda(w), s = 0.5 * lambda / d;
     if (!(s > 0.0 && s < 1.0)) return 0.0;
     place_2theta(p, k, 1.0 / (d * d), npr, r);
@@ -422,21 +425,23 @@ void S_Range(int p, int k, double& smin, double& smax, std::string* reach) {
       // The peaks of the d-spacings beyond the range's largest (its first
       // energies, its last times) are few: all are taken, those whose windows
       // reach the range kept. The smallest d-spacings are bounded by the
-      // peaks that reach the range: by their own windows for time of flight,
-      // from the first point; for energy, by twice the window at the last.
+      // peaks that reach the range by their own windows: from below the
+      // first time of flight, from above the last energy.
       smin = 0.0;
       const double d_last = d_at(p, hi);
-      if (pat.Uni == 1 && d_last > 0.0) {
+      if (d_last > 0.0) {
         double window = 0.0;
-        const double d = least_tof_d(p, k, npr, lo, d_last, &window);
+        const bool tof = pat.Uni == 1;
+        const double d = least_reaching_d(p, k, npr, tof ? lo : hi, d_last, &window);
         smax = std::max(smax, 0.5 / d);
+        const char* const layout = "(a,f10.5,a,f12.3,a,f12.3,a)";
+        const char* const lead = " => The peaks of d-spacings down to";
         if (reach != nullptr)
-          *reach = runtime_format::format_line("(a,f10.5,a,f12.3,a,f12.3,a)", " => The peaks of d-spacings down to", d,
-                                               " A reach TOF-min", lo, ": Wdt times their FWHM and decay 1.386/beta is",
-                                               window, " microseconds");
-      } else if (pat.Uni == 2 && d_last > 0.0) {
-        const double d = d_at(p, hi + 2.0 * pat.Wdt * width_at(d_last, 1));
-        if (d > 0.0) smax = std::max(smax, 0.5 / d);
+          *reach = tof ? runtime_format::format_line(layout, lead, d, " A reach TOF-min", lo,
+                                                     ": Wdt times their FWHM and decay 1.386/beta is", window,
+                                                     " microseconds")
+                       : runtime_format::format_line(layout, lead, d, " A reach Emax", hi, ": Wdt times their FWHM is",
+                                                     window, " keV");
       }
     }
   }

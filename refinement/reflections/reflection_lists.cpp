@@ -40,8 +40,9 @@ constexpr int Reflection_Unit = 15;  // unit of file code 6
 constexpr int Max_Index = 127;       // largest index the packed code holds
 
 // What bounds the smallest d-spacings of the list being generated (time of
-// flight: the windows of the peaks that reach the first point), said before
-// a stop on their indices; empty for a list read from a file.
+// flight and energy: the windows of the peaks that reach the first time or
+// the last energy), said before a stop on their indices; empty for a list
+// read from a file.
 std::string Range_Reach;
 
 // Stops the run on Miller indices beyond what the packed code holds, after what bounds the list.

@@ -60,7 +60,7 @@ bool Place_Reflection(int p, int k, const Metric& m, Placed& r);
 std::array<float, 6> Instrumental_Terms(int p, const Placed& r);
 // The sin(theta)/lambda range of the reflections that can reach the range of
 // pattern p for phase k (the range widened by the generation margin); *reach
-// says, for time of flight, what bounds its smallest d-spacings.
+// says, for time of flight and energy, what bounds its smallest d-spacings.
 void S_Range(int p, int k, double& smin, double& smax, std::string* reach = nullptr);
 // The wavelengths of the reflections of pattern p: 1, and 2 for the Lambda2
 // copy of a 2theta pattern with a second wavelength.

@@ -545,8 +545,12 @@ void List_Cycles() {
   out(format_line("(a,f5.2)", " => for anisotropic temperature factors: ", jo.R_an));
   // a refinement of integrated intensities (Cry 1) relaxes the shifts of its scale factors by R_pr as well
   if (std::abs(jo.Cry) <= 1) {
-    out(format_line("(a,f5.2)", " => for halfwidth/strain/size parameters: ", jo.R_pr));
-    out(format_line("(a,f5.2)", " => for lattice constants and propagation vectors: ", jo.R_gl));
+    // the cycles relax the cell and the propagation vectors with the profile
+    // parameters (R_pr), the global parameters of each pattern by R_gl
+    out(format_line("(a,f5.2)",
+                    " => for halfwidth/strain/size parameters, lattice constants and propagation vectors: ", jo.R_pr));
+    out(format_line("(a,f5.2)", " => for global parameters of the patterns (zero, displacement, wavelength, background): ",
+                    jo.R_gl));
   }
   if (std::abs(jo.Cry) < 2) out(format_line("(a,f6.1)", " => EPS-value for convergence: ", jo.Eps));
   if (!calculated_pattern || jo.Cry != 0) return;

@@ -667,11 +667,11 @@ TEST(AtomTranslation, TranslateReverseAndBringInside) {
   EXPECT_NEAR(cs::current_atoms(1).x[0], 0.9f, 1e-6);
   EXPECT_NEAR(cs::current_atoms(1).x[2], 0.7f, 1e-6);
   EXPECT_NE(text.find(" -1"), std::string::npos);
-  // Whole shifts into the cell; 0 and 1 are left as they are.
+  // Whole shifts into [0, 1): 1, the 0 of the next cell, is 0.
   struct Case {
     vec3<float> in, out;
   };
-  for (const Case& c : {Case{{-0.25f, 1.5f, 1.0f}, {0.75f, 0.5f, 1.0f}}, Case{{-1.2f, 0.0f, 2.3f}, {0.8f, 0.0f, 0.3f}}}) {
+  for (const Case& c : {Case{{-0.25f, 1.5f, 1.0f}, {0.75f, 0.5f, 0.0f}}, Case{{-1.2f, 0.0f, 2.3f}, {0.8f, 0.0f, 0.3f}}}) {
     cs::current_atoms(1).x = c.in;
     listing(cc::inside_unit_cell);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(cs::current_atoms(1).x[std::size_t(i)], c.out[std::size_t(i)], 1e-5);

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -58,6 +60,88 @@ TEST(CalcsRuns, StructureFactorPhasesLieInTheirRange) {
     EXPECT_GT(v[9], 0.0) << line;             // F-Real
   }
   EXPECT_EQ(listed, 1) << suite_testing::read_file("screen.txt");
+}
+
+// The lines of a table of structure factors that the screen shows: thirteen
+// numbers from the reflection's entry, with the wavelength given.
+std::vector<std::string> structure_factor_lines(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<double> v;
+    for (double x = 0; words >> x;) v.push_back(x);
+    if (v.size() == 13 && words.eof()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Each SF_HKL line of a keyword file named on the command line (run line by
+// line) lists the structure factor of its own reflection, under its entry
+// number and the table's header, or says that it is absent: the lines are
+// those of the one table that the file run from the start menu (its keywords
+// after the whole file) gives of the whole list. Each line listed every
+// reflection of the lines before it again (392 lines of PbSO4: a screen and
+// log of 9.9 MB each), and the header stood only over a first reflection
+// that was not absent (0 0 1 is, in P n m a: no table had a header).
+TEST(CalcsRuns, EachSfHklLineOfAFileListsItsOwnReflection) {
+  std::string lines = pbso4_pattern;
+  lines.erase(lines.find("GEN_HKL"));
+  const std::vector<std::string> reflections = {"0 0 1", "1 0 1", "2 1 1", "0 2 0", "3 1 2", "1 1 1"};
+  for (const std::string& h : reflections) lines += "SF_HKL " + h + "\n";
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("job.cfl") << lines;
+  ASSERT_EQ(run_tabulon({}, "X\n2\njob.cfl\n0\n"), 0) << suite_testing::read_file("screen.txt");
+  const std::vector<std::string> whole = structure_factor_lines(suite_testing::read_file("screen.txt"));
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  const std::string screen = suite_testing::read_file("screen.txt");
+  const std::vector<std::string> by_line = structure_factor_lines(screen);
+  ASSERT_EQ(whole.size(), reflections.size() - 1) << suite_testing::read_file("screen.txt");
+  EXPECT_EQ(by_line, whole) << screen;
+  for (std::size_t n = 0; n < whole.size(); ++n) EXPECT_EQ(std::stoi(whole[n]), int(n) + 2) << whole[n];
+  EXPECT_EQ(count_of(screen, "           H   K   L   Mult      2Theta     SinTh/Lda"), int(whole.size())) << screen;
+  EXPECT_EQ(count_of(screen, " Reflection (  0  0  1) is absent in the current space group !"), 1) << screen;
+}
+
+// GEN_HKL gives each phase in (-180, 180], and SF_HKL in 0 to 360 excluded,
+// the same angle for each reflection. A vanishing imaginary part (every F of
+// P n n n :1, centred at 1/4 1/4 1/4, is real times a power of i) gave the
+// phases -0.00000 and -180.00000 (22 and 8 of the 108 reflections of this
+// Fe and O structure), which are 0 and 180.
+TEST(CalcsRuns, GeneratedPhasesLieInTheirRangeAndAgreeWithThoseOfSfHkl) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::string lines = "CELL 6 7 8 90 90 90\nSPGR P n n n:1\nWAVE 1.5406\nBEAM NEUTRONS\nATOM Fe Fe 0.1 0.2 0.3 0.5 1.0\n"
+                      "ATOM O O 0.3 0.05 0.15 0.7 1.0\n";
+  std::ofstream("gen.cfl") << lines << "GEN_HKL 2THETA_MIN=10 2THETA_MAX=80 OUT\n";
+  ASSERT_EQ(run_tabulon({"gen.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  std::map<std::string, double> generated;
+  std::istringstream in(suite_testing::read_file("screen.txt"));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.size() != 15 || w[0].find_first_not_of("0123456789") != std::string::npos) continue;
+    EXPECT_NE(w[9], "-0.00000") << line;
+    const double phase = std::stod(w[9]);
+    EXPECT_GT(phase, -180.0) << line;
+    EXPECT_LE(phase, 180.0) << line;
+    generated[w[1] + " " + w[2] + " " + w[3]] = phase;
+  }
+  ASSERT_EQ(generated.size(), 108u) << suite_testing::read_file("screen.txt");
+  for (const auto& [h, phase] : generated) lines += "SF_HKL " + h + "\n";
+  std::ofstream("given.cfl") << lines;
+  ASSERT_EQ(run_tabulon({"given.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  const std::vector<std::string> given = structure_factor_lines(suite_testing::read_file("screen.txt"));
+  ASSERT_EQ(given.size(), generated.size()) << suite_testing::read_file("screen.txt");
+  for (const std::string& line : given) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    const double phase = std::stod(w[9]), from_generation = generated[w[1] + " " + w[2] + " " + w[3]];
+    EXPECT_NEAR(std::remainder(phase - from_generation, 360.0), 0.0, 1e-4) << line;
+  }
 }
 
 // A translation of a typed operator is read whole: a fraction outside the

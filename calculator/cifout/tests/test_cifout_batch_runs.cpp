@@ -151,16 +151,17 @@ TEST(ArchiveOutput, ArchiveThatCannotBeMadeEndsTheRun) {
   EXPECT_FALSE(fs::exists(folder / "tabulon.cif"));
 }
 
-// The closing message names the file that holds the CIF results: the archive
-// of an ARCHIVE.CIF run, with the reflection file when it is embedded.
+// The closing message names the file that holds the CIF results as it is
+// written: the archive of an ARCHIVE.CIF run, with the reflection file when
+// it is embedded (named ARCHIVE_TABULON.CIF and TABULON.CIF, no such files).
 TEST(ArchiveOutput, ClosingMessageNamesTheCifResultsFile) {
   const struct {
     const char* arguments;
     const char* message;
   } cases[] = {
-      {"ARCHIVE.CIF", "   Results in CIF format are stored in ARCHIVE_TABULON.CIF file. "},
-      {"ARCHIVE.CIF INCLUDE_HKL", "   Results in CIF format are stored in ARCHIVE_TABULON_hkl.CIF file. "},
-      {"job.txt", "   Results in CIF format are stored in TABULON.CIF file. "},
+      {"ARCHIVE.CIF", "   Results in CIF format are stored in archive_tabulon.cif file. "},
+      {"ARCHIVE.CIF INCLUDE_HKL", "   Results in CIF format are stored in archive_tabulon_hkl.cif file. "},
+      {"job.txt", "   Results in CIF format are stored in tabulon.cif file. "},
   };
   for (const auto& c : cases) {
     const fs::path folder = folder_with_cif("closing_message", {"archive.cif"});
@@ -169,6 +170,8 @@ TEST(ArchiveOutput, ClosingMessageNamesTheCifResultsFile) {
     const std::string screen = read_file(folder / "screen.txt");
     EXPECT_NE(screen.find(c.message), std::string::npos) << c.arguments << "\n" << screen;
     EXPECT_EQ(screen.find("Results in CIF format"), screen.rfind("Results in CIF format")) << c.arguments;
+    const std::string named = std::string(c.message).substr(39);
+    EXPECT_TRUE(fs::exists(folder / named.substr(0, named.find(' ')))) << c.arguments << " " << named;
   }
 }
 

@@ -771,4 +771,56 @@ TEST(Archive_Completion, ValuesOfEveryFormGoWithTheirItems) {
   if (!oracles) GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
 }
 
+// The date line takes the date from the folder's own name, after its last
+// "_", and there is none when that name has no "_" (in walk_tab/q/an the
+// line read "tab\q\an"); the closing message names the file as it is
+// written. A "?" in a text field or between quotes is a text, which stays
+// (it was taken for the unknown: the programs and the hydrogen treatment of
+// the calculator were written over it, and the quoted moiety lost its quotes).
+TEST(Archive_Completion, DateOfTheFoldersNameAndTextsOfAQuestionMarkStay) {
+  const struct {
+    const char* folder;
+    const char* date;  // the date line's date, or nullptr for no line
+  } cases[] = {{"walk_tab/q/an", nullptr}, {"walk_tab/mysample_20261219", "20261219"}};
+  const bool oracle = std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") == 0;
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir scratch;
+    const fs::path folder = fs::current_path() / c.folder;
+    fs::create_directories(folder);
+    std::string text = archive_cif;
+    for (const auto& [given, as_text] :
+         {std::pair<std::string, std::string>{"_chemical_formula_moiety 'C6 H6'\n",
+                                              "_chemical_formula_moiety '?'\n_computing_structure_solution\n;\n?\n;\n"},
+          {"_refine_ls_hydrogen_treatment constr\n", "_refine_ls_hydrogen_treatment\n;\n?\n;\n"}})
+      text.replace(text.find(given), given.size(), as_text);
+    std::ofstream(folder / "archive.cif") << text;
+    ASSERT_EQ(complete_in(folder), 0) << c.folder << "\n" << suite_testing::read_file(folder / "run.txt");
+    EXPECT_NE(suite_testing::read_file(folder / "run.txt")
+                  .find("   Results in CIF format are stored in archive_tabulon.cif file. \n"),
+              std::string::npos)
+        << suite_testing::read_file(folder / "run.txt");
+    const std::vector<std::string> lines = lines_of(folder / "archive_tabulon.cif");
+    const std::string* date = line_starting(lines, "#  Date of diffraction experiment : ");
+    if (c.date) {
+      ASSERT_NE(date, nullptr) << c.folder;
+      EXPECT_TRUE(date->starts_with(std::string("#  Date of diffraction experiment : ") + c.date + " ")) << *date;
+    } else {
+      EXPECT_EQ(date, nullptr) << c.folder << " " << *date;
+    }
+    if (!oracle) continue;
+    std::ofstream(folder / "check.py")
+        << "import gemmi, sys\n"
+           "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+           "for tag in ('_chemical_formula_moiety', '_computing_structure_solution', '_refine_ls_hydrogen_treatment'):\n"
+           "    v = b.find_value(tag)\n"
+           "    assert not gemmi.cif.is_null(v) and gemmi.cif.as_string(v).strip() == '?', (tag, v)\n";
+    EXPECT_EQ(std::system(("/usr/bin/python3 '" + (folder / "check.py").string() + "' '" +
+                           (folder / "archive_tabulon.cif").string() + "'")
+                              .c_str()),
+              0)
+        << suite_testing::read_file(folder / "archive_tabulon.cif");
+  }
+  if (!oracle) GTEST_SKIP() << "python3-gemmi absent";
+}
+
 }  // namespace

@@ -354,6 +354,7 @@ TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
        "Error in job.res at line 12: the atom line of C1 gives 8 numbers, where an atom line gives 4 to 7 numbers or 11"},
       // A U that the structure files cannot write as a B; a negative one is a riding atom's factor.
       {"0.02100\n", "9999.0\n", "Atom C1 of job.res: its U, 9999.00 A2, is a B of 100 A2 or more"},
+      {"0.02100\n", "-0.2\n", "Atom C1 of job.res: its U, -0.200000 A2, is a B of -10 A2 or less"},
       {"0.02100\n", "-1.2\n", ""},
       // A calculator keyword with numbers is no atom line; nor is an atom continued on the next line.
       {"L.S. 10", "MAT 1 0 0 0 1 0 0 0 1\nL.S. 10", ""},
@@ -578,19 +579,47 @@ TEST(IoRuns, LargeCellContentsAreWrittenAndReadWhole) {
 
 // A negative Uiso of an atom that rides on no other is listed as the file
 // gives it, and its B, 8 pi^2 U, is kept with a word, where the atom list
-// gave B = 1.0 in silence.
+// gave B = 1.0 in silence. A riding code (-0.5 to -5) on the first atom,
+// with no atom before it to ride on, is said to be one, and the atom takes
+// B = 1, where it was taken as a U of -1.5 (B = -118.43526, which ran into
+// the column before it in the atom list).
 TEST(IoRuns, NegativeUisoIsListedAsGiven) {
+  const struct {
+    std::string file;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {replaced(shelx_res, "21.00000    0.02100", "11.00000   -0.00100"),
+       {" > Atom C1 of job.ins: its Uiso, -0.00100 A2, is negative: its B, 8 pi^2 U = -0.07896 A2, "
+        "is kept as the file gives it\n",
+        "      2 C1   C      0.23457   0.34568   0.45679   1.00000  -0.00100   4",
+        "       2   C1       C        0.23457   0.34568   0.45679  -0.07896"}},
+      {replaced(shelx_res, "11.00000    0.02345", "11.00000   -1.5"),
+       {" > Atom O1 of job.ins: its Uiso, -1.50000, is a riding code (a multiple of the Ueq of the nearest atom before "
+        "it that is not hydrogen), and no such atom with a Ueq above 0 comes before it: its B is taken as 1.00000 A2\n",
+        "      1 O1   O      0.12346   0.23457   0.34568   1.00000   0.01267   4",
+        "       1   O1       O        0.12346   0.23457   0.34568   1.00000   1.00000"}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("job.ins") << c.file;
+    const std::string out = run_on("READ_INS job.ins\nLST_ATOMS\n");
+    for (const std::string& text : c.shown) EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+    EXPECT_EQ(out.find("-118.4"), std::string::npos) << out;
+  }
+}
+
+// A B that fills its column of the atom list is kept apart from the value
+// before it, where a CIF's U of -2 A2 listed "0.68600-157.91368".
+TEST(IoRuns, AtomListKeepsItsColumnsApart) {
   suite_testing::in_scratch_dir here;
-  std::ofstream("job.ins") << replaced(shelx_res, "21.00000    0.02100", "11.00000   -0.00100");
-  const std::string out = run_on("READ_INS job.ins\nLST_ATOMS\n");
-  bool listed = false;
-  for (std::size_t at = out.find(" C1   C   "); at != std::string::npos; at = out.find(" C1   C   ", at + 1))
-    listed = listed || out.substr(at, out.find('\n', at) - at).find("  -0.00100") != std::string::npos;
-  EXPECT_TRUE(listed) << out;
-  for (const char* text : {" > Atom C1 of job.ins: its Uiso, -0.00100 A2, is negative: its B, 8 pi^2 U = -0.07896 A2, "
-                           "is kept as the file gives it\n",
-                           "       2   C1       C        0.23457   0.34568   0.45679  -0.07896"})
-    EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+  std::ofstream("x.cif") << "data_x\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n"
+                            "_symmetry_space_group_name_H-M 'P n m a'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                            "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+                            "Pb1 Pb 0.1882 0.25 0.167 0.01\nO3 O 0.085 0.026 0.806 0.01\nS1 S 0.063 0.25 0.686 -2.0\n";
+  const std::string out = run_on("READ_CIF x.cif\nLST_ATOMS\n");
+  EXPECT_NE(out.find("       3   S1       S        0.06300   0.25000   0.68600 -157.91368   0.50000   1.00000      4\n"),
+            std::string::npos)
+      << out;
 }
 
 // CREATE_TDW POLY draws the polyhedron of the atom that the last CONN found
@@ -700,6 +729,30 @@ TEST(IoRuns, WavelengthOfTheThetasAndTheFileWithoutOneAreNamed) {
   }
   suite_testing::in_scratch_dir here;
   EXPECT_EQ(run_on("WAVE 0.75\n").find("lies within LOCK_wave_value"), std::string::npos);
+}
+
+// The wavelength of an import file read by FILE, that of its reflections,
+// replaces a typed one, as said, and the anode line of the typed one goes
+// with it: the absorption is that of the file's wavelength alone, where WAVE
+// 1.5406 was replaced by 0.71073 in silence and the absorption took the
+// cross sections of the Cu line (C 89.9 barns, mu 4.85 cm-1).
+TEST(IoRuns, TheWavelengthOfAnImportFileReplacesATypedOneAsSaid) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("data.cif") << "data_import\n_diffrn_radiation_wavelength 0.71073\n_cell_length_a 5.4321\n"
+                               "_cell_length_b 7.6543\n_cell_length_c 10.9876\n_cell_angle_alpha 90\n"
+                               "_cell_angle_beta 101.234\n_cell_angle_gamma 90\nloop_\n_refln_index_h\n_refln_index_k\n"
+                               "_refln_index_l\n_refln_F_squared_meas\n_refln_F_squared_sigma\n"
+                               "   1    0    0   100.00     1.00    1\n   0    1    1    50.00     2.00    1\n";
+  const std::string job = "FILE data.cif\nCHEM C6 H6\nZ 4\nABSORPTION\nWRITE_WAVE\n";
+  const auto absorption = [](const std::string& out) { return out.substr(out.find("Absorption coefficient")); };
+  const std::string typed = run_on("WAVE 1.5406\n" + job), alone = run_on(job);
+  EXPECT_NE(typed.find("  > The wavelength of the data.cif file, 0.71073 A, is taken for its reflections: it replaces "
+                       "the 1.54060 A given before\n"),
+            std::string::npos)
+      << typed;
+  EXPECT_EQ(alone.find("it replaces"), std::string::npos) << alone;
+  EXPECT_EQ(absorption(typed), absorption(alone));
+  EXPECT_NE(typed.find("    > WAVELENGTH (A):   0.71073\n"), std::string::npos) << typed;
 }
 
 }  // namespace
@@ -894,14 +947,19 @@ std::string pnma_loop(int times) {
 
 // A symbol is read as CIF writes it (Pnma needs no quotes; a symbol may
 // stand on the line after its name; a line beginning with "#" is a comment),
-// the symbol of the reference setting when no other gives the group; atoms
-// whose file gives no group are refused, naming the file, where they were
-// taken for atoms of P 1 and written to a CFL file without SPGR; a cell
-// without a group is listed with the line that no operators give one; cell
-// values may stand on the lines after their items; operators listed twice
-// are said. The groups are gemmi's readings of the same files (62 P n m a,
-// 14 P 1 21/c 1).
+// the symbol of the reference setting when no other gives the group; a file
+// that gives no group is said, naming why, and its cell and atoms are read
+// on without one (written to a CFL file without SPGR, the group unknown
+// there too), where the run stopped before its atoms and the commands after
+// it; a cell without a group is listed with the line that no operators give
+// one; cell values may stand on the lines after their items; operators
+// listed twice are said. The groups are gemmi's readings of the same files
+// (62 P n m a, 14 P 1 21/c 1).
 TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
+  const std::string without_group =
+      "  > The atoms of x.cif are read without a space group: what needs one says that it is not known\n";
+  const std::string cell_listed = "                   .     a =     8.4800 A\n";
+  const std::string group_wanted = "     SPACE GROUP has to be known for structure factor calculation ...\n";
   const struct {
     const char* name;
     std::string cif;
@@ -925,31 +983,33 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
        {"Unknown"}, "SPGR P n m a"},
       {"comment", cif_of("# _symmetry_space_group_name_H-M 'P n m a'\n_symmetry_space_group_name_Hall\n'-P 2ybc'\n"), 0,
        {"  . SPACE GROUP: P 1 21/c 1\n"}, {"P n m a"}, "SPGR P 1 21/c 1"},
-      {"blanks without quotes", cif_of("_symmetry_space_group_name_H-M P n m a\n"), 1,
+      {"blanks without quotes", cif_of("_symmetry_space_group_name_H-M P n m a\n"), 0,
        {"     >> Unknown space group !!\n",
         "  > No space group in x.cif: Space-group symbol not read (a symbol holding blanks is read only in quotes): "
         "P n m a\n",
-        " > Program will be stopped\n"},
-       {"CFL file has been created", "symmetry operators list"}, ""},
+        without_group, "O3      O     0.08500   0.02600   0.80600   1.00000   0", cell_listed},
+       {"Program will be stopped", "symmetry operators list"}, ""},
       // An unknown symbol is named whole, its last letter that could name a setting kept.
-      {"unknown symbol", cif_of("_symmetry_space_group_name_H-M 'Q 9 z'\n"), 1,
-       {"  > No space group in x.cif: Unknown space-group symbol: Q 9 z\n"},
-       {"CFL file has been created", "symmetry operators list"}, ""},
+      {"unknown symbol", cif_of("_symmetry_space_group_name_H-M 'Q 9 z'\n"), 0,
+       {"  > No space group in x.cif: Unknown space-group symbol: Q 9 z\n", without_group, cell_listed},
+       {"Program will be stopped", "symmetry operators list"}, ""},
       // A file that gives neither a symbol nor operators says that no group
       // can be deduced from its list of operators, which holds none, before
       // its group is said to be unknown (the line was left out).
-      {"no group", cif_of(""), 1,
+      {"no group", cif_of(""), 0,
        {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
-        "  > No space group in x.cif: No Space Group/No Symmetry information in this file\n"},
-       {"CFL file has been created"}, ""},
+        "  > No space group in x.cif: No Space Group/No Symmetry information in this file\n", without_group,
+        "Pb1     Pb     0.18820   0.25000   0.16700   1.00000   0", cell_listed, group_wanted},
+       {"Program will be stopped"}, ""},
       {"cell alone", cif_of("", false), 0,
        {"  . CELL:     8.4800    5.3980    6.9580   90.0000   90.0000   90.0000\n",
         "     >> Space group can not be deduced from symmetry operators list !!\n", "       >> Unknown space group !!\n",
         "  > No atoms founded in the CIF file !\n"},
        {"No space group in"}, ""},
-      {"operators of no group", cif_of("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x+y,y,z'\n\n"), 1,
-       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n"},
-       {"CFL file has been created"}, ""},
+      {"operators of no group", cif_of("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x+y,y,z'\n\n"), 0,
+       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
+        without_group, cell_listed},
+       {"Program will be stopped"}, ""},
       // The cell's values on the lines after their items.
       {"cell on the next lines",
        replaced(replaced(cif_of("_symmetry_space_group_name_H-M 'P n m a'\n"), "_cell_length_a 8.48", "_cell_length_a\n  8.48(2)"),
@@ -967,14 +1027,16 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
   for (const auto& c : cases) {
     tabulon_runs::empty_folder();
     std::ofstream("x.cif") << c.cif;
-    EXPECT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n") != 0, c.status != 0) << c.name;
+    EXPECT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nWRITE_CELL\nSFAC_HKL 1 1 1\nEND\n") != 0, c.status != 0)
+        << c.name;
     const std::string screen = suite_testing::read_file("screen.txt");
     for (const std::string& text : c.shown) EXPECT_NE(screen.find(text), std::string::npos) << c.name << ": " << text << "\n" << screen;
     for (const std::string& text : c.absent) EXPECT_EQ(screen.find(text), std::string::npos) << c.name << ": " << text;
     if (*c.spgr == '\0') {
-      if (fs::exists("x_CIF.CFL")) {
-        EXPECT_EQ(suite_testing::read_file("x_CIF.CFL").find("ATOM"), std::string::npos) << c.name;
-      }
+      // The group stays unknown in the CFL file: no SPGR or SYMM line gives one.
+      const std::string cfl = suite_testing::read_file("x_CIF.CFL");
+      EXPECT_EQ(cfl.find("\nSPGR"), std::string::npos) << c.name << "\n" << cfl;
+      EXPECT_EQ(cfl.find("\nSYMM"), std::string::npos) << c.name << "\n" << cfl;
       continue;
     }
     const std::string cfl = suite_testing::read_file("x_CIF.CFL");
@@ -1045,6 +1107,22 @@ TEST(IoRuns, CifFormulaOfAtomsTheSitesLackGivesZOfTheSpeciesInCommon) {
        cif + "O3 0.1 0.1 0.1 0.01\n",
        {"  > No Z in x.cif, and its atoms give none with its formula: the density is not listed\n"},
        {"Density (g/cm3)"}},
+      // A formula that does not name the V of the sites does not describe
+      // them: no Z is taken from its O alone, and no density is listed for
+      // Fe O2 H (4.303 g/cm3 with Z = 4 before); a Z the file gives keeps the
+      // formula's density, said to be the formula's.
+      {"a species of the sites that the formula lacks",
+       replaced(cif, "'V (O2 H)'", "'Fe O2 H'"),
+       {"  > The atom sites of x.cif hold V, which its _chemical_formula_sum does not name: no Z is taken from a "
+        "formula that does not describe them\n",
+        "  > No Z in x.cif, and its atoms give none with its formula: the density is not listed\n"},
+       {"Density (g/cm3)", "Z = 4 is taken"}},
+      {"the same with a Z",
+       replaced(cif, "'V (O2 H)'", "'Fe O2 H'\n_cell_formula_units_Z 4"),
+       {"  > The atom sites of x.cif hold V, which its _chemical_formula_sum does not name: the weight and density "
+        "are those of the formula\n",
+        "  >> Density (g/cm3)    =     4.303\n"},
+       {"No Z in"}},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -1081,8 +1159,8 @@ TEST(IoRuns, CifOperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
 // choice 1 of F d -3 m, as cctbx writes it) names its group, where it was
 // refused as no translation in twelfths: the atom at the origin is on 8a,
 // of multiplicity 8 as cctbx gives it. Operators of no crystal lattice in the
-// cell (-x,-y,z+1/5, whose square translates by 2/5 of c) are refused naming
-// the operator, where the group of 10 they generate was used.
+// cell (-x,-y,z+1/5, whose square translates by 2/5 of c) give no group,
+// naming the operator, where the group of 10 they generate was used.
 TEST(IoRuns, CifGroupsByTheRuleOfTheirOperators) {
   const std::string cell = "data_x\n_cell_length_a 8\n_cell_length_b 8\n_cell_length_c 8\n";
   const std::string atoms = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
@@ -1097,7 +1175,7 @@ TEST(IoRuns, CifGroupsByTheRuleOfTheirOperators) {
        "  . SPACE GROUP: F d -3 m:1\n"},
       {"origin choice 1", "_symmetry_space_group_name_Hall '-F 4vw 2vw 3 (x+1/8,y+1/8,z+1/8)'\n", 0,
        "C1      C     0.00000   0.00000   0.00000   1.00000   8"},
-      {"a fifth", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z+1/5'\n", 1,
+      {"a fifth", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z+1/5'\n", 0,
        "  > No space group in x.cif: The symmetry operator '-x,-y,z+1/5' repeated 2 times translates by (0,0,2/5), no "
        "translation of a crystal lattice in this cell (whole twelfths of its edges): it is an operator of no "
        "crystallographic space group\n"},
@@ -1329,19 +1407,29 @@ TEST(IoRuns, AnOpenBlockIsSaidAndCommandsOfTheSameWordsStayCommands) {
   EXPECT_NE(screen.find("  > SYST as written here is a keyword of sgpick"), std::string::npos) << screen;
 }
 
-// CREATE_TIDY brings the coordinates into the cell by the rule of INSIDE:
-// -1.2 0 2.3 is 0.8 0 0.3 in both (the TIDY file had -0.20 0 1.30).
+// CREATE_TIDY and INSIDE bring each coordinate into [0, 1) as they write it,
+// by one rule: -1.2 0 2.3 is 0.8 0 0.3 in both (the TIDY file had -0.20 0
+// 1.30), and every coordinate equivalent to 0 is written 0 (-1, 1, 2 and 3,
+// -1e-7, -0, and a value that the decimals written round to 1), where 2 and
+// 3 were written 1, 1 stayed 1, -1e-7 was 1 and -0 was -0.
 TEST(IoRuns, TidyFileAndInsideBringCoordinatesIntoTheCellAlike) {
   suite_testing::in_scratch_dir here;
   tabulon_runs::empty_folder();
-  std::ofstream("t.cfl") << "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM C1 C -1.2 0 2.3\nATOM C2 C 0.25 1.0 -0.5\nCREATE_TIDY\nINSIDE\n";
+  std::ofstream("t.cfl") << "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM C1 C -1.2 0 2.3\nATOM C2 C 0.25 1.0 -0.5\n"
+                            "ATOM C3 C -1.0 2.0 3.0\nATOM C4 C -1e-7 -0.0 0.9999996\nATOM C5 C 0.999996 1 0\n"
+                            "CREATE_TIDY\nINSIDE\n";
   ASSERT_EQ(run_tabulon({"t.cfl"}), 0) << suite_testing::read_file("screen.txt");
   const std::string tidy = suite_testing::read_file("tabulon_tidy.dat");
-  EXPECT_NE(tidy.find("\nC1     0.80000   0.00000   0.30000   1.00000\n"), std::string::npos) << tidy;
-  EXPECT_NE(tidy.find("\nC2     0.25000   1.00000   0.50000   1.00000\n"), std::string::npos) << tidy;
+  for (const char* line : {"\nC1     0.80000   0.00000   0.30000   1.00000\n", "\nC2     0.25000   0.00000   0.50000   1.00000\n",
+                           "\nC3     0.00000   0.00000   0.00000   1.00000\n", "\nC4     0.00000   0.00000   0.00000   1.00000\n",
+                           "\nC5     0.00000   0.00000   0.00000   1.00000\n"})
+    EXPECT_NE(tidy.find(line), std::string::npos) << line << tidy;
   const std::string screen = suite_testing::read_file("screen.txt");
-  EXPECT_NE(screen.find("  ATOM     C1     C  0.800000  0.000000  0.300000\n"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("  ATOM     C2     C  0.250000  1.000000  0.500000\n"), std::string::npos) << screen;
+  for (const char* line : {"  ATOM     C1     C  0.800000  0.000000  0.300000\n", "  ATOM     C2     C  0.250000  0.000000  0.500000\n",
+                           "  ATOM     C3     C  0.000000  0.000000  0.000000\n", "  ATOM     C4     C  0.000000  0.000000  0.000000\n",
+                           "  ATOM     C5     C  0.999996  0.000000  0.000000\n"})
+    EXPECT_NE(screen.find(line), std::string::npos) << line << screen;
+  EXPECT_EQ(screen.find("-0.0", screen.find("inside the unit cell")), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -175,13 +175,14 @@ void expect_the_structure(const std::vector<std::string>& out, bool adp_given) {
         << row[1] << " " << row[2] << " " << row[3];
   }
 
-  // X-ray |F| of the reflections asked for; the absent one is named as such.
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < out.size(); ++i)
-    if (out[i].find("Structure factor calculation (X-rays)") != std::string::npos) last = i;
-  ASSERT_GT(last, 0u);
+  // X-ray |F| of the reflections asked for, each SF_HKL line listing its own;
+  // the absent one is named as such.
+  std::size_t first = 0;
+  for (std::size_t i = out.size(); i-- > 0;)
+    if (out[i].find("Structure factor calculation (X-rays)") != std::string::npos) first = i;
+  ASSERT_GT(first, 0u);
   std::vector<std::vector<std::string>> asked;
-  for (std::size_t i = last; i < out.size(); ++i)
+  for (std::size_t i = first; i < out.size(); ++i)
     if (const auto w = words_of(out[i]); w.size() == 13 && w[0].find_first_not_of("0123456789") == std::string::npos)
       asked.push_back(w);
   ASSERT_EQ(asked.size(), 3u);
@@ -191,7 +192,7 @@ void expect_the_structure(const std::vector<std::string>& out, bool adp_given) {
         << row[1] << " " << row[2] << " " << row[3];
   }
   bool absent = false;
-  for (std::size_t i = last; i < out.size(); ++i)
+  for (std::size_t i = first; i < out.size(); ++i)
     absent = absent || out[i].find(" Reflection (  1  0  0) is absent in the current space group !") != std::string::npos;
   EXPECT_TRUE(absent);
 }

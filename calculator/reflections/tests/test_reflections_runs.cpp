@@ -430,6 +430,65 @@ TEST(ReflectionRuns, SortListsTheCountItAsksFor) {
   EXPECT_EQ(screen.find(listed(5.0, 1, 0, 0, 100.0)), std::string::npos) << screen;
 }
 
+// Each SORT or SHELL request runs once, on its own limits, in a .cfl file run
+// line by line as in a keyword file read whole: three SORT lines ask three
+// times for limits and write three whole files (the .cfl run asked six times
+// and, given three answers, stopped and kept none); a shell of d keeps its
+// limits when a shell of intensities follows (the .cfl run cut the d file
+// again by 30 to 60, and the keyword file cut it by them alone: an empty
+// file); a SORT after a SHELL orders every reflection (it took the shell's d
+// limits as intensities: an empty file), and a keyword file's SORT runs
+// beside its SHELL (it was passed over). In the 5 A cube, d = 5, 3.54, 2.89
+// and 2.5 for 100, 110, 111 and 200.
+TEST(ReflectionRuns, EachRequestRunsOnceOnItsOwnLimits) {
+  const std::string d100 = "   1   0   0  100.00    1.00   0\n", d110 = "   1   1   0   50.00    5.00   0\n",
+                    d111 = "   1   1   1   20.00    1.00   0\n", d200 = "   2   0   0   70.00    2.00   0\n";
+  const struct {
+    const char* lines;
+    const char* typed;
+    int prompts;
+    std::vector<std::pair<const char*, std::string>> files;
+  } cases[] = {
+      {"SORT D OUT_2\nSORT ISIG\nSORT THETA PLOT\n", "0 0\n0 0\n0 0\n", 3,
+       {{"r_sort_d.hkl", d200 + d111 + d110 + d100}, {"r_sort_isig.hkl", d100 + d200 + d111 + d110},
+        {"r_sort_theta.hkl", d100 + d110 + d111 + d200}}},
+      {"SHELL D 2.6 4\nSHELL INT 30 60\n", "", 0, {{"r_shell_d.hkl", d110 + d111}, {"r_shell_i.hkl", d110}}},
+      {"SHELL D 2.6 4\nSORT INT\n", "0 0\n", 1,
+       {{"r_shell_d.hkl", d110 + d111}, {"r_sort_i.hkl", d100 + d200 + d110 + d111}}},
+  };
+  for (const auto& c : cases)
+    for (const char* keyword_file : {"k.cfl", "k.txt"}) {
+      suite_testing::in_scratch_dir here;
+      std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   1   1   0   50.00    5.00\n   1   1   1   20.00    1.00\n"
+                                "   2   0   0   70.00    2.00\n";
+      std::ofstream(keyword_file) << "CELL 5 5 5 90 90 90\nWAVE 1.54\nFILE r.hkl NO_STAT\n" << c.lines;
+      EXPECT_EQ(run_tabulon({keyword_file}, c.typed), 0) << keyword_file << "\n" << c.lines;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      EXPECT_EQ(tabulon_runs::count_of(screen, "[0. 0.: exp. values]"), c.prompts) << keyword_file << "\n" << screen;
+      EXPECT_EQ(tabulon_runs::count_of(screen, "file has been created."), int(c.files.size())) << keyword_file << screen;
+      for (const auto& [file, rows] : c.files)
+        EXPECT_EQ(suite_testing::read_file(file), rows) << keyword_file << "\n" << c.lines << file;
+    }
+}
+
+// The listing and the plot of SORT follow the orders of d, sin(theta)/lambda
+// and theta: SORT INT OUT_3 and SORT ISIG PLOT say that they list and plot
+// nothing (they passed over it in silence) and write their files.
+TEST(ReflectionRuns, IntensityOrdersSayTheyListNothing) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   1   1   0   50.00    5.00\n";
+  ASSERT_EQ(run_tabulon({}, "FILE r.hkl NO_STAT\nSORT INT OUT_3\nSORT ISIG PLOT\nexit\n0\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  for (const char* order : {"INT", "ISIG"})
+    EXPECT_EQ(tabulon_runs::count_of(screen, std::string("  > SORT ") + order +
+                                                 ": PLOT and OUT serve the orders of D, STL and THETA; this order "
+                                                 "is neither plotted nor listed\n"),
+              1)
+        << screen;
+  EXPECT_EQ(screen.find("   1   0   0  100.00    1.00\n"), std::string::npos) << screen;
+  EXPECT_TRUE(fs::exists("r_sort_i.hkl") && fs::exists("r_sort_isig.hkl"));
+}
+
 // An ordering or a shell of d, sin(theta)/lambda or theta needs the cell (and,
 // for the last two, the wavelength): without it the request is refused,
 // naming what is missing, no file is written and the run fails, where it
@@ -693,6 +752,79 @@ TEST(ReflectionRuns, MergedFileHoldsEveryIndependentReflectionOnce) {
     EXPECT_NEAR(f[1], std::sqrt(1.0 / w), 0.0051) << hkl[0] << " " << hkl[1] << " " << hkl[2];
   }
   EXPECT_GT(single, 30);
+}
+
+// The class of equivalents of h k l under a point group given by its
+// rotations (and the inversion when centric): the largest image, indices compared in order.
+std::array<int, 3> class_under(const std::array<int, 3>& h, const std::vector<std::array<int, 3>>& signs, bool centric) {
+  std::array<int, 3> best = h;
+  for (const auto& s : signs)
+    for (int inversion : {1, centric ? -1 : 1}) {
+      const std::array<int, 3> image{inversion * s[0] * h[0], inversion * s[1] * h[1], inversion * s[2] * h[2]};
+      best = std::max(best, image);
+    }
+  return best;
+}
+
+// MERGE with an argument merges by what it names: a Laue class by its
+// equivalents (2/M by those of 2/m, b unique; MMM by those of mmm, the
+// absences of P n m a kept), a crystal system by those of its primitive
+// group of rotations, Friedel pairs apart (ORTHORHOMBIC by 222), each class
+// of the first 59 lines of the PbSO4 file written once as the weighted mean,
+// worked here by hand (2/M merged in P n m a in silence); an argument that
+// is neither is refused by its name, nothing merged and the run failed.
+TEST(ReflectionRuns, MergeArgumentNamesTheEquivalentsMerged) {
+  const fs::path root = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path();
+  const struct {
+    const char* argument;
+    const char* group;
+    std::vector<std::array<int, 3>> signs;
+    bool centric;
+  } cases[] = {
+      {"2/M", "P 1 2/m 1", {{1, 1, 1}, {-1, 1, -1}}, true},
+      {"MMM", "P m m m", {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}}, true},
+      {"ORTHORHOMBIC", "P 2 2 2", {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}}, false},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    {
+      std::ifstream in(root / "examples/reduction/pbso4_all.hkl");
+      std::ofstream part("part.hkl");
+      std::string l;
+      for (int i = 0; i < 59 && std::getline(in, l); ++i) part << l << "\n";
+    }
+    ASSERT_EQ(run_tabulon({}, std::string("CELL 8.48 5.398 6.958 90 90 90\nWAVE 0.8\nSPGR P n m a\nFILE part.hkl\nMERGE ") +
+                                  c.argument + "\nexit\n0\n"),
+              0);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(std::string(" ... R_internal calculation in ") + c.group + " ...\n"), std::string::npos)
+        << c.argument << screen;
+    std::map<std::array<int, 3>, std::vector<std::array<double, 2>>> classes;
+    for (const auto& [hkl, f] : shelx_rows("part.hkl")) classes[class_under(hkl, c.signs, c.centric)].push_back(f);
+    const auto rows = shelx_rows("part_merge.hkl");
+    EXPECT_EQ(rows.size(), classes.size()) << c.argument;
+    std::set<std::array<int, 3>> written;
+    for (const auto& [hkl, f] : rows) {
+      const std::array<int, 3> k = class_under(hkl, c.signs, c.centric);
+      ASSERT_TRUE(classes.contains(k)) << c.argument << " " << hkl[0] << " " << hkl[1] << " " << hkl[2];
+      EXPECT_TRUE(written.insert(k).second) << c.argument << " " << hkl[0] << " " << hkl[1] << " " << hkl[2];
+      double w = 0.0, wf = 0.0;
+      for (const auto& m : classes[k]) w += 1.0 / (m[1] * m[1]), wf += m[0] / (m[1] * m[1]);
+      EXPECT_NEAR(f[0], wf / w, 0.0051) << c.argument << " " << hkl[0] << " " << hkl[1] << " " << hkl[2];
+      EXPECT_NEAR(f[1], std::sqrt(1.0 / w), 0.0051) << c.argument << " " << hkl[0] << " " << hkl[1] << " " << hkl[2];
+    }
+  }
+  suite_testing::in_scratch_dir here;
+  std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n  -1   0   0  102.00    1.00\n";
+  std::ofstream("m.cfl") << "CELL 5 6 7 90 90 90\nWAVE 0.8\nSPGR P m m m\nFILE r.hkl NO_STAT\nMERGE P21/C\n";
+  EXPECT_EQ(run_tabulon({"m.cfl"}), 1);
+  EXPECT_NE(suite_testing::read_file("screen.txt")
+                .find("  > MERGE P21/C: the argument is neither a Laue class (-1, 2/M, MMM, 4/M, 4/MMM, -3, -3M1, -31M, "
+                      "6/M, 6/MMM, M-3, M-3M) nor a crystal system (TRICLINIC, MONOCLINIC, ORTHORHOMBIC, TETRAGONAL, "
+                      "TRIGONAL, HEXAGONAL, CUBIC): nothing is merged\n"),
+            std::string::npos)
+      << suite_testing::read_file("screen.txt");
+  EXPECT_FALSE(fs::exists("r_merge.hkl"));
 }
 
 }  // namespace

@@ -207,7 +207,9 @@ TEST(ManualRuns, EntriesNameTheKeywordsTheyNeed) {
   suite_testing::in_scratch_dir here;
   empty_folder();
   ASSERT_EQ(run_tabulon({"HELP", "MU", "RINT", "ABSENT_HKL", "CONN", "WRITE_CELL", "ANG", "APPLY_OP", "CELL"}), 0);
-  const std::string manual = suite_testing::read_file("TABULON_manual.txt");
+  const std::string first = suite_testing::read_file("TABULON_manual.txt");
+  ASSERT_EQ(run_tabulon({"HELP", "SORT", "SHELL", "MERGE"}), 0);
+  const std::string manual = first + suite_testing::read_file("TABULON_manual.txt");
   const struct {
     const char* entry;
     std::vector<std::string> lines;  // consecutive lines of the entry
@@ -221,6 +223,13 @@ TEST(ManualRuns, EntriesNameTheKeywordsTheyNeed) {
       {"ABSENT_HKL", {"      . mandatory keywords:  FILE, SPGR"}},
       {"CONN", {"      . mandatory keywords:  CELL, SPGR, ATOM"}},
       {"WRITE_CELL", {"      . mandatory keyword:   CELL"}},
+      // The orders and shells of d need the cell, as those of sin(theta)/lambda and theta do.
+      {"SORT", {"      . mandatory keyword:   FILE (and CELL for the D, STL and THETA orders, WAVE for the",
+                "                             STL and THETA ones)"}},
+      {"SHELL", {"      . mandatory keyword:   FILE (and CELL for the D, STL and THETA shells, WAVE for the",
+                 "                             STL and THETA ones)"}},
+      {"MERGE", {"      . arguments:           optional argument: the Laue class whose equivalents are merged",
+                 "                             (-1, 2/M, MMM, 4/M, 4/MMM, -3, -3M1, -31M, 6/M, 6/MMM, M-3,"}},
       {"MU", {"      . identical keywords:  ABSORPTION, ABSORPTION_CALC, CALC_ABSORPTION,",
               "                             MU, CALC_MU, MU_CALC"}},
       // Each form of the keyword with its arguments, meaning and example.
@@ -241,9 +250,9 @@ TEST(ManualRuns, EntriesNameTheKeywordsTheyNeed) {
     EXPECT_NE(manual.find(block), std::string::npos) << c.entry << "\n" << manual;
   }
   // An input keyword needs nothing before it.
-  const std::size_t cell = manual.find("    > CELL:");
+  const std::size_t cell = first.find("    > CELL:");
   ASSERT_NE(cell, std::string::npos);
-  EXPECT_EQ(manual.find("mandatory keyword", cell), std::string::npos);
+  EXPECT_EQ(first.find("mandatory keyword", cell), std::string::npos);
 }
 
 // The facility lines of the presentation text, as HEADER, the full manual

@@ -67,10 +67,18 @@ TEST(ShellKeywords, OutputRequestsRecordTheirOptions) {
       {{"READ_NREPORT BROWSER"}, [] { return cs::nreport_browse; }, "report BROWSE"},
       {{"NEWS"}, [] { return cs::news_selection == "all " && sh::flag("NEWS"); }, "NEWS alone"},
       {{"NEWS 2019"}, [] { return cs::news_selection == "2019"; }, "NEWS 2019"},
+      // A line run on its own, as a .cfl file runs its lines, holds its request alone.
       {{"SHELL D 0.8 1", "SHELL STL 0.2 0.4 OUT"},
-       [] { return cs::shell_count == 2 && cs::shell_requests(1).kind == "d" && cs::shell_requests(2).x_max == 0.4f &&
-                   cs::shell_requests(2).out; }, "batch shells"},
+       [] { return cs::shell_count == 1 && cs::shell_requests(1).kind == "stl" && cs::shell_requests(1).out; },
+       "shells line by line"},
   });
+  // A keyword file read whole holds the requests of all its lines.
+  fresh();
+  cs::keyword_file_read_whole = true;
+  parse({"SHELL D 0.8 1", "SHELL STL 0.2 0.4 OUT"});
+  cs::keyword_file_read_whole = false;
+  EXPECT_TRUE(cs::shell_count == 2 && cs::shell_requests(1).kind == "d" && cs::shell_requests(2).x_max == 0.4f &&
+              cs::shell_requests(2).out);
 }
 
 TEST(ShellKeywords, ReflectionClassesAndSearches) {

@@ -400,6 +400,16 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
        {", line 3, field 4 (y): \"q\" is not a decimal number", ", line 4, field 6 (Biso): \"bq\" is not a decimal number",
         ", line 5, field 7 (Occ): \"oc\" is not a decimal number"},
        {"\"Q\"", "\"BQ\"", "\"OC\"", " C1       C "}},
+      // The spin and the charge of a structure file's atom line are numbers
+      // that a word does not replace (the words after the occupancy were
+      // passed over); its information text after "#" holds none, and a
+      // fraction leaves the B and the occupancy before them taken.
+      {"CELL 5 5 5 90 90 90\nSPGR P 1\nATOM S1 S 0 0 0 0.4 0.5 junk\nATOM S2 S 0 0 0 0.4 0.5 0 2e\n"
+       "ATOM O1 O 0.1 0.2 0.3 # the oxygen\nATOM O2 O 1/2 0 0 0.8 0.5 0 -2 # 0 oxygen\nLST_ATOMS\n",
+       {", line 3, field 8 (spin): \"junk\" is not a decimal number", ", line 4, field 9 (charge): \"2e\" is not",
+        "   O1       O        0.10000   0.20000   0.30000   0.00000   1.00000",
+        "   O2       O        0.50000   0.00000   0.00000   0.80000   0.50000"},
+       {" S1       S ", " S2       S ", "\"#\""}},
       {"SIZE 0.1 0.2 0.3\nSIZE 0.4 X 0.6\n", {"Crystal size (mm)   :   0.100  0.200  0.300", ", line 2, field 2: \"X\""},
        {"0.400"}},
       {"CONT C 24 H 40\nCONT C 12 H X\nWRITE_CHEM\n", {":  C  24.00 H  40.00", ", line 2, field 4: \"X\""}, {"12.00"}},
@@ -675,9 +685,9 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
       {"unknown lines of a batch file", "", "X\n2\nunk.cfl\n0\n", true, {"          Crystallographic unit cell"},
        {"Unknown CELLPARAM", "Unknown CELL=5.0", "Unknown FIC"}},
       {"unreadable .P4P file", "P4P=my.p4p", "", false, {" >>> my.p4p does not exist !"},
-       {"All TABULON results are stored in TABULON.log file."}},
+       {"All TABULON results are stored in tabulon.log file."}},
       {"raw conversion", "data.raw", "", true, {" >> data_raw.HKL file (SHELX format) has been created."},
-       {"All TABULON results are stored in TABULON.log file."}},
+       {"All TABULON results are stored in tabulon.log file."}},
       {"structure files of no step in a keyword file read whole", "files.key", "", true,
        {"   > READ_PCR is not run in a keyword file read whole: x.pcr is read by the CREATE_ conversions alone, not for "
         "the other keywords\n     (a keyword file run line by line, .cfl, runs its line)\n",
@@ -1076,6 +1086,34 @@ TEST(ShellRuns, HallSymbolsWithAChangeOfOrigin) {
     std::string texts;
     for (const std::string& op : listed) texts += op + ";";
     EXPECT_EQ(texts, g.operators) << g.hall;
+  }
+}
+
+// A typed symbol longer than the 20 characters that the symbol holds is said
+// to be cut, with what is read, before the group of the cut symbol is said
+// to be erroneous, where it was cut in silence; one of 20 is read whole.
+TEST(ShellRuns, ASymbolLongerThanItsRoomIsSaidToBeCut) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    const char* symbol;
+    int status;        // 0 for a run that ends well
+    const char* said;  // empty: no word of a cut
+  } cases[] = {
+      {"-F 4vw 2vw 3 (x+1/8,y+1/8,z+1/8)", 1,
+       "  > The space-group symbol '-F 4VW 2VW 3 (X+1/8,Y+1/8,Z+1/8)' has 32 characters, more than the 20 that a "
+       "symbol holds: it is read as '-F 4VW 2VW 3 (X+1/8,'\n"},
+      {"-P 2ybc (x-1/4,y,z)", 0, ""},
+  };
+  for (const auto& c : cases) {
+    empty_folder();
+    std::ofstream("j.cfl") << "SPGR " << c.symbol << "\nSG_INFO\n";
+    EXPECT_EQ(run_tabulon("j.cfl") != 0, c.status != 0) << c.symbol;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    if (*c.said) {
+      EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+    } else {
+      EXPECT_EQ(screen.find("characters, more than the"), std::string::npos) << screen;
+    }
   }
 }
 

@@ -328,7 +328,7 @@ TEST(ShellSessions, TypedRequestsFollowTheirSettingsAndFiles) {
       {"no reflection file, the space group still counts", "", crystal + "FILE\n",
        {"  Reflections in agreement with P 1 space group:"}, {}, {}},
       {"archive read at the keyboard", "", "READ_CIF archive.cif\nxx\n",
-       {"   Results in CIF format are stored in TABULON.CIF file. "}, {}, {"archive_tabulon.cif", "tabulon.cif"}},
+       {"   Results in CIF format are stored in tabulon.cif file. "}, {}, {"archive_tabulon.cif", "tabulon.cif"}},
       {"paths given with SET", "[EXTERNAL APPLICATIONS]\nBROWSER = ./browser\n",
        "SET EDITOR notepad.exe\nSETTING\nSET EDITOR ./no-such-editor\nEDIT job.hkl\n",
        {"   > EDITOR   : notepad.exe", "    !! The program ./no-such-editor could not be started !!"},

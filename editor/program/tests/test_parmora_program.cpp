@@ -994,11 +994,13 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
 // Information dialog and saved is written as a job of integrated intensities
 // is read: without the range, wavelength and excluded-region lines, with no
 // excluded regions counted, its phase in the scale, extinction and cell
-// lines, its atoms and its Npr as they were. parmora opens it again, and the
-// refinement program reads it whole and stops on the parameters an annealing
-// needs. It was saved with its range line, which the reading took for the
-// next block (integer field found real), its phase in the profile lines and
-// its two excluded regions counted.
+// lines, its atoms and its Npr as they were. Its scale factors are the scale
+// and zeros, its extinction zeros: the widths and the shape of the profile
+// are no scale factors and no extinction (they were written as Sc3 to Sc5 and
+// Ext5). parmora opens it again, and the refinement program reads it whole
+// and stops on the parameters an annealing needs. It was saved with its range
+// line, which the reading took for the next block (integer field found real),
+// its phase in the profile lines and its two excluded regions counted.
 TEST(ParmoraProgram, APowderJobTurnedToAnnealingIsSavedAsItsReadingTakesIt) {
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr", dir / "pbso4.pcr");
@@ -1012,9 +1014,11 @@ TEST(ParmoraProgram, APowderJobTurnedToAnnealingIsSavedAsItsReadingTakesIt) {
   const std::vector<std::string> values = values_of(saved);
   const auto holds = [&](const std::string& line) { return std::find(values.begin(), values.end(), line) != values.end(); };
   for (const char* kept : {"1 0 0 0 3 0 1", "1 5 0 0 0 0 0 0 0 0 0 0 0 0 !-> Patt#: 1", "25 0.1 1 1 1 1",
-                           "O3 O 0.085 0.026 0.806 0.79 1 0 0 0 0", "8.48 5.398 6.958 90 90 90"})
+                           "O3 O 0.085 0.026 0.806 0.79 1 0 0 0 0", "8.48 5.398 6.958 90 90 90", "1 0 0 0 0 0",
+                           "0 0 0 0 0 0 0 0"})
     EXPECT_TRUE(holds(kept)) << kept << "\n" << saved;
-  for (const char* dropped : {"10 0.05 155.9 0 0", "1.909 1.909 0 80 10 0 0 60 0 0", "0 19", "153 180"})
+  for (const char* dropped : {"10 0.05 155.9 0 0", "1.909 1.909 0 80 10 0 0 60 0 0", "0 19", "153 180",
+                              "1 0 0.0354 -0.076 0.0652 0", "0 0 0 0 0.1 0 0 0"})
     EXPECT_FALSE(holds(dropped)) << dropped << "\n" << saved;
   EXPECT_NE(saved.find("\n!  Scale Factors"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Profile Parameters"), std::string::npos) << saved;
@@ -1033,6 +1037,73 @@ TEST(ParmoraProgram, APowderJobTurnedToAnnealingIsSavedAsItsReadingTakesIt) {
   EXPECT_EQ(run_qvrun(run, "pbso4"), 1);
   const std::string listing = suite_testing::read_file(run / "pbso4.out");
   EXPECT_EQ(listing.find("Error reading"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" => Simulated Annealing for a number of   0 parameters"), std::string::npos) << listing;
+}
+
+// The PbSO4 powder job turned to simulated annealing and back to a powder
+// profile, or its phase turned to integrated intensities and back, is saved
+// as the job opened and saved unchanged: its widths, shape and asymmetry are
+// kept apart while the phase is integrated (they were its scale factors and
+// extinction there; the profile button opens the dialog of the integrated
+// intensities then, as it does once the file is opened again, and the dialog
+// of the profile after the job turned back) and come back with the profile,
+// and so does the size
+// model of the job given one (a platelet axis). Turned to annealing, the job
+// of the size model is saved without it, as the reading of a job of
+// integrated intensities takes it, and the refinement program reads it whole;
+// it was saved with the axis line, which the reading took for the next block.
+TEST(ParmoraProgram, APhaseTurnedToIntegratedIntensitiesAndBackKeepsItsProfile) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+  const std::string pbso4 = suite_testing::read_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr");
+  std::string platelet = pbso4;
+  const std::string widths = "   0.035400  -0.076000   0.065200   0.000000   0.000000   0.000000   0.000000    0\n";
+  const std::string orientation = "     0.00     0.00     0.00     0.00     0.00     0.00\n!  2Th1/TOF1";
+  ASSERT_NE(platelet.find(widths), std::string::npos);
+  ASSERT_NE(platelet.find(orientation), std::string::npos);
+  platelet.replace(platelet.find(widths), widths.size(), widths.substr(0, widths.size() - 2) + "1\n");
+  platelet.insert(platelet.find(orientation) + orientation.find('!'), "  0.0000  0.0000  1.0000             Platelet-Needle vector (Size)\n");
+  const std::string save = "command 0 40008\ncommand 0 40012\nwait exit\n";
+  const auto saved_after = [&](const std::string& pcr, const std::string& edits) {
+    std::ofstream(dir / "pbso4.pcr", std::ios::binary) << pcr;
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << edits << save;
+    std::string errors;
+    EXPECT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << errors;
+    return suite_testing::read_file(dir / "pbso4.pcr");
+  };
+  const std::string general = "button 181 1002\nwait dialog 103\n";
+  const std::string contribution = "button 181 1005\nwait dialog 101\nbutton 101 1283\nwait dialog 168\n";
+  const std::string annealing = general + "check 103 1003\nbutton 103 1\n";
+  const std::string integrated = contribution + "option 216 1308 6\nbutton 168 1\nbutton 101 1\n";
+  // the phase page's profile button, which opens the dialog given and confirms it
+  const auto profile_button = [](int dialog) {
+    const std::string d = std::to_string(dialog);
+    return "button 181 1030\nwait dialog 104\nbutton 263 1271\nwait dialog " + d + "\nbutton " + d + " 1\nbutton 104 1\n";
+  };
+  for (const std::string& pcr : {pbso4, platelet}) {
+    const std::string unchanged = saved_after(pcr, "");
+    for (const std::string& edits :
+         {annealing + general + "check 103 1001\nbutton 103 1\n",
+          // the dialogs of the integrated intensities and of the profile confirmed on the way
+          annealing + profile_button(194) + general + "check 103 1001\nbutton 103 1\n" + profile_button(200),
+          general + "check 103 1002\nbutton 103 1\n" + general + "check 103 1001\nbutton 103 1\n",
+          integrated + contribution + "option 216 1308 1\nbutton 168 1\nbutton 101 1\n"})
+      EXPECT_EQ(saved_after(pcr, edits), unchanged) << edits;
+  }
+
+  // The phase of integrated intensities in the powder job: zeros in its scale factors and extinction.
+  const std::vector<std::string> values = values_of(saved_after(pbso4, integrated));
+  EXPECT_NE(std::find(values.begin(), values.end(), "0 0 0 0 0 0 0 0"), values.end());
+  EXPECT_EQ(std::find(values.begin(), values.end(), "0 0 0 0 0.1 0 0 0"), values.end());
+
+  const std::string annealed = saved_after(platelet, annealing);
+  EXPECT_EQ(annealed.find("Platelet"), std::string::npos) << annealed;
+  const fs::path run = dir / "run";
+  fs::create_directories(run);
+  fs::copy_file(dir / "PBSO4.CWN", run / "PBSO4.CWN");
+  std::ofstream(run / "pbso4.pcr", std::ios::binary) << annealed;
+  EXPECT_EQ(run_qvrun(run, "pbso4"), 1);
+  const std::string listing = suite_testing::read_file(run / "pbso4.out");
   EXPECT_NE(listing.find(" => Simulated Annealing for a number of   0 parameters"), std::string::npos) << listing;
 }
 

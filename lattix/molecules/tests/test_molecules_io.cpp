@@ -248,14 +248,23 @@ TEST(ReadMolecule, LineDetails) {
   EXPECT_EQ(m.Coord(1, 3), 0.1234f);
   // A word of the numbers that is no number (a value with a deviation, a text) is an error,
   // never the end of the numbers that would leave the coordinates after it at 0.
-  // The message names the word, however long the line.
-  const std::pair<const char*, const char*> atoms[] = {
-      {"X C 0.1234(5) 0.2", "atom X, value '0.1234(5)'"},
-      {"X C 0.1 abc 0.3", "atom X, value 'abc'"},
-      {"X C 0.06480   0.25000   0.68241   0 0 0         0.46  NaN", "atom X, value 'NaN'"}};
-  for (const auto& [atom, named] : atoms) {
+  // The message names the word and its field, however long the line; the
+  // coordinates are named as the block's header names them for their kind.
+  const struct {
+    const char* header;
+    const char* atom;
+    const char* named;
+  } atoms[] = {
+      {"MOLE 1 w F", "X C 0.1234(5) 0.2", "atom X, field X, value '0.1234(5)'"},
+      {"MOLE 1 w F", "X C 0.1 abc 0.3", "atom X, field Y, value 'abc'"},
+      {"MOLE 1 w Z", "X C 0.1 abc 0.3", "atom X, field Bond-Angle, value 'abc'"},
+      {"MOLE 1 w F", "X C 0.1 0.2 0.3 1 x 0", "atom X, field N2, value 'x'"},
+      {"MOLE 1 w F", "X C 0.06480   0.25000   0.68241   0 0 0         abc", "atom X, field Biso, value 'abc'"},
+      {"MOLE 1 w F", "X C 0.06480   0.25000   0.68241   0 0 0         0.46  NaN", "atom X, field Occ, value 'NaN'"},
+      {"MOLE 1 w F", "X C 0.06480   0.25000   0.68241   0 0 0  0.46  0.5 junk", "atom X, after Occ, value 'junk'"}};
+  for (const auto& [header, atom, named] : atoms) {
     int n_ini = 1;
-    from_lines({"MOLE 1 w F", atom}, n_ini);
+    from_lines({header, atom}, n_ini);
     EXPECT_TRUE(mc::Err_Molecule) << atom;
     EXPECT_NE(message().find("Error reading the atoms in the molecule: w, " + std::string(named)), std::string::npos)
         << message();
@@ -313,7 +322,7 @@ TEST(ReadFreeAtoms, CountsAndFailures) {
   // A coordinate that does not read whole is refused, rather than the atom put at the origin.
   for (const char* word : {"1.2.3", "1/0", "abc", "NaN", "-Inf"}) {
     const std::string said = read({"ATOM 1", std::string("A C 0.1 ") + word + " 0.3 0.5"}).second;
-    EXPECT_EQ(said.find("Error reading the free atoms: atom A, value '" + std::string(word) + "'"), 0u) << said;
+    EXPECT_EQ(said.find("Error reading the free atoms: atom A, field y, value '" + std::string(word) + "'"), 0u) << said;
   }
   EXPECT_EQ(read({"ATOM 1", "A C 0.1 0.2 0.3 0.5 the first"}), (std::pair<int, std::string>{1, ""}));
 }

@@ -64,8 +64,12 @@ TEST(CflAtomLine, NumbersLabelAndInformation) {
   EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
   EXPECT_FLOAT_EQ(s.occ, 0.5f);
   EXPECT_FLOAT_EQ(s.moment, 0.0f);
-  // a note after the five fields, or after a "!" before them
-  EXPECT_FLOAT_EQ(atom_of("ATOM S S 0 0 0 0.4 0.5 the sulphur site").occ, 0.5f);
+  // a note after the seven fields, or after a "!" or "#" before them
+  const sf::Atom_Record_Type noted = atom_of("ATOM S S 0 0 0 0.4 0.5 1.5 -2 the sulphur site");
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FLOAT_EQ(noted.moment, 1.5f);
+  EXPECT_FLOAT_EQ(noted.charge, -2.0f);
+  EXPECT_FLOAT_EQ(atom_of("ATOM S S 0 0 0 0.4 0.5 # the sulphur site").occ, 0.5f);
   EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
   EXPECT_FLOAT_EQ(atom_of("ATOM S S 0 0 0.3 ! sulphur, B and Occ left out").x[2], 0.3f);
   EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
@@ -84,6 +88,9 @@ TEST(CflAtomLine, FailuresNameTheAtom) {
                         Case{"ATOM C1 C 0 0 0 abc 0.5", "Error reading parameters of atom:C1, field Biso: 'abc'"},
                         Case{"ATOM C1 C 0 0 0 0.5 abc", "Error reading parameters of atom:C1, field Occ: 'abc'"},
                         Case{"ATOM C1 C 0 0 0 0.5 NaN", "Error reading parameters of atom:C1, field Occ: 'NaN'"},
+                        // and so are the spin and the charge after them
+                        Case{"ATOM S S 0 0 0 0.459 0.5 junk", "Error reading parameters of atom:S, field spin: 'junk'"},
+                        Case{"ATOM S S 0 0 0 0.459 0.5 0 +2e", "Error reading parameters of atom:S, field charge: '+2e'"},
                         Case{"ATOM C1 C 1e308 0 0", "Error reading parameters of atom:C1, field x: '1e308'"},
                         Case{"ATOX C1 C 0 0 0", " Error reading the ATOM keyword"}, Case{"", " Error reading the ATOM keyword"}}) {
     atom_of(c.line);

@@ -52,20 +52,24 @@ TEST_F(LumeoFiles, ColumnsOfXYAndSigma) {
   EXPECT_EQ(lp::data_file_features(1).short_name, "a.xy");
   EXPECT_EQ(lf::saved_nb_points, 3) << "the first pattern is kept";
 
-  // Three fields: the sigmas of the file, a sigma of 0 among them; a Y of 0
-  // has the computed sigma 0 (the fits take 1 there, the exports write 0).
+  // Three fields: the sigmas of the file, a sigma of 0 among them (the fits
+  // take 1 there, the exports write 0); a Y of 0 whose sigma is computed, or
+  // of a root of 1e-5 or less, has the sigma 1.
   ASSERT_TRUE(read("b.xy", "5 100 7\n6 0 0\n")) << lp::message;
   EXPECT_EQ(lp::nb_patterns, 2);
   EXPECT_EQ(lp::sigma(1, 1), 7.0f);
   EXPECT_EQ(lp::sigma(2, 1), 0.0f);
   EXPECT_EQ(lp::sigma_kind(2), 1);
-  ASSERT_TRUE(read("c.xy", "5 0\n6 4\n")) << lp::message;
-  EXPECT_EQ(lp::sigma(1, 1), 0.0f);
+  ASSERT_TRUE(read("c.xy", "5 0\n6 4\n7 1e-10\n8 -1e-4\n")) << lp::message;
+  EXPECT_EQ(lp::sigma(1, 1), 1.0f);
   EXPECT_EQ(lp::sigma(2, 1), 2.0f);
-  // One field: X counts the points.
-  ASSERT_TRUE(read("d.dat", "4\n9\n16\n")) << lp::message;
+  EXPECT_EQ(lp::sigma(3, 1), 1.0f);
+  EXPECT_FLOAT_EQ(lp::sigma(4, 1), 0.01f);
+  // One field: X counts the points; a count of 0 has the sigma 1.
+  ASSERT_TRUE(read("d.dat", "4\n0\n16\n")) << lp::message;
   EXPECT_EQ(lp::X(3, 4), 3.0f);
   EXPECT_EQ(lp::Y(3, 4), 16.0f);
+  EXPECT_EQ(lp::sigma(2, 1), 1.0f);
 
   // Format 16: X, a skipped value, Y; the refinement code is left as it was.
   lp::QV_Format(5) = -7;

@@ -154,21 +154,22 @@ TEST_F(LumeoGsas, BankHeadersLayoutsAndBanks) {
 }
 
 // A count of zero, and its deviation, are stored as the file gives them in every layout (an
-// export writes them so), where a zero count once became 1 with a deviation of 1.
+// export writes them so), where a zero count once became 1 with a deviation of 1; a layout that
+// gives no deviations (STD, FXY) gives a zero count the deviation 1, as the roots of 1e-5 or less.
 TEST_F(LumeoGsas, ZeroCountsAreKeptInEveryLayout) {
   const struct {
     const char* name;
     const char* text;
     float y[3], s[3];
   } cases[] = {
-      {"std.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 STD\n 4   100 1     0 1     9\n", {100, 0, 9}, {5, 0, 3}},
+      {"std.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 STD\n 4   100 1     0 1     9\n", {100, 0, 9}, {5, 1, 3}},
       {"esd.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      2.      0.      0.     -3.      0.\n",
        {10, 0, -3}, {2, 0, 0}},
       {"alt.gsa", "t\nBANK 1 3 1 CONST 32000 64 0 0 ALT\n   3200010.00001.000   32064      0    0   32128 4.0000 2.00\n",
        {10, 0, 4}, {1, 0, 2}},
       {"fxye.gsa", "t\nBANK 1 3 3 CONS 50.0 0.1 0 0 FXYE\n50.0 0.0 0.0\n50.1 -2.5 1.5\n50.2 7.0 0.0\n",
        {0, -2.5f, 7}, {0, 1.5f, 0}},
-      {"fxy.gsa", "t\nBANK 1 3 3 CONST 50.0 0.1 0 0 FXY\n50.0 0\n50.1 16\n50.2 0\n", {0, 16, 0}, {0, 4, 0}},
+      {"fxy.gsa", "t\nBANK 1 3 3 CONST 50.0 0.1 0 0 FXY\n50.0 0\n50.1 16\n50.2 0\n", {0, 16, 0}, {1, 4, 1}},
   };
   for (const auto& c : cases) {
     lp::nb_patterns = 0;

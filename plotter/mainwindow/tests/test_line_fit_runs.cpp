@@ -543,49 +543,69 @@ TEST_F(LineFit, TheTimeOfFlightSetUpTakesEachValueOfTheResolutionFile) {
 }
 
 // Every value that the constant-wavelength set-up takes, each changed alone:
-// the wavelengths and ratio of WAVE, S_L and D_L of ASYM, and the six values
-// of the first row of widths as the set-up places them (U, V, W, then the
-// fourth as X, the fifth as Eta0, the sixth as Z).
+// the wavelengths and ratio of WAVE, S_L and D_L of ASYM, and the values of
+// the first row of widths that the refinement program reads as the fit's law
+// holds them for the type the title names: U, V, W, and of type -1 the
+// fourth as Eta0 and the fifth as X. The others (the 2theta-squared term of
+// the mixing of type -1, the Lorentzian widths of the other types, all three
+// of a file that names no type) reach nothing: the grid shows the values it
+// showed with the file unchanged. The fourth was taken as X, the fifth as
+// Eta0 and the sixth as Z whatever the type.
 TEST_F(LineFit, TheConstantWavelengthSetUpTakesEachValueOfTheResolutionFile) {
   namespace gt = gui::testing;
   const std::array<float, 3> wave = {1.911f, 1.915f, 0.25f};
   const std::array<float, 2> asym = {0.015f, 0.025f};
   const std::array<float, 6> row = {0.3f, -0.4f, 0.2f, 0.01f, 0.06f, 0.02f};
   pick_two_gaussians();
-  for (int changed = -1; changed < 11; ++changed) {
-    SCOPED_TRACE(changed);
-    std::array<float, 11> v{};
-    std::copy(wave.begin(), wave.end(), v.begin());
-    std::copy(asym.begin(), asym.end(), v.begin() + 3);
-    std::copy(row.begin(), row.end(), v.begin() + 5);
-    if (changed >= 0) v[std::size_t(changed)] += 0.005f;
-    std::ostringstream file;
-    file << "Resolution\nWAVE " << v[0] << " " << v[1] << " " << v[2] << "\nASYM " << v[3] << " " << v[4] << "\n";
-    for (int k = 5; k < 11; ++k) file << " " << v[std::size_t(k)];
-    write("d1a.irf", {file.str()});
-    std::array<std::string, 11> shown;
-    when_shown(170, [&] {
-      EXPECT_TRUE(gt::PressButton(170, 1050));
-      auto* poll = new QTimer;
-      poll->setInterval(10);
-      QObject::connect(poll, &QTimer::timeout, [&, poll, tries = 0]() mutable {
-        if (gt::FieldText(170, 1632).find("d1a.irf") == std::string::npos && ++tries < 1000) return;
-        poll->stop();
-        poll->deleteLater();
-        for (int c = 0; c < 3; ++c) shown[std::size_t(c)] = gt::CellText(170, 1614, c + 1, 1);
-        for (int c = 0; c < 2; ++c) shown[std::size_t(3 + c)] = gt::CellText(170, 1619, 2 * c + 1, 1);
-        // The profile grid: U, V, W, Z, Eta0, X.
-        const int column_of_row[6] = {1, 3, 5, 11, 9, 7};
-        for (int k = 0; k < 6; ++k) shown[std::size_t(5 + k)] = gt::CellText(170, 1615, column_of_row[k], 1);
-        EXPECT_TRUE(gt::PressButton(170, 2));
+  const struct {
+    const char* title;
+    std::array<int, 6> place_of_row;  // the place among U, V, W, Z, Eta0, X of each value of the row; -1 none
+  } types[] = {{"Resolution  ireso -1", {0, 1, 2, 4, 5, -1}}, {"Resolution  ireso 1", {0, 1, 2, -1, -1, -1}},
+               {"Resolution", {0, 1, 2, -1, -1, -1}}};
+  for (const auto& type : types) {
+    SCOPED_TRACE(type.title);
+    std::array<std::string, 11> unchanged;
+    for (int changed = -1; changed < 11; ++changed) {
+      SCOPED_TRACE(changed);
+      std::array<float, 11> v{};
+      std::copy(wave.begin(), wave.end(), v.begin());
+      std::copy(asym.begin(), asym.end(), v.begin() + 3);
+      std::copy(row.begin(), row.end(), v.begin() + 5);
+      if (changed >= 0) v[std::size_t(changed)] += 0.005f;
+      std::ostringstream file;
+      file << type.title << "\nWAVE " << v[0] << " " << v[1] << " " << v[2] << "\nASYM " << v[3] << " " << v[4] << "\n";
+      for (int k = 5; k < 11; ++k) file << " " << v[std::size_t(k)];
+      write("d1a.irf", {file.str()});
+      std::array<std::string, 11> shown;
+      when_shown(170, [&] {
+        EXPECT_TRUE(gt::PressButton(170, 1050));
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [&, poll, tries = 0]() mutable {
+          if (gt::FieldText(170, 1632).find("d1a.irf") == std::string::npos && ++tries < 1000) return;
+          poll->stop();
+          poll->deleteLater();
+          for (int c = 0; c < 3; ++c) shown[std::size_t(c)] = gt::CellText(170, 1614, c + 1, 1);
+          for (int c = 0; c < 2; ++c) shown[std::size_t(3 + c)] = gt::CellText(170, 1619, 2 * c + 1, 1);
+          // The profile grid: U, V, W, Z, Eta0, X, each before its check box.
+          for (int k = 0; k < 6; ++k) shown[std::size_t(5 + k)] = gt::CellText(170, 1615, 2 * k + 1, 1);
+          EXPECT_TRUE(gt::PressButton(170, 2));
+        });
+        poll->start();
       });
-      poll->start();
-    });
-    Responder responder({{.kind = gui::testing::RespondFile, .paths = {"d1a.irf"}}});
-    command(40150);
-    for (std::size_t k = 0; k < v.size(); ++k) {
-      ASSERT_FALSE(shown[k].empty()) << k;
-      EXPECT_NEAR(std::stod(shown[k]), v[k], 1e-4) << "value " << k + 1 << " of the file";
+      Responder responder({{.kind = gui::testing::RespondFile, .paths = {"d1a.irf"}}});
+      command(40150);
+      if (changed < 0) unchanged = shown;
+      for (std::size_t k = 0; k < v.size(); ++k) {
+        ASSERT_FALSE(shown[k].empty()) << k;
+        const bool taken = k < 5 || type.place_of_row[k - 5] >= 0;
+        if (taken) {
+          const std::size_t place = k < 5 ? k : std::size_t(5 + type.place_of_row[k - 5]);
+          EXPECT_NEAR(std::stod(shown[place]), v[k], 1e-4) << "value " << k + 1 << " of the file";
+        } else if (changed == int(k)) {
+          EXPECT_EQ(shown, unchanged) << "value " << k + 1 << " of the file reaches nothing";
+        }
+      }
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "latx_string_utilities.h"
 #include "resolution_file.h"
 #include "run_files.h"
+#include "run_messages.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 #include "work_arrays.h"
@@ -70,6 +71,11 @@ void List_Unused_Values(int p) {
       {cw && (r.Kind == 1 || r.Kind == 2 || r.Kind == 3) &&
            ((r.Irf_Uvw_Given && lorentzian(r.Uvw_Row)) || (r.Irf_Uvw2_Given && lorentzian(r.Uvw_Row2))),
        by({7}), "X, Y, Z of the width row, the Lorentzian width of profile 7 alone"},
+      {cw && r.Kind == -1 &&
+           ((r.Irf_Uvw_Given && lorentzian(r.Uvw_Row)) || (r.Irf_Uvw2_Given && lorentzian(r.Uvw_Row2))),
+       by({7}),
+       "the Lorentzian part HL of the width row's FWHM split by its Eta0, X, Y, of profile 7 alone (its Gaussian part "
+       "HG is taken)"},
       {cw && column(Irf_Lorentz), by({7}), "the Lorentzian column of the table or list (HL), of profile 7 alone"},
       {r.Irf_Asym_Given, cw, "ASYM (S_L, D_L)"},
       {cw && r.Irf_Asym_Given, by({7, 12}), "ASYM (S_L, D_L), the axial divergence of profiles 7 and 12 alone"},
@@ -123,7 +129,11 @@ void List_Resolution_Function(int p) {
                                   "   Resolution type:", r.Kind));
   put(" => Resolution file: " + lsu::trim(run_files::Resolution_File_Name(p)));
   put(" => Title: " + lsu::trim(r.Irf_Title));
-  for (const std::string& note : r.Irf_Notes) put(note);
+  // what the reader passed over or sorted is said on the screen as well
+  for (const std::string& note : r.Irf_Notes) {
+    put(note);
+    run_messages::Put_Message(note);
+  }
   if (r.Irf_Lambda_Given)
     put(runtime_format::format_line("(a,2f10.5,a,f8.4)", " => Wavelengths:", r.Lambda[0], r.Lambda[1],
                                     "  Ratio:", r.Ratio));

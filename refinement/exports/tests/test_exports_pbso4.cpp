@@ -253,6 +253,44 @@ TEST(ExportsPbso4Fourier, ChargeFlippingInputOfSeveralPatternsNamesTheFileWritte
   EXPECT_FALSE(fs::exists("pbso4_three_patterns.fou"));
 }
 
+// The profile CIF of each pattern of a run is its own file: the three
+// patterns of PBSO4.CWN, PBSO4.XRA and PBSO4.CWN again, whose data files share
+// one name, write PBSO4_1_prof.cif to PBSO4_3_prof.cif, each the block of its
+// pattern with its probe and wavelength, read by gemmi (each replaced the one
+// before in PBSO4_prof.cif, which held pattern 3 alone).
+TEST(ExportsPbso4Fourier, ProfileCifsOfPatternsOfOneDataNameAreKeptApart) {
+  const suite_testing::in_scratch_dir here;
+  for (const char* file : {"PBSO4.CWN", "PBSO4.XRA"}) fs::copy_file(fs::path(SUITE_TEST_DATA) / file, file);
+  std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4_three_patterns.pcr");
+  const std::string outputs = "!Mat Pcr NLI Rpa Sym Sho\n   0   1   1   0   0   0\n";
+  ASSERT_NE(pcr.find(outputs), std::string::npos);
+  pcr.replace(pcr.find(outputs), outputs.size(), "!Mat Pcr NLI Rpa Sym Sho\n   0   1   1  -1   0   0\n");
+  std::ofstream("three.pcr") << pcr;
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"three"}, "screen.log", &status));
+  ASSERT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists("PBSO4_prof.cif"));
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  const struct {
+    int pattern;
+    const char* probe;
+    const char* wavelength;
+  } patterns[] = {{1, "neutrons", "1.9090"}, {2, "x-rays", "1.5405"}, {3, "neutrons", "1.9090"}};
+  for (const auto& p : patterns) {
+    const std::string check = std::string("import gemmi, sys\n") +
+                              "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                              "assert b.name == 'PBSO4', b.name\n"
+                              "assert b.find_value('_diffrn_radiation_probe') == '" + p.probe + "'\n"
+                              "assert b.find_value('_diffrn_radiation_wavelength') == '" + p.wavelength + "'\n"
+                              "assert len(b.find_loop('_pd_proc_point_id')) > 2000\n";
+    const std::string file = "PBSO4_" + std::to_string(p.pattern) + "_prof.cif";
+    EXPECT_TRUE(python_check(check, file)) << file;
+    EXPECT_NE(suite_testing::read_file(file).find("# Powder diffraction pattern number   " + std::to_string(p.pattern)),
+              std::string::npos)
+        << file;
+  }
+}
+
 // With the Fourier option 2 the run writes its reflections as F and sigma(F)
 // in the columns SHELX reads (3I4,2F8.2) beside instructions that say so
 // (HKLF 3). A calculated pattern (Job 2), whose observed structure factors
@@ -471,8 +509,9 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
             // the deviation of Fo^2 is at least sigma(Fo)^2, its counting part
             const double sigma_fo = fo.rows.at(h)[3];
             EXPECT_GE(v[1], sigma_fo * sigma_fo * (1 - 1e-3) - 1e-5) << at;
-            if (ratios.count(h))
+            if (ratios.count(h)) {
               EXPECT_NEAR(v[1], v[0] * ratios.at(h).Sigma_Iobs, 2e-3 * v[1] + 1e-5) << at << ": Sigma/Iobs of Fo^2";
+            }
           }
         }
         // the reflections of cctbx's list (d of 1 A and more) that are not near absences
@@ -494,8 +533,11 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
           return relative + digits;
         };
         ASSERT_GE(v.size(), layout.columns.back().first + 1u) << at;
-        for (const auto& [k, q] : layout.columns)
-          if (job == 3 || q != sigma_Fo2) EXPECT_NEAR(v[k], expected(q), tolerance(q)) << at << ", column " << k;
+        for (const auto& [k, q] : layout.columns) {
+          if (job == 3 || q != sigma_Fo2) {
+            EXPECT_NEAR(v[k], expected(q), tolerance(q)) << at << ", column " << k;
+          }
+        }
         for (const auto& [k, q] : layout.moduli)
           EXPECT_NEAR(std::hypot(v[k[0]], v[k[1]]), expected(q), tolerance(q)) << at << ", columns " << k[0] << ", " << k[1];
       }

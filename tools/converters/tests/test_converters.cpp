@@ -811,15 +811,19 @@ TEST(Bodyfix, AnUnreadableMoleculeStopsTheRunNamingItsLine) {
   EXPECT_EQ(run(BODYFIX_PROGRAM, {"two.cfl", "two"}, &console), 0) << console;
   EXPECT_NE(console.find(" => Number of molecules read:  2"), std::string::npos) << console;
   EXPECT_EQ(console.find("  Error in read_molecule: "), std::string::npos) << console;
+  // An atom's value that does not read is named with its atom and field.
   const struct {
     std::string text;
     const char* said;
+    const char* value;  // the atom, field and value named, empty for none
   } cases[] = {
-      {first + "  MOLE two W2 F\nO2 " + atoms, " => Error in two.cfl, line 6: molecule #2 cannot be read"},
+      {first + "  MOLE two W2 F\nO2 " + atoms, " => Error in two.cfl, line 6: molecule #2 cannot be read", ""},
       {first + "MOLE 3 W2 F\nO2 O NaN 0 0 0 0 0 1.0 1.0\n" + atoms.substr(atoms.find('\n') + 1),
-       " => Error in two.cfl, line 7: molecule #2 cannot be read"},
+       " => Error in two.cfl, line 7: molecule #2 cannot be read", "atom O2, field X, value 'NaN'"},
       {"CELL 5 5 5 90 90 90\nMOLE 3 W1 F\nO1 O 0 0 0 0 0 0 1.0 1.0\nH2 H 1.2.3 0 0 1 0 0 1.0 1.0\n",
-       " => Error in two.cfl, line 4: molecule #1 cannot be read"},
+       " => Error in two.cfl, line 4: molecule #1 cannot be read", "atom H2, field X, value '1.2.3'"},
+      {"CELL 5 5 5 90 90 90\nMOLE 3 W1 F\nO1 O 0 0 0 0 0 0 abc 1.0\n" + atoms.substr(atoms.find('\n') + 1),
+       " => Error in two.cfl, line 3: molecule #1 cannot be read", "atom O1, field Biso, value 'abc'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);
@@ -828,6 +832,7 @@ TEST(Bodyfix, AnUnreadableMoleculeStopsTheRunNamingItsLine) {
     EXPECT_EQ(run(BODYFIX_PROGRAM, {"two.cfl", "two"}, &console), 1) << console;
     EXPECT_NE(console.find("  Error in read_molecule: "), std::string::npos) << console;
     EXPECT_NE(console.find(c.said), std::string::npos) << console;
+    EXPECT_NE(console.find(c.value), std::string::npos) << console;
     EXPECT_EQ(console.find("Program finished"), std::string::npos) << console;
     EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "two.tpcr"));
   }

@@ -730,9 +730,13 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
     const std::string listing = read_file(scratch_file("bad.out"));
     for (const std::string& m : c.messages) {
       EXPECT_NE(run.screen.find(m), std::string::npos) << m << "\n" << run.screen;
-      if (!c.before_files) EXPECT_NE(listing.find(m), std::string::npos) << m << "\n" << listing;
+      if (!c.before_files) {
+        EXPECT_NE(listing.find(m), std::string::npos) << m << "\n" << listing;
+      }
     }
-    if (c.before_files) EXPECT_EQ(listing, "kept\n");
+    if (c.before_files) {
+      EXPECT_EQ(listing, "kept\n");
+    }
     EXPECT_EQ(run.screen.find("Program finished O.K."), std::string::npos);
     for (const char* ext : {".int", ".rej"}) EXPECT_EQ(read_file(scratch_file(std::string("bad") + ext)), "kept\n") << ext;
   }
@@ -963,6 +967,32 @@ TEST(CorrintaProgram, SxdRunsKeepTheirHeaderAndFormatAndPowderRunsWriteF) {
   EXPECT_EQ(reflex[2], "   0   0   1     2       10.0000        0.2500");
   EXPECT_EQ(reflex[3], "   2   0   0     2       20.0000        1.0000");
   EXPECT_NE(powder.screen.find(" => Number of domain rejected reflections    :          0"), std::string::npos);
+}
+
+// The lines of an SXD file that a run passes over are said in the listing as on the screen, each
+// with its line: a reflection of a propagation vector that the file does not give (the screen
+// alone said it), and the line that ends the data; the reflections after the first are reduced.
+TEST(CorrintaProgram, TheSxdLinesPassedOverAreSaidInTheListing) {
+  const std::string reflection = "    1.0000   30.0000    0.9000    0.1000\n";
+  write("sxdk.hkl", "# SXD\n(3i4,i4,2f12.2,i5,4f10.4)\ntitle\n1\n1 0.5 0 0\n"
+                    "   1   0   0   0      400.00       40.00    1" + reflection +
+                    "   0   1   0   0      100.00        5.00    1" + reflection +
+                    "   0   0   1   1      120.00        5.00    1" + reflection +
+                    "   1   1   0   5      150.00        5.00    1" + reflection +
+                    "   1   1   1   0      200.00        5.00    1" + reflection +
+                    "end of the reflections\n"
+                    "   2   0   0   0      300.00        5.00    1" + reflection);
+  write("sxdk.red", "TITLE sxd\nINPFIL sxdk.hkl\nOUTFIL sxdk\nCELL 4 5 6 90 90 90\nSPGR P m m m\nHKL_T 7\nKVEC 0.5 0 0\n");
+  const Program_Run run = corrinta({"sxdk"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string listing = read_file(scratch_file("sxdk.out"));
+  for (const char* said : {" => Line 9 of the SXD file names propagation vector 5, which the file does not give: the "
+                           "line is skipped",
+                           " => Line 11 of the SXD file cannot be read as a reflection: the data end there"}) {
+    EXPECT_NE(run.screen.find(said), std::string::npos) << said << "\n" << run.screen;
+    EXPECT_NE(listing.find(said), std::string::npos) << said << "\n" << listing;
+  }
+  EXPECT_NE(run.screen.find(" => Total number of reflections read:      4"), std::string::npos) << run.screen;
 }
 
 // The stops that a run reports after its output files were made: a data type without the cell

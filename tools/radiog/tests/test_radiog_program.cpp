@@ -397,6 +397,9 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
       // was taken as 0 (then 0.1, with a warning) and the run ended well.
       {"a B that does not read", replaced("ATOM Cl Cl 0.5 0.5 0.5 0.5", "ATOM Cl Cl 0.5 0.5 0.5 abc"),
        "Error in bad.cfl, phase 1 (lines 1 to 7): Error reading parameters of atom:Cl, field Biso: 'abc', line 7"},
+      // So is a spin or a charge after the occupancy, where a word there began a note and the run ended well.
+      {"a spin that does not read", replaced("ATOM Cl Cl 0.5 0.5 0.5 0.5 0.0208333", "ATOM Cl Cl 0.5 0.5 0.5 0.5 0.0208333 junk"),
+       "Error in bad.cfl, phase 1 (lines 1 to 7): Error reading parameters of atom:Cl, field spin: 'junk', line 7"},
       {"no atoms", replaced("ATOM Na Na 0.0 0.0 0.0 0.5 0.0208333\nATOM Cl Cl 0.5 0.5 0.5 0.5 0.0208333\n", ""),
        "Error in bad.cfl, phase 1 (lines 1 to 5): no ATOM lines"},
       {"huge upper limit", replaced("0.01 8.0", "0.01 1e308"), "Error in bad.cfl, line 3: PDF_RANGE: Bad real number (not finite, or beyond range) for item 3 of list input: '1E308'"},

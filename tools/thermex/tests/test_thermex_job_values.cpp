@@ -122,6 +122,13 @@ double number_after(const std::string& text, const std::string& label, std::size
   return v;
 }
 
+// The annealing's part of the listing, without the CPU time that ends it.
+std::string annealing_of(const std::string& listing) {
+  const std::size_t from = listing.find("=> NT:");
+  if (from == std::string::npos) return "";
+  return listing.substr(from, listing.find("CPU-Time:", from) - from);
+}
+
 result run(const job& j) {
   suite_testing::in_scratch_dir here;
   for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
@@ -242,15 +249,14 @@ TEST(ThermexJobValues, TheAnnealingRunsAsItsConditionsSay) {
     c.change(j);
     const result r = run(j);
     schedule(j, r);
-    EXPECT_NE(r.listing.substr(r.listing.find("=> NT:")), first.listing.substr(first.listing.find("=> NT:")))
-        << "the annealing ran as before";
+    EXPECT_NE(annealing_of(r.listing), annealing_of(first.listing)) << "the annealing ran as before";
   }
   // The stopping acceptance above every acceptance stops after the first temperature.
   job stop;
   stop.acc_min = 99.0;
   EXPECT_EQ(run(stop).temperatures.size(), 1u);
   // The same seed, the same run; the start at random is not the structure given.
-  EXPECT_EQ(run(base).listing.substr(first.listing.find("=> NT:")), first.listing.substr(first.listing.find("=> NT:")));
+  EXPECT_EQ(annealing_of(run(base).listing), annealing_of(first.listing));
   job random;
   random.initial = "random";
   EXPECT_GT(std::abs(run(random).initial_cost - first.initial_cost), 1e-3);

@@ -523,6 +523,9 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
   const Case cases[] = {
       {"an atom line that cannot be read", "Atom  Pb    PB+2    0.18820", "Atom  Pb    PB+2    abc",
        " Error in bad.cfl: Error reading parameters of atom:Pb, field x: 'abc', line 12"},
+      // The spin and the charge after the occupancy are numbers too: a word there begins no note.
+      {"a spin that does not read", "0.06300  0.25000  0.68600  0.70  0.5", "0.06300  0.25000  0.68600  0.70  0.5 junk",
+       " Error in bad.cfl: Error reading parameters of atom:S, field spin: 'junk', line 13"},
       // A charge written in a species reads whole, or the atom is refused.
       {"a species charge written +2..5", "Atom  Pb    PB+2 ", "Atom  Pb    PB+2..5 ",
        " => Line 12: the species PB+2..5 of atom Pb holds a charge that does not read whole in bad.cfl"},

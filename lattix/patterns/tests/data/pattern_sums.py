@@ -16,6 +16,9 @@ the sum of their standard deviations. The rules:
            counts as 1, and so does a deviation of 1e-5 or less (of a GSAS
            or XRDML file, or of an X,Y file of three columns; below 1e-5 for
            FXYE), as the fits of the older plotter take them;
+  rooted   the pattern as read, a root of the counts of 1e-5 or less (where
+           the file gives no deviations) taken as 1, the deviations that the
+           file gives as they are;
   isis     an ISIS bank: intensities and deviations times 1000.
   positions  a GSAS RALF bank as the older plotter reads it: every position
            a point, the last intensity (and deviation) divided by the
@@ -43,6 +46,11 @@ def fixed(text, start, width):
     return float(field) if field else 0.0
 
 
+def least_one(root):
+    """A root of the counts taken as a deviation: 1 where it is 1e-5 or less."""
+    return root if root > 1e-5 else 1.0
+
+
 # ----------------------------------------------------------------- readers
 
 def xy_columns(name):
@@ -57,7 +65,8 @@ def xy_columns(name):
     s = [p[2] if len(p) == 3 else math.sqrt(abs(p[1])) for p in points]
     floored = [p[2] if len(p) == 3 and p[2] > 1e-5 else (1.0 if len(p) == 3 else math.sqrt(abs(p[1])))
                for p in points]
-    return x, y, s, floored
+    rooted = [p[2] if len(p) == 3 else least_one(math.sqrt(abs(p[1]))) for p in points]
+    return x, y, s, floored, rooted
 
 
 def gsas_banks(name):
@@ -91,6 +100,7 @@ def gsas_banks(name):
             s = [math.sqrt(abs(v) / c) for v, c in zip(y, counts)]
             fy = [v if v >= 1e-5 else 1.0 for v in y]
             fs = [math.sqrt(abs(v) / (c if c >= 1e-5 else 1.0)) for v, c in zip(fy, counts)]
+            rs = [least_one(v) for v in s]
         elif kind == "ESD":
             for r in records:
                 for j in range(5):
@@ -133,7 +143,7 @@ def gsas_banks(name):
             fs = [v if v >= 1e-5 else 1.0 for v in s]
         else:
             continue
-        bank = {"x": x, "y": y, "s": s, "fy": fy, "fs": fs}
+        bank = {"x": x, "y": y, "s": s, "fy": fy, "fs": fs, "rs": rs if kind == "STD" else s}
         if kind == "ALT" and bintyp == "RALF":
             bank["positions"] = positions
         banks.append(bank)
@@ -236,13 +246,15 @@ def j4p_pairs(name):
 
 def rows():
     for name in ["x3lactos.xye", "two_columns.xye", "reduced_tof.xye"]:
-        x, y, s, fs = xy_columns(name)
+        x, y, s, fs, rs = xy_columns(name)
         yield name, 1, "pattern", x, y, s
         yield name, 1, "floored", x, y, fs
+        yield name, 1, "rooted", x, y, rs
     for name in ["FAP.XRA", "garnet.raw", "Quinoli.gda", "short_bank.gda", "beamline_cons.gsa"]:
         b = gsas_banks(name)[0]
         yield name, 1, "pattern", b["x"], b["y"], b["s"]
         yield name, 1, "floored", b["x"], b["fy"], b["fs"]
+        yield name, 1, "rooted", b["x"], b["y"], b["rs"]
     b = gsas_banks("../../../../refinement/console/program/tests/data/gem05984_bank2.gss")[0]
     yield "gem05984_bank2.gss", 1, "pattern", b["x"], b["y"], b["s"]
     yield "gem05984_bank2.gss", 1, "floored", b["x"], b["fy"], b["fs"]

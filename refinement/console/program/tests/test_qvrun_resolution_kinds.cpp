@@ -12,7 +12,8 @@
 // wavelength instrument has no part in an energy-dispersive pattern, nor a
 // Lorentzian width or axial divergence in a pseudo-Voigt (profile 5): the
 // listing says so and the pattern is the one without it. Broad energy-
-// dispersive peaks reach the range from below its first energy.
+// dispersive peaks reach the range from below its first energy and from
+// above its last.
 
 #include "qvrun_test_support.h"
 
@@ -36,7 +37,8 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr double Degree = Pi / 180.0;
 
 // A line of the listing's final reflection list of a profile-7 phase of a
-// constant-wavelength or energy-dispersive pattern.
+// constant-wavelength or energy-dispersive pattern, or of a pseudo-Voigt
+// phase (profile 5: its FWHM, mixing and position alone).
 struct Cw_Reflection {
   int code = 0, h = 0, k = 0, l = 0;
   double hw = 0, position = 0, icalc = 0, hg = 0, hl = 0, eta = 0, d = 0;
@@ -44,16 +46,20 @@ struct Cw_Reflection {
 
 std::vector<Cw_Reflection> cw_reflections(const std::string& listing) {
   std::vector<Cw_Reflection> list;
-  const std::size_t at = listing.find("   No.  Code     H   K   L  Mult     Hw");
-  std::istringstream lines(listing.substr(std::min(at, listing.size())));
+  const std::size_t tch = listing.find("   No.  Code     H   K   L  Mult     Hw"),
+                    pv = listing.find("   No.  Code     H   K   L  Mult      Hw      ETA/M");
+  const bool voigt = tch == std::string::npos && pv != std::string::npos;
+  std::istringstream lines(listing.substr(std::min(voigt ? pv : tch, listing.size())));
   for (std::string line; std::getline(lines, line);) {
     if (line.find("Pattern#") != std::string::npos && !list.empty()) break;
     std::istringstream w(line);
     Cw_Reflection r;
     int number = 0, mult = 0;
     double iobs = 0, sigma = 0;
-    if (w >> number >> r.code >> r.h >> r.k >> r.l >> mult >> r.hw >> r.position >> r.icalc >> iobs >> sigma >> r.hg >>
-        r.hl >> r.eta >> r.d)
+    if (voigt ? static_cast<bool>(w >> number >> r.code >> r.h >> r.k >> r.l >> mult >> r.hw >> r.eta >> r.position >>
+                                  r.icalc)
+              : static_cast<bool>(w >> number >> r.code >> r.h >> r.k >> r.l >> mult >> r.hw >> r.position >> r.icalc >>
+                                  iobs >> sigma >> r.hg >> r.hl >> r.eta >> r.d))
       list.push_back(r);
   }
   return list;
@@ -163,7 +169,10 @@ TEST(QvrunResolutionKinds, AConstantWavelengthValueInEitherFileGivesOnePattern) 
     Job in_file = nickel(), in_control = nickel(), half = nickel(), none = nickel();
     in_file.phases[0].uvw = {0, 0, 0}, in_file.phases[0].xy = {0, 0};
     half.phases[0].uvw = {0.002, -0.0035, 0.003}, half.phases[0].xy = {0.0075, 0.004};
-    cases.push_back({"the width row", title + row({0.004, -0.007, 0.006, 0.015, 0.008, 0}), with_file(in_file, 1),
+    // (a note after the row's values, which the reader passes over)
+    std::string noted = row({0.004, -0.007, 0.006, 0.015, 0.008, 0});
+    noted.insert(noted.size() - 1, "  ! U, V, W, X, Y, Z of the instrument");
+    cases.push_back({"the width row", title + noted, with_file(in_file, 1),
                      title + row({0, 0, 0, 0, 0, 0}), with_file(in_control, 1),
                      title + row({0.002, -0.0035, 0.003, 0.0075, 0.004, 0}), with_file(half, 1),
                      title + row({0.001, 0, 0.001, 0, 0, 0}), with_file(in_file, 1)});
@@ -189,7 +198,10 @@ TEST(QvrunResolutionKinds, AConstantWavelengthValueInEitherFileGivesOnePattern) 
   }
   {  // S_L and D_L of a type-8 table and of an ASYM line
     const Job j = nickel();
-    const std::string table = "Nickel table  ireso 8\n2\n  5.0 0.0 0.0 0.021 0.015\n 160.0 0.0 0.0 0.021 0.015\n";
+    // (the count with the note after it that the line fits write)
+    const std::string table = "Nickel table  ireso 8\n"
+                              "    2      ! <<== include number of points in the following list\n"
+                              "  5.0 0.0 0.0 0.021 0.015\n 160.0 0.0 0.0 0.021 0.015\n";
     const std::string bare = "Nickel table  ireso 8\n2\n  5.0 0.0 0.0 0.0 0.0\n 160.0 0.0 0.0 0.0 0.0\n";
     const auto asym = [&](int res, double s_l, double d_l) { return with_asymmetry(with_file(j, res, 160), s_l, d_l); };
     cases.push_back({"S_L, D_L of a table", table, asym(8, 0, 0), bare, asym(8, 0.021, 0.015),
@@ -259,19 +271,46 @@ TEST(QvrunResolutionKinds, AConstantWavelengthValueInEitherFileGivesOnePattern) 
   }
 }
 
+// The Gaussian and Lorentzian FWHM whose Thompson-Cox-Hastings FWHM and
+// mixing are h and eta, by bisection on HL / h and then on HG.
+std::pair<double, double> tch_parts(double h, double eta) {
+  double lo = 0.0, hi = 1.0;
+  for (int i = 0; i < 60; ++i) {
+    const double q = 0.5 * (lo + hi);
+    (1.36603 * q - 0.47719 * q * q + 0.11116 * q * q * q < eta ? lo : hi) = q;
+  }
+  const double hl = 0.5 * (lo + hi) * h;
+  lo = 0.0, hi = h;
+  for (int i = 0; i < 60; ++i) {
+    const double hg = 0.5 * (lo + hi);
+    (tch(hg, hl).first < h ? lo : hi) = hg;
+  }
+  return {0.5 * (lo + hi), hl};
+}
+
 // The values that only a resolution file gives, each against its formula:
 // at every listed reflection, the Gaussian and Lorentzian widths and the FWHM
 // that the Thompson-Cox-Hastings form gives of them, or, for the total-width
-// form (type -1), the FWHM and the mixing.
+// form (type -1), the FWHM and the mixing; a pseudo-Voigt phase (profile 5)
+// takes the Gaussian part of the total width of type -1, its Lorentzian part
+// listed as not used.
 TEST(QvrunResolutionKinds, AValueOnlyTheResolutionFileGivesFollowsItsFormula) {
   constexpr double U = 0.004, V = -0.007, W = 0.006, X = 0.015, Y = 0.008, Z = 0.02;
+  enum Form { Parts, Total, Gaussian_Part };
   struct Case {
     std::string what, irf;
     int res;
     std::function<std::pair<double, double>(double)> widths;  // HG and HL at 2theta (degrees)
-    bool total = false;                                        // H and eta of the total-width form
+    Form form = Parts;                                         // or H and eta of the total-width form
+    int npr = 7;
+    std::string note = {};                                     // a line of the listing
   };
   const auto t_of = [](double tt) { return std::tan(0.5 * tt * Degree); };
+  // H and eta of type -1
+  const auto total_width = [&](double tt) {
+    const double t = t_of(tt);
+    return std::pair{std::sqrt((U * t + V) * t + W), 0.3 + (0.002 + 1e-5 * tt) * tt};
+  };
   const std::vector<Case> cases = {
       {"Z of type 1", "instrument  ireso 1\n" + row({U, V, W, X, Y, Z}), 1,
        [&](double tt) {
@@ -285,12 +324,11 @@ TEST(QvrunResolutionKinds, AValueOnlyTheResolutionFileGivesFollowsItsFormula) {
        }},
       {"type 3", "instrument  ireso 3\n" + row({1e-6, 1e-5, 0.002, 1e-6, 2e-4, Z}), 3,
        [&](double tt) { return std::pair{std::sqrt((1e-6 * tt + 1e-5) * tt + 0.002), (1e-6 * tt + 2e-4) * tt + Z}; }},
-      {"type -1", "instrument  ireso -1\n" + row({U, V, W, 0.3, 0.002, 1e-5}), -1,
-       [&](double tt) {
-         const double t = t_of(tt);
-         return std::pair{std::sqrt((U * t + V) * t + W), 0.3 + (0.002 + 1e-5 * tt) * tt};
-       },
-       true},
+      {"type -1", "instrument  ireso -1\n" + row({U, V, W, 0.3, 0.002, 1e-5}), -1, total_width, Total},
+      {"type -1 with a pseudo-Voigt", "instrument  ireso -1\n" + row({U, V, W, 0.3, 0.002, 1e-5}), -1, total_width,
+       Gaussian_Part, 5,
+       " => Not used for this pattern: the Lorentzian part HL of the width row's FWHM split by its Eta0, X, Y, of "
+       "profile 7 alone (its Gaussian part HG is taken)\n"},
       {"a width table", "table  ireso 4\n2\n  5.0 0.10 0.02\n 160.0 0.40 0.08\n", 4,
        [](double tt) {
          const double u = (tt - 5.0) / 155.0;
@@ -307,17 +345,27 @@ TEST(QvrunResolutionKinds, AValueOnlyTheResolutionFileGivesFollowsItsFormula) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Job job = nickel();
-    job.phases[0].uvw = {0, 0, 0}, job.phases[0].xy = {0, 0};
+    job.phases[0].uvw = {0, 0, 0}, job.phases[0].xy = {0, 0}, job.phases[0].npr = c.npr;
     const Job_Run run = run_job("only", with_file(job, c.res), c.irf, Cw_Range);
     ASSERT_EQ(run.status, 0) << run.screen;
     ASSERT_GT(run.reflections.size(), 10u) << run.listing;
+    EXPECT_EQ(run.listing.find(" => Not used for this pattern: ") != std::string::npos, !c.note.empty()) << run.listing;
+    if (!c.note.empty()) {
+      EXPECT_NE(run.listing.find(c.note), std::string::npos);
+    }
     for (const Cw_Reflection& r : run.reflections) {
       SCOPED_TRACE("(" + std::to_string(r.h) + " " + std::to_string(r.k) + " " + std::to_string(r.l) + ") at " +
                    std::to_string(r.position));
       const auto [a, b] = c.widths(r.position);
-      if (c.total) {  // the file's H and eta, split into HG and HL and joined again by the profile
+      if (c.form == Total) {  // the file's H and eta, split into HG and HL and joined again by the profile
         EXPECT_NEAR(r.hw, a, 0.01 * a);
         EXPECT_NEAR(r.eta, b, 0.03);
+        continue;
+      }
+      if (c.form == Gaussian_Part) {  // (the split is an approximation of the inverse to 3%)
+        const double hg = tch_parts(a, b).first;
+        EXPECT_NEAR(r.hw, hg, 0.03 * hg);
+        EXPECT_LT(r.hw, 0.97 * a);
         continue;
       }
       const auto [h, eta] = tch(a, b);
@@ -474,26 +522,44 @@ TEST(QvrunResolutionKinds, AValueTheProfileDoesNotTakeIsSaidUnused) {
   }
 }
 
-// Peaks broad against the first energy (W 2: a Gaussian FWHM of 1.4 keV, Wdt
-// times it 11 keV at 20 keV) reach the range from every lower energy: each is
-// generated, the pattern being at its points the one of a range wider at
-// both ends.
-TEST(QvrunResolutionKinds, BroadEnergyPeaksReachTheRangeFromBelowIt) {
+// Broad peaks reach the range from beyond either end: against the first
+// energy (W 2: a Gaussian FWHM of 1.4 keV, Wdt times it 11 keV at 20 keV)
+// from every lower energy, and against the last (U 0.01: a FWHM of a tenth
+// of the energy, Wdt times it 0.8 E) from up to five times the last energy.
+// Each is generated, the pattern being at its points the one of a range
+// wider at that end.
+TEST(QvrunResolutionKinds, BroadEnergyPeaksReachTheRangeFromBeyondIt) {
+  struct Case {
+    std::string what, uvw, wide_range;
+    std::size_t offset, wide_points;  // of the first point of the range in the wider one
+  };
+  const std::vector<Case> cases = {
+      {"from below", "   0.000010   0.000000   2.000000", "    16.0000   0.040000    64.0000", 100, 1201},
+      {"from above", "   0.010000   0.000000   0.000000", "    20.0000   0.040000   130.0000", 0, 2751},
+  };
   const suite_testing::in_scratch_dir here;
-  const std::string pcr = edx_control(5, 0, 0, 0, 0, 2.0, 0);
-  const Job_Run range = run_job("broad", pcr, "", Edx_Range);
-  ASSERT_EQ(range.status, 0) << range.screen;
-  std::string wide = pcr;
-  const std::string line = "    20.0000   0.040000    60.0000";
-  wide.replace(wide.find(line), line.size(), "    16.0000   0.040000    64.0000");
-  const Job_Run wider = run_job("broad", wide, "", "   16.0 0.04 64.0\n");
-  ASSERT_EQ(wider.status, 0) << wider.screen;
-  ASSERT_EQ(range.points.size(), 1001u);
-  ASSERT_EQ(wider.points.size(), 1201u);
-  EXPECT_GT(largest_value(range), 200.0);
-  for (std::size_t i = 0; i < range.points.size(); ++i)
-    ASSERT_NEAR(range.points[i].ycal, wider.points[i + 100].ycal, 0.011 + 2e-5 * range.points[i].ycal)
-        << range.points[i].x;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string pcr = edx_control(5, 0, 0, 0, 0, 2.0, 0);
+    const std::string widths = "   0.000010   0.000000   2.000000";
+    pcr.replace(pcr.find(widths), widths.size(), c.uvw);
+    const Job_Run range = run_job("broad", pcr, "", Edx_Range);
+    ASSERT_EQ(range.status, 0) << range.screen;
+    std::string wide = pcr;
+    const std::string line = "    20.0000   0.040000    60.0000";
+    wide.replace(wide.find(line), line.size(), c.wide_range);
+    std::istringstream bounds(c.wide_range);
+    double first = 0, step = 0, last = 0;
+    bounds >> first >> step >> last;
+    const Job_Run wider = run_job("broad", wide, "", "   " + Fixed(first, 1, 6) + " 0.04 " + Fixed(last, 1, 6) + "\n");
+    ASSERT_EQ(wider.status, 0) << wider.screen;
+    ASSERT_EQ(range.points.size(), 1001u);
+    ASSERT_EQ(wider.points.size(), c.wide_points);
+    EXPECT_GT(largest_value(range), 200.0);
+    for (std::size_t i = 0; i < range.points.size(); ++i)
+      ASSERT_NEAR(range.points[i].ycal, wider.points[i + c.offset].ycal, 0.011 + 2e-5 * range.points[i].ycal)
+          << range.points[i].x;
+  }
 }
 
 }  // namespace

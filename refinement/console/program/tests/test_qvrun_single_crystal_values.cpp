@@ -457,9 +457,10 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
       {"Eps", [](Sx_Job& j) { j.eps = 0.2; }, Effect::Listing, " => EPS-value for convergence:    0.2"},
       {"R_at", [](Sx_Job& j) { j.relax[0] = 0.5; }, Effect::Listing, "    for coordinates:  0.50"},
       {"R_an", [](Sx_Job& j) { j.relax[1] = 0.5; }, Effect::Listing, " => for anisotropic temperature factors:  0.50"},
-      {"R_pr", [](Sx_Job& j) { j.relax[2] = 0.5; }, Effect::Listing, " => for halfwidth/strain/size parameters:  0.50"},
+      {"R_pr", [](Sx_Job& j) { j.relax[2] = 0.5; }, Effect::Listing,
+       " => for halfwidth/strain/size parameters, lattice constants and propagation vectors:  0.50"},
       {"R_gl", [](Sx_Job& j) { j.relax[3] = 0.5; }, Effect::Listing,
-       " => for lattice constants and propagation vectors:  0.50"},
+       " => for global parameters of the patterns (zero, displacement, wavelength, background):  0.50"},
       // the phase's lines
       {"ATZ", [](Sx_Job& j) { j.atz = 100; }, Effect::Listing, " => The given value of ATZ is        100.00"},
       {"Npr", [](Sx_Job& j) { j.npr_phase = 7; }, Effect::Unused, "phase's lines for the pattern"},

@@ -525,12 +525,13 @@ TEST_F(QvrunTofValues, AResolutionValueTheProfileDoesNotTakeIsSaidUnused) {
   }
 }
 
-// What the reader passes over or puts in order, the listing says, naming
-// the file and the line: a word that is no keyword (a keyword misspelt,
-// SIGAM, gives no Gaussian width), a line of numbers outside a keyword, a
-// title whose type is another than the pattern's, the rows of a list out of
-// order, which are sorted. The pattern is the one of the file without the
-// lines passed over, or with the rows in order.
+// What the reader passes over or puts in order, the listing and the screen
+// say, naming the file and the line: a word that is no keyword (a keyword
+// misspelt, SIGAM, gives no Gaussian width), a line of numbers outside a
+// keyword, a title whose type is another than the pattern's, the rows of a
+// list out of order, which are sorted, and the lines after END (a second
+// bank, as a table exported for two patterns holds). The pattern is the one
+// of the file without the lines passed over, or with the rows in order.
 TEST_F(QvrunTofValues, WhatTheReaderPassesOverTheListingSays) {
   struct Case {
     std::string what, lines, same_as, note;
@@ -550,6 +551,8 @@ TEST_F(QvrunTofValues, WhatTheReaderPassesOverTheListingSays) {
        "line 12: a position below that of the row before it: the rows are sorted by position"},
       {"another type in the title", "", "",
        "line 1: its title gives ireso 1, the control file Res 5: the file is read as of type 5"},
+      {"a second bank after END", "END\n! bank 2\nTWOTH     90.0\nZD2TOF    0.0  9000.0  0.0\nEND\n", "",
+       "line 10: END closes the values of the file: the lines after it, from line 12, are not read"},
   };
   const suite_testing::in_scratch_dir here;
   Values control = job_values(9);
@@ -567,6 +570,7 @@ TEST_F(QvrunTofValues, WhatTheReaderPassesOverTheListingSays) {
     EXPECT_GT(largest_peak(r), 200.0);
     EXPECT_EQ(largest_difference(plain, r), 0.0);
     EXPECT_NE(r.listing.find(" => Resolution file read.irf, " + c.note + "\n"), std::string::npos) << r.listing;
+    EXPECT_NE(r.screen.find(" => Resolution file read.irf, " + c.note + "\n"), std::string::npos) << r.screen;
   }
 }
 

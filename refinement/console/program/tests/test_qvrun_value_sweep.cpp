@@ -380,8 +380,8 @@ struct Change {
   Edits change;      // the value changed
   Check check;
   bool refined = false;  // a refinement of a pattern simulated from the scene, not a calculation
-  Edits start;           // of the refinements alone: where they start from the simulated model
-  std::vector<std::pair<std::string, std::string>> files;  // further input files, by name and content
+  Edits start = {};      // of the refinements alone: where they start from the simulated model
+  std::vector<std::pair<std::string, std::string>> files = {};  // further input files, by name and content
 };
 
 std::ostream& operator<<(std::ostream& out, const Change& c) { return out << c.name; }
@@ -621,20 +621,9 @@ Check file_holds(const std::string& name, const std::string& text) {
     ASSERT_NE(r.changed.files.find("changed" + name + " "), std::string::npos) << r.changed.files;
     const std::string written = Scratch("changed" + name);
     EXPECT_NE(written.find(text), std::string::npos) << text << "\n" << written;
-    if (r.base.files.find("base" + name + " ") != std::string::npos)
+    if (r.base.files.find("base" + name + " ") != std::string::npos) {
       EXPECT_EQ(Scratch("base" + name).find(text), std::string::npos) << "said of the base run's file";
-  };
-}
-
-// The listing of the changed run holds the text more often than that of the base run.
-Check listing_holds_more(const std::string& text) {
-  return [=](const Runs& r) {
-    const auto count = [&text](const std::string& listing) {
-      std::size_t n = 0;
-      for (auto at = listing.find(text); at != std::string::npos; at = listing.find(text, at + 1)) ++n;
-      return n;
-    };
-    EXPECT_GT(count(r.changed.listing), count(r.base.listing)) << text;
+    }
   };
 }
 
@@ -1835,8 +1824,9 @@ const std::string Distance_Lines = "  3.2 20.0";
 const std::string Valence_Lines = "  3.2 20.0 BVS\n  2 1 0.0\n  PB+2 S+6\n  O-2";
 
 // The values of the second control line of a phase and the species of its
-// atoms: the output files Jvi and Jdi ask for, and the values a nuclear phase
-// of a powder pattern does not use.
+// atoms: the output files Jvi and Jdi ask for, the values a nuclear phase of
+// a powder pattern does not use, and ions named without their charges, which
+// give no distances or valence sums, as the listing and the screen say.
 std::vector<Change> second_line_changes() {
   const auto jdi = [](const std::string& lines) { return joined(More_Line, {{"! Pr1", 1, Insert, lines}}); };
   Edits valences = jdi(Valence_Lines);
@@ -1863,6 +1853,16 @@ std::vector<Change> second_line_changes() {
        }},
       {"Spc_of_the_ion_of_an_atom", Kind::Xray, valences, {{"S ", 0, 11, "1"}}, file_holds_more("_1.dis", "Valence:    2.000")},
       {"Spc_of_an_atom_of_no_valence_sum", Kind::Xray, {}, {{"Pb ", 0, 11, "1"}}, not_used("Spc of atom Pb")},
+      {"names_of_the_ions_without_their_charges", Kind::Xray, valences,
+       {{"  PB+2", 0, Whole, "  PB S"}, {"  O-2", 0, Whole, "  O"}},
+       [](const Runs& r) {
+         const std::string line = " => Phase 1: distances and bond-valence sums not calculated (changed_1.dis): "
+                                  "The Atom Pb has not charge\n";
+         EXPECT_NE(r.changed.listing.find(line), std::string::npos) << r.changed.listing;
+         EXPECT_NE(r.changed.screen.find(line), std::string::npos) << r.changed.screen;
+         EXPECT_EQ(r.base.listing.find(" not calculated ("), std::string::npos);
+         EXPECT_NE(Scratch("changed_1.dis").find(" => PROGRAM NEXDIST finished in error!"), std::string::npos);
+       }},
       {"Hel_of_a_crystal_phase", Kind::Xray, More_Line, {{"!Jvi", 1, 3, "1"}}, not_used("Hel")},
       {"Sol_other_than_1", Kind::Xray, More_Line, {{"!Jvi", 1, 4, "2"}}, not_used("Sol")},
       {"Mom_of_a_crystal_phase", Kind::Xray, More_Line, {{"!Jvi", 1, 5, "2"}}, not_used("Mom")},
@@ -2058,6 +2058,7 @@ std::vector<Change> refinement_control_changes() {
   const Edits start_scale{{"!  Scale", 1, 1, "0.0012"}};
   const Edits scale_and_bov{{"!  Scale", 2, 1, "11.00"}, {"!  Scale", 2, 3, "21.00"}};
   const Edits x_of_o1{{"O1 ", 1, 1, "11.00"}}, start_o1{{"O1 ", 0, 3, "-0.09400"}};
+  const Edits cell_a{{"!     a", 2, 1, "11.00000"}}, start_cell_a{{"!     a", 1, 1, "8.478000"}};
   const auto at_end = [](const std::string& lines) { return Edit{"!  Pref1", 2, Insert, lines}; };
   return {
       {"R_at_relaxation_of_an_atom_coordinate", Kind::Xray, {{"Pb ", 1, 1, "11.00"}}, {{"!NCY", 1, 3, "0.50"}},
@@ -2069,7 +2070,18 @@ std::vector<Change> refinement_control_changes() {
       {"R_pr_relaxation_of_the_scale", Kind::Xray, scale, {{"!NCY", 1, 5, "0.50"}},
        shift_scaled("Scale_ph1_pat1", 0.0012, 0.5), true, start_scale},
       {"R_gl_relaxation_of_the_zero", Kind::Xray, {{"!  Zero", 1, 2, "11.0"}}, {{"!NCY", 1, 6, "0.50"}},
-       shift_scaled("Zero_pat1", 0.05, 0.5), true, {{"!  Zero", 1, 1, "0.05000"}}},
+       both(shift_scaled("Zero_pat1", 0.05, 0.5),
+            listing_holds(" => for global parameters of the patterns (zero, displacement, wavelength, background): "
+                          " 0.50")),
+       true, {{"!  Zero", 1, 1, "0.05000"}}},
+      // the cell is relaxed with the profile parameters, not with the pattern's global ones
+      {"R_pr_relaxation_of_a_lattice_constant", Kind::Xray, cell_a, {{"!NCY", 1, 5, "0.50"}},
+       both(shift_scaled("Cell_A_ph1_pat1", 8.478, 0.5),
+            listing_holds(" => for halfwidth/strain/size parameters, lattice constants and propagation vectors: "
+                          " 0.50")),
+       true, start_cell_a},
+      {"R_gl_of_a_lattice_constant", Kind::Xray, cell_a, {{"!NCY", 1, 6, "0.50"}},
+       shift_scaled("Cell_A_ph1_pat1", 8.478, 1.0), true, start_cell_a},
       {"Eps_of_convergence", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "10"}}), {{"!NCY", 1, 2, "5.00"}},
        listing_holds("Convergence reached at this CYCLE"), true, start_scale},
       {"Ias_ordering_the_reflections_in_every_cycle", Kind::Xray, joined(scale, {{"!NCY", 1, 1, "3"}}), {{"!Nph", 1, 3, "1"}},
@@ -2134,7 +2146,7 @@ std::vector<Change> output_flag_changes() {
       {"Ls2_corrected_data", Kind::Xray, {}, flag(5, "1"), listing_holds(" Pattern from ")},
       {"Ls3_merged_list_of_one_phase", Kind::Xray, {}, flag(6, "1"), not_used("Ls3")},
       {"Prf_packed_profile_file", Kind::Xray, {}, flag(7, "1"),
-       [](const Runs& r) { EXPECT_EQ(Scratch("changed.prf").find('\t'), std::string::npos); }},
+       [](const Runs&) { EXPECT_EQ(Scratch("changed.prf").find('\t'), std::string::npos); }},
       {"Prf_wave_file", Kind::Xray, {}, flag(7, "2"), file_holds(".prf", "IGOR")},
       {"Prf_columns_with_phases", Kind::Xray, {}, flag(7, "-3"), file_holds(".prf", "\tBragg\t")},
       {"Prf_plot_files", Kind::Xray, {}, flag(7, "4"), both(files_hold("changed.pl1"), files_hold("changed.pl2"))},

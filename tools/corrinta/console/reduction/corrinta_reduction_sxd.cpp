@@ -29,6 +29,13 @@ bool copied_line(std::string& line, int& line_number) {
   return true;
 }
 
+// A line of the file that the run passes over, said on the screen and in the listing.
+void passed_over(int line_number, const std::string& why) {
+  const std::string text = " => Line " + std::to_string(line_number) + " of the SXD file " + why;
+  screen(text);
+  listing(text);
+}
+
 [[noreturn]] void sxd_error(int line_number, const std::string& what) {
   stop_message(" => Line " + std::to_string(line_number) + " of the SXD file " + lsu::trim(settings.input_file) + ": " +
                what);
@@ -117,8 +124,7 @@ void read_sxd_file() {
         if (lsu::begins_as_number(adjusted.substr(0, adjusted.find(' '))))
           sxd_error(line_number, "the reflection cannot be read with the format " + lsu::trim(sxd_format) + ": " +
                                      message);
-        screen(" => Line " + std::to_string(line_number) + " of the SXD file cannot be read as a reflection: the "
-               "data end there");
+        passed_over(line_number, "cannot be read as a reflection: the data end there");
       }
       return;
     }
@@ -126,8 +132,8 @@ void read_sxd_file() {
     if (with_k && r.ivk != 0) {
       if (r.ivk < 0 || static_cast<std::size_t>(r.ivk) > sxd_vectors.size()) {
         --reflection_count;
-        screen(" => Line " + std::to_string(line_number) + " of the SXD file names propagation vector " +
-               std::to_string(r.ivk) + ", which the file does not give: the line is skipped");
+        passed_over(line_number, "names propagation vector " + std::to_string(r.ivk) +
+                                     ", which the file does not give: the line is skipped");
         continue;
       }
       const vec3<float>& kv = sxd_vectors[static_cast<std::size_t>(r.ivk - 1)];
