@@ -1,15 +1,19 @@
 #include "general_dialog.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "control_model.h"
+#include "control_reader.h"
 #include "dialog_fields.h"
 #include "editor_state.h"
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "profile_layouts.h"
+#include "run_dimensions.h"
 
 namespace general_dialog {
 
@@ -26,6 +30,18 @@ namespace lsu = latx_string_utilities;
 // never cut by a dialog confirmed unchanged.
 constexpr int Title_Length = 150;
 constexpr int Comm_Length = 5;  // "COMM " of the single-pattern layout
+
+// A value of the file that the reading made otherwise for the kind of job,
+// while the model holds what the reading made of it: `follow` gives it what a
+// reading of the file under the kind of job in force would make.
+struct Made_Value {
+  std::function<void()> follow;
+};
+template <class T, class Rule>
+std::optional<Made_Value> made_value(const In_File<T>& in_file, T& held, Rule rule) {
+  if (!in_file.value || rule(*in_file.value) != held) return std::nullopt;
+  return Made_Value{[&held, file = *in_file.value, rule] { held = rule(file); }};
+}
 
 enum General_Field : int { Title_Field = 1023, Powder = 1001, Single_Crystal = 1002, Annealing = 1003, Options = 1040, Optimise = 1038 };
 
@@ -176,6 +192,31 @@ void store_annealing(int seed_at_opening) {
   }
 }
 
+// The kind of job turned to cry: the first pattern's Int, Npr and Ste and the
+// phases' Irf and Rmua that the reading made for the kind the file gave
+// follow the new kind, in the order of the reading (each rule takes those
+// before it), so that a job turned back is the job as read.
+void turn_kind_of_job(int cry) {
+  if (cry == Job_Options.Cry) return;
+  std::vector<std::optional<Made_Value>> made;
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
+    Pattern_Type& pat = Patterns(p);
+    made.push_back(made_value(pat.Int_In_File, pat.Int, [p](bool v) { return control_reader::Int_As_Read(p, v); }));
+    made.push_back(made_value(pat.Npr_In_File, pat.Npr, control_reader::Pattern_Switch_As_Read));
+    made.push_back(made_value(pat.Ste_In_File, pat.Ste, control_reader::Pattern_Switch_As_Read));
+  }
+  for (int k = 1; k <= Job_Options.Nph; ++k)
+    for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
+      Phase_Pattern_Type& kp = Phase_Patterns(k, p);
+      made.push_back(made_value(kp.Irf_In_File, kp.Irf, [k, p](int v) { return control_reader::Irf_As_Read(k, p, v); }));
+      made.push_back(
+          made_value(kp.RMua_In_File, kp.RMua, [k, p](float v) { return control_reader::RMua_As_Read(k, p, v); }));
+    }
+  Job_Options.Cry = cry;
+  for (const std::optional<Made_Value>& m : made)
+    if (m) m->follow();
+}
+
 }  // namespace
 
 void General_Dialog() {
@@ -211,7 +252,7 @@ void General_Dialog() {
       lsu::assign_text(Head.Title, text);
       constexpr int kinds[] = {0, 1, 3};
       const std::vector<bool> layouts = profile_layouts::Current_Layouts();
-      if (const int position = df::Radio_Position(Powder); position >= 1) Job_Options.Cry = kinds[position - 1];
+      if (const int position = df::Radio_Position(Powder); position >= 1) turn_kind_of_job(kinds[position - 1]);
       profile_layouts::Follow_Layouts(layouts);
       Job_Options.Opt = df::Check_State(Optimise) != 0;
       return true;

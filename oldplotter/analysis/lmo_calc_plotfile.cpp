@@ -2,6 +2,8 @@
 // shifts, multipliers and offsets it records.
 #include "lmo_calc.h"
 
+#include "lmo_box0.h"
+#include "lmo_box_sections.h"
 #include "lmo_file.h"
 #include "lmo_lmo.h"
 #include "lmo_plot.h"
@@ -12,6 +14,7 @@
 #include "menu_module.h"
 #include "second_kit.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -38,6 +41,7 @@ void reset_program() {
 struct curve_record {
   lp::pattern_record file;
   lp::style_record pattern, prf, pmf, mic;
+  std::array<float, 4> scaling;  // multipliers of X and Y, offsets of X and Y
 };
 
 curve_record kept(int n) {
@@ -45,7 +49,8 @@ curve_record kept(int n) {
     return n <= table.extent(1) ? table(n) : lp::style_record{};
   };
   return {lp::data_file_features(n), lp::pattern_features(n), prf(lp::PRF_pattern_features),
-          prf(lp::PMF_pattern_features), prf(lp::MIC_pattern_features)};
+          prf(lp::PMF_pattern_features), prf(lp::MIC_pattern_features),
+          {lp::total_coef_mult_X(n), lp::total_coef_mult_Y(n), lp::total_offset_X(n), lp::total_offset_Y(n)}};
 }
 
 void restore(int n, const curve_record& c) {
@@ -54,6 +59,45 @@ void restore(int n, const curve_record& c) {
   if (n <= lp::PRF_pattern_features.extent(1)) lp::PRF_pattern_features(n) = c.prf;
   if (n <= lp::PMF_pattern_features.extent(1)) lp::PMF_pattern_features(n) = c.pmf;
   if (n <= lp::MIC_pattern_features.extent(1)) lp::MIC_pattern_features(n) = c.mic;
+}
+
+// Whether the curves listed are counters of one multi-counter file (formats 51 to 53), whose one
+// reading gives every counter as a pattern of its own.
+bool counters_of_one_file(const std::vector<curve_record>& curves) {
+  for (const curve_record& c : curves)
+    if (c.file.format_number < 51 || c.file.format_number > 53 || c.file.file_name != curves[0].file.file_name)
+      return false;
+  return !curves.empty();
+}
+
+// The counters of a multi-counter file read once: those the plot file lists, found by their names,
+// are shown with what it gives them, the others hidden, and so are the sections of ten counters
+// of a multi-detector file that none of them is in. False when the file cannot be read.
+bool read_listed_counters(const std::vector<curve_record>& curves) {
+  lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
+  lf::numero_format = curves[0].file.format_number;
+  lf::data_file_name = lp::current_file = curves[0].file.file_name;
+  lf::lecture_fichier();
+  if (!lp::ok) return false;
+  for (int k = 1; k <= lp::nb_patterns; ++k) lp::trace_pattern(k) = 0;
+  for (const curve_record& c : curves)
+    for (int k = 1; k <= lp::nb_patterns; ++k)
+      if (macros::trimmed(lp::data_file_features(k).short_name) == macros::trimmed(c.file.title)) {
+        restore(k, c);
+        lp::total_coef_mult_X(k) = c.scaling[0], lp::total_coef_mult_Y(k) = c.scaling[1];
+        lp::total_offset_X(k) = c.scaling[2], lp::total_offset_Y(k) = c.scaling[3];
+        lp::trace_pattern(k) = 1;
+      }
+  if (!lf::mpd_loaded) return true;
+  int shown = 0;
+  for (int s = 1; s <= lp::trace_section.ubound(1); ++s) {
+    lp::trace_section(s) = 0;
+    for (int k = 10 * (s - 1) + 1; k <= std::min(10 * s, lp::nb_patterns); ++k)
+      if (lp::trace_pattern(k)) lp::trace_section(s) = 1;
+    if (lp::trace_section(s)) ++shown, lmo_box::shown_section = s;
+  }
+  lmo_box::n_sections_shown = shown;
+  return true;
 }
 
 // Reads the data files listed; false at the first that cannot be read.
@@ -101,17 +145,23 @@ void open_plot_file() {
   for (int n = 1; n <= files; ++n) curves.push_back(kept(n));
   // The window saved stays in force whatever the readers find.
   const std::array<float, 4> window = {lz::plot_x_min, lz::plot_x_max, lz::plot_y_min, lz::plot_y_max};
+  // (and the title it gives, which a reader starting afresh would blank)
+  const std::string title = lmo_box0::main_legend;
   lmo_plot::keep_plot_limits = true;
-  const bool read = read_listed_files(curves);
+  const bool counters = counters_of_one_file(curves);
+  const bool read = counters ? read_listed_counters(curves) : read_listed_files(curves);
   lmo_plot::keep_plot_limits = false;
   if (!read) return;
-  lp::nb_patterns = files;
-  lf::nb_files_on_screen = files;
-  for (int n = 1; n <= files; ++n) restore(n, curves[n - 1]);
+  lmo_box0::main_legend = title;
+  if (!counters) {
+    lp::nb_patterns = files;
+    lf::nb_files_on_screen = files;
+    for (int n = 1; n <= files; ++n) restore(n, curves[n - 1]);
+  }
   if (files == 1) lp::selected_pattern = 1;
   if (std::fabs(lp::shift_x) > 1.0e-6f) shift_calc("X", lp::shift_x);
   if (std::fabs(lp::shift_y) > 1.0e-6f) shift_calc("Y", lp::shift_y);
-  for (int n = 1; n <= files; ++n) {
+  for (int n = 1; n <= lp::nb_patterns; ++n) {
     for (int i = 1; i <= lp::nombre_de_points(n); ++i) {
       lp::X(i, n) *= lp::total_coef_mult_X(n);
       lp::Y(i, n) *= lp::total_coef_mult_Y(n);

@@ -114,9 +114,11 @@ constexpr double legend_margin = 0.01;
 void display_file_name(int target) {
   namespace pl = lmo_plot;
   const lp::position_record& fp = lp::file_names_position;
-  const std::string heading = lp::current_format >= 101 && lp::current_format <= 106
-                                  ? shown(macros::trimmed(lp::current_file) + ":")
-                                  : std::string();
+  // The profile file by its name, as the printed pages give it, whatever folder it was opened from.
+  std::string profile_file, folder;
+  macros::get_name_directory(macros::trimmed(lp::current_file), profile_file, folder);
+  const std::string heading =
+      lp::current_format >= 101 && lp::current_format <= 106 ? shown(profile_file + ":") : std::string();
   const std::vector<int> curves = named_curves();
   std::vector<std::string> entries;
   for (const int k : curves)

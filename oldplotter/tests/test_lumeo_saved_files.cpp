@@ -69,6 +69,15 @@ std::string trimmed(std::string text) {
   return text;
 }
 
+// Whether two grabs of the main window show the same below its menu and toolbar and above its
+// status bar (the toolbar of a plot file opened differs by the buttons of its kind).
+bool same_plot(const fs::path& one, const fs::path& other) {
+  const QImage a(QString::fromStdString(one.string())), b(QString::fromStdString(other.string()));
+  if (a.isNull() || a.size() != b.size()) return false;
+  const QRect plot(0, 50, a.width(), a.height() - 75);
+  return a.copy(plot) == b.copy(plot);
+}
+
 // A 2theta pattern of 38 points from 10.3 to 17.7 with sigmas: its frame runs from 10 to 18.
 void write_pattern(const fs::path& file) {
   std::ofstream out(file);
@@ -243,8 +252,9 @@ int run_in(const fs::path& dir, const std::string& program, const std::vector<st
 // The plot file of a profile, the G(r) file of Radiog on the PbSO4 example and the profile of one
 // cycle of the refinement program on it, names the profile file in each of its curve lines, as
 // the name in the plot file's folder, and opens again with the profile's curves read from it,
-// saved again the same; it named the plot file being written, with its folder, which the reading
-// took for the profile and failed on.
+// saved again the same, the profile's name heading its curves as it did; it named the plot file
+// being written, with its folder, which the reading took for the profile and failed on, and once
+// opened again the heading was the profile's whole path.
 TEST(LumeoSavedFiles, APlotFileOfAProfileNamesItAndOpensAgainWithItsCurves) {
   const struct {
     const char* name;
@@ -265,7 +275,8 @@ TEST(LumeoSavedFiles, APlotFileOfAProfileNamesItAndOpensAgainWithItsCurves) {
     }
     ASSERT_EQ(run_in(dir, profile.program, {"pbso4"}), 0) << suite_testing::read_file(dir / "output.txt");
     const std::string saved = "button \"Lumeo message:\" 1\n";
-    ASSERT_EQ(run_lumeo(dir, {"pbso4.prf"}, "command 0 125\nfile p.lmo\n" + saved), 0)
+    const std::string first = "grab window 0 " + (dir / "p.png").string() + "\n";
+    ASSERT_EQ(run_lumeo(dir, {"pbso4.prf"}, first + "command 0 125\nfile p.lmo\n" + saved), 0)
         << suite_testing::read_file(dir / "output.txt");
     const std::vector<std::string> plot = lines_of(dir / "p.lmo");
     ASSERT_GT(plot.size(), 20u);
@@ -273,8 +284,10 @@ TEST(LumeoSavedFiles, APlotFileOfAProfileNamesItAndOpensAgainWithItsCurves) {
     for (std::size_t line = 15; line < 19; ++line) EXPECT_EQ(plot[line].substr(0, 28), "  pbso4.prf                 ");
     EXPECT_EQ(plot[19], std::string(180, '-'));
     fs::remove(dir / "lumeo.log");
-    ASSERT_EQ(run_lumeo(dir, {}, "command 0 111\nfile p.lmo\ncommand 0 125\nfile q.lmo\n" + saved), 0)
+    const std::string again = "grab window 0 " + (dir / "q.png").string() + "\n";
+    ASSERT_EQ(run_lumeo(dir, {}, "command 0 111\nfile p.lmo\n" + again + "command 0 125\nfile q.lmo\n" + saved), 0)
         << suite_testing::read_file(dir / "output.txt");
+    EXPECT_TRUE(same_plot(dir / "p.png", dir / "q.png")) << "the profile file's name heads its curves as before";
     EXPECT_EQ(count_of(suite_testing::read_file(dir / "lumeo.log"), "> " + (dir / profile.read).string() + "\n"), 1)
         << suite_testing::read_file(dir / "lumeo.log");
     EXPECT_EQ(suite_testing::read_file(dir / "q.lmo"), suite_testing::read_file(dir / "p.lmo"));
@@ -285,6 +298,8 @@ TEST(LumeoSavedFiles, APlotFileOfAProfileNamesItAndOpensAgainWithItsCurves) {
 // plotted with the names of its ten counters, and its plot file says so; all seven sections shown
 // again, the 70 names are too many to write. The names stayed off after the dialog, the 70
 // counters read counting against the 15 names a plot writes.
+// Its plot file opened again read the file once for each counter listed, which gave counters 1
+// to 10 outside the range saved in place of 21 to 30, and lost the title.
 TEST(LumeoSavedFiles, OneSectionOfAMultidetectorFileIsPlottedWithTheNamesOfItsCounters) {
   const fs::path dir = fresh_folder("sections");
   {
@@ -300,7 +315,8 @@ TEST(LumeoSavedFiles, OneSectionOfAMultidetectorFileIsPlottedWithTheNamesOfItsCo
   const std::string sections = "\"- Select sections to plot -\"", saved = "button \"Lumeo message:\" 1\n";
   std::string alone = "command 0 114\nwait dialog " + sections + "\n";
   for (int n : {1, 2, 4, 5, 6, 7}) alone += "check " + sections + " " + std::to_string(n) + "\n";
-  alone += "button " + sections + " 8\ncommand 0 125\nfile three.lmo\n" + saved;
+  alone += "button " + sections + " 8\ngrab window 0 " + (dir / "three.png").string() + "\ncommand 0 125\nfile three.lmo\n" +
+           saved;
   std::string all = "command 0 114\nwait dialog " + sections + "\n";
   for (int n : {1, 2, 4, 5, 6, 7}) all += "check " + sections + " " + std::to_string(n) + "\n";
   all += "button " + sections + " 8\ncommand 0 125\nfile all.lmo\n" + saved;
@@ -311,6 +327,14 @@ TEST(LumeoSavedFiles, OneSectionOfAMultidetectorFileIsPlottedWithTheNamesOfItsCo
   EXPECT_EQ(count_of(suite_testing::read_file(dir / "three.lmo"), "\n  q85.mpd "), 10);  // its ten curves
   EXPECT_EQ(trimmed(line_starting(dir / "all.lmo", "[Main legend]")), "[Main legend]:");
   EXPECT_EQ(line_starting(dir / "all.lmo", "[Write text]"), names + "0");
+
+  // Opened again, the plot file of the one section shows its ten counters under its title, as
+  // when it was saved, and saves again the same.
+  const std::string again = "command 0 111\nfile three.lmo\ngrab window 0 " + (dir / "again.png").string() +
+                            "\ncommand 0 125\nfile again.lmo\n" + saved;
+  ASSERT_EQ(run_lumeo(dir, {}, again), 0) << suite_testing::read_file(dir / "output.txt");
+  EXPECT_EQ(suite_testing::read_file(dir / "again.lmo"), suite_testing::read_file(dir / "three.lmo"));
+  EXPECT_TRUE(same_plot(dir / "three.png", dir / "again.png"));
 }
 
 // A plot graphic file whose X range lies inside its points' range, given by two numbers or with

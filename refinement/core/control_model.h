@@ -247,6 +247,7 @@ struct Pattern_Type {
   int Cor = 0, Anm = 0;
   In_File<int> Npr_In_File, Ste_In_File;  // of the job line, before a job of no powder profile cleared them
   bool Int = false;        // integrated intensities
+  In_File<bool> Int_In_File;  // of the job line, before a job of no powder profile made the first pattern integrated
   int Nba_Sign = 0;        // sign of Nba as read
   int Nsc_Abs = 0;         // |Nsc|
   bool Shift_Form_Flag = false;  // Job 1 or 3, or Ilo 3 or -2
@@ -493,6 +494,7 @@ struct Phase_Pattern_Type {
   In_File<int> Jtyp_In_File;  // where a line gives it (the reading takes the pattern's Job)
   In_File<std::array<float, 3>> Pr_In_File;  // Pr1, Pr2, Pr3
   In_File<float> Shape1_In_File;             // slot 17 of the scale line
+  In_File<float> RMua_In_File;               // the weight of integrated intensities, 1 for none
   In_File<float> Brind_In_File;
   Editor_Note<Other_Layout_Type> Other_Layout;  // kept by the editor when the kind of job changes the layout
   int naxes = 0, N_Int_steps = 0, Num_ScaleFact = 0;

@@ -560,6 +560,7 @@ bool read_job_lines() {
                      pat.Ste, pat.Uni, pat.Cor, pat.Anm, integrated))
         return false;
       pat.Int = integrated != 0;
+      pat.Int_In_File = pat.Int;
       pat.Npr_In_File = pat.Npr;
       pat.Ste_In_File = pat.Ste;
       set_shift_form(p);
@@ -986,6 +987,8 @@ std::vector<float> W_PAT_As_Read(const std::vector<float>& in_file) {
 }
 
 int Pattern_Switch_As_Read(int in_file) { return Job_Options.Cry != 0 ? 0 : in_file; }
+
+bool Int_As_Read(int p, bool in_file) { return in_file || (p == 1 && Job_Options.Cry > 0); }
 
 int Dum_As_Read(int in_file) {
   int dum = Job_Options.Cry != 0 ? 0 : in_file;

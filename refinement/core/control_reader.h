@@ -159,6 +159,9 @@ int Dum_As_Read(int in_file);
 // The profile function Npr and the step switch Ste of a job line: 0 for a job
 // that is no powder profile (Cry not 0), which has no use for them.
 int Pattern_Switch_As_Read(int in_file);
+// The Int switch of pattern p: a job that is no powder profile (Cry above 0)
+// makes its first pattern integrated intensities.
+bool Int_As_Read(int p, bool in_file);
 // The pattern weights of the W_PAT line (their sum over the refined patterns
 // made 1), the peak range Wdt of a wavelength line (3 at least) and its
 // 2nd-muR (the first muR for a pattern of two wavelengths that gives none).
@@ -172,6 +175,7 @@ int Jtyp_As_Read(int k, int p, int in_file);  // the pattern's Job, whatever the
 std::array<float, 3> Pr_As_Read(const std::array<float, 3>& in_file);
 float Shape1_As_Read(int k, int p, float in_file);
 float Brind_As_Read(float in_file);  // 1 for none
+float RMua_As_Read(int k, int p, float in_file);  // 1 for none of integrated intensities (Irf 4)
 
 // The optional VARY and FIX lines after the instrument line of pattern p.
 void Read_Pattern_Commands(int p);

@@ -425,7 +425,8 @@ void settle_patterns(int k) {
   }
   for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Phase_Pattern_Type& kp = Phase_Patterns(k, p);
-    if (iabs(kp.Irf) == 4 && kp.RMua < 1.0e-5f) kp.RMua = 1.0f;
+    kp.RMua_In_File = kp.RMua;
+    kp.RMua = RMua_As_Read(k, p, kp.RMua);
   }
 }
 
@@ -448,6 +449,10 @@ bool read_bond_valence(int k) {
 }
 
 }  // namespace
+
+float RMua_As_Read(int k, int p, float in_file) {
+  return iabs(Phase_Patterns(k, p).Irf) == 4 && in_file < 1.0e-5f ? 1.0f : in_file;
+}
 
 void Read_Phase_Header(int k, int& Nat_Out) {
   Phase_Type& ph = Phases(k);

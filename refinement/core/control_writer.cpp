@@ -85,7 +85,7 @@ void write_job_lines() {
   for (int k = 1; k <= rd::NUM_PATT; ++k) {
     const Pattern_Type& p = Patterns(k);
     put("(14I4,A,I2)", p.Job, written_npr(k), written_nba(k), written_count(p.Nex), p.Nsc, p.Nor, p.Iwg, p.Ilo,
-        written_count(p.Res), written_ste(k), p.Uni, p.Cor, p.Anm, p.Int ? 1 : 0, "  !-> Patt#:", k);
+        written_count(p.Res), written_ste(k), p.Uni, p.Cor, p.Anm, written_int(k) ? 1 : 0, "  !-> Patt#:", k);
   }
   line("!");
   for (int k = 1; k <= rd::NUM_PATT; ++k)

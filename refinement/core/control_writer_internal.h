@@ -100,6 +100,16 @@ inline int written_npr(int p) {
   return as_in_file(pat.Npr_In_File, pat.Npr, control_reader::Pattern_Switch_As_Read);
 }
 
+inline bool written_int(int p) {
+  const control_model::Pattern_Type& pat = control_model::Patterns(p);
+  return as_in_file(pat.Int_In_File, pat.Int, [p](bool v) { return control_reader::Int_As_Read(p, v); });
+}
+
+inline const float& written_rmua(int k, int p) {
+  const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
+  return as_in_file(kp.RMua_In_File, kp.RMua, [k, p](float v) { return control_reader::RMua_As_Read(k, p, v); });
+}
+
 inline int written_ste(int p) {
   const control_model::Pattern_Type& pat = control_model::Patterns(p);
   return as_in_file(pat.Ste_In_File, pat.Ste, control_reader::Pattern_Switch_As_Read);

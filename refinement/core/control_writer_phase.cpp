@@ -73,8 +73,8 @@ void write_control_lines(int k) {
     line("!");
     if (ph.More != 0) {
       put("(A,A)", "!Jvi Jdi Hel Sol Mom Ter  Brind", "   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains");
-      put("(6I4,4F8.4,I5,3I7)", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, written_brind(k, 1), kp.RMua, kp.RMub, kp.RMuc,
-          written_jtyp(k, 1), kp.Nsp_Ref, kp.Ph_Shift, ph.N_Domains);
+      put("(6I4,4F8.4,I5,3I7)", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, written_brind(k, 1), written_rmua(k, 1),
+          kp.RMub, kp.RMuc, written_jtyp(k, 1), kp.Nsp_Ref, kp.Ph_Shift, ph.N_Domains);
       line("!");
     }
     return;
@@ -97,7 +97,7 @@ void write_control_lines(int k) {
     put("(2I4,I5,2I7)", written_irf(k, p), kp.Npr, written_jtyp(k, p), kp.Nsp_Ref, kp.Ph_Shift);
     put("(A,I3)", "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#", p);
     const std::array<float, 3> pr = written_pr(k, p);
-    put("(7F7.3)", pr[0], pr[1], pr[2], written_brind(k, p), kp.RMua, kp.RMub, kp.RMuc);
+    put("(7F7.3)", pr[0], pr[1], pr[2], written_brind(k, p), written_rmua(k, p), kp.RMub, kp.RMuc);
   }
   line("!");
 }

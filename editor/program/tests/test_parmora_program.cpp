@@ -1125,6 +1125,65 @@ std::vector<std::string> changed_values(const std::string& before, const std::st
   return changed;
 }
 
+// The PbSO4 powder job turned to simulated annealing and saved, opened again
+// and saved unedited, keeps the Int 0 of its job line and the Rmua 0 of its
+// phase, which its reading makes 1 (a job that is no powder profile reads its
+// first pattern integrated, and an integrated phase weighs 1 for none); only
+// the numbering of its automatic codes renews the count and the scale's
+// number (the scale is all it refines), and the refinement program reads it
+// as it read the file before. Turned back to a powder profile, the job line
+// takes the Npr 5 and the Int 0 of the file again (the reading had cleared
+// Npr for the annealing), its phase the profile layout, and turned to
+// annealing once more it is saved as unedited. It was saved with Int 1 and
+// Rmua 1, and turned to the powder profile with Npr 0 and the first pattern
+// still integrated.
+TEST(ParmoraProgram, AnAnnealingJobSavedUneditedKeepsItsSwitchesAndTurnsBackToItsProfile) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr", dir / "pbso4.pcr");
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+  const std::string save = "command 0 40008\ncommand 0 40012\nwait exit\n";
+  const auto saved_after = [&](const std::string& pcr, const std::string& edits) {
+    std::ofstream(dir / "pbso4.pcr", std::ios::binary) << pcr;
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << edits << save;
+    std::string errors;
+    EXPECT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << errors;
+    return suite_testing::read_file(dir / "pbso4.pcr");
+  };
+  const auto kind = [](int button) {
+    return "button 181 1002\nwait dialog 103\ncheck 103 " + std::to_string(button) + "\nbutton 103 1\n";
+  };
+  const std::string annealed = saved_after(suite_testing::read_file(dir / "pbso4.pcr"), kind(1003));
+  const std::string again = saved_after(annealed, "");
+  EXPECT_EQ(changed_values(annealed, again), (std::vector<std::string>{"1", "11"})) << again;
+  const auto holds = [](const std::string& pcr, const std::string& line) {
+    const std::vector<std::string> values = values_of(pcr);
+    return std::find(values.begin(), values.end(), line) != values.end();
+  };
+  const std::string job_line = "1 5 0 0 0 0 0 0 0 0 0 0 0 0 !-> Patt#: 1";
+  for (const std::string& kept : {std::string("1 0 0 0 3 0 1"), job_line, std::string("0 5 1 0 0"), std::string("0 0 1 1 0 0 0")})
+    EXPECT_TRUE(holds(again, kept)) << kept << "\n" << again;
+  // The refinement program reads the two as one job: listings alike but for their date.
+  std::vector<std::string> listings;
+  for (const std::string& pcr : {annealed, again}) {
+    const fs::path run = dir / ("run" + std::to_string(listings.size()));
+    fs::create_directories(run);
+    fs::copy_file(dir / "PBSO4.CWN", run / "PBSO4.CWN");
+    std::ofstream(run / "pbso4.pcr", std::ios::binary) << pcr;
+    EXPECT_EQ(run_qvrun(run, "pbso4"), 1);
+    const std::string listing = suite_testing::read_file(run / "pbso4.out");
+    EXPECT_NE(listing.find(" => Simulated Annealing for a number of   0 parameters"), std::string::npos) << listing;
+    listings.push_back(std::regex_replace(listing, std::regex("Date: .*"), ""));
+  }
+  EXPECT_EQ(listings[1], listings[0]);
+
+  const std::string powder = saved_after(again, kind(1001));
+  for (const std::string& kept : {std::string("1 0 0 0 0 0 1"), job_line, std::string("0 5 1 0 0"), std::string("0 0 1 1 0 0 0")})
+    EXPECT_TRUE(holds(powder, kept)) << kept << "\n" << powder;
+  EXPECT_NE(powder.find("Profile Parameters"), std::string::npos) << powder;
+  EXPECT_EQ(powder.find("Scale Factors"), std::string::npos) << powder;
+  EXPECT_EQ(saved_after(again, kind(1001) + kind(1003)), again);
+}
+
 // One value edited on the atoms page of a rigid-body, a magnetic and a
 // symmetry-mode phase, the page and the notebook confirmed, the file saved:
 // the file saved is the one saved unedited with that value alone changed (the
