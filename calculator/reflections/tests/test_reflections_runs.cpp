@@ -452,6 +452,11 @@ TEST(ReflectionRuns, EachRequestRunsOnceOnItsOwnLimits) {
       {"SORT D OUT_2\nSORT ISIG\nSORT THETA PLOT\n", "0 0\n0 0\n0 0\n", 3,
        {{"r_sort_d.hkl", d200 + d111 + d110 + d100}, {"r_sort_isig.hkl", d100 + d200 + d111 + d110},
         {"r_sort_theta.hkl", d100 + d110 + d111 + d200}}},
+      // Without an answer (the input has ended) a SORT of the file takes the
+      // whole range, as 0 0 does, where the run stopped and wrote no file.
+      {"SORT D OUT_2\nSORT ISIG\nSORT THETA PLOT\n", "", 3,
+       {{"r_sort_d.hkl", d200 + d111 + d110 + d100}, {"r_sort_isig.hkl", d100 + d200 + d111 + d110},
+        {"r_sort_theta.hkl", d100 + d110 + d111 + d200}}},
       {"SHELL D 2.6 4\nSHELL INT 30 60\n", "", 0, {{"r_shell_d.hkl", d110 + d111}, {"r_shell_i.hkl", d110}}},
       {"SHELL D 2.6 4\nSORT INT\n", "0 0\n", 1,
        {{"r_shell_d.hkl", d110 + d111}, {"r_sort_i.hkl", d100 + d200 + d110 + d111}}},
