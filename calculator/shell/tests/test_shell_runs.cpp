@@ -340,7 +340,8 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
        "file has been created", "t_INS.CFL"},
       {"j.cfl", "READ_PCR s.pcr\nREAD_PCR missing\nCREATE_TDW\n", "   >>> missing.PCR does not exist !",
        "file has been created", "s_PCR.TDW"},
-      {"j.cfl", "CELL 5 6 7 90 90 90\nWAVE 1.5406\nFILE d.hkl\nSORT D\nSORT INT\n",
+      // A shell asks for its limits (a SORT without an answer takes the whole range).
+      {"j.cfl", "CELL 5 6 7 90 90 90\nWAVE 1.5406\nFILE d.hkl\nSHELL D\nSORT INT\n",
        "  !! The input has ended before an answer was given: the run stops !!", "d_sort_i.hkl", ""},
   };
   for (const auto& c : cases) {
