@@ -127,7 +127,9 @@ void write_symm_on_one_line() {
   for (int k = 2; k <= g.Num_Red_Ops; ++k) text += lsu::trim(g.SymopSymb(k)) + ";";
   if (!text.empty()) text.pop_back();
   if (text.size() > 512) text.resize(512);
-  out("   " + text);
+  // The line leaves out the identity, the inversion and the centrings: a
+  // group of those alone (P -1, I -1) has none to write.
+  out(text.empty() ? "   none (the identity, the inversion through the origin and the centrings are left out)" : "   " + text);
 }
 
 void star_K() {

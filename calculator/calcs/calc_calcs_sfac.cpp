@@ -275,11 +275,15 @@ void calcul_SFAC_hkl() {
       tt += cs::shift_2th[0] + cs::shift_2th[1] * cosd(tt) + cs::shift_2th[2] * sind(tt);
     }
     // The band of reflections around s; the requested one is its member of
-    // the same set of equivalents.
+    // the same set of equivalents, which takes the requested indices: the
+    // factor listed is that of the reflection asked for (an equivalent
+    // differs in phase, -1 -1 -1 of P n n n:1 having 90 where 1 1 1 has 270).
     const float s_lo = 0.99f * s, s_hi = 1.01f * s;
     const int capacity = reflection_capacity(s_hi);
     lru::Reflection_List_Type band;
     lru::hkl_uni_refllist(cell, sg, true, s_lo, s_hi, "s", capacity, band);
+    for (int e = 1; e <= band.nref; ++e)
+      if (lru::hkl_equivi(band.Ref(e).h, h, sg, true)) band.Ref(e).h = h;
     if (neutrons || electrons) {
       const char* mode = neutrons ? "NUC" : "ELE";
       lsf::Setup_Structure_Factors(band, atoms, sg, mode);
@@ -301,7 +305,7 @@ void calcul_SFAC_hkl() {
     bool listed = false;
     for (int e = 1; e <= band.nref; ++e) {
       const lru::Reflection_Record_Type& r = band.Ref(e);
-      if (!lru::hkl_equivi(r.h, h, sg, true)) continue;
+      if (r.h != h) continue;
       listed = true;
       Structure_Factor_Line line;
       line.h = r.h;

@@ -137,6 +137,24 @@ void molecular_weight() {
     molecular_formula = "?";
     return;
   }
+  // Species without a count (atoms whose sites no group multiplies) give no
+  // formula and no weight, which a weight of 0 would claim.
+  bool counted = false;
+  for (int i = 1; i <= n; ++i) counted = counted || f.formula_count(i) != 0.0f;
+  if (n > 0 && !counted) {
+    std::string species;
+    for (int i = 1; i <= n; ++i) species += " " + lsu::trim(f.formula_element(i));
+    molecular_formula = "?";
+    mol_weight = 0.0f;
+    nb_electrons = 0;
+    if (!show) return;
+    empty_line();
+    line("   >> Molecular formula: unknown (no count of" + species + " in the cell)");
+    empty_line();
+    line("   >> Molecular weight: unknown");
+    empty_line();
+    return;
+  }
   if (!show) return;
   empty_line();
   line("   >> Molecular formula: " + lsu::trim(molecular_formula));

@@ -1,6 +1,6 @@
 // Completion of an archive CIF: the archive is copied line by line into
-// archive_tabulon.cif, the formulas in the calculator's form, the items it
-// leaves unknown with the calculator's values (a value it gives stays),
+// archive_tabulon.cif, the formulas as one value each, the items it leaves
+// unknown or lacks with the calculator's values (a value it gives stays),
 // missing blocks (header box, authors, operators, absorption, SQUEEZE,
 // diffractometer, SHELXL files, end line) are inserted, and the main loops
 // are re-aligned in fixed columns with their decimal points lined up.
@@ -17,6 +17,7 @@
 #include "io_list_items.h"
 #include "latx_cif_values.h"
 #include "latx_string_utilities.h"
+#include "latx_structure_files.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 
@@ -449,6 +450,62 @@ std::string device_text(const std::string& name) {
   return it == setting.end() ? v : st::current_CIF_texts[it->second];
 }
 
+// The index of the last line of the value of the item on line i: the line
+// itself, the next line, or the closing ";" of a text field.
+std::size_t value_end(const std::vector<std::string>& lines, std::size_t i) {
+  if (lsu::trim(lsu::adjustl(lines[i])).find_first_of(" \t") != std::string::npos || i + 1 >= lines.size()) return i;
+  if (lines[i + 1].starts_with(';')) {
+    std::size_t k = i + 2;
+    while (k < lines.size() && !lines[k].starts_with(';')) ++k;
+    return std::min(k, lines.size() - 1);
+  }
+  return value_line(lines[i + 1]) ? i + 1 : i;
+}
+
+// The line before which an item the archive lacks is written: the line after
+// the value of the last item of its family (names beginning with one of the
+// prefixes), else the "loop_" of the atomic sites, else the end of the first
+// data block.
+std::size_t place_of_missing(const std::vector<std::string>& lines, std::initializer_list<std::string_view> family) {
+  std::size_t place = 0;
+  bool found = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].starts_with(';')) {
+      while (++i < lines.size() && !lines[i].starts_with(';')) {
+      }
+      continue;
+    }
+    const std::string w = first_word(lines[i]);
+    if (std::any_of(family.begin(), family.end(), [&](std::string_view f) { return w.starts_with(f); })) {
+      i = value_end(lines, i);
+      place = i + 1, found = true;
+    }
+  }
+  if (found) return place;
+  std::size_t last_loop = lines.size(), blocks = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string w = first_word(lines[i]);
+    if (w == "loop_") last_loop = i;
+    if (w == "_atom_site_label" && name_alone(lines[i]) && last_loop < i) return last_loop;
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (first_word(lines[i]).starts_with("data_") && ++blocks == 2) return i;
+  return lines.size();
+}
+
+// Whether a formula gives its species one by one, each word a symbol and its
+// count ("C10 H15 N2 O2.50 S"): such a formula is written as the archive
+// gives it.
+bool species_by_species(const std::string& formula) {
+  std::vector<latx_cif_values::Cif_Word> words;
+  if (!latx_cif_values::cif_words(formula, words) || words.empty()) return false;
+  for (const auto& w : words) {
+    std::vector<std::pair<std::string, float>> species;
+    if (!latx_structure_files::CIF_Formula_Species(w.text, species) || species.size() != 1) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void READ_AND_MODIF_ARCHIVE(int unit) {
@@ -492,7 +549,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (gives_item(lines[i], "_chemical_formula_sum")) {
       sum_text = item_value(lines, i, "_chemical_formula_sum");
-      if (!sum_text.null) sum_text.text = calc_cifout::CIF_formula_sum(sum_text.text);
+      if (!sum_text.null && !species_by_species(sum_text.text)) sum_text.text = calc_cifout::CIF_formula_sum(sum_text.text);
       break;
     }
   bool hydrogen_present = false;
@@ -537,9 +594,50 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
     return w != "_exptl_absorpt_coefficient_mu" && absorption_items.contains(w);
   };
 
+  // The items with a value of the pass's own that the archive lacks, each
+  // written once where its family of items stands.
+  struct Missing_Item {
+    std::string name;
+    std::size_t before;
+  };
+  std::vector<Missing_Item> missing;
+  auto lacks = [&](const std::string& name) {
+    return std::none_of(lines.begin(), lines.end(), [&](const std::string& l) { return gives_item(l, name); });
+  };
+  if (hydrogen_present && lacks("_refine_ls_hydrogen_treatment"))
+    missing.push_back({"_refine_ls_hydrogen_treatment", place_of_missing(lines, {"_refine_ls_", "_atom_sites_solution_"})});
+  for (const char* name : {"_computing_structure_solution", "_computing_publication_material"})
+    if (lacks(name)) missing.push_back({name, place_of_missing(lines, {"_computing_"})});
+  auto write_computing = [&](std::string_view item) {
+    if (item == "_computing_structure_solution")
+      return value_item("_computing_structure_solution", device_text("computing_structure_solution"));
+    out("_computing_publication_material          ");
+    out(";");
+    out(std::string(10, ' ') + lsu::trim(device_text("computing_publication_material_1")));
+    out(std::string(10, ' ') + lsu::trim(device_text("computing_publication_material_2")));
+    out(";");
+  };
+  auto write_missing = [&](std::size_t before) {
+    for (auto m = missing.begin(); m != missing.end();) {
+      if (m->before > before) {
+        ++m;
+        continue;
+      }
+      if (m->name == "_refine_ls_hydrogen_treatment") item_line(m->name, hydrogen_treatment);
+      else write_computing(m->name);
+      m = missing.erase(m);
+    }
+  };
+  // A block of the archive's own is named for the job when it is the only
+  // one; among several blocks (a refinement's global block and its phases)
+  // each keeps its name, which other files may quote.
+  const bool single_block =
+      std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return first_word(l).starts_with("data_"); }) <= 1;
+
   Archive_Lines in{lines};
   std::string line;
   while (in.get(line)) {
+    write_missing(in.next - 1);
     // A text field is one value: its lines are copied as they are.
     if (line.starts_with(';')) {
       copy_text_field(in, line);
@@ -578,7 +676,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       const std::string block = "data_" + lsu::l_case(structure_name);
       const bool taken = std::any_of(lines.begin() + std::ptrdiff_t(in.next), lines.end(),
                                      [&](const std::string& l) { return first_word(l) == block; });
-      out(taken ? line : "data_" + lsu::u_case(structure_name));
+      out(taken || !single_block ? line : "data_" + lsu::u_case(structure_name));
       calc_cifout::sample_ID = structure_name;
       continue;
     }
@@ -632,18 +730,26 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       for (std::size_t i = 1; i < squeeze_lines.size(); ++i) out(squeeze_lines[i]);
       out("");
     }
-    if (contains(line, "_atom_sites_solution_hydrogens") && !hydrogen_present) {
-      drop_value(in, line, "_atom_sites_solution_hydrogens");
-      continue;
-    }
     // The values the pass has of its own (the hydrogen treatment of the
     // atoms, the programs of the settings) fill the items the archive leaves
-    // unknown; a value the archive gives is the authors' and stays.
-    if (contains(line, "_refine_ls_hydrogen_treatment")) {
+    // unknown or lacks; a value the archive gives is the authors' and stays,
+    // whatever the atoms of the archive (a refinement of a structure without
+    // hydrogen atoms may state its treatment).
+    if (contains(line, "_atom_sites_solution_hydrogens")) {
+      if (value_given(in, "_atom_sites_solution_hydrogens")) {
+        copy_item(in, line, "_atom_sites_solution_hydrogens");
+        continue;
+      }
       if (!hydrogen_present) {
-        drop_value(in, line, "_refine_ls_hydrogen_treatment");
-      } else if (value_given(in, "_refine_ls_hydrogen_treatment")) {
+        drop_value(in, line, "_atom_sites_solution_hydrogens");
+        continue;
+      }
+    }
+    if (contains(line, "_refine_ls_hydrogen_treatment")) {
+      if (value_given(in, "_refine_ls_hydrogen_treatment")) {
         copy_item(in, line, "_refine_ls_hydrogen_treatment");
+      } else if (!hydrogen_present) {
+        drop_value(in, line, "_refine_ls_hydrogen_treatment");
       } else {
         item_line("_refine_ls_hydrogen_treatment", hydrogen_treatment);
         drop_value(in, line, "_refine_ls_hydrogen_treatment");
@@ -683,21 +789,10 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
                                                                                     : "_computing_publication_material";
       if (value_given(in, item)) {
         copy_item(in, line, item);
-        continue;
+      } else {
+        write_computing(item);
+        drop_value(in, line, item);
       }
-    }
-    if (contains(line, "_computing_structure_solution")) {
-      value_item("_computing_structure_solution", device_text("computing_structure_solution"));
-      drop_value(in, line, "_computing_structure_solution");
-      continue;
-    }
-    if (contains(line, "_computing_publication_material")) {
-      out("_computing_publication_material          ");
-      out(";");
-      out(std::string(10, ' ') + lsu::trim(device_text("computing_publication_material_1")));
-      out(std::string(10, ' ') + lsu::trim(device_text("computing_publication_material_2")));
-      out(";");
-      drop_value(in, line, "_computing_publication_material");
       continue;
     }
     if (contains(line, "_refine_diff_density_rms")) {
@@ -718,6 +813,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
     }
     out(line);
   }
+  write_missing(lines.size());
   if (structure_name != "?") {
     out(separator);
     out(boxed("#===END OF CIF FILE FOR " + lsu::u_case(structure_name)));

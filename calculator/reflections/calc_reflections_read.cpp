@@ -10,6 +10,7 @@
 #include "calc_reflections.h"
 #include "calc_reflections_internal.h"
 #include "calc_shell.h"
+#include "latx_cif_values.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_iostat.h"
@@ -125,7 +126,146 @@ bool read_shelx() {
 // The wavelength, cell, orientation matrix, crystal system, measurement values
 // and space-group symbol of a CIF import file, by the import-file readers,
 // then the file positioned at its first reflection row.
+// The reflection loop of a CIF by its item names (lower case, in loop order),
+// the number of the line after them, where its values begin, and that line;
+// no names when the file has no loop of _refln_index_h. The unit is left at
+// the file's start.
+struct Refln_Loop {
+  std::vector<std::string> names;
+  int first_row_line = 0;
+  std::string first_row;
+  int column(std::string_view name) const {
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? -1 : int(it - names.begin());
+  }
+};
+
+Refln_Loop refln_loop_names() {
+  Refln_Loop loop;
+  ru::rewind(hkl_input_unit);
+  line_number = 0;
+  std::vector<std::string> names;
+  bool in_header = false;
+  for (std::string text; next_line(text);) {
+    std::vector<latx_cif_values::Cif_Word> words;
+    latx_cif_values::cif_words(text, words);
+    const std::string w = words.empty() || words[0].quoted ? std::string() : lsu::l_case(words[0].text);
+    if (w == "loop_") {
+      names.clear();
+      in_header = true;
+    } else if (in_header && w.starts_with('_')) {
+      names.push_back(w);
+    } else if (in_header && !words.empty()) {
+      if (std::find(names.begin(), names.end(), "_refln_index_h") != names.end()) {
+        loop.names = names;
+        loop.first_row_line = line_number;
+        loop.first_row = text;
+        break;
+      }
+      in_header = false;
+    }
+  }
+  ru::rewind(hkl_input_unit);
+  line_number = 0;
+  return loop;
+}
+
+// Whether the first row of the loop, as its words read, gives other values
+// than the fixed columns of the import layout read there: a loop a CIF
+// writer wrote (one blank between values, widths of its own).
+bool free_layout(const Refln_Loop& loop, const std::string& row) {
+  const int ih = loop.column("_refln_index_h"), ik = loop.column("_refln_index_k"), il = loop.column("_refln_index_l"),
+            iF = loop.column("_refln_f_squared_meas"), is = loop.column("_refln_f_squared_sigma");
+  if (ik < 0 || il < 0 || iF < 0 || is < 0) return false;
+  std::vector<latx_cif_values::Cif_Word> words;
+  latx_cif_values::cif_words(row, words);
+  if (int(words.size()) <= std::max({ih, ik, il, iF, is})) return false;
+  int h[3]{};
+  float f2 = 0.0f, s = 0.0f;
+  if (rf::read_formatted(row, "(I4,2I5,2F9.2)", nullptr, h[0], h[1], h[2], f2, s) != 0) return true;
+  int wh[3]{};
+  float wf2 = 0.0f, ws = 0.0f;
+  if (!calc_shell::read_int(words[std::size_t(ih)].text, wh[0]) || !calc_shell::read_int(words[std::size_t(ik)].text, wh[1]) ||
+      !calc_shell::read_int(words[std::size_t(il)].text, wh[2]) || !calc_shell::read_real(words[std::size_t(iF)].text, wf2) ||
+      !calc_shell::read_real(words[std::size_t(is)].text, ws))
+    return false;
+  const auto differ = [](float a, float b) { return std::fabs(a - b) > 1.0e-6f * std::max(1.0f, std::fabs(b)); };
+  return h[0] != wh[0] || h[1] != wh[1] || h[2] != wh[2] || differ(f2, wf2) || differ(s, ws);
+}
+
+// The rows of a reflection loop read by its item names, whatever the widths
+// of its columns; the values run on over lines as CIF has them. The loop
+// ends at the next data name, loop or block, at the file's end or at 0 0 0.
+void read_cif_free(const Refln_Loop& loop) {
+  const std::size_t n = loop.names.size();
+  const int ih = loop.column("_refln_index_h"), ik = loop.column("_refln_index_k"), il = loop.column("_refln_index_l"),
+            iF = loop.column("_refln_f_squared_meas"), is = loop.column("_refln_f_squared_sigma"),
+            ic = loop.column("_refln_scale_group_code");
+  static const char* cosine_names[] = {"_refln_nonius_incident_cos_astar",   "_refln_nonius_incident_cos_bstar",
+                                       "_refln_nonius_incident_cos_cstar",   "_refln_nonius_diffracted_cos_astar",
+                                       "_refln_nonius_diffracted_cos_bstar", "_refln_nonius_diffracted_cos_cstar"};
+  std::array<int, 6> icos{};
+  for (std::size_t j = 0; j < 6; ++j) icos[j] = loop.column(cosine_names[j]);
+  const bool cosines_given = cos_dir_available && std::all_of(icos.begin(), icos.end(), [](int c) { return c >= 0; });
+  cos_dir_available = cosines_given;
+  std::vector<latx_cif_values::Cif_Word> row;
+  std::vector<int> row_lines;
+  for (std::string text; next_line(text);) {
+    std::vector<latx_cif_values::Cif_Word> words;
+    latx_cif_values::cif_words(text, words);
+    if (words.empty()) continue;
+    if (!words[0].quoted) {
+      const std::string w = lsu::l_case(words[0].text);
+      if (w.starts_with('_') || w == "loop_" || w.starts_with("data_") || w.starts_with("save_") || w == "global_" ||
+          w == "stop_")
+        break;
+    }
+    for (const auto& w : words) {
+      row.push_back(w);
+      row_lines.push_back(line_number);
+    }
+    while (row.size() >= n) {
+      const auto value = [&](int column, auto& target, const char* what) {
+        const latx_cif_values::Cif_Word& w = row[std::size_t(column)];
+        const bool ok = calc_shell::read_real(w.text, target);
+        if (ok) return;
+        line_number = row_lines[std::size_t(column)];
+        stop_on_unreadable(std::string("the ") + what + " '" + w.text + "' is not a number");
+      };
+      int hi = 0, ki = 0, li = 0, c = 0;
+      float f2 = 0.0f, s = 0.0f;
+      Cosines cosines{};
+      const auto index = [&](int column, int& target, const char* what) {
+        if (calc_shell::read_int(row[std::size_t(column)].text, target)) return;
+        line_number = row_lines[std::size_t(column)];
+        stop_on_unreadable(std::string("the ") + what + " '" + row[std::size_t(column)].text + "' is not an integer");
+      };
+      index(ih, hi, "_refln_index_h");
+      index(ik, ki, "_refln_index_k");
+      index(il, li, "_refln_index_l");
+      value(iF, f2, "_refln_F_squared_meas");
+      value(is, s, "_refln_F_squared_sigma");
+      if (ic >= 0) index(ic, c, "_refln_scale_group_code");
+      if (cosines_given)
+        for (std::size_t j = 0; j < 6; ++j) value(icos[j], cosines[j], cosine_names[j]);
+      row.erase(row.begin(), row.begin() + std::ptrdiff_t(n));
+      row_lines.erase(row_lines.begin(), row_lines.begin() + std::ptrdiff_t(n));
+      if (hi == 0 && ki == 0 && li == 0) return;
+      if (cosines_given) write_copy(hi, ki, li, f2, s, "(3I4,2F8.2,I4,6F8.5)", hi, ki, li, f2, s, c, cosines);
+      else write_copy(hi, ki, li, f2, s, "(3I4,2F8.2,I4)", hi, ki, li, f2, s, c);
+      CHECK_HKL(hi, ki, li, f2, s, c, cosines);
+    }
+  }
+  // A row cut short by the loop's end is no reflection.
+  if (!row.empty()) {
+    line_number = row_lines.back();
+    stop_on_unreadable("the loop ends within a row (" + std::to_string(row.size()) + " of " + std::to_string(n) +
+                       " values)");
+  }
+}
+
 bool read_cif() {
+  const Refln_Loop loop = refln_loop_names();
   if (!Cif_Import_Header_Reader || !Cif_Import_Header_Reader(hkl_input_unit, cos_dir_available)) return false;
   HKL_SHELX_file = cos_dir_available ? "import_cos.hkl" : "import.hkl";
   if (!create_output(hkl_output_unit, HKL_SHELX_file)) return false;
@@ -133,6 +273,16 @@ bool read_cif() {
   int hi = 0, ki = 0, li = 0, c = 0;
   float f2 = 0.0f, s = 0.0f;
   Cosines cosines{};
+  // A loop whose rows are not in the import layout's columns is read by its
+  // item names; one in those columns as before, by its fixed fields.
+  if (!loop.names.empty() && free_layout(loop, loop.first_row)) {
+    ru::rewind(hkl_input_unit);
+    line_number = 0;
+    for (std::string text; line_number + 1 < loop.first_row_line && next_line(text);) {
+    }
+    read_cif_free(loop);
+    return true;
+  }
   for (std::string text; next_line(text);) {
     std::string iomsg;
     const int status = rf::read_formatted(text, "(I4,2I5,2F9.2,I5)", &iomsg, hi, ki, li, f2, s, c);

@@ -84,11 +84,18 @@ Range range_of(const latx::barray1<float>& a) {
 }
 
 // Reads two limits at the keyboard; both below 0.000001 (or an unreadable
-// answer) take the experimental range.
-Range typed_limits(const std::string& prompt, const Range& experimental) {
+// answer) take the experimental range. A SORT of a keyword file whose input
+// has ended takes it too, as its default (its file holds every reflection in
+// the new order); elsewhere the end of the input stops the run.
+Range typed_limits(const std::string& prompt, const Range& experimental, bool default_at_end) {
   write_screen_and_log(prompt);
   std::string text;
-  if (!calc_shell::read_answer_line(text)) {
+  if (default_at_end ? !calc_shell::read_typed_line(text) : !calc_shell::read_answer_line(text)) {
+    if (default_at_end) {
+      write_screen_and_log("");
+      write_screen_and_log("  >> No answer (the input has ended): the experimental range is taken");
+      return experimental;
+    }
     // No limits, no sorted file: the one begun is given up, an earlier file kept.
     ru::abandon_unit(hkl_output_unit);
     calc_shell::stop_program(1);
@@ -133,7 +140,7 @@ void fix_limits(Pass& p, int block, const Range& experimental) {
     line(rf::format_line_apart("(a,2f10.5)", expected[block], p.limits.lo, p.limits.hi));
     return;
   }
-  p.limits = typed_limits(prompts[block], experimental);
+  p.limits = typed_limits(prompts[block], experimental, !p.shell && !cs::keyboard_input);
   if (p.limits.lo <= p.limits.hi) return;
   empty_line();
   if (block <= 2) {

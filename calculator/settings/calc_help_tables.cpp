@@ -597,7 +597,7 @@ const std::array<Manual_Entry_Usage, 147> Manual_Usages = {{
      ""},
     {"no argument",
      ""},
-    {"optional argument: SHELX (the LATT and SYMM cards of SHELX) or ONE_LINE (the operators on one line); without it, each operator with its matrix",
+    {"optional argument: SHELX (the LATT and SYMM cards of SHELX) or ONE_LINE (on one line, separated by ';', the operators other than the identity, the inversion through the origin and the centring translations, which the group's symbol gives); without it, each operator with its matrix",
      "WRITE_SYM_OP || WRITE_SYM_OP SHELX"},
     {"no argument",
      ""},

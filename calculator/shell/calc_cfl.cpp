@@ -233,9 +233,13 @@ void wave_keyword() {
   if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
 
-void beam_keyword() {
+void beam_keyword(bool jobtype) {
   if (!minimum(1, "0", "BEAM")) return;
-  const std::string w = carg(1);
+  std::string w = carg(1);
+  // JOBTYPE names the beam by its first letter, as the other programs of the
+  // suite read the keyword in the files they share: N (N, NEUT, NEUTRONS)
+  // neutrons, X X-rays.
+  if (jobtype && w[0] == 'N') w = "NEUTRONS";
   cs::Beam_Record& b = cs::current_beam;
   if (w[0] == 'X') {
     b = {};
@@ -255,6 +259,9 @@ void beam_keyword() {
     b.beam_type = neutrons ? "neutrons" : "electrons";
     float v = 0.0f;
     if (cs::cfl_nb_arg == 2 && number(carg(2), v)) cs::current_wavelength = v, flag("WAVE") = true;
+  } else {
+    write_screen_and_log("  > The beam '" + cs::cfl_typed_arg_string(1) +
+                         "' is none of X (X-rays), NEUT (neutrons) or ELEC (electrons): the beam is not changed");
   }
   flag("BEAM") = true;
   write_screen_and_log("    . beam_type: " + lsu::trim(b.beam_type));
@@ -669,7 +676,7 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
   } else if (is({"WAVE", "WAVELENGTH", "WL", "LAMBDA"})) {
     wave_keyword();
   } else if (is({"BEAM", "JOBTYPE", "JOBTYP"})) {
-    beam_keyword();
+    beam_keyword(k != "BEAM");
   } else if (is({"SPGR", "SG", "SPACE_GROUP"})) {
     if (!minimum(1, "0", "SPGR")) return;
     constexpr std::size_t symbol_width = 20;

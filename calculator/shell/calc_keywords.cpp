@@ -1234,9 +1234,12 @@ const std::vector<Group>& groups() {
       // Reflection generation and atom geometry.
       {{"GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST"}, gen_hkl_keyword},
       {{"PDP", "PATTERN", "PAT", "PDP_CU"}, [] {
-         // Outside expert mode nothing happens: no pattern of an earlier GEN_HKL either.
+         // Outside expert mode nothing happens: no pattern of an earlier GEN_HKL
+         // either. A PATTERN line of another program's file (difsim's range)
+         // is passed over, saying so.
          if (!cs::expert_mode) {
            cs::expert_keyword_refused = true;
+           pass_over_suite_keyword(lsu::trim(cs::current_keyword));
            return;
          }
          cs::hkl_generation.range_2theta = cs::hkl_generation.pattern = cs::hkl_generation.out = true;

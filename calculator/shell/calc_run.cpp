@@ -362,7 +362,7 @@ std::string programs_reading(const std::string& keyword) {
   static constexpr Reader readers[] = {
       {"gnexdist", {"BVPARM", "TDW_CMD", "DMAX", "TOL", "DIST", "DISTANCE", "RESTRAINTS", "RESTR_FILE", "RESTDA",
                     "SOFTBVS", "MAP", "BVEL", "OUTMAP"}},
-      {"difsim", {"UVWX", "BACKGD", "SIZE_LG", "SUPCEL", "RANDOMB", "REFLIST", "POWFILE"}},
+      {"difsim", {"UVWX", "BACKGD", "SIZE_LG", "SUPCEL", "RANDOMB", "REFLIST", "POWFILE", "PATTERN"}},
       {"Radiog", {"PATTERN_", "PHASE_", "RADIATION", "PDFGETFILE", "PDFFORMAT", "PDF_RANGE", "SCALE_FACTOR", "DAMP",
                   "BROAD", "QMAX", "MODIF", "SUPCEL", "DNS", "RCUT", "SRATIO", "DELTAS", "PAIRFILE", "RESTR_FILE", "BETA",
                   "VARY", "FIX", "GVARY", "GFIX", "EQUAL"}},

@@ -208,6 +208,8 @@ void wait_for_enter() {
   std::getline(in, discarded);
 }
 
+bool read_typed_line(std::string& text) { return next_typed_line(text); }
+
 bool read_answer_line(std::string& text) {
   if (next_typed_line(text)) return true;
   write_screen_and_log("");

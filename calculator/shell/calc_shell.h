@@ -60,6 +60,9 @@ void wait_for_enter();
 // and counted as an input error, when the input ends before it is given
 // (the caller then stops the run in failure).
 bool read_answer_line(std::string& text);
+// The next line typed that is not blank; false, and nothing said, at the end
+// of the input (for a question whose answer has a default).
+bool read_typed_line(std::string& text);
 // The number of fields of an argument text (a leading quoted text counts as one).
 void count_fields(std::string_view text, int& count);
 // Reports a failed allocation and ends the program.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,59 @@ TEST(CalcsRuns, EachSfHklLineOfAFileListsItsOwnReflection) {
   for (std::size_t n = 0; n < whole.size(); ++n) EXPECT_EQ(std::stoi(whole[n]), int(n) + 2) << whole[n];
   EXPECT_EQ(count_of(screen, "           H   K   L   Mult      2Theta     SinTh/Lda"), int(whole.size())) << screen;
   EXPECT_EQ(count_of(screen, " Reflection (  0  0  1) is absent in the current space group !"), 1) << screen;
+}
+
+// SF_HKL lists the reflection asked for, under its own indices, with its own
+// structure factor: an equivalent has the same modulus and a phase of its own
+// (2 -1 1 was listed as 2 1 1, and -1 -1 -1 as 1 1 1 with 270 where its own
+// phase is 90). One Fe atom in P n n n :1 (origin choice 1) gives the phase
+// of each reflection from the positions alone, the sum of exp(2 pi i h.x)
+// over the eight operators of the group, which the test computes itself. An
+// absent reflection says so.
+TEST(CalcsRuns, SfHklListsTheReflectionAskedForWithItsOwnPhase) {
+  const double x[3] = {0.1, 0.2, 0.3};
+  // The operators of P n n n :1: rotations as signs, and translations.
+  const int signs[8][3] = {{1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}, {1, -1, -1},
+                           {-1, -1, -1}, {1, 1, -1}, {1, -1, 1}, {-1, 1, 1}};
+  const double shifts[8][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
+                               {0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}};
+  const double two_pi = 2.0 * std::acos(-1.0);
+  auto geometric_phase = [&](const std::array<int, 3>& h) {
+    double a = 0.0, b = 0.0;
+    for (int o = 0; o < 8; ++o) {
+      double arg = 0.0;
+      for (int j = 0; j < 3; ++j) arg += h[std::size_t(j)] * (signs[o][j] * x[j] + shifts[o][j]);
+      a += std::cos(two_pi * arg), b += std::sin(two_pi * arg);
+    }
+    return std::atan2(b, a) * 360.0 / two_pi;
+  };
+  const std::vector<std::array<int, 3>> asked = {{1, 1, 1}, {-1, -1, -1}, {2, 1, 1}, {2, -1, 1}, {3, 2, 2}, {-3, 2, -2}};
+  std::string lines = "CELL 6 7 8 90 90 90\nSPGR P n n n:1\nWAVE 0.71073\nATOM Fe Fe 0.1 0.2 0.3 0.5 1.0\n";
+  for (const auto& h : asked) lines += "SF_HKL " + std::to_string(h[0]) + " " + std::to_string(h[1]) + " " + std::to_string(h[2]) + "\n";
+  lines += "SF_HKL 1 2 0\n";
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("job.cfl") << lines;
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  const std::string screen = suite_testing::read_file("screen.txt");
+  const std::vector<std::string> listed = structure_factor_lines(screen);
+  ASSERT_EQ(listed.size(), asked.size()) << screen;
+  std::map<int, double> modulus;  // by the sum of the squared indices
+  for (std::size_t n = 0; n < listed.size(); ++n) {
+    std::istringstream in(listed[n]);
+    std::vector<double> v;
+    for (double value = 0; in >> value;) v.push_back(value);
+    const auto& h = asked[n];
+    const std::array<int, 3> indices{int(v[1]), int(v[2]), int(v[3])};
+    EXPECT_EQ(indices, h) << listed[n];
+    EXPECT_NEAR(std::remainder(v[9] - geometric_phase(h), 360.0), 0.0, 1e-3) << listed[n];
+    const int key = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
+    if (modulus.contains(key)) {
+      EXPECT_NEAR(v[8], modulus[key], 1e-4) << listed[n];
+    }
+    modulus[key] = v[8];
+  }
+  EXPECT_EQ(count_of(screen, " Reflection (  1  2  0) is absent in the current space group !"), 1) << screen;
 }
 
 // GEN_HKL gives each phase in (-180, 180], and SF_HKL in 0 to 360 excluded,

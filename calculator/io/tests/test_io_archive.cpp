@@ -347,6 +347,81 @@ TEST(Archive_Completion, GivenValuesStayAndUnknownOnesAreFilled) {
   if (!oracles) GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
 }
 
+// An item the archive lacks is filled with the pass's value where its family
+// of items stands (the programs after the last _computing_ item, the
+// treatment of the atoms after the last refinement item), where only a "?"
+// was filled before; a value the archive gives stays with its value and
+// place: the hydrogen treatment of a refinement without hydrogen atoms (the
+// "mixed" of a qvrun CIF was dropped), a formula of blank-separated species
+// as written (O2.50 became O2.5). A single block is named for the job; among
+// several blocks each keeps its own name (data_global became data_MYSAMPLE).
+// Read back by gemmi and iotbx.
+TEST(Archive_Completion, ItemsGivenStayAndItemsLackingAreFilled) {
+  const std::string lacking = [] {
+    std::string text = archive_cif;
+    for (const std::string cut : {"_refine_ls_hydrogen_treatment constr\n"}) text.erase(text.find(cut), cut.size());
+    const std::string sum = "_chemical_formula_sum\n'C6 H6'\n";
+    text.replace(text.find(sum), sum.size(),
+                 "_chemical_formula_sum\n 'C10 H15 N2 O2.50 S'\n_computing_structure_refinement 'SHELXL-97'\n");
+    return text;
+  }();
+  const std::string two_blocks =
+      "data_global\n_computing_structure_refinement 'qvrun'\n_refine_ls_hydrogen_treatment mixed\n"
+      "_atom_sites_solution_hydrogens geom\n_chemical_formula_sum 'Pb1 S1 O4'\n\n"
+      "data_PbSO4\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P n m a'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+      "_atom_site_fract_y\n_atom_site_fract_z\nPb Pb 0.188 0.25 0.167\nS S 0.063 0.25 0.686\n";
+  const struct {
+    const char* what;
+    std::string archive;
+    const char* expected;  // a JSON list of [block, item, value] read back; value null for an item absent
+  } cases[] = {
+      {"a SHELXL archive lacking the items", lacking,
+       "[[\"MYSAMPLE\", \"_refine_ls_hydrogen_treatment\", \"mixed\"],"
+       " [\"MYSAMPLE\", \"_computing_structure_solution\", \"SIR97 (Altomare et al., 1999)\"],"
+       " [\"MYSAMPLE\", \"_computing_publication_material\", \"WinGX publication routines\"],"
+       " [\"MYSAMPLE\", \"_computing_structure_refinement\", \"SHELXL-97\"],"
+       " [\"MYSAMPLE\", \"_chemical_formula_sum\", \"C10 H15 N2 O2.50 S\"]]"},
+      {"a refinement's global block and phase", two_blocks,
+       "[[\"global\", \"_refine_ls_hydrogen_treatment\", \"mixed\"],"
+       " [\"global\", \"_atom_sites_solution_hydrogens\", \"geom\"],"
+       " [\"global\", \"_computing_structure_solution\", \"SIR97 (Altomare et al., 1999)\"],"
+       " [\"global\", \"_chemical_formula_sum\", \"Pb1 S1 O4\"],"
+       " [\"PbSO4\", \"_computing_structure_solution\", null], [\"PbSO4\", \"_cell_length_a\", \"8.48\"]]"},
+  };
+  const bool oracles = std::system("/usr/bin/python3 -c 'import gemmi, iotbx.cif' >/dev/null 2>&1") == 0;
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir scratch;
+    const fs::path folder = fs::current_path() / "mysample_20261219";
+    fs::create_directory(folder);
+    std::ofstream(folder / "archive.cif") << c.archive;
+    ASSERT_EQ(complete_in(folder), 0) << c.what << "\n" << suite_testing::read_file(folder / "run.txt");
+    const std::string completed = suite_testing::read_file(folder / "archive_tabulon.cif");
+    // Each item once: a filled item is not written a second time.
+    for (const char* item : {"\n_refine_ls_hydrogen_treatment ", "\n_computing_structure_solution ",
+                             "\n_computing_publication_material "})
+      EXPECT_EQ(completed.find(item), completed.rfind(item)) << c.what << item << "\n" << completed;
+    if (!oracles) continue;
+    std::ofstream(folder / "check.py")
+        << cif_readers
+        << "expected = json.loads(sys.argv[1])\n"
+           "for read in (by_gemmi, by_iotbx):\n"
+           "    blocks = read('archive_tabulon.cif')\n"
+           "    names = [n for n in (gemmi.cif.read_file('archive_tabulon.cif')[i].name for i in range(len(blocks)))]\n"
+           "    for block, item, value in expected:\n"
+           "        assert block in names, (block, names)\n"
+           "        b = blocks[names.index(block)]\n"
+           "        got = b.get(item)\n"
+           "        if value is None:\n"
+           "            assert got is None, (read, block, item, got)\n"
+           "        else:\n"
+           "            assert got is not None and got.strip().startswith(value), (read, block, item, got)\n";
+    EXPECT_EQ(std::system(("cd '" + folder.string() + "' && /usr/bin/python3 check.py '" + c.expected + "'").c_str()), 0)
+        << c.what << "\n" << completed;
+  }
+  if (!oracles) GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+}
+
 // The formulas of the archive, in every form CIF gives a value (quoted on
 // the item's line or the next, bare, a text field over one line or two,
 // after an empty line or blanks), are each written as one value that reads
@@ -386,7 +461,10 @@ TEST(Archive_Completion, FormulasOfEveryFormReadBackAsOneValue) {
         "cd '" + folder.string() + "' && " + std::string(TABULON_PROGRAM) + " archive.cif > run.txt 2>&1 < /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << c.what;
     const std::string archive = suite_testing::read_file(folder / "archive_tabulon.cif");
-    EXPECT_EQ(archive.find("\n;\n"), std::string::npos) << c.what << "\n" << archive;
+    // No line of the formulas' text fields is left behind (the publication
+    // material that the pass fills is a text field of its own).
+    EXPECT_EQ(archive.substr(0, archive.find("_symmetry_space_group_name_H-M")).find("\n;\n"), std::string::npos)
+        << c.what << "\n" << archive;
     if (!oracles) continue;
     std::ofstream(folder / "check.py")
         << "import gemmi, iotbx.cif, sys\n"
@@ -747,8 +825,8 @@ TEST(Archive_Completion, ValuesOfEveryFormGoWithTheirItems) {
         << "import gemmi, iotbx.cif, sys\n"
            "m = iotbx.cif.reader(file_path='archive_tabulon.cif', strict=True).model()\n"
            "d = gemmi.cif.read_file('archive_tabulon.cif')\n"
-           "assert [b.name for b in d] == list(m.keys()) == ['ARCHIVE', 'second'], list(m.keys())\n"
-           "b, i = d[0], m['ARCHIVE']\n"
+           "assert [b.name for b in d] == list(m.keys()) == ['global', 'second'], list(m.keys())\n"
+           "b, i = d[0], m['global']\n"
            "v = lambda tag: gemmi.cif.as_string(b.find_value(tag))\n"
            "mu = [v('_exptl_absorpt_coefficient_mu'), v('_exptl_absorpt_correction_type'),\n"
            "      v('_exptl_absorpt_correction_T_min'), v('_exptl_absorpt_correction_T_max')]\n"
@@ -756,9 +834,9 @@ TEST(Archive_Completion, ValuesOfEveryFormGoWithTheirItems) {
            // The programs the archive gives, in text fields, stay as they are.
            "assert v('_computing_structure_solution').strip() == 'SHELXS (Sheldrick, 2008)'\n"
            "assert v('_computing_publication_material').strip() == 'SHELXL (Sheldrick, 2008)'\n"
-           // No hydrogen atom: both hydrogen items go with their values.
-           "assert b.find_value('_refine_ls_hydrogen_treatment') is None\n"
-           "assert b.find_value('_atom_sites_solution_hydrogens') is None\n"
+           // No hydrogen atom: the hydrogen items the archive gives stay all the same.
+           "assert v('_refine_ls_hydrogen_treatment') == 'constr'\n"
+           "assert v('_atom_sites_solution_hydrogens').strip() == 'geom'\n"
            "assert v('_refine_diff_density_rms') == '0.05' and v('_diffrn_ambient_temperature') == '150'\n"
            "t = [[gemmi.cif.as_string(x).strip() for x in r] for r in b.find('_atom_type_', ['symbol', 'scat_source'])]\n"
            "assert t == [['C', 'Intl Tables Vol C'], ['O', 'Intl Tables Vol C']], t\n"

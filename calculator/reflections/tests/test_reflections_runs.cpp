@@ -452,6 +452,11 @@ TEST(ReflectionRuns, EachRequestRunsOnceOnItsOwnLimits) {
       {"SORT D OUT_2\nSORT ISIG\nSORT THETA PLOT\n", "0 0\n0 0\n0 0\n", 3,
        {{"r_sort_d.hkl", d200 + d111 + d110 + d100}, {"r_sort_isig.hkl", d100 + d200 + d111 + d110},
         {"r_sort_theta.hkl", d100 + d110 + d111 + d200}}},
+      // Without an answer (the input has ended) a SORT of the file takes the
+      // whole range, as 0 0 does, where the run stopped and wrote no file.
+      {"SORT D OUT_2\nSORT ISIG\nSORT THETA PLOT\n", "", 3,
+       {{"r_sort_d.hkl", d200 + d111 + d110 + d100}, {"r_sort_isig.hkl", d100 + d200 + d111 + d110},
+        {"r_sort_theta.hkl", d100 + d110 + d111 + d200}}},
       {"SHELL D 2.6 4\nSHELL INT 30 60\n", "", 0, {{"r_shell_d.hkl", d110 + d111}, {"r_shell_i.hkl", d110}}},
       {"SHELL D 2.6 4\nSORT INT\n", "0 0\n", 1,
        {{"r_shell_d.hkl", d110 + d111}, {"r_sort_i.hkl", d100 + d200 + d110 + d111}}},
@@ -825,6 +830,76 @@ TEST(ReflectionRuns, MergeArgumentNamesTheEquivalentsMerged) {
             std::string::npos)
       << suite_testing::read_file("screen.txt");
   EXPECT_FALSE(fs::exists("r_merge.hkl"));
+}
+
+// FILE of a CIF reads its reflection loop by the loop's item names, whatever
+// the widths of its columns: a loop as a CIF writer writes it (values one
+// blank apart, python3-gemmi's own, or by hand with its items in another
+// order, a row over two lines and a comment) gives the reflections that the
+// same loop in the fixed columns of the import layout gives, where it was
+// refused ("No reflection could be read"). A value that is not a number is
+// named with its line and item.
+TEST(ReflectionRuns, CifReflectionLoopsReadByTheirItemNames) {
+  const char* header =
+      "data_r\n_cell_length_a 6.0\n_cell_length_b 7.0\n_cell_length_c 8.0\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\n_diffrn_radiation_wavelength 0.71073\n";
+  const std::vector<std::array<double, 6>> rows = {
+      {1, 1, 1, 100.0, 2.0, 1}, {2, -1, 1, 50.5, 1.5, 1}, {-3, 2, 12, 2345.67, 98.76, 2}, {0, 0, 4, 0.25, 0.12, 1}};
+  std::ostringstream fixed;
+  fixed << header << "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                     "_refln_F_squared_sigma\n_refln_scale_group_code\n";
+  for (const auto& r : rows)
+    fixed << std::setw(4) << int(r[0]) << std::setw(5) << int(r[1]) << std::setw(5) << int(r[2]) << std::fixed
+          << std::setprecision(2) << std::setw(9) << r[3] << std::setw(9) << r[4] << std::setw(5) << int(r[5]) << "\n";
+  std::ostringstream free;
+  free << header << "loop_\n_refln_F_squared_meas\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+                    "_refln_scale_group_code\n_refln_F_squared_sigma\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    free << r[3] << " " << int(r[0]) << " " << int(r[1]) << (i == 1 ? "\n# the next values continue the row\n  " : " ")
+         << int(r[2]) << " " << int(r[5]) << " " << r[4] << "\n";
+  }
+  const auto imported = [&](const std::string& cif, std::string& screen) {
+    std::ofstream("r.cif") << cif;
+    std::ofstream("f.cfl") << "FILE r.cif\n";
+    fs::remove("import.hkl");
+    const int status = run_tabulon({"f.cfl"});
+    screen = suite_testing::read_file("screen.txt");
+    return status == 0 && fs::exists("import.hkl") ? suite_testing::read_file("import.hkl") : std::string();
+  };
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::string screen;
+  const std::string truth = imported(fixed.str(), screen);
+  ASSERT_EQ(truth,
+            "   1   1   1  100.00    2.00   1\n   2  -1   1   50.50    1.50   1\n  -3   2  12 2345.67   98.76   2\n"
+            "   0   0   4    0.25    0.12   1\n")
+      << screen;
+  const std::string summary = screen.substr(screen.find("  >> Total number of reflections:"), 400);
+  EXPECT_EQ(imported(free.str(), screen), truth) << screen;
+  EXPECT_NE(screen.find(summary), std::string::npos) << screen;
+  // A value that does not read stops the run, naming the line and the item.
+  std::string bad = free.str();
+  bad.replace(bad.rfind("0.25 0 0"), 8, "0.25 0 x");
+  EXPECT_EQ(imported(bad, screen), "");
+  EXPECT_NE(screen.find("the _refln_index_k 'x' is not an integer (line 21)"), std::string::npos) << screen;
+
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream("write.py") << "import gemmi, sys\n"
+                               "d = gemmi.cif.read_string(open('fixed.cif').read())\n"
+                               "b = d.sole_block()\n"
+                               "t = b.find('_refln_', ['index_h', 'index_k', 'index_l', 'F_squared_meas', "
+                               "'F_squared_sigma', 'scale_group_code'])\n"
+                               "rows = [[r.str(i) for i in range(6)] for r in t]\n"
+                               "b.find_mmcif_category('_refln_').erase()\n"
+                               "loop = b.init_loop('_refln_', ['index_h', 'index_k', 'index_l', 'F_squared_meas', "
+                               "'F_squared_sigma', 'scale_group_code'])\n"
+                               "for r in rows: loop.add_row([str(int(r[0])), str(int(r[1])), str(int(r[2])), "
+                               "str(float(r[3])), str(float(r[4])), r[5]])\n"
+                               "d.write_file('gemmi.cif')\n";
+  std::ofstream("fixed.cif") << fixed.str();
+  ASSERT_EQ(std::system("/usr/bin/python3 write.py"), 0);
+  EXPECT_EQ(imported(suite_testing::read_file("gemmi.cif"), screen), truth) << suite_testing::read_file("gemmi.cif") << screen;
 }
 
 }  // namespace

@@ -203,6 +203,59 @@ TEST(ShellRuns, PdpOutsideExpertModeDoesNothing) {
   }
 }
 
+// What a keyword file means is what the listing says: JOBTYPE N of Radiog's
+// example (examples/pdf) is a neutron beam, as Radiog and difsim read it,
+// where tabulon took it for X-rays in silence, and a beam word it does not
+// know is said to change nothing; a PATTERN line of difsim's saved file is
+// passed over, naming difsim, where it passed without a word; species
+// without a count (no group multiplies the sites) have an unknown formula
+// and weight, where "Fe0 O0, weight 0.00" was listed; WRITE_SYM_OP ONE_LINE
+// of a group of the identity and the inversion alone writes "none" where
+// its line was empty; and the help names the completed archive as written.
+TEST(ShellRuns, KeywordFilesMeanWhatTheListingSays) {
+  const fs::path root = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path();
+  const std::string pdf = suite_testing::read_file(root / "examples" / "pdf" / "pbso4.cfl");
+  const char* no_group_cif =
+      "data_z5\n_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z+1/5'\n"
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nFe1 Fe 0.1 0.2 0.3 0.01\nO1 O 0.3 0.1 0.05 0.01\n";
+  const struct {
+    std::string lines;
+    std::vector<std::string> held;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {pdf, {"    . beam_type: neutrons\n"}, {"beam_type: x-rays"}},
+      {"JOBTYPE NEUTRONS\nJOBTYPE X\nBEAM Q\n",
+       {"    . beam_type: neutrons\n", "    . beam_type: x-rays\n",
+        "  > The beam 'Q' is none of X (X-rays), NEUT (neutrons) or ELEC (electrons): the beam is not changed\n"},
+       {}},
+      {"CELL 5 5 5 90 90 90\nPATTERN 1 0.05 140\n",
+       {"  > PATTERN as written here is a keyword of difsim, not a TABULON command: the line is passed over\n"}, {}},
+      {"READ_CIF z5.cif\n",
+       {"   >> Molecular formula: unknown (no count of Fe O in the cell)\n", "   >> Molecular weight: unknown\n"},
+       {"Fe0 O0", "weight:     0.00"}},
+      {"SPGR P -1\nWRITE_SYM_OP ONE_LINE\n",
+       {"     none (the identity, the inversion through the origin and the centrings are left out)\n"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("z5.cif") << no_group_cif;
+    std::ofstream("job.cfl") << c.lines;
+    EXPECT_EQ(run_tabulon("job.cfl"), 0) << c.lines << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << c.lines << text << "\n" << screen;
+    for (const std::string& text : c.absent) EXPECT_EQ(screen.find(text), std::string::npos) << c.lines << text << "\n" << screen;
+  }
+  suite_testing::in_scratch_dir here;
+  run_tabulon("--help");
+  const std::string help = suite_testing::read_file("screen.txt");
+  EXPECT_NE(help.find("and the structure solution program; writes 'archive_tabulon.cif'"), std::string::npos) << help;
+  EXPECT_NE(help.find("together with ARCHIVE.CIF, adds to 'archive_tabulon.cif' the items"), std::string::npos) << help;
+}
+
 // A run refused for one of its lines (an input error, so a failure status)
 // leaves only its listing: the files that its other lines wrote are not kept,
 // and a file of an earlier run keeps its contents. The same lines without
@@ -287,7 +340,8 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
        "file has been created", "t_INS.CFL"},
       {"j.cfl", "READ_PCR s.pcr\nREAD_PCR missing\nCREATE_TDW\n", "   >>> missing.PCR does not exist !",
        "file has been created", "s_PCR.TDW"},
-      {"j.cfl", "CELL 5 6 7 90 90 90\nWAVE 1.5406\nFILE d.hkl\nSORT D\nSORT INT\n",
+      // A shell asks for its limits (a SORT without an answer takes the whole range).
+      {"j.cfl", "CELL 5 6 7 90 90 90\nWAVE 1.5406\nFILE d.hkl\nSHELL D\nSORT INT\n",
        "  !! The input has ended before an answer was given: the run stops !!", "d_sort_i.hkl", ""},
   };
   for (const auto& c : cases) {
