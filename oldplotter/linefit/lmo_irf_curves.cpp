@@ -67,8 +67,9 @@ void fwhm_calculation() {
     caglioti_limits = {10.0f, 150.0f};
     lmo_box::dialog_box_caglioti_params(caglioti_limits[0], caglioti_limits[1]);
     if (!lp::ok) return;
-    pm::irf_params = ls::resolution_uvwxyz;
   }
+  // The header shows the stored resolution, the curve the line fit's U, V, W, Z (a preset's).
+  pm::irf_params = ls::resolution_uvwxyz;
   for (int k = 4; k <= 7; ++k) cw::vs.value(k) = lmo_box::fit_params[k - 1];
   const auto& p = pm::irf_params;
   std::vector<std::string> lines = {
@@ -99,13 +100,14 @@ void irf_calculation() {
     if (ireso == 4 || ireso == 8) {
       lmo_box::dialog_box_irf_ireso_4(irf_limits[0], irf_limits[1]);
     } else {
-      // The dialog edits the stored resolution (the settings' values at start, those of the
-      // last IRF file read or dialog accepted); a Cancel leaves it as it was.
       lmo_box::dialog_box_irf_hg_hl(irf_limits[0], irf_limits[1], ireso);
-      if (lp::ok) pm::irf_params = ls::resolution_uvwxyz;
     }
     if (!lp::ok) return;
   }
+  // The curves follow the stored resolution, which the dialog edits: the settings' values at
+  // start, those of the last IRF file read or dialog accepted. A diffractometer preset sets the
+  // line fit's U, V, W alone, and leaves it as it stands.
+  pm::irf_params = ls::resolution_uvwxyz;
   const auto& p = pm::irf_params;
   const std::string dashes = "!  -----------------------------------------------------------------";
   const std::string defined = "!  Instrumental resolution fonction:";

@@ -396,6 +396,49 @@ INSTANTIATE_TEST_SUITE_P(
                     fit_case{"type_m1", -1, {0.0, 0.0, 0.0025, 0.3, 0.002, 0.0}}),
     [](const testing::TestParamInfo<fit_case>& info) { return std::string(info.param.name); });
 
+// With a diffractometer preset chosen for an automatic fit, the curve commands
+// show no dialog and draw the resolution kept in the settings file: the IRF
+// curves over the range of the last dialog (10 to 150 degrees, left by a
+// Cancel that loads nothing), and the Caglioti curve's header, whose curve is
+// the preset's own.
+TEST(StoredResolutionUnderAPreset, TheCurvesFollowTheSettingsValues) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"IRF_HG.xy", "IRF_HL.xy", "IRF_Hpv.xy", "caglioti.xy"}) fs::remove(dir / name);
+  {
+    // Three peaks (FWHM 0.1) that the automatic search finds.
+    std::ofstream out(dir / "pattern.dat");
+    for (int i = 0; i <= 3000; ++i) {
+      const double x = 15.0 + 0.01 * i;
+      double y = 100.0;
+      for (const double p : {20.0, 30.0, 40.0}) y += 100.0 * 1.0 / (1.0 + 400.0 * (x - p) * (x - p));
+      out << std::fixed << x << " " << y << "\n";
+    }
+  }
+  std::ofstream(dir / "lumeo.set") << "[MY RESOLUTION PARAMETERS (U,V,W,X,Y,Z)]\n"
+                                      "  0.0200 -0.0100 0.0050 0.0100 0.0200 0.0030\n\n";
+  const std::string diffractometer = "\"      Select your diffractometer:\"";
+  const int status = run_lumeo("timeout 30\nwait window 0\n" + irf_cancel +
+                                   "command 0 401\nbutton \"\" 16\nbutton \"Lumeo message: Automatic peaks search "
+                                   "results:\" 1\ncommand 0 612\nwait dialog " +
+                                   diffractometer + "\nbutton " + diffractometer +
+                                   " 14\nbutton \"Lumeo message: profile fitting\" 1\n"
+                                   "command 0 624\nbutton \"Lumeo message:\" 1\ncommand 0 623\nbutton \"Lumeo message:\" 1\n"
+                                   "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n",
+                               {"pattern.dat"});
+  ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "errors.txt");
+  const auto hg = curve(dir / "IRF_HG.xy"), hl = curve(dir / "IRF_HL.xy");
+  ASSERT_EQ(hg.size(), 141u) << suite_testing::read_file(dir / "IRF_HG.xy");
+  ASSERT_EQ(hl.size(), 141u);
+  for (std::size_t i = 0; i < hg.size(); ++i) {
+    const auto [g, l] = law(1, stored, hg[i].first);
+    EXPECT_NEAR(hg[i].second, g, 1.5e-4) << hg[i].first;
+    EXPECT_NEAR(hl[i].second, l, 1.5e-4) << hl[i].first;
+  }
+  EXPECT_TRUE(suite_testing::read_file(dir / "caglioti.xy")
+                  .starts_with("! Instrumental resolution fonction: U =  0.0200 V = -0.0100 W =  0.0050 Z =  0.0030\n"))
+      << suite_testing::read_file(dir / "caglioti.xy");
+}
+
 // ---------------------------------------------------------------- time of flight
 
 struct tof_values {

@@ -76,6 +76,13 @@ int collect_used_lines(bool& special_case, int n) {
   return n_used - n;
 }
 
+// The volume limits bound the search boxes, whose corners straddle them: a cell refined
+// outside [VOLMIN, VOLMAX] (319.3 from a box reaching 320) is not one the user asked for.
+bool within_volume_limits(int SYSTEM_CODE, const std::array<float, 6>& cell) {
+  const float V = cell_volume(SYSTEM_CODE, cell);
+  return V >= job_settings.VOLMIN && V <= job_settings.VOLMAX;
+}
+
 }  // namespace
 
 void TRIAL_CELL_REFINEMENT(int SYSTEM_CODE, int N_PAR, float /*volume*/) {
@@ -249,6 +256,17 @@ void TRIAL_CELL_REFINEMENT(int SYSTEM_CODE, int N_PAR, float /*volume*/) {
     // Judge, store and report the pass.
     const bool first_pass = ALL_LINES_PASS == 0;
     const std::array<float, 6> cell = direct_cell(SYSTEM_CODE);
+    if (!first_pass && !reporting_saved && !within_volume_limits(SYSTEM_CODE, cell)) {
+      // All lines drew the cell out of the limits (318.80 to 318.87 under VOLMAX 318.85): the
+      // first-pass solution, stored and written within them, is the one reviewed.
+      restore_first(first);
+      write_listing(runtime_format::format_records(
+          "(4X,A,/,A,I3,A,/)", "CELL VOLUME OUT OF LIMITS: The review of all input data is carried out",
+          "    with the solution found from the first", N_SEARCH, " lines"));
+      reporting_saved = true;
+      next = step::after_refinement;
+      continue;
+    }
     merit_figures fom;
     if (first_pass) {
       const std::array<float, 6> form = comparison_form(SYSTEM_CODE, cell);
@@ -258,9 +276,7 @@ void TRIAL_CELL_REFINEMENT(int SYSTEM_CODE, int N_PAR, float /*volume*/) {
         continue;
       }
       fom = figures_of_merit(SYSTEM_CODE, z2, u, false);
-      // The volume bounds the search boxes, whose corners straddle it: a cell refined below
-      // VOLMIN (319.3 from a box reaching 320) is not one the user asked for.
-      if (!(fom.M > FOM_MIN) || cell_volume(SYSTEM_CODE, cell) < job_settings.VOLMIN) {
+      if (!(fom.M > FOM_MIN) || !within_volume_limits(SYSTEM_CODE, cell)) {
         reject();
         next = step::exit;
         continue;

@@ -41,6 +41,7 @@ struct job {
   double shift = 0.0;             // added to every 2theta of the lines
   double off_line = 0.0;          // added to the 2theta of the eighth line alone
   double jitter = 0.0;            // added to the odd lines and taken from the even ones
+  double tail_shift = 0.0;        // added to the lines after the N searched
   bool impurity = false;          // a line that no reflection of the cell gives
 };
 
@@ -72,7 +73,7 @@ std::vector<double> positions(const job& j) {
   lines[7] += j.off_line;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     double& t = lines[i];
-    t += j.shift + (i % 2 == 0 ? j.jitter : -j.jitter);
+    t += j.shift + (i % 2 == 0 ? j.jitter : -j.jitter) + (int(i) >= j.n ? j.tail_shift : 0.0);
     const double d = j.lambda / (2.0 * std::sin(t / 2.0 * deg));
     if (j.itype == 1) t = t / 2.0;
     if (j.itype == 3) t = d;
@@ -201,6 +202,23 @@ INSTANTIATE_TEST_SUITE_P(
         value_case{"VOLMIN just below the cell",
                    [](job& j) { j.systems = "0 0 0 1 0 0", j.volmin = 174.7, j.volmax = 300.0; },
                    {.system = "Orthorh."}},
+        // And below 174.7 A3.
+        value_case{"VOLMAX just below the cell",
+                   [](job& j) { j.systems = "0 0 0 1 0 0", j.volmax = 174.7; }, {.found = false}},
+        value_case{"VOLMAX just above the cell",
+                   [](job& j) { j.systems = "0 0 0 1 0 0", j.volmax = 175.3; }, {.system = "Orthorh."}},
+        // Lines 16 to 20 moved by 0.02 degree draw the cell of all lines to 175.09 (or 174.91) A3:
+        // its review falls back on the cell of the first 15 lines.
+        value_case{"VOLMAX below the cell of all lines",
+                   [](job& j) { j.n = 15, j.tail_shift = -0.02, j.volmax = 175.05; },
+                   {.N = 15, .listed = "CELL VOLUME OUT OF LIMITS: The review of all input data is carried out\n"
+                                       "    with the solution found from the first 15 lines\n\n"
+                                       "      DIRECT PARAMETERS :    A=  5.00000  C=  7.00000    VOLUME=   175.00"}},
+        value_case{"VOLMIN above the cell of all lines",
+                   [](job& j) { j.n = 15, j.tail_shift = 0.02, j.volmin = 174.95; },
+                   {.N = 15, .listed = "CELL VOLUME OUT OF LIMITS: The review of all input data is carried out\n"
+                                       "    with the solution found from the first 15 lines\n\n"
+                                       "      DIRECT PARAMETERS :    A=  5.00000  C=  7.00000    VOLUME=   175.00"}},
         value_case{"WAVE", [](job& j) { j.wave = 1.6; }, {}},
         value_case{"BEMIN without the monoclinic system", [](job& j) { j.bemin = 95.0; },
                    {.listed = " => BEMIN, BEMAX: not used, the monoclinic system is not searched"}},

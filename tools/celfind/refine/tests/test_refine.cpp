@@ -167,7 +167,8 @@ class CubicTrial : public testing::Test {
     NUNIND_LIMIT = 1;
     FOM_MIN = 10.0f;
     EXTENDED_SEARCH = 0;
-    VOL_MAX_GLOBAL = 2500.0f;
+    job_settings.VOLMIN = 0.0f;
+    VOL_MAX_GLOBAL = job_settings.VOLMAX = 2500.0f;
     DENSITY_MODE = 1;
     CAND_COPY_FLAG = true;
     N_SOL_SYSTEM = 0;

@@ -140,8 +140,8 @@ TEST(CelfindSearch, CubicSearchFindsItsCellAfterATriclinicSearch) {
   N_LINES = N_SEARCH = N_READ = 9;
   QTOL_LAST_N = QTOL_LAST_ALL = 2 * Q_OBS(9) * TTH_TOL * DEG_TO_RAD / std::tan(TTH_OBS(9) / 2 * DEG_TO_RAD);
   FOM_MIN = 10.0f;
-  VOL_SHELL_MIN = 0.0f;
-  VOL_SHELL_MAX = VOL_MAX_GLOBAL = 2500.0f;
+  VOL_SHELL_MIN = job_settings.VOLMIN = 0.0f;
+  VOL_SHELL_MAX = VOL_MAX_GLOBAL = job_settings.VOLMAX = 2500.0f;
   runtime_units::open(OUT_UNIT, suite_testing::scratch_file("cubic.ind"), {.status = "replace"});
   runtime_units::open(CONDENSED_UNIT, suite_testing::scratch_file("cubic.ucp"), {.status = "replace"});
   reset_listing_position();
