@@ -178,11 +178,13 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
 // file ends before count rows. line_number follows the lines read. The
 // interpolation runs over rising positions: rows out of that order are
 // sorted, *unsorted_line then the line of the first row below the one before it.
+// *long_line is the line of the first row with more words than the columns
+// take (0 for none); those words are not read.
 bool read_list_rows(int count, const std::vector<int>& columns, Irf_List_Type& list, int& line_number,
-                    int* unsorted_line) {
+                    int* unsorted_line, int* long_line) {
   std::vector<std::pair<float, std::vector<float>>> rows;
   std::string line;
-  *unsorted_line = 0;
+  *unsorted_line = *long_line = 0;
   while (static_cast<int>(rows.size()) < count) {
     if (runtime_units::read_line(Resolution_Unit, line) != runtime_iostat::iostat_ok) return false;
     ++line_number;
@@ -190,6 +192,7 @@ bool read_list_rows(int count, const std::vector<int>& columns, Irf_List_Type& l
     if (words.empty() || words[0][0] == '#') continue;
     std::vector<float> v(columns.size() + 1);
     if (read_numbers(words, 0, v) != static_cast<int>(v.size())) return false;
+    if (*long_line == 0 && words.size() > v.size()) *long_line = line_number;
     if (*unsorted_line == 0 && !rows.empty() && v[0] < rows.back().first) *unsorted_line = line_number;
     rows.emplace_back(v[0], std::vector<float>(v.begin() + 1, v.end()));
   }
@@ -359,22 +362,32 @@ void Read_Resolution_File(int p, int kind) {
     if (key.rfind("LIST_", 0) == 0) {
       take_keyword(key, words, r, what, &given);
       given = Given::values;
-      int count = 0, unsorted_line = 0;
+      int count = 0, unsorted_line = 0, long_line = 0;
       const std::string head = line;
       const int head_number = number;
-      if (!row_count(words, 1, count) || !read_list_rows(count, list_columns(key), list, number, &unsorted_line)) {
+      const std::vector<int> columns = list_columns(key);
+      if (!row_count(words, 1, count) || !read_list_rows(count, columns, list, number, &unsorted_line, &long_line)) {
         fail(head_number, head);
         break;
       }
       sorted_note(unsorted_line);
+      if (long_line != 0) {
+        const bool shift = std::find(columns.begin(), columns.end(), Irf_Shift) != columns.end();
+        note(long_line, runtime_format::format_line("(a,a,a,i0,a)", "a row of ", key, " gives more than its ",
+                                                    static_cast<int>(columns.size()) + 1,
+                                                    " numbers (the position and a value of each column the keyword "
+                                                    "names): the numbers after them are not used") +
+                            (shift ? std::string() : "; " + key + "_SHIFT reads a sixth number as the shift"));
+      }
     } else if (numbers && width_table && !table_read) {
       int count = 0, unsorted_line = 0;
       const std::string head = line;
       const int head_number = number;
       const std::vector<int> columns = kind == 8 ? std::vector<int>{Irf_Gauss, Irf_Lorentz, Irf_Shift, Irf_DL}
                                                  : std::vector<int>{Irf_Gauss, Irf_Lorentz};
+      int long_line = 0;
       if (words.size() != 1 || !row_count(words, 0, count) ||
-          !read_list_rows(count, columns, list, number, &unsorted_line)) {
+          !read_list_rows(count, columns, list, number, &unsorted_line, &long_line)) {
         fail(head_number, head);
         break;
       }

@@ -328,7 +328,8 @@ void Tof_Export_Line(int p, int o, int r, float sigma2, float gamma, float alpha
 
 void Tof_Export_End() {
   if (tof_unit < 1) return;
-  put(tof_unit, "(A,I6,A)", "NPOINTS", tof_count, "   <- Remove this line and put NPOINTS in the item LIST_SIG_GAM_ALF_BET");
+  put(tof_unit, "(A,I6,A)", "NPOINTS", tof_count,
+      "   <- Remove this line and put NPOINTS in the item LIST_SIG_GAM_ALF_BET_SHIFT");
   put(tof_unit, "(A)", "END");
 }
 

@@ -716,6 +716,7 @@ void Preliminary_Calculations() {
   out(format_line("(a,i5)", " => Number of Least-Squares parameters varied: ", jo.N_Refined));
   // 16-21: patterns, then every phase
   Prepare_Patterns();
+  Check_Conversion_Constants();
   for (int ph = 1; ph <= jo.Nph; ++ph) Phase_Jobs(ph);
   for (int ph = 1; ph <= jo.Nph; ++ph) {
     Phase_Data(ph);
@@ -723,6 +724,7 @@ void Preliminary_Calculations() {
     Phase_Vectors_And_Constraints(ph);
     Phase_Reflections(ph);
   }
+  Check_Exponential_Rates();
   // 22-25: codewords after the changes, limits, search settings and names
   if (!Codes_And_Limits()) return;
   Search_Settings_And_Names();

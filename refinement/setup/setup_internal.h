@@ -76,6 +76,13 @@ void Search_Settings_And_Names();
 // warning; the control-file writer turns the marked ones back.
 void Angular_Limits_To_Radians();
 void Least_Squares_Checks();
+// Stops the run, saying why in the listing and on the screen, at a time-of-flight
+// or energy-dispersive pattern whose Dtt1 (StE1) is 0 or below.
+void Check_Conversion_Constants();
+// Stops the run, saying why and what to give, at a time-of-flight reflection
+// whose rise or decay rate is 0, below 0 or not finite, or a profile-13 phase
+// whose moderator constant Kappa is below 0.
+void Check_Exponential_Rates();
 // The listing line of a value at item of the control file that the run does
 // not use, when the file gives it other than 0: its name, the field as the
 // file writes it with its line and field, and the reason.

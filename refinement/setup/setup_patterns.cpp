@@ -130,25 +130,27 @@ void global_parameters(int ip) {
     out(format_line("(10x,4f12.6)", glb(ip, 14), glb(ip, 15), glb(ip, 16), glb(ip, 17)));
     out(format_line("(10x,4f12.2)", code(ip, 14), code(ip, 15), code(ip, 16), code(ip, 17)));
   }
-  const auto pair = [&](std::string_view text, int slot, std::string_view f) {
-    out(format_line(f, text, glb(ip, slot), code(ip, slot)));
+  const auto pair = [&](std::string_view text, int slot, std::string_view f, float instrumental = 0.0f) {
+    out(format_line(f, text, glb(ip, slot) + instrumental, code(ip, slot)));
   };
+  // the d-spacing constants that the peaks take: the resolution file's plus the control file's
+  const cm::Lsq_Pattern_Type& base = cm::Lsq_Patterns(ip);
   if (pp.Uni == 1) {
-    pair(" => D-spacing to T.O.F. coefficient dtt1 and code: ", 2, "(a,2f10.3)");
-    pair(" => D-spacing to T.O.F. coefficient dtt2 and code: ", 3, "(a,2f10.3)");
+    pair(" => D-spacing to T.O.F. coefficient dtt1 and code: ", 2, "(a,2f10.3)", base.Dtt1_i);
+    pair(" => D-spacing to T.O.F. coefficient dtt2 and code: ", 3, "(a,2f10.3)", base.Dtt2_i);
     if (pp.Npr == 10 && glb(ip, 3) != 0.0f)
       out(" => Dtt2 is not used by profile 10: its epithermal time of flight is Zero + Dtt1 d");
     out(format_line("(a,f10.3)", " => T.O.F. 2theta average detector angle      : ", pp.Bank_2Theta));
     if (pp.Npr == 10) {
       pair(" => T.O.F. Zero for Thermal spectrum and code : ", 4, "(a,2f10.3)");
-      pair(" => D-spacing to T.O.F. coefficient 1 and code: ", 5, "(a,2f10.3)");
-      pair(" => D-spacing to T.O.F. coefficient 2 and code: ", 6, "(a,2f10.3)");
+      pair(" => D-spacing to T.O.F. coefficient 1 and code: ", 5, "(a,2f10.3)", base.Dtt1t_i);
+      pair(" => D-spacing to T.O.F. coefficient 2 and code: ", 6, "(a,2f10.3)", base.Dtt2t_i);
       pair(" => Cross-over position in s=1/d      and code: ", 7, "(a,2f10.3)");
       pair(" => Width of the cross-over region    and code: ", 8, "(a,2f10.3)");
     }
   } else if (pp.Uni == 2) {
-    pair(" =>    s=1/d to Energy(Kev) coefficient dtt1 and code: ", 2, "(a,2f10.3)");
-    pair(" =>    s=1/d to Energy(Kev) coefficient dtt2 and code: ", 3, "(a,2f10.3)");
+    pair(" =>    s=1/d to Energy(Kev) coefficient dtt1 and code: ", 2, "(a,2f10.3)", base.Dtt1_i);
+    pair(" =>    s=1/d to Energy(Kev) coefficient dtt2 and code: ", 3, "(a,2f10.3)", base.Dtt2_i);
     out(format_line("(a,f10.3)", " => X-rays Energy Dispersive 2theta detector angle: ", pp.Bank_2Theta));
   } else if (pp.Shift_Form_Flag) {
     pair(" => Perpendicular Displacement parameter and code: ", 2, "(a,2f8.2)");

@@ -176,14 +176,17 @@ void List_Resolution_Function(int p) {
                                     r.Alfbe[3]));
     put(runtime_format::format_line("(a,4f12.6)", " => alph0t, beta0t, alph1t, beta1t:", r.Alfbt[0], r.Alfbt[1],
                                     r.Alfbt[2], r.Alfbt[3]));
-    put(" => The control file's Zero, Zerot, x-cross, Width and the phase's widths and exponentials add to these");
+    put(" => The control file's Zero, Dtt1, Dtt2, Zerot, Dtt1t, Dtt2t, x-cross, Width and the phase's widths and"
+        " exponentials add to these");
   }
   List_Unused_Values(p);
   const Irf_List_Type& list = Irf_Lists(p);
   if (list.Pos.empty()) return;
   put(runtime_format::format_line(
       "(a,i5,a)", " => Lookup list of", static_cast<int>(list.Pos.size()),
-      tof ? " rows: d, sigma, gamma, alpha, beta, shift" : " rows: 2theta, HG, HL, S_L, D_L"));
+      uni == 2 ? " rows: energy (keV), sigma, gamma, alpha, beta, shift"
+      : tof    ? " rows: d, sigma, gamma, alpha, beta, shift"
+               : " rows: 2theta, HG, HL, S_L, D_L"));
   for (std::size_t i = 0; i < list.Pos.size(); ++i) {
     std::array<float, Irf_Columns> row{};
     for (int c = 0; c < Irf_Columns; ++c)

@@ -785,21 +785,23 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
       pat.Dtt1t_Eff = P(5) + lsq.Dtt1t_i;
       pat.Dtt2t_Eff = P(6) + lsq.Dtt2t_i;
     }
+    // the constants listed are those the peaks take, the resolution file's with the refined shifts
+    const float dtt1 = pat.Dtt1_Eff, dtt2 = pat.Dtt2_Eff;
     if (flags.Lprint && pat.Uni == 1) {
-      write_formatted(Listing, "(/,A,3F10.2)", " => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):", P(2), s[2], sigma[2]);
-      write_formatted(Listing, "(A,3F10.2)", " => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):", P(3), s[3], sigma[3]);
+      write_formatted(Listing, "(/,A,3F10.2)", " => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):", dtt1, s[2], sigma[2]);
+      write_formatted(Listing, "(A,3F10.2)", " => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):", dtt2, s[3], sigma[3]);
     }
     if (flags.Lfinal && pat.Uni == 1) {
-      write_formatted(Summary, "(/,A,2F10.2)", " => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):", P(2), sigma[2]);
-      write_formatted(Summary, "(A,2F10.2)", " => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):", P(3), sigma[3]);
+      write_formatted(Summary, "(/,A,2F10.2)", " => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):", dtt1, sigma[2]);
+      write_formatted(Summary, "(A,2F10.2)", " => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):", dtt2, sigma[3]);
     }
     if (flags.Lprint && pat.Uni == 2) {
-      write_formatted(Listing, "(/,A,3F12.5)", " => Energy-StE1 (       Eo=StE1*s       ):", P(2), s[2], sigma[2]);
-      write_formatted(Listing, "(A,3F12.5)", " => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", P(3), s[3], sigma[3]);
+      write_formatted(Listing, "(/,A,3F12.5)", " => Energy-StE1 (       Eo=StE1*s       ):", dtt1, s[2], sigma[2]);
+      write_formatted(Listing, "(A,3F12.5)", " => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", dtt2, s[3], sigma[3]);
     }
     if (flags.Lfinal && pat.Uni == 2) {
-      write_formatted(Summary, "(/,A,2F12.5)", " => Energy-StE1 (       Eo=StE1*s       ):", P(2), sigma[2]);
-      write_formatted(Summary, "(A,2F12.5)", " => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", P(3), sigma[3]);
+      write_formatted(Summary, "(/,A,2F12.5)", " => Energy-StE1 (       Eo=StE1*s       ):", dtt1, sigma[2]);
+      write_formatted(Summary, "(A,2F12.5)", " => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", dtt2, sigma[3]);
     }
   } else {
     const char* cos_text = pat.Shift_Form_Flag ? " => Cos(2theta)-shift parameter : " : " => Cos( theta)-shift parameter : ";

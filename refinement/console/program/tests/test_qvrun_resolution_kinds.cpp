@@ -409,7 +409,8 @@ constexpr double Edx_Dtt1 = 71.125;
 // Gaussian and Lorentzian terms of a lookup list (against W and Y of the
 // phase, profiles 5 and 7) in either file, whole or half in each, give one
 // calculated pattern, and another without them; a width row of a constant-
-// wavelength instrument is no part of an energy-dispersive pattern.
+// wavelength instrument is no part of an energy-dispersive pattern; a StE1
+// of 0 or below, which makes no peak, stops the run before its first cycle.
 TEST(QvrunResolutionKinds, AnEnergyDispersiveValueInEitherFileGivesOnePattern) {
   const auto zd2tof = [](double zero, double dtt1, double dtt2) {
     return "Copper energy-dispersive bank  ireso 5\nTWOTH 10.0\nZD2TOF" + Fixed(zero, 6, 12) + Fixed(dtt1, 6, 12) +
@@ -441,6 +442,11 @@ TEST(QvrunResolutionKinds, AnEnergyDispersiveValueInEitherFileGivesOnePattern) {
     SCOPED_TRACE(c.what);
     const Job_Run file = run_job("edx", c.pcr, c.irf, Edx_Range);
     ASSERT_EQ(file.status, 0) << file.screen;
+    if (c.irf.find("LIST_") != std::string::npos) {  // a list read by the energy of its rows
+      EXPECT_NE(file.listing.find(" => Lookup list of    2 rows: energy (keV), sigma, gamma, alpha, beta, shift"),
+                std::string::npos)
+          << file.listing;
+    }
     const double top = largest_value(file), tolerance = 0.011;
     EXPECT_GT(top, 200.0);
     for (const auto& [pcr, irf, what] : {std::tuple{c.pcr_c, c.irf_c, "in the control file"},
@@ -465,6 +471,17 @@ TEST(QvrunResolutionKinds, AnEnergyDispersiveValueInEitherFileGivesOnePattern) {
   EXPECT_NE(with_row.listing.find(" => Not used for this pattern: the width row (U, V, W, X, Y, Z)"), std::string::npos)
       << with_row.listing;
   EXPECT_NE(with_row.listing.find(" => Not used for this pattern: PROF"), std::string::npos);
+  // a StE1 of 0 (no ZD2TOF, none in the control file) or below makes no peak: the run stops before its first cycle
+  for (const std::string& bank : {std::string("Copper  ireso 5\nTWOTH 10.0\n"), zd2tof(0, -Edx_Dtt1, 0)}) {
+    SCOPED_TRACE(bank);
+    const Job_Run r = run_job("edx", edx_control(5, 5, 0, 0, 0, 0.01, 0), bank, Edx_Range);
+    EXPECT_NE(r.status, 0);
+    for (const std::string* text : {&r.screen, &r.listing}) {
+      EXPECT_NE(text->find(" The s=1/d to energy coefficient StE1 is 0 or negative"), std::string::npos) << *text;
+      EXPECT_NE(text->find(" => Pattern# 1: StE1 ="), std::string::npos) << *text;
+    }
+    EXPECT_EQ(r.screen.find("CYCLE:"), std::string::npos) << r.screen;
+  }
 }
 
 // A value of the resolution file that the profile of the phase does not take

@@ -547,15 +547,18 @@ TEST_F(QvrunTof, TheExportedResolutionTableServesALaterRun) {
   ASSERT_EQ(Run({"srtio3_gem", "gem05984_bank2.gss"}), 0) << Scratch("screen.log");
   const double first = R_Wp(Scratch("screen.log"));
   std::istringstream exported(Scratch("TOF_irf_file.irf"));
-  std::string table, count;
+  std::string table, count, count_line;
   for (std::string line; std::getline(exported, line);) {
     if (line.rfind("NPOINTS", 0) == 0) {
       count = line.substr(7, 6);
+      count_line = line;
       continue;
     }
     table += line + "\n";
   }
   ASSERT_FALSE(count.empty()) << Scratch("TOF_irf_file.irf");
+  // the advice names the keyword that reads the table's six columns
+  EXPECT_EQ(count_line.substr(13), "   <- Remove this line and put NPOINTS in the item LIST_SIG_GAM_ALF_BET_SHIFT");
   const std::string mark = "LIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here the number of points by editing NPOINTS below";
   ASSERT_NE(table.find(mark), std::string::npos) << table;
   table.replace(table.find(mark), mark.size(), "LIST_SIG_GAM_ALF_BET_SHIFT " + count);

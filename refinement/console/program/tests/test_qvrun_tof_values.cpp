@@ -389,6 +389,21 @@ TEST_F(QvrunTofValues, TheResolutionFileAddsItsValuesToTheControlFiles) {
     EXPECT_NEAR(zero[0], whole.at("Zero"), 1e-4);
     EXPECT_NEAR(zero[1], whole.at("Dtt1"), 1e-4);
     EXPECT_NEAR(zero[2], whole.at("Dtt2"), 1e-4);
+    // and so does the listing, for the constants as for the rest, in whichever file they are
+    const std::string& listing = runs[2].listing;
+    EXPECT_NE(listing.find(" => The control file's Zero, Dtt1, Dtt2, Zerot, Dtt1t, Dtt2t, x-cross, Width and the "
+                           "phase's widths and exponentials add to these"),
+              std::string::npos)
+        << listing;
+    for (const auto& [mark, name] : {std::pair{" => D-spacing to T.O.F. coefficient dtt1 and code: ", "Dtt1"},
+                                     std::pair{" => D-spacing to T.O.F. coefficient dtt2 and code: ", "Dtt2"},
+                                     std::pair{" => D-spacing to T.O.F. coefficient 1 and code: ", "Dtt1t"},
+                                     std::pair{" => D-spacing to T.O.F. coefficient 2 and code: ", "Dtt2t"}}) {
+      if (c.npr != 10 && std::string(name).back() == 't') continue;
+      const std::vector<double> listed = numbers_after(listing, mark);
+      ASSERT_FALSE(listed.empty()) << mark << listing;
+      EXPECT_NEAR(listed[0], whole.at(name), 1e-3) << name;
+    }
     if (c.npr != 10) continue;
     const std::vector<double> thermal = numbers_after(pcr, "wcross_i+SHF\n!");
     ASSERT_EQ(thermal.size(), 5u) << pcr;
@@ -529,7 +544,8 @@ TEST_F(QvrunTofValues, AResolutionValueTheProfileDoesNotTakeIsSaidUnused) {
 // say, naming the file and the line: a word that is no keyword (a keyword
 // misspelt, SIGAM, gives no Gaussian width), a line of numbers outside a
 // keyword, a title whose type is another than the pattern's, the rows of a
-// list out of order, which are sorted, and the lines after END (a second
+// list out of order, which are sorted, a sixth number of a row under the
+// keyword that names five, and the lines after END (a second
 // bank, as a table exported for two patterns holds). The pattern is the one
 // of the file without the lines passed over, or with the rows in order.
 TEST_F(QvrunTofValues, WhatTheReaderPassesOverTheListingSays) {
@@ -551,6 +567,11 @@ TEST_F(QvrunTofValues, WhatTheReaderPassesOverTheListingSays) {
        "line 12: a position below that of the row before it: the rows are sorted by position"},
       {"another type in the title", "", "",
        "line 1: its title gives ireso 1, the control file Res 5: the file is read as of type 5"},
+      {"a shift column under the keyword without SHIFT",
+       list_head + "  0.3  2.0  0.5  0.02  0.01  6.5\n" + row_b + row_c, list_head + row_a + row_b + row_c,
+       "line 11: a row of LIST_SIG_GAM_ALF_BET gives more than its 5 numbers (the position and a value of each column "
+       "the keyword names): the numbers after them are not used; LIST_SIG_GAM_ALF_BET_SHIFT reads a sixth number as "
+       "the shift"},
       {"a second bank after END", "END\n! bank 2\nTWOTH     90.0\nZD2TOF    0.0  9000.0  0.0\nEND\n", "",
        "line 10: END closes the values of the file: the lines after it, from line 12, are not read"},
   };
@@ -574,32 +595,59 @@ TEST_F(QvrunTofValues, WhatTheReaderPassesOverTheListingSays) {
   }
 }
 
-// Exponentials that no file gives (a rise or decay rate of 0), or rates
-// below 0 (an exponential that grows without bound), make no peak: the run
-// stops before its first calculation with a message that names the values to
-// give, and a failure status, where the calculated profile was written as
-// NaN at every point (with exit 0 for the negative rates).
-TEST_F(QvrunTofValues, ARateOfZeroOrBelowStopsTheRun) {
+// Values that make no peak stop the run before its first cycle, with a
+// failure status and the reason in the listing as on the screen, where the
+// run went into its first cycle to end there on no reflections or no finite
+// number (or wrote NaN at every point): exponentials that no file gives (a
+// rise or decay rate of 0), rates below 0 (an exponential that grows without
+// bound) from the phase or from the columns of a lookup list, each with the
+// advice of its source, a negative Kappa of profile 13, a Dtt1 of 0 or
+// below.
+TEST_F(QvrunTofValues, AValueThatMakesNoPeakStopsTheRunBeforeItsFirstCycle) {
   const suite_testing::in_scratch_dir here;
+  const std::string rates = " A rise or decay rate of the time-of-flight peaks is 0, negative or not finite";
+  const std::string phase_advice = "in the phase or in the resolution file (ALFBE, ALFBT)";
+  const std::string list_advice = " => Give the alpha and beta columns of the lookup list (LIST_SIG_GAM_ALF_BET)";
+  const std::string dtt1 = " The d-spacing to T.O.F. coefficient Dtt1 is 0 or negative";
+  const Values in_file = {{"Dtt1", 7463.21}, {"2ThetaBank", 145}};
+  const std::string list = "LIST_SIG_GAM_ALF_BET    2\n  0.3  0.0  0.0  0.03  -0.004\n  3.0  0.0  0.0  0.03  -0.004\n";
   const struct {
     int npr;
-    const char* rates;
-    Values rate;
-  } cases[] = {{9, "alph0 = alph1 = 0", {{"alph0", 0}, {"alph1", 0}}},
-               {13, "alph0 = alph1 = 0", {{"alph0", 0}, {"alph1", 0}}},
-               {9, "alph0 = -1", {{"alph0", -1}}},
-               {9, "beta0 = -1", {{"beta0", -1}}},
-               {13, "beta0 = -30", {{"beta0", -30}}}};
+    const char* what;
+    Values changes;
+    std::string irf;  // a resolution file (Res 5, its Dtt1 in the file) when not empty
+    std::string stop, reason, not_said;
+  } cases[] = {
+      {9, "alph0 = alph1 = 0", {{"alph0", 0}, {"alph1", 0}}, "", rates, phase_advice, list_advice},
+      {13, "alph0 = alph1 = 0", {{"alph0", 0}, {"alph1", 0}}, "", rates, phase_advice, list_advice},
+      {9, "alph0 = -1", {{"alph0", -1}}, "", rates, phase_advice, list_advice},
+      {9, "beta0 = -1", {{"beta0", -1}}, "", rates, phase_advice, list_advice},
+      {13, "beta0 = -30", {{"beta0", -30}}, "", rates, phase_advice, list_advice},
+      {9, "a beta column of -0.004 in the list", {{"alph0", 0}, {"beta0", 0}, {"alph1", 0}, {"beta1", 0}},
+       resolution_file(in_file, list), rates, list_advice, phase_advice},
+      {13, "Kappa = -30", {{"beta1", -30}}, "", " The moderator constant Kappa of profile 13 is negative",
+       "the moderator constant Kappa of profile 13 is   -30.00000", rates},
+      {9, "Dtt1 = 0", {{"Dtt1", 0}}, "", dtt1, " => Pattern# 1: Dtt1 =      0.0000, the control file's Dtt1:      0.0000",
+       rates},
+      {9, "Dtt1 = -7463.21 + 0 with the file's", {{"Dtt1", 0}},
+       resolution_file({{"Dtt1", -7463.21}, {"2ThetaBank", 145}}), dtt1,
+       " => Pattern# 1: Dtt1 =  -7463.2100, the control file's Dtt1:      0.0000 with the resolution file zero.irf's "
+       "ZD2TOF  -7463.2100",
+       rates},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE("profile " + std::to_string(c.npr) + ", " + c.rates);
+    SCOPED_TRACE("profile " + std::to_string(c.npr) + ", " + c.what);
     Values v = job_values(c.npr);
-    for (const auto& [name, value] : c.rate) v[name] = value;
-    const Tof_Run r = run_tof("zero", v);
+    for (const auto& [name, value] : c.changes) v[name] = value;
+    if (!c.irf.empty()) v["Res"] = 5, v["Dtt1"] = 0;
+    const Tof_Run r = run_tof("zero", v, c.irf);
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.screen.find(" A rise or decay rate of the time-of-flight peaks is 0, negative or not finite"),
-              std::string::npos)
-        << r.screen;
-    EXPECT_NE(r.screen.find("in the phase or in the resolution file"), std::string::npos);
+    for (const std::string* text : {&r.screen, &r.listing}) {
+      EXPECT_NE(text->find(c.stop), std::string::npos) << *text;
+      EXPECT_NE(text->find(c.reason), std::string::npos) << *text;
+      EXPECT_EQ(text->find(c.not_said), std::string::npos) << *text;
+    }
+    EXPECT_EQ(r.screen.find("CYCLE:"), std::string::npos) << r.screen;
     EXPECT_EQ(r.prf.find("NaN"), std::string::npos);
   }
 }
@@ -897,6 +945,19 @@ TEST_F(QvrunTofValues, ARefinementThroughTheResolutionFileReturnsToItsValues) {
   for (const auto& [name, value] : std::vector<std::pair<std::string, double>>{
            {"Dtt1_pat1", 1.5}, {"Biso_Si_ph1", 0.4}, {"Sig-1_ph1_pat1", 0.0}, {"Alpha1_ph1_pat1", 0.0}})
     expect_refined_to(listing, name, value);
+  // the cycles list the constants that the peaks take: the file's 7463.21 and -3.1 with the refined shifts
+  const double dtt1_taken = 7463.21 + Refined(listing, "Dtt1_pat1");
+  const std::string last_cycle = listing.substr(listing.rfind(" => T.O.F.- dtt1"));
+  const std::vector<double> dtt1 = numbers_after(last_cycle, " => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):");
+  const std::vector<double> dtt2 = numbers_after(last_cycle, " => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):");
+  ASSERT_EQ(dtt1.size(), 3u) << last_cycle;
+  ASSERT_EQ(dtt2.size(), 3u) << last_cycle;
+  EXPECT_NEAR(dtt1[0], dtt1_taken, 0.01);
+  EXPECT_NEAR(dtt2[0], -3.1, 0.01);
+  const std::string summary = Scratch("tof.sum");
+  const std::vector<double> summed = numbers_after(summary, " => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):");
+  ASSERT_EQ(summed.size(), 2u) << summary;
+  EXPECT_NEAR(summed[0], dtt1_taken, 0.01);
 }
 
 // The same through the thermal form (profile 10): the crossover, the
