@@ -604,6 +604,32 @@ TEST_F(QvrunTofValues, ARateOfZeroOrBelowStopsTheRun) {
   }
 }
 
+// The window of points over which a peak is formed spans Wdt times its whole
+// width: a term that the reflection lists leave out of their widths (the
+// Gaussian size Z1, the Lorentzian strain LStr) widens it as the term of the
+// same formula that they take (Sig-2, Gam-1) does, so that at a narrow Wdt
+// the two give one pattern to its last digit, tails and all.
+TEST_F(QvrunTofValues, TheWindowOfAPeakSpansEveryTermOfItsWidth) {
+  const suite_testing::in_scratch_dir here;
+  Values v = job_values(9);
+  v["Wdt"] = 2;
+  const Tof_Run base = run_tof("window", v);
+  ASSERT_EQ(base.status, 0) << base.screen;
+  const std::vector<std::pair<Values, Values>> pairs = {{{{"Z1", 3}}, {{"Sig-2", 3}}},
+                                                       {{{"LStr", 1}}, {{"Gam-1", 2.2}}}};
+  for (const auto& [term, covered] : pairs) {
+    SCOPED_TRACE(term.begin()->first);
+    Values a = v, b = v;
+    for (const auto& [name, value] : term) a[name] = value;
+    for (const auto& [name, value] : covered) b[name] = value;
+    const Tof_Run by_term = run_tof("window", a), by_covered = run_tof("window", b);
+    ASSERT_EQ(by_term.status, 0) << by_term.screen;
+    ASSERT_EQ(by_covered.status, 0) << by_covered.screen;
+    EXPECT_GT(largest_difference(base, by_term), 1.0);
+    EXPECT_LE(largest_difference(by_term, by_covered), 2e-3 + 1e-6 * largest_peak(by_term));
+  }
+}
+
 // Slow exponentials reach far: a decay of beta0 0.009 (Wdt times 1.386/beta
 // is 1232 microseconds, 41% of TOF-min) carries peaks of times far below
 // TOF-min into the range, a rise of alph0 0.009 those beyond TOF-max. Each

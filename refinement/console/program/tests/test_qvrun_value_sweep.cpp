@@ -591,15 +591,20 @@ Check not_used_here(const std::string& text) {
 }
 
 // The calculated pattern of the changed run is that of a run of the other
-// edits, to the share of its largest value (two ways of giving one model).
-Check same_pattern_as(const Edits& other, double share) {
+// edits, to the share of its largest value (two ways of giving one model),
+// at the points up to `to` when it is given.
+Check same_pattern_as(const Edits& other, double share, double to = 1e30) {
   return [=](const Runs& r) {
     const Output o = r.other(other);
     ASSERT_EQ(o.status, 0) << o.screen;
     double most = 0;
     for (const Point& p : r.changed.points) most = std::max(most, p.ycalc);
     EXPECT_GT(largest_change(r.base, r.changed), 1.0);
-    EXPECT_LE(largest_change(o, r.changed), share * most);
+    ASSERT_EQ(o.points.size(), r.changed.points.size());
+    for (std::size_t i = 0; i < o.points.size(); ++i)
+      if (o.points[i].x <= to) {
+        ASSERT_LE(std::abs(o.points[i].ycalc - r.changed.points[i].ycalc), share * most) << "at " << o.points[i].x;
+      }
   };
 }
 
@@ -1462,6 +1467,14 @@ std::vector<Change> size_changes() {
                   not_used("Size2")});
   rows.push_back({"harmonic_size_beyond_the_set_of_its_class", Kind::Xray, size_scene(20, value_lines({6}, {})),
                   {{"!  Pref1", 3, 6, "0.3"}}, not_used("Size6")});
+  // the size of every reflection (model -10) is a Lorentzian width LorSiz
+  // 0.036476 lambda / cos(theta), as Y: the windows of the peaks, two widths
+  // wide, take it as they take Y, and the neutron pattern of one wavelength
+  // is that of Y raised by it (short of the last point, which the windows of
+  // reflections beyond the range reach by the widths of the reflection list)
+  rows.push_back({"LorSiz_of_every_reflection_widens_the_windows_as_Y", Kind::Neutron,
+                  joined(size_scene(-10), {{"! Lambda1", 1, 5, "2.0000"}}), {{"!       U", 1, 7, "0.500000"}},
+                  same_pattern_as({{"!       U", 1, 5, "0.044816"}}, 2e-6, 59.5)});
   return rows;
 }
 
