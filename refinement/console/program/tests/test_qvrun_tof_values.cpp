@@ -160,10 +160,11 @@ std::string resolution_file(const Values& r, const std::string& more = {}) {
 }
 
 // A line of the listing's final reflection list of a calculated time-of-flight
-// pattern: HwG is there the Gaussian variance, and no value stands under CORR.
+// pattern: HwG is there the Gaussian variance, and CORR the correction
+// factor times the multiplicity and the Lorentz factor d^4 sin(theta).
 struct Tof_Reflection {
-  int h = 0, k = 0, l = 0;
-  double hw = 0, position = 0, icalc = 0, sig2 = 0, gamma = 0, eta = 0, d = 0, alpha = 0, beta = 0;
+  int h = 0, k = 0, l = 0, mult = 0;
+  double hw = 0, position = 0, icalc = 0, sig2 = 0, gamma = 0, eta = 0, d = 0, alpha = 0, beta = 0, corr = 0;
 };
 
 std::vector<Tof_Reflection> tof_reflections(const std::string& listing) {
@@ -174,10 +175,10 @@ std::vector<Tof_Reflection> tof_reflections(const std::string& listing) {
     if (line.find("Pattern#") != std::string::npos && !list.empty()) break;  // the next pattern or phase
     std::istringstream w(line);
     Tof_Reflection r;
-    int number = 0, code = 0, mult = 0;
+    int number = 0, code = 0;
     double iobs = 0, sigma = 0;
-    if (w >> number >> code >> r.h >> r.k >> r.l >> mult >> r.hw >> r.position >> r.icalc >> iobs >> sigma >> r.sig2 >>
-        r.gamma >> r.eta >> r.d >> r.alpha >> r.beta)
+    if (w >> number >> code >> r.h >> r.k >> r.l >> r.mult >> r.hw >> r.position >> r.icalc >> iobs >> sigma >>
+        r.sig2 >> r.gamma >> r.eta >> r.d >> r.alpha >> r.beta >> r.corr)
       list.push_back(r);
   }
   return list;
@@ -284,6 +285,9 @@ std::string against_formulas(const Tof_Run& run, const Values& v) {
     check("alpha", r.alpha, k.alpha, 2e-6, 2e-5);
     check("beta", r.beta, k.beta, 2e-6, 2e-5);
     check("position", r.position, k.position, 2e-3, 3e-7);
+    // (the formulas leave out the preferred orientation and the extinction)
+    if (v.at("Pref1") == 0 && v.at("Pref2") == 0 && v.at("Extinc") == 0)
+      check("CORR", r.corr, k.corr * r.mult * std::pow(d, 4) * std::sin(0.5 * v.at("2ThetaBank") * Degree), 2e-6, 2e-5);
     if (n < run.marks.size()) check("mark", run.marks[n], k.time, 2e-3, 3e-7);
   }
   return out.str();
