@@ -285,8 +285,8 @@ std::string against_formulas(const Tof_Run& run, const Values& v) {
     check("alpha", r.alpha, k.alpha, 2e-6, 2e-5);
     check("beta", r.beta, k.beta, 2e-6, 2e-5);
     check("position", r.position, k.position, 2e-3, 3e-7);
-    // (the formulas leave out the preferred orientation and the extinction)
-    if (v.at("Pref1") == 0 && v.at("Pref2") == 0 && v.at("Extinc") == 0)
+    // (the formulas leave out the preferred orientation, the extinction and the absorption of a plate or a cylinder)
+    if (v.at("Pref1") == 0 && v.at("Pref2") == 0 && v.at("Extinc") == 0 && (v.at("Iabscor") == 0 || v.at("Iabscor") == 3))
       check("CORR", r.corr, k.corr * r.mult * std::pow(d, 4) * std::sin(0.5 * v.at("2ThetaBank") * Degree), 2e-6, 2e-5);
     if (n < run.marks.size()) check("mark", run.marks[n], k.time, 2e-3, 3e-7);
   }
@@ -444,6 +444,17 @@ TEST_F(QvrunTofValues, ABankTheFileDoesNotGiveIsTheControlFiles) {
     const double top = largest_peak(with);
     EXPECT_GT(top, 200.0);
     EXPECT_LT(largest_difference(with, without), 2e-3 + 1e-6 * top);
+    EXPECT_EQ(with.listing.find("=> 2ThetaBank "), std::string::npos) << "the file's angle said unused";
+    // another angle on the zero line: the file's stands, and the listing says so
+    Values other = control;
+    other["2ThetaBank"] = 100;
+    const Tof_Run replaced = run_tof("bank", other, resolution_file(irf));
+    ASSERT_EQ(replaced.status, 0) << replaced.screen;
+    EXPECT_LT(largest_difference(replaced, with), 2e-3 + 1e-6 * top);
+    const std::size_t said = replaced.listing.find(" => 2ThetaBank 100.0000 (line ");
+    ASSERT_NE(said, std::string::npos) << replaced.listing;
+    EXPECT_NE(replaced.listing.find(") is not used: the TWOTH of the resolution file gives the angle of the bank", said),
+              std::string::npos);
     // the rewritten control file, run again
     irf.erase("2ThetaBank");
     std::ofstream(suite_testing::scratch_file("bank.irf")) << resolution_file(irf);
@@ -762,6 +773,10 @@ TEST_F(QvrunTofValues, EachValueOfTheControlFileReachesThePattern) {
       {9, "beta1", 0.008, Effect::formula},
       {9, "ABSCOR1", 0.3, Effect::corrections, {{"Iabscor", 3}}},
       {9, "ABSCOR2", 0.1, Effect::corrections, {{"Iabscor", 3}}},
+      {9, "ABSCOR1", 0.3, Effect::unused, {},
+       " => ABSCOR1 0.30000 (line 52, field 1) is not used: the pattern has no absorption correction (Iabscor 0)"},
+      {9, "ABSCOR2", 0.1, Effect::unused, {{"Iabscor", 1}, {"ABSCOR1", 0.3}},
+       " => ABSCOR2 0.10000 (line 52, field 3) is not used: the absorption correction of Iabscor 1 takes ABSCOR1 alone"},
       // the moderator form
       {13, "2ThetaBank", 120, Effect::formula},
       {13, "alph0", 0.6, Effect::formula},

@@ -1035,6 +1035,11 @@ const std::vector<Change> Job_Line_Changes{
      both(listing_holds(" => Pattern calculation, X-ray"), column_changes("StrFactor^2"))},
 };
 
+// A resolution file (Res 1) of the wavelengths of the X-ray job, a Cthm of 0.8 and no widths of its own.
+const Edits Wave_File_Scene{{"!Job", 1, 9, "1"}, {"!File names", 1, Insert, "res.irf"}};
+const std::vector<std::pair<std::string, std::string>> Wave_File{
+    {"res.irf", "wavelengths and monochromator  ireso 1\nWAVE 1.540560 1.544390 0.5\nCTHM 0.8\n 0.0 0.0 0.0 0.0 0.0 0.0\n"}};
+
 const std::vector<Change> Instrument_Changes{
     {"Lambda1", Kind::Xray, {}, {{"! Lambda1", 1, 1, "1.550000"}},
      ticks_at([](const Tick& t, double d) { return t.wavelength == 1 ? bragg(d, 1.55) : t.x; })},
@@ -1097,6 +1102,20 @@ const std::vector<Change> Instrument_Changes{
               [](const Row& a) { return two_theta_of(a) < 40.0 ? std::sin(theta_of(a)) / std::sin(20.0 * Degree) : 1.0; },
               2e-4)},
     {"Sent0_of_neutrons", Kind::Neutron, {}, {{"!     Thmin", 1, 5, "40.0"}}, not_used("Sent0")},
+    // a resolution file of WAVE and CTHM lines gives the wavelengths, their ratio and Cthm
+    {"Lambda1_that_the_resolution_file_gives", Kind::Xray, Wave_File_Scene, {{"! Lambda1", 1, 1, "1.541000"}},
+     not_used_here("Lambda1"), false, {}, Wave_File},
+    {"Ratio_that_the_resolution_file_gives", Kind::Xray, Wave_File_Scene, {{"! Lambda1", 1, 3, "0.40000"}},
+     not_used_here("Ratio"), false, {}, Wave_File},
+    {"Cthm_that_the_resolution_file_gives", Kind::Xray, Wave_File_Scene, {{"! Lambda1", 1, 6, "0.9000"}},
+     not_used_here("Cthm"), false, {}, Wave_File},
+    {"Cthm_of_the_resolution_file_for_neutrons", Kind::Neutron, Wave_File_Scene, {{"! Lambda1", 1, 6, "0.9000"}},
+     both(not_used_here("Cthm"), listing_holds(" (CTHM of the resolution file) is not used: neutrons and electrons are not polarised")),
+     false, {}, Wave_File},
+    // the observed pattern (simulated from the scene) gives the points, 20 to 60 in steps of 0.02
+    {"Thmin_of_a_data_file_of_its_own_range", Kind::Xray, {}, {{"!     Thmin", 1, 1, "30.0000"}}, not_used("Thmin"), true},
+    {"Step_of_a_data_file_of_its_own_range", Kind::Xray, {}, {{"!     Thmin", 1, 2, "0.040000"}}, not_used("Step"), true},
+    {"Thmax_of_a_data_file_of_its_own_range", Kind::Xray, {}, {{"!     Thmin", 1, 3, "50.0000"}}, not_used("Thmax"), true},
 };
 
 const std::vector<Change> Pattern_Changes{
@@ -1320,6 +1339,10 @@ const std::vector<Change> Energy_Changes{
     {"Ilo_of_energies", Kind::Edx, {}, {{"!Job", 1, 8, "1"}}, not_used("Ilo")},
     {"PSD_of_energies", Kind::Edx, {}, {{"!     Thmin", 1, 4, "10.0"}}, not_used("PSD")},
     {"Sent0_of_energies", Kind::Edx, {}, {{"!     Thmin", 1, 5, "40.0"}}, not_used("Sent0")},
+    {"Emin_of_a_data_file_of_its_own_range", Kind::Edx, {}, {{"!     Thmin", 1, 1, "25.0000"}}, not_used("Emin"), true},
+    // StE1 on the zero line (that of the bank of 10 deg) gives the energies
+    {"2ThetaBank_of_energies_of_a_given_StE1", Kind::Edx, {{"!    Zero", 1, 3, "71.128"}}, {{"!    Zero", 1, 7, "10.500"}},
+     not_used_here("2ThetaBank")},
     {"Scale_of_energies", Kind::Edx, {}, {{"!  Scale", 1, 1, "0.020000"}}, ratio_is("Icalc", [](const Row&) { return 2.0; }, 2e-4)},
     {"Shape1_of_energies", Kind::Edx, {}, {{"!  Scale", 1, 2, "0.30000"}}, column_is("ETA", [](const Row&) { return 0.3; }, 1e-6)},
     {"Bov_of_energies", Kind::Edx, {}, {{"!  Scale", 1, 3, "0.50000"}},
