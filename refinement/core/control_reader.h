@@ -145,6 +145,10 @@ Given_Value Given_At(const void* item);
 // item again in its place (the direction of preferred orientation that the
 // multi-axial lines replace).
 Given_Value Given_First(const void* item);
+// The values of the wavelength line of pattern p that its resolution file
+// replaces: Lambda1, Lambda2, Ratio (WAVE), Cthm (CTHM) and Rpolarz, 0 where
+// the file gives none; Given_At of each gives where the line had it.
+const std::array<float, 5>& Irf_Replaced_Values(int p);
 
 // What the reading makes of a value that the file gives, by the rules that
 // complete or mark it, in the model as it stands: the Ls2 of pattern p (the

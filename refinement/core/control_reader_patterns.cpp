@@ -3,6 +3,7 @@
 // cycle and range lines, background points, excluded regions and additional
 // scattering factors.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -39,6 +40,12 @@ struct Wavelength_Line {
   bool doublet = false;  // the second wavelength has a share of the intensity
 };
 std::map<int, Wavelength_Line> Wavelength_Lines;
+
+// The values of the wavelength line of each pattern that its resolution file
+// replaces (Lambda1, Lambda2, Ratio, Cthm, Rpolarz; 0 where it replaces none),
+// each with the place it was read from, for the listing of the values the run
+// does not use.
+std::map<int, std::array<float, 5>> Replaced_Values;
 
 // Refuses a wavelength of the line just read that no diffraction has: 0 or
 // below (the second one only where the ratio gives it intensity).
@@ -113,6 +120,15 @@ bool read_wavelength_line(int p) {
   pat.muR2_In_File = pat.muR(2);
   const resolution_file::Resolution_Type& irf = resolution_file::Resolution_Data(p);
   const bool from_file = pat.Res != 0;
+  std::array<float, 5>& replaced = Replaced_Values[p];
+  replaced.fill(0.0f);
+  const auto replace = [&](int i, const float& value) {
+    replaced[i] = value;
+    same_origin(&replaced[i], &value);
+  };
+  if (from_file && irf.Irf_Lambda_Given) replace(0, lambda1), replace(1, lambda2), replace(2, ratio);
+  if (from_file && irf.Irf_Cthm_Given) replace(3, cthm);
+  if (from_file && irf.Irf_Rpolarz_Given) replace(4, rpolarz);
   if (!(from_file && irf.Irf_Lambda_Given)) {
     pat.Lambda(1) = lambda1;
     pat.Lambda(2) = lambda2;
@@ -170,6 +186,7 @@ bool read_origin_line(int p) {
 
 bool read_instrument_lines() {
   Wavelength_Lines.clear();
+  Replaced_Values.clear();
   if (Job_Options.Cry != 0 && Patterns(1).Uni != 10) {
     For_Each_Pattern([](Pattern_Type& pat) {
       pat.Lambda_Ratio(1) = 1.0f;
@@ -464,6 +481,12 @@ void Read_Laue_Lines(int p) {
   if (!read_laue_files(p)) return;
   Read_Pattern_Commands(p);
   if (read_incident_spectrum(p) && read_absorption_and_efficiency(p)) apply_laue_words(p);
+}
+
+const std::array<float, 5>& Irf_Replaced_Values(int p) {
+  static const std::array<float, 5> none{};
+  const auto at = Replaced_Values.find(p);
+  return at == Replaced_Values.end() ? none : at->second;
 }
 
 namespace detail {

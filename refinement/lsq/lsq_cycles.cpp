@@ -315,7 +315,10 @@ bool solve(int cycle, int npar, float& chi2_first, std::vector<float>& shift_pre
 
 Profile_Routines Profile_Calculation_Routines(int p) {
   namespace pc = profile_calculation;
-  const auto order = [](int pattern, int) { pc::Order_Contributing_Reflections(pattern); };
+  const auto order = [](int pattern, int) {
+    pc::Reflection_Widths(pattern);
+    pc::Order_Contributing_Reflections(pattern);
+  };
   const auto& pat = Patterns(p);
   if (pat.Uni == 1) return {order, pc::Reflection_Profile_Tof, pc::Point_Profile_Tof};
   if (pat.Uni == 2) return {order, pc::Reflection_Profile_Edx, pc::Point_Profile_Edx};

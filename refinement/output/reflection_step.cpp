@@ -263,7 +263,7 @@ Listing_Layout listing_layout(int p, int o) {
     if (tof)
       return {a + "  Mult     Hw     2theta/TOF      Icalc       Iobs      Sigma    HwG     HwL     ETA     d-hkl  "
                   "TOF_alpha  TOF_beta     CORR",
-              "I6,F10.3,F12.3,2F11.1,F11.3,3F8.3,3F10.6"};
+              "I6,F10.3,F12.3,2F11.1,F11.3,3F8.3,3F10.6,F14.6"};
     return {a + "  Mult     Hw         2theta      Icalc       Iobs      Sigma      HwG     HwL       ETA       d-hkl"
                 "        CORR",
             "I6,F10.6,F12.3,2F11.1,F11.3,3F10.6,F10.6,F14.6"};
@@ -407,7 +407,7 @@ void listing_put(int p, int o, int n, const Reflection_Values& v, const Shape_Va
       line(n, code_column, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Imag, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d, v.C);
     else if (tof)
       line(n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d, sv.alpha,
-           sv.beta);
+           sv.beta, v.C * v.L);
     else
       line(n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d, v.C * v.L);
   } else if (npr == 11) {

@@ -94,6 +94,21 @@ void pattern_pass(int p, bool& flagG, bool& flagL, Reflection reflection, Point 
 
 }  // namespace
 
+void Reflection_Widths(int p) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const int N = reflection_count(p);
+  for (int n = 1; n <= N; ++n) {
+    if (pat.Uni == 1)
+      Reflection_Widths_Tof(n, p);
+    else if (pat.Uni == 2)
+      Reflection_Widths_Edx(n, p);
+    else if (pat.CalcMode == 1 || pat.CalcMode == 5)
+      Reflection_Widths_Cw_Opt(n, p);
+    else
+      Reflection_Widths_Cw(n, p, pat.CalcMode >= 10);
+  }
+}
+
 void Order_Contributing_Reflections(int p) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const int N = reflection_count(p), npts = pat.NPTS;

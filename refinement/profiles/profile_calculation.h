@@ -92,6 +92,20 @@ void Point_Profile_Edx(int i, int p, float e);
 
 // ---------------------------------------------------- reflections and passes
 
+// The widths of reflection n of pattern p at the current parameters, as its
+// reflection routine forms them before the intensity: the position, the FWHM
+// and, for time of flight, the rates (REFS 1, 2, 4, 5, 6), HALFG, HALFL and
+// GAM; a clamped width is left for the routine to list. tch: the optimised
+// routine of profile 7.
+void Reflection_Widths_Cw(int n, int p, bool tch);
+void Reflection_Widths_Cw_Opt(int n, int p);
+void Reflection_Widths_Tof(int n, int p);
+void Reflection_Widths_Edx(int n, int p);
+// Those of every reflection of pattern p by the routines of its pair: the
+// whole widths, every broadening term in them, from which
+// Order_Contributing_Reflections lays the windows.
+void Reflection_Widths(int p);
+
 // Sorts the reflections of pattern p (two or more phases), records the first
 // and last reflection whose window covers each point in KR, prints the
 // optional listings and checks the overlap, the presence of reflections and

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <immintrin.h>
@@ -684,9 +685,12 @@ bool take_prepared_factor(int n, int p, const Cw_Reflection& c, float& F2) {
 
 // The general reflection routine; on the optimised path of profile 7 (tch)
 // without layer broadening and without the derivatives of the phase shifts.
-void cw_reflection_values(int n, int p, bool& negG, bool& negL, bool tch) {
-  pi_::Clear_Deriv();
-  if (n == 1) pi_::New_Pass(p);
+// With widths_only, the geometry and the widths alone.
+void cw_reflection_values(int n, int p, bool& negG, bool& negL, bool tch, bool widths_only = false) {
+  if (!widths_only) {
+    pi_::Clear_Deriv();
+    if (n == 1) pi_::New_Pass(p);
+  }
   const pa::Reflection_Code rc = pa::Decode_Reflection(wa::IREFS(n, p));
   Cw_Reflection c;
   c.iph = rc.phase, c.w = rc.wavelength;
@@ -697,6 +701,7 @@ void cw_reflection_values(int n, int p, bool& negG, bool& negL, bool tch) {
   c.g = wa::SPEC_REF(n, p) ? wa::ICOD(n, p) : 0;
   if (!cw_geometry(n, p, c, rc)) return;
   cw_widths(n, p, c, tch, negG, negL);
+  if (widths_only) return;
   pi_::Take_Intensity_Factor(n, p, c.iph, c.w == 2 ? 2 : 1, wa::REFS(n, 4, p));
 
   // Intensity and stored derivative factors.
@@ -727,6 +732,14 @@ void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
 }  // namespace
 
 void Reflection_Profile_Cw(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, false); }
+
+void Reflection_Widths_Cw(int n, int p, bool tch) {
+  std::vector<Held_Line> unlisted;  // (the pass lists a clamped width)
+  std::vector<Held_Line>* const held = std::exchange(held_lines, &unlisted);
+  bool negG = false, negL = false;
+  cw_reflection_values(n, p, negG, negL, tch, true);
+  held_lines = held;
+}
 
 bool Reflections_Apart_Possible(int p) {
   for (int k = 1; k <= cm::Job_Options.Nph; ++k) {

@@ -164,9 +164,12 @@ void Crystal_Structure_Factor_Opt(int Ipat, int Iref, int Iph, int Nsym, int Nat
 
 namespace {
 
-void opt_reflection_values(int n, int p, bool& negG, bool& negL) {
-  pi_::Clear_Deriv();
-  if (n == 1) pi_::New_Pass(p);
+// With widths_only, the geometry and the widths alone, and no line for a clamped width.
+void opt_reflection_values(int n, int p, bool& negG, bool& negL, bool widths_only = false) {
+  if (!widths_only) {
+    pi_::Clear_Deriv();
+    if (n == 1) pi_::New_Pass(p);
+  }
   const pa::Reflection_Code rc = pa::Decode_Reflection(wa::IREFS(n, p));
   const int iph = rc.phase, w = rc.wavelength;
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(iph, p);
@@ -200,7 +203,7 @@ void opt_reflection_values(int n, int p, bool& negG, bool& negL) {
   } else {
     wa::HALFG(n, p) = 1.0e-10f;
     negG = true;
-    clamp_line(" => Square of FWHM(G) < 0 at 2theta: ", tt, iph);
+    if (!widths_only) clamp_line(" => Square of FWHM(G) < 0 at 2theta: ", tt, iph);
   }
   const int code = kp.Npr;
   float fwhm = wa::HALFG(n, p);
@@ -209,7 +212,7 @@ void opt_reflection_values(int n, int p, bool& negG, bool& negL) {
     if (HL < 0.0f) {
       HL = 1.0e-10f;
       negL = true;
-      clamp_line(" => Lorentzian FWHM <0 at 2theta: ", tt, iph);
+      if (!widths_only) clamp_line(" => Lorentzian FWHM <0 at 2theta: ", tt, iph);
     }
     wa::HALFL(n, p) = HL;
     float q = 0, eta = 0;
@@ -217,6 +220,7 @@ void opt_reflection_values(int n, int p, bool& negG, bool& negL) {
     wa::GAM(n, p) = eta;
   }
   wa::REFS(n, 1, p) = fwhm;
+  if (widths_only) return;
   float I = 0.0f;
   if (ph.Jbt == 0) {
     Crystal_Structure_Factor_Opt(p, n, iph, ph.Nsym, ph.Nat, cm::Atom_Offset(iph), ph.Cen, H, M / 4.0f, I);
@@ -263,6 +267,11 @@ void Reflection_Profile_Cw_Opt(int n, int p, bool& negG, bool& negL) {
   opt_reflection_values(n, p, negG, negL);
   const int iph = pa::Reflection_Phase(wa::IREFS(n, p));
   pi_::Store_Peak_Ring(n, p, iph, pa::Ring_Slot(n), false, cm::Phase_Patterns(iph, p).Npr == 7);
+}
+
+void Reflection_Widths_Cw_Opt(int n, int p) {
+  bool negG = false, negL = false;
+  opt_reflection_values(n, p, negG, negL, true);
 }
 
 float Peak_Shape_Value_Opt(int p, int code, float x2) {

@@ -90,9 +90,15 @@ void add_shift(int iph, int p, float scale, const ms::Micro_Derivatives& sh) {
 
 float Pattern_Zero(int p) { return cm::Patterns(p).Glb_Par(1) + resolution_file::Irf_Values(p).Irf_Zero; }
 
-void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL) {
-  pi_::Clear_Deriv();
-  if (n == 1) pi_::New_Pass(p);
+namespace {
+
+// The reflection routine of time of flight; with widths_only, its position,
+// widths and rates alone, and no line for a clamped width.
+void tof_reflection(int n, int p, bool& negG, bool& negL, bool widths_only) {
+  if (!widths_only) {
+    pi_::Clear_Deriv();
+    if (n == 1) pi_::New_Pass(p);
+  }
   Reflection_Geometry rg;
   if (!geometry(n, p, rg)) return;
   const int iph = rg.iph, r = rg.r, g = rg.g;
@@ -156,16 +162,18 @@ void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL) {
                       d * d * (dY + Z + P(46) + in.Gamma[0]) + wa::CCI(n, p);
   const float pos = wa::REFS(n, 2, p);
   if (sig2 < 0.0f) {
-    runtime_io::write_formatted(pa::Listing_Unit, "(a,g14.6,a,i4,a,f12.3,a)", " => Square of Gaussian-FWHM <0 :", sig2,
-                                " for phase no. ", iph, " at TOF:", pos, " Fixing to HG=1.0e-10");
+    if (!widths_only)
+      runtime_io::write_formatted(pa::Listing_Unit, "(a,g14.6,a,i4,a,f12.3,a)", " => Square of Gaussian-FWHM <0 :",
+                                  sig2, " for phase no. ", iph, " at TOF:", pos, " Fixing to HG=1.0e-10");
     negG = true;
     wa::HALFG(n, p) = 1.0e-10f;
   } else {
     wa::HALFG(n, p) = sig2;
   }
   if (gamma < 0.0f) {
-    runtime_io::write_formatted(pa::Listing_Unit, "(a,g14.6,a,i4,a,f12.3,a)", " => Lorentzian-FWHM <0 :", gamma,
-                                " for phase no. ", iph, " at TOF:", pos, " Fixing to HL=1.0e-10");
+    if (!widths_only)
+      runtime_io::write_formatted(pa::Listing_Unit, "(a,g14.6,a,i4,a,f12.3,a)", " => Lorentzian-FWHM <0 :", gamma,
+                                  " for phase no. ", iph, " at TOF:", pos, " Fixing to HL=1.0e-10");
     negL = true;
     wa::HALFL(n, p) = 1.0e-10f;
   } else {
@@ -176,6 +184,7 @@ void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL) {
   if (gamma > 0.001f) peak_shapes::Tch_Fwhm_Eta(HG, gamma, H, eta);
   wa::REFS(n, 1, p) = H;
   wa::GAM(n, p) = eta;
+  if (widths_only) return;
 
   float I = pi_::Phase_Structure_Factor(n, p, iph, rg.v, rg.rc.hkl, rg.Ss, pi_::Sf_Kinds::time_of_flight);
   wa::FF(n, p) = I;
@@ -224,6 +233,15 @@ void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL) {
   add(num(46), I * d * d), add(num(47), I * d), add(num(48), I), add(num(49), I * d), add(num(33), I * d);
   for (int i = 0; i < 9; ++i) add(num(51 + i), I * d * d * zs[i]);
   pi_::Store_Ring_Row(r);
+}
+
+}  // namespace
+
+void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL) { tof_reflection(n, p, negG, negL, false); }
+
+void Reflection_Widths_Tof(int n, int p) {
+  bool negG = false, negL = false;
+  tof_reflection(n, p, negG, negL, true);
 }
 
 void Tch_Width_Partials(float sigma2, float gamma, float H, float& dH_dHG, float& dH_dgamma, float& deta_dH,
@@ -321,9 +339,15 @@ void Tof_Peak_Value_At_Point(int i, int n, int p, float& value) {
 
 // --------------------------------------------------------------- energy dispersive
 
-void Reflection_Profile_Edx(int n, int p, bool& negG, bool& negL) {
-  pi_::Clear_Deriv();
-  if (n == 1) pi_::New_Pass(p);
+namespace {
+
+// The reflection routine of energies; with widths_only, its position and
+// widths alone, and no line for a clamped width.
+void edx_reflection(int n, int p, bool& negG, bool& negL, bool widths_only) {
+  if (!widths_only) {
+    pi_::Clear_Deriv();
+    if (n == 1) pi_::New_Pass(p);
+  }
   Reflection_Geometry rg;
   if (!geometry(n, p, rg)) return;
   const int iph = rg.iph, r = rg.r, w = rg.rc.wavelength;
@@ -356,8 +380,9 @@ void Reflection_Profile_Edx(int n, int p, bool& negG, bool& negL) {
   if (HG2 < 0.0f) {
     negG = true;
     wa::HALFG(n, p) = 1.0e-10f;
-    runtime_io::write_formatted(pa::Listing_Unit, "(a,f8.3,a,i4,a)", " => Square of FWHM(G) < 0 at 2theta: ", pos,
-                                " for phase no. ", iph, " -> Fixing to HG=1.0e-10");
+    if (!widths_only)
+      runtime_io::write_formatted(pa::Listing_Unit, "(a,f8.3,a,i4,a)", " => Square of FWHM(G) < 0 at 2theta: ", pos,
+                                  " for phase no. ", iph, " -> Fixing to HG=1.0e-10");
   } else {
     wa::HALFG(n, p) = std::sqrt(HG2);
   }
@@ -367,8 +392,9 @@ void Reflection_Profile_Edx(int n, int p, bool& negG, bool& negL) {
     if (gamma < 0.0f) {
       gamma = 1.0e-10f;
       negL = true;
-      runtime_io::write_formatted(pa::Listing_Unit, "(a,f8.3,a,i4,a)", " => Lorentzian FWHM < 0 at Energy: ", pos,
-                                  " for phase no. ", iph, " -> Fixing to HL=1.0e-10");
+      if (!widths_only)
+        runtime_io::write_formatted(pa::Listing_Unit, "(a,f8.3,a,i4,a)", " => Lorentzian FWHM < 0 at Energy: ", pos,
+                                    " for phase no. ", iph, " -> Fixing to HL=1.0e-10");
     }
     wa::HALFL(n, p) = gamma;
     float H = 0, eta = 0;
@@ -376,6 +402,7 @@ void Reflection_Profile_Edx(int n, int p, bool& negG, bool& negL) {
     wa::GAM(n, p) = eta;
     wa::REFS(n, 1, p) = H;
   }
+  if (widths_only) return;
   float I = pi_::Phase_Structure_Factor(n, p, iph, rg.v, rg.rc.hkl, rg.Ss, pi_::Sf_Kinds::energy);
   wa::FF(n, p) = I;
   const bool derivatives = cm::Job_Options.NFREE > 0;
@@ -400,6 +427,15 @@ void Reflection_Profile_Edx(int n, int p, bool& negG, bool& negL) {
   add(pi_::glbnum(1, p), I), add(pi_::glbnum(2, p), I / d), add(pi_::glbnum(3, p), I * s);
   add_cell(rg, p, I * (0.5f * pat.Dtt1_Eff * d + pat.Dtt2_Eff));
   pi_::Store_Ring_Row(r);
+}
+
+}  // namespace
+
+void Reflection_Profile_Edx(int n, int p, bool& negG, bool& negL) { edx_reflection(n, p, negG, negL, false); }
+
+void Reflection_Widths_Edx(int n, int p) {
+  bool negG = false, negL = false;
+  edx_reflection(n, p, negG, negL, true);
 }
 
 void Point_Profile_Edx(int i, int p, float e) {

@@ -208,6 +208,7 @@ void range_listing(int ip) {
   }
   for (const std::string& l : lines) sum(l);
   for (const std::string& l : lines) out(l);
+  detail::List_Unused_Range_Values(ip);
 }
 
 void point_limits(int ip) {

@@ -1,17 +1,21 @@
-// The values of a constant-wavelength or energy-dispersive control file that
-// take no part in the run, by the kind of the pattern, its geometry and the
+// The values of a control file that take no part in the run (for
+// time-of-flight patterns the bank, the range and the absorption values), by
+// the kind of the pattern, its geometry, its resolution and data files and the
 // profile function and models of the phase: one listing line for each value
 // that the file gives other than 0, naming it, the field as the file writes
 // it with its line and field, and why, so that a value the user set does not
 // pass in silence.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "control_reader.h"
+#include "resolution_file.h"
 #include "run_dimensions.h"
 #include "setup_internal.h"
 
@@ -62,7 +66,7 @@ void microabsorption_values(const cm::Pattern_Type& pat, std::string_view reason
   not_used("Tau", &pat.Glb_Par(12), reason);
 }
 
-void constant_wavelength_values(const cm::Pattern_Type& pat) {
+void constant_wavelength_values(int ip, const cm::Pattern_Type& pat) {
   const bool refined_lambda = pat.Glb_Code(9) > 0.5f && pat.Glb_Par(9) > 0.01f;
   const bool doublet = pat.Lambda_Ratio(2) > 1.0e-6f && std::abs(pat.Lambda(2) - pat.Lambda(1)) > 1.0e-6f;
   if (refined_lambda) {
@@ -76,12 +80,27 @@ void constant_wavelength_values(const cm::Pattern_Type& pat) {
   }
   if (!doublet && !refined_lambda) not_used("2nd-muR", &pat.muR(2), "the pattern has one wavelength");
   if (!refined_lambda) not_used("Lambda", &pat.Glb_Par(9), "the zero-point line's wavelength is taken only when refined");
-  if (!xray_job(pat))
-    not_used("Cthm", &pat.Cthm, "neutrons and electrons are not polarised");
-  else if (pat.Ilo == 3)
-    not_used("Cthm", &pat.Cthm, "a synchrotron beam (Ilo 3) has the polarisation Rpolarz");
-  else if (pat.Ilo == -1)
-    not_used("Cthm", &pat.Cthm, "the profile is corrected for Lorentz-polarisation (Ilo -1)");
+  // the values of the line that the resolution file replaces, and the file's Cthm where it does not act
+  const std::array<float, 5>& replaced = control_reader::Irf_Replaced_Values(ip);
+  const char* const wave = "the WAVE line of the resolution file gives the wavelengths and their ratio";
+  not_used("Lambda1", &replaced[0], wave);
+  not_used("Lambda2", &replaced[1], wave);
+  not_used("Ratio", &replaced[2], wave);
+  not_used("Cthm", &replaced[3], "the CTHM line of the resolution file gives it");
+  not_used("Rpolarz", &replaced[4], "the resolution file gives the polarisation");
+  const char* const cthm = !xray_job(pat) ? "neutrons and electrons are not polarised"
+                           : pat.Ilo == 3 ? "a synchrotron beam (Ilo 3) has the polarisation Rpolarz"
+                           : pat.Ilo == -1 ? "the profile is corrected for Lorentz-polarisation (Ilo -1)"
+                                           : nullptr;
+  const resolution_file::Resolution_Type& irf = resolution_file::Irf_Values(ip);
+  if (cthm != nullptr) {
+    not_used("Cthm", &pat.Cthm, cthm);
+    if (pat.Res != 0 && irf.Irf_Cthm_Given && irf.Cthm != 0.0f)
+      out(format_line("(a,a,a,a)", " => Cthm ", lsu::trim(runtime_format::free_form(irf.Cthm)),
+                      " (CTHM of the resolution file) is not used: ", cthm));
+  }
+  if (refined_lambda && pat.Res != 0 && irf.Irf_Lambda_Given)
+    out(" => WAVE of the resolution file is not used: the refined Lambda of the zero-point line replaces both wavelengths");
   if (!(xray_job(pat) && (pat.Ilo == 2 || pat.Ilo == 3)) && pat.Anm == 0)
     not_used("Rpolarz", &pat.Rpolarz,
              "only X-rays with Ilo 2 (mosaic share of the monochromator) or 3 (synchrotron) take it");
@@ -97,6 +116,28 @@ void energy_dispersive_values(const cm::Pattern_Type& pat) {
   not_used("PSD", &pat.PSD, "an energy-dispersive pattern has no flat-plate correction");
   not_used("Sent0", &pat.Sent0, "an energy-dispersive pattern has no low-angle scale");
   microabsorption_values(pat, "an energy-dispersive pattern has no microabsorption correction");
+}
+
+// The bank angle of the zero-point line of a time-of-flight or
+// energy-dispersive pattern: the TWOTH of a resolution file of the kinds 1,
+// 5 and 6 takes its place; an energy-dispersive pattern takes it only for
+// its StE1 (12.398419 / 2 sin(theta)) when there is no resolution file and
+// the line gives no StE1.
+void bank_values(int ip, const cm::Pattern_Type& pat) {
+  const resolution_file::Resolution_Type& irf = resolution_file::Irf_Values(ip);
+  const void* const bank = &pat.Glb_Par(9);
+  control_reader::Given_Value v;
+  if ((pat.Res == 1 || pat.Res == 5 || pat.Res == 6) && irf.Kind != 0 && irf.Irf_Bank_Given) {
+    // (the same angle as the file's is the one the run takes)
+    if (given(bank, v) && std::abs(std::strtod(v.Word.c_str(), nullptr) - irf.Irf_2Theta_Bank) > 1.0e-3)
+      not_used_line("2ThetaBank", v,
+                    "the TWOTH of the resolution file gives the angle of the bank, " +
+                        lsu::trim(runtime_format::free_form(irf.Irf_2Theta_Bank)) + " degrees");
+  } else if (pat.Uni == 2 && pat.Res != 0) {
+    not_used("2ThetaBank", bank, "with a resolution file the energies are (Dtt1 + StE1) / d, whatever the bank");
+  } else if (pat.Uni == 2 && given(&pat.Glb_Par(2), v)) {
+    not_used("2ThetaBank", bank, "the energies of the reflections are StE1 over d, which the line gives");
+  }
 }
 
 // The profile functions that take X and Y, by the kind of pattern.
@@ -322,6 +363,19 @@ void phase_values(int ph) {
   }
 }
 
+// The absorption values of a time-of-flight phase: Iabscor 1 (a flat plate),
+// 2 and 4 (cylinders) take ABSCOR1 alone, 3 both, 0 none.
+void tof_absorption_values(const cm::Phase_Pattern_Type& kp, const cm::Pattern_Type& pat) {
+  if (pat.Iabscor <= 0 || pat.Iabscor > 4) {
+    const std::string reason = format_line("(a,i0,a)", "the pattern has no absorption correction (Iabscor ", pat.Iabscor, ")");
+    not_used("ABSCOR1", &kp.Prof_Par(41), reason);
+    not_used("ABSCOR2", &kp.Prof_Par(42), reason);
+  } else if (pat.Iabscor != 3) {
+    not_used("ABSCOR2", &kp.Prof_Par(42),
+             format_line("(a,i0,a)", "the absorption correction of Iabscor ", pat.Iabscor, " takes ABSCOR1 alone"));
+  }
+}
+
 const char* const Cell_Names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
 
 }  // namespace
@@ -331,11 +385,48 @@ void Not_Used(std::string_view name, const void* item, std::string_view reason) 
   if (given(item, v)) not_used_line(name, v, reason);
 }
 
+void List_Unused_Range_Values(int ip) {
+  const cm::Pattern_Type& pat = cm::Patterns(ip);
+  if (pat.Int || pat.Uni < 0 || pat.Uni > 2 || pat.NPTS < 1) return;
+  // (a Bkpos of 0 or below is placed from the range as the file gives it)
+  const control_reader::Given_Value bkpos = control_reader::Given_At(&pat.Bkpos);
+  const bool origin = bkpos.Line != 0 && std::strtod(bkpos.Word.c_str(), nullptr) <= 0.0;
+  const bool tof = pat.Uni == 1, energies = pat.Uni == 2;
+  const auto number = [](double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", x);
+    return std::string(text);
+  };
+  const std::string step = pat.ConstStep == 1 ? "the points of the run lie " + number(pat.Step) + " apart"
+                                              : std::string("the data file gives the positions of the points");
+  const std::string names[] = {tof ? "TOF-min" : energies ? "Emin" : "Thmin", "Step",
+                               tof ? "TOF-max" : energies ? "Emax" : "Thmax"};
+  const std::string reasons[] = {"the points of the run start at " + number(pat.Thmin), step,
+                                 "the points of the run end at " + number(pat.Thmax)};
+  const float* const items[] = {&pat.Thmin, &pat.Step, &pat.Thmax};
+  const auto differs = [](double x, float used) { return std::abs(x - used) > 1.0e-4 * std::max(1.0, std::abs(x)); };
+  for (int i = 0; i < 3 && !origin; ++i) {
+    control_reader::Given_Value v;
+    if (given(items[i], v) && differs(std::strtod(v.Word.c_str(), nullptr), *items[i]))
+      not_used_line(names[i], v, reasons[i]);
+  }
+  // the range of the resolution file (THRG, TOFRG), which the reading took where larger
+  const resolution_file::Resolution_Type& irf = resolution_file::Irf_Values(ip);
+  if (pat.Res == 0 || irf.Kind == 0 || !irf.Irf_Range_Given) return;
+  const char* const keyword = tof ? "TOFRG" : "THRG";
+  const float given_range[] = {irf.Thmin, irf.Step, irf.Thmax};
+  for (int i = 0; i < 3; ++i)
+    if (given_range[i] != 0.0f && differs(given_range[i], *items[i]))
+      out(format_line("(a,a,a,a,a,a,a)", " => ", names[i], " ", number(given_range[i]),
+                      " (", keyword, " of the resolution file) is not used: ") + reasons[i]);
+}
+
 void List_Unused_Pattern_Values(int ip) {
   const cm::Pattern_Type& pat = cm::Patterns(ip);
   if (pat.Int) return;
-  if (pat.Uni == 0) constant_wavelength_values(pat);
+  if (pat.Uni == 0) constant_wavelength_values(ip, pat);
   if (pat.Uni == 2) energy_dispersive_values(pat);
+  if (pat.Uni == 1 || pat.Uni == 2) bank_values(ip, pat);
   const int job = std::abs(pat.Job);
   if (job >= 2 && job != 4 && pat.Nba == 2 && pat.Nba_Sign < 0)
     not_used("Window", &pat.Window_Fourier, "a calculated pattern has no residual to filter");
@@ -350,6 +441,7 @@ void List_Unused_Pattern_Values(int ip) {
 void List_Unused_Profile_Values(int ph, int ip, bool first_pass) {
   if (first_pass) phase_values(ph);
   const cm::Pattern_Type& pat = cm::Patterns(ip);
+  if (pat.Uni == 1) tof_absorption_values(cm::Phase_Patterns(ph, ip), pat);
   if (pat.Uni != 0 && pat.Uni != 2) return;
   const cm::Phase_Type& p = cm::Phases(ph);
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(ph, ip);

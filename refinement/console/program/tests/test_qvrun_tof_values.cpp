@@ -160,10 +160,11 @@ std::string resolution_file(const Values& r, const std::string& more = {}) {
 }
 
 // A line of the listing's final reflection list of a calculated time-of-flight
-// pattern: HwG is there the Gaussian variance, and no value stands under CORR.
+// pattern: HwG is there the Gaussian variance, and CORR the correction
+// factor times the multiplicity and the Lorentz factor d^4 sin(theta).
 struct Tof_Reflection {
-  int h = 0, k = 0, l = 0;
-  double hw = 0, position = 0, icalc = 0, sig2 = 0, gamma = 0, eta = 0, d = 0, alpha = 0, beta = 0;
+  int h = 0, k = 0, l = 0, mult = 0;
+  double hw = 0, position = 0, icalc = 0, sig2 = 0, gamma = 0, eta = 0, d = 0, alpha = 0, beta = 0, corr = 0;
 };
 
 std::vector<Tof_Reflection> tof_reflections(const std::string& listing) {
@@ -174,10 +175,10 @@ std::vector<Tof_Reflection> tof_reflections(const std::string& listing) {
     if (line.find("Pattern#") != std::string::npos && !list.empty()) break;  // the next pattern or phase
     std::istringstream w(line);
     Tof_Reflection r;
-    int number = 0, code = 0, mult = 0;
+    int number = 0, code = 0;
     double iobs = 0, sigma = 0;
-    if (w >> number >> code >> r.h >> r.k >> r.l >> mult >> r.hw >> r.position >> r.icalc >> iobs >> sigma >> r.sig2 >>
-        r.gamma >> r.eta >> r.d >> r.alpha >> r.beta)
+    if (w >> number >> code >> r.h >> r.k >> r.l >> r.mult >> r.hw >> r.position >> r.icalc >> iobs >> sigma >>
+        r.sig2 >> r.gamma >> r.eta >> r.d >> r.alpha >> r.beta >> r.corr)
       list.push_back(r);
   }
   return list;
@@ -284,6 +285,9 @@ std::string against_formulas(const Tof_Run& run, const Values& v) {
     check("alpha", r.alpha, k.alpha, 2e-6, 2e-5);
     check("beta", r.beta, k.beta, 2e-6, 2e-5);
     check("position", r.position, k.position, 2e-3, 3e-7);
+    // (the formulas leave out the preferred orientation, the extinction and the absorption of a plate or a cylinder)
+    if (v.at("Pref1") == 0 && v.at("Pref2") == 0 && v.at("Extinc") == 0 && (v.at("Iabscor") == 0 || v.at("Iabscor") == 3))
+      check("CORR", r.corr, k.corr * r.mult * std::pow(d, 4) * std::sin(0.5 * v.at("2ThetaBank") * Degree), 2e-6, 2e-5);
     if (n < run.marks.size()) check("mark", run.marks[n], k.time, 2e-3, 3e-7);
   }
   return out.str();
@@ -455,6 +459,17 @@ TEST_F(QvrunTofValues, ABankTheFileDoesNotGiveIsTheControlFiles) {
     const double top = largest_peak(with);
     EXPECT_GT(top, 200.0);
     EXPECT_LT(largest_difference(with, without), 2e-3 + 1e-6 * top);
+    EXPECT_EQ(with.listing.find("=> 2ThetaBank "), std::string::npos) << "the file's angle said unused";
+    // another angle on the zero line: the file's stands, and the listing says so
+    Values other = control;
+    other["2ThetaBank"] = 100;
+    const Tof_Run replaced = run_tof("bank", other, resolution_file(irf));
+    ASSERT_EQ(replaced.status, 0) << replaced.screen;
+    EXPECT_LT(largest_difference(replaced, with), 2e-3 + 1e-6 * top);
+    const std::size_t said = replaced.listing.find(" => 2ThetaBank 100.0000 (line ");
+    ASSERT_NE(said, std::string::npos) << replaced.listing;
+    EXPECT_NE(replaced.listing.find(") is not used: the TWOTH of the resolution file gives the angle of the bank", said),
+              std::string::npos);
     // the rewritten control file, run again
     irf.erase("2ThetaBank");
     std::ofstream(suite_testing::scratch_file("bank.irf")) << resolution_file(irf);
@@ -652,6 +667,32 @@ TEST_F(QvrunTofValues, AValueThatMakesNoPeakStopsTheRunBeforeItsFirstCycle) {
   }
 }
 
+// The window of points over which a peak is formed spans Wdt times its whole
+// width: a term that the reflection lists leave out of their widths (the
+// Gaussian size Z1, the Lorentzian strain LStr) widens it as the term of the
+// same formula that they take (Sig-2, Gam-1) does, so that at a narrow Wdt
+// the two give one pattern to its last digit, tails and all.
+TEST_F(QvrunTofValues, TheWindowOfAPeakSpansEveryTermOfItsWidth) {
+  const suite_testing::in_scratch_dir here;
+  Values v = job_values(9);
+  v["Wdt"] = 2;
+  const Tof_Run base = run_tof("window", v);
+  ASSERT_EQ(base.status, 0) << base.screen;
+  const std::vector<std::pair<Values, Values>> pairs = {{{{"Z1", 3}}, {{"Sig-2", 3}}},
+                                                       {{{"LStr", 1}}, {{"Gam-1", 2.2}}}};
+  for (const auto& [term, covered] : pairs) {
+    SCOPED_TRACE(term.begin()->first);
+    Values a = v, b = v;
+    for (const auto& [name, value] : term) a[name] = value;
+    for (const auto& [name, value] : covered) b[name] = value;
+    const Tof_Run by_term = run_tof("window", a), by_covered = run_tof("window", b);
+    ASSERT_EQ(by_term.status, 0) << by_term.screen;
+    ASSERT_EQ(by_covered.status, 0) << by_covered.screen;
+    EXPECT_GT(largest_difference(base, by_term), 1.0);
+    EXPECT_LE(largest_difference(by_term, by_covered), 2e-3 + 1e-6 * largest_peak(by_term));
+  }
+}
+
 // Slow exponentials reach far: a decay of beta0 0.009 (Wdt times 1.386/beta
 // is 1232 microseconds, 41% of TOF-min) carries peaks of times far below
 // TOF-min into the range, a rise of alph0 0.009 those beyond TOF-max. Each
@@ -780,6 +821,10 @@ TEST_F(QvrunTofValues, EachValueOfTheControlFileReachesThePattern) {
       {9, "beta1", 0.008, Effect::formula},
       {9, "ABSCOR1", 0.3, Effect::corrections, {{"Iabscor", 3}}},
       {9, "ABSCOR2", 0.1, Effect::corrections, {{"Iabscor", 3}}},
+      {9, "ABSCOR1", 0.3, Effect::unused, {},
+       " => ABSCOR1 0.30000 (line 52, field 1) is not used: the pattern has no absorption correction (Iabscor 0)"},
+      {9, "ABSCOR2", 0.1, Effect::unused, {{"Iabscor", 1}, {"ABSCOR1", 0.3}},
+       " => ABSCOR2 0.10000 (line 52, field 3) is not used: the absorption correction of Iabscor 1 takes ABSCOR1 alone"},
       // the moderator form
       {13, "2ThetaBank", 120, Effect::formula},
       {13, "alph0", 0.6, Effect::formula},

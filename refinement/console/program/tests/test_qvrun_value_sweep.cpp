@@ -591,15 +591,20 @@ Check not_used_here(const std::string& text) {
 }
 
 // The calculated pattern of the changed run is that of a run of the other
-// edits, to the share of its largest value (two ways of giving one model).
-Check same_pattern_as(const Edits& other, double share) {
+// edits, to the share of its largest value (two ways of giving one model),
+// at the points up to `to` when it is given.
+Check same_pattern_as(const Edits& other, double share, double to = 1e30) {
   return [=](const Runs& r) {
     const Output o = r.other(other);
     ASSERT_EQ(o.status, 0) << o.screen;
     double most = 0;
     for (const Point& p : r.changed.points) most = std::max(most, p.ycalc);
     EXPECT_GT(largest_change(r.base, r.changed), 1.0);
-    EXPECT_LE(largest_change(o, r.changed), share * most);
+    ASSERT_EQ(o.points.size(), r.changed.points.size());
+    for (std::size_t i = 0; i < o.points.size(); ++i)
+      if (o.points[i].x <= to) {
+        ASSERT_LE(std::abs(o.points[i].ycalc - r.changed.points[i].ycalc), share * most) << "at " << o.points[i].x;
+      }
   };
 }
 
@@ -1030,6 +1035,11 @@ const std::vector<Change> Job_Line_Changes{
      both(listing_holds(" => Pattern calculation, X-ray"), column_changes("StrFactor^2"))},
 };
 
+// A resolution file (Res 1) of the wavelengths of the X-ray job, a Cthm of 0.8 and no widths of its own.
+const Edits Wave_File_Scene{{"!Job", 1, 9, "1"}, {"!File names", 1, Insert, "res.irf"}};
+const std::vector<std::pair<std::string, std::string>> Wave_File{
+    {"res.irf", "wavelengths and monochromator  ireso 1\nWAVE 1.540560 1.544390 0.5\nCTHM 0.8\n 0.0 0.0 0.0 0.0 0.0 0.0\n"}};
+
 const std::vector<Change> Instrument_Changes{
     {"Lambda1", Kind::Xray, {}, {{"! Lambda1", 1, 1, "1.550000"}},
      ticks_at([](const Tick& t, double d) { return t.wavelength == 1 ? bragg(d, 1.55) : t.x; })},
@@ -1092,6 +1102,20 @@ const std::vector<Change> Instrument_Changes{
               [](const Row& a) { return two_theta_of(a) < 40.0 ? std::sin(theta_of(a)) / std::sin(20.0 * Degree) : 1.0; },
               2e-4)},
     {"Sent0_of_neutrons", Kind::Neutron, {}, {{"!     Thmin", 1, 5, "40.0"}}, not_used("Sent0")},
+    // a resolution file of WAVE and CTHM lines gives the wavelengths, their ratio and Cthm
+    {"Lambda1_that_the_resolution_file_gives", Kind::Xray, Wave_File_Scene, {{"! Lambda1", 1, 1, "1.541000"}},
+     not_used_here("Lambda1"), false, {}, Wave_File},
+    {"Ratio_that_the_resolution_file_gives", Kind::Xray, Wave_File_Scene, {{"! Lambda1", 1, 3, "0.40000"}},
+     not_used_here("Ratio"), false, {}, Wave_File},
+    {"Cthm_that_the_resolution_file_gives", Kind::Xray, Wave_File_Scene, {{"! Lambda1", 1, 6, "0.9000"}},
+     not_used_here("Cthm"), false, {}, Wave_File},
+    {"Cthm_of_the_resolution_file_for_neutrons", Kind::Neutron, Wave_File_Scene, {{"! Lambda1", 1, 6, "0.9000"}},
+     both(not_used_here("Cthm"), listing_holds(" (CTHM of the resolution file) is not used: neutrons and electrons are not polarised")),
+     false, {}, Wave_File},
+    // the observed pattern (simulated from the scene) gives the points, 20 to 60 in steps of 0.02
+    {"Thmin_of_a_data_file_of_its_own_range", Kind::Xray, {}, {{"!     Thmin", 1, 1, "30.0000"}}, not_used("Thmin"), true},
+    {"Step_of_a_data_file_of_its_own_range", Kind::Xray, {}, {{"!     Thmin", 1, 2, "0.040000"}}, not_used("Step"), true},
+    {"Thmax_of_a_data_file_of_its_own_range", Kind::Xray, {}, {{"!     Thmin", 1, 3, "50.0000"}}, not_used("Thmax"), true},
 };
 
 const std::vector<Change> Pattern_Changes{
@@ -1315,6 +1339,10 @@ const std::vector<Change> Energy_Changes{
     {"Ilo_of_energies", Kind::Edx, {}, {{"!Job", 1, 8, "1"}}, not_used("Ilo")},
     {"PSD_of_energies", Kind::Edx, {}, {{"!     Thmin", 1, 4, "10.0"}}, not_used("PSD")},
     {"Sent0_of_energies", Kind::Edx, {}, {{"!     Thmin", 1, 5, "40.0"}}, not_used("Sent0")},
+    {"Emin_of_a_data_file_of_its_own_range", Kind::Edx, {}, {{"!     Thmin", 1, 1, "25.0000"}}, not_used("Emin"), true},
+    // StE1 on the zero line (that of the bank of 10 deg) gives the energies
+    {"2ThetaBank_of_energies_of_a_given_StE1", Kind::Edx, {{"!    Zero", 1, 3, "71.128"}}, {{"!    Zero", 1, 7, "10.500"}},
+     not_used_here("2ThetaBank")},
     {"Scale_of_energies", Kind::Edx, {}, {{"!  Scale", 1, 1, "0.020000"}}, ratio_is("Icalc", [](const Row&) { return 2.0; }, 2e-4)},
     {"Shape1_of_energies", Kind::Edx, {}, {{"!  Scale", 1, 2, "0.30000"}}, column_is("ETA", [](const Row&) { return 0.3; }, 1e-6)},
     {"Bov_of_energies", Kind::Edx, {}, {{"!  Scale", 1, 3, "0.50000"}},
@@ -1462,6 +1490,14 @@ std::vector<Change> size_changes() {
                   not_used("Size2")});
   rows.push_back({"harmonic_size_beyond_the_set_of_its_class", Kind::Xray, size_scene(20, value_lines({6}, {})),
                   {{"!  Pref1", 3, 6, "0.3"}}, not_used("Size6")});
+  // the size of every reflection (model -10) is a Lorentzian width LorSiz
+  // 0.036476 lambda / cos(theta), as Y: the windows of the peaks, two widths
+  // wide, take it as they take Y, and the neutron pattern of one wavelength
+  // is that of Y raised by it (short of the last point, which the windows of
+  // reflections beyond the range reach by the widths of the reflection list)
+  rows.push_back({"LorSiz_of_every_reflection_widens_the_windows_as_Y", Kind::Neutron,
+                  joined(size_scene(-10), {{"! Lambda1", 1, 5, "2.0000"}}), {{"!       U", 1, 7, "0.500000"}},
+                  same_pattern_as({{"!       U", 1, 5, "0.044816"}}, 2e-6, 59.5)});
   return rows;
 }
 

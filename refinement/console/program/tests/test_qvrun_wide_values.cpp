@@ -254,7 +254,7 @@ TEST_F(QvrunWideValues, TimeOfFlightFilesOfAMillionMicrosecondsAndAThousandMilli
     const std::vector<std::string> w = words_of(line);
     if (w.size() <= 8 || w[1] != "1") continue;
     listed.push_back(number(w[7]));
-    EXPECT_EQ(w.size(), 17u) << line;
+    EXPECT_EQ(w.size(), 18u) << line;  // the 18 columns of the header
     for (const std::string& word : w) number(word);
   }
   std::vector<double> ticks;
