@@ -115,6 +115,8 @@ TEST(Shell, EveryAliasOfTheParsersIsKnown) {
       "MU", "CALC_ABSORPTION", "ATOM", "ATM", "HKL", "SF_HKL", "SFAC_HKL", "QVEC", "K_VECTOR", "MODULATION_VECTOR",
       "SUPERCELL", "SYMM", "SYM", "SYMMETRY_OPERATOR", "TITL", "TITLE"};
   std::vector<std::string> unknown;
+  // DEBUG opens its trace file by its bare name.
+  suite_testing::in_scratch_dir here;
   testing::internal::CaptureStdout();
   for (const char* alias : aliases) {
     fresh();
