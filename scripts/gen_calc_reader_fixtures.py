@@ -172,7 +172,13 @@ def pcr_text():
          '! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1',
          ' %.6f %.6f  1.00000   70.000  6.0000  0.7899  0.0000  160.00    0.0000  0.0000' % (LAMBDA, LAMBDA),
          '!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0',
-         '  1  0.10  1.00  1.00  1.00  1.00    5.0000    0.0200  120.0000   0.000   0.000',
+         '  1  0.10  1.00  1.00  1.00  1.00    5.0000    0.0200  120.0000   0.000   0.000', '!',
+         '       0    !Number of refined parameters', '!',
+         '!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 1',
+         '  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0',
+         '!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)',
+         '    10.000       0.000       0.000       0.000       0.000       0.000',
+         '      0.00        0.00        0.00        0.00        0.00        0.00',
          '!-------------------------------------------------------------------------------',
          '!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00',
          '!-------------------------------------------------------------------------------',
@@ -191,9 +197,18 @@ def pcr_text():
             a.append('  ' + ' '.join('%.6f' % b for b in beta))
             a.append('     0.00     0.00     0.00     0.00     0.00     0.00')
     a += ['!-------> Profile Parameters for Pattern #  1',
+          '!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model',
+          '  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0',
+          '     0.00000     0.000     0.000     0.000     0.000     0.000',
+          '!       U         V          W           X          Y        GauSiz   LorSiz Size-Model',
+          '   0.010000  -0.010000   0.010000   0.000000   0.000000   0.000000   0.000000    0',
+          '      0.000      0.000      0.000      0.000      0.000      0.000      0.000',
           '!     a          b         c        alpha      beta       gamma',
           ' ' + ' '.join('%10.6f' % v for v in CELL),
-          '    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000']
+          '    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000',
+          '!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4',
+          '  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000',
+          '     0.00     0.00     0.00     0.00     0.00     0.00']
     return '\n'.join(a) + '\n'
 
 

@@ -1201,13 +1201,6 @@ void read_PCR_input_file(std::string_view file_name) {
     write_screen_and_log(" > Program will be stopped");
     calc_shell::stop_program(1);
   }
-  // Atoms without a space group are no structure.
-  if (atoms.natoms > 0 && spg.Multiplicity <= 0) {
-    write_screen_and_log("  > No space group in " + lsu::trim(file_name) +
-                         ": its phase has no symbol line (marked \"<--Space group symbol\") that gives one");
-    write_screen_and_log(" > Program will be stopped");
-    calc_shell::stop_program(1);
-  }
   // The atoms as the file writes them, listed before the space group: label
   // and species of each atom line the library read (the species with its
   // charge, PB+2, which the bond valences need: the library keeps the

@@ -369,10 +369,13 @@ std::vector<std::string> Take_CIF_Sites(const Cell_Type& cell, const Space_Group
 // ------------------------------------------------------- control-file phases
 
 // Cell, group and atoms of one phase (1 by default) of a refinement control
-// file, as the refinement reads them: each atom by the lines that the phase's
-// kind gives it, and a cell line without its comment by the order of the
-// lines after the atoms; does not clear the error state. A group that cannot
-// be built, a cell or atom number that is no finite number, an atom line that
+// file, as the refinement reads them: the file's lines taken in the order the
+// refinement takes them, whatever its comments, up to the phase; its group by
+// its symbol or its operator lines, each atom by the lines that the phase's
+// kind gives it, its cell from the profile lines of the first pattern it
+// contributes to; does not clear the error state. Lines that end or do not
+// read before the phase's cell (naming the line), a group that cannot be
+// built, a cell or atom number that is no finite number, an atom line that
 // ends before its occupancy, a cell length not positive or a rigid group
 // whose atoms share one position (not placed) is an error. The factor of the
 // occupancies and a negative occupancy are said as Read_CFL_Crystal says them.
@@ -392,7 +395,8 @@ const std::vector<int>& Atom_Lines_Read();
 // The data blocks of a CIF file.
 void Get_Phases_CIF(std::string_view file_name, int& n_phases, std::span<std::string> names,
                     latx::barray2<int>& ranges);
-// The phases of a refinement control file.
+// The phases of a refinement control file, found as Read_PCR_Phase finds
+// them (a phase's first line is its name).
 void Get_Phases_PCR(std::string_view file_name, int& n_phases, std::span<std::string> names,
                     latx::barray2<int>& ranges);
 // Either of the two, chosen by the extension of the file name (CIF or PCR).

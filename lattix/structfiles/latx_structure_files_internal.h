@@ -158,6 +158,69 @@ std::array<int, phase_table_size + 1> phase_starts(std::span<const std::string> 
 // True (and no error) when phase is 1..20; otherwise the error state is set.
 bool valid_phase(int phase);
 
+// ------------------------------------------------------------ control files
+
+// The numbers of a text (at most 30), as getnum reads them.
+struct Pcr_Numbers {
+  std::array<float, 30> reals{};
+  std::array<int, 30> ints{};
+  int count = 0;
+};
+Pcr_Numbers pcr_numbers(std::string_view text);
+// Number i (from 0) of the numbers read, rounded to a whole number; 0 past the last.
+int pcr_whole(const Pcr_Numbers& v, int i);
+// The numbers of the first count words of a line of a control file (the
+// fields the refinement reads of it, the words after them passed over), its
+// note after a "#" left out; false when one of them is no finite number.
+bool pcr_fields(std::string_view line, int count, Pcr_Numbers& v);
+// The line with leading blanks removed, in 132 characters.
+std::string work_line(std::string_view line);
+// The text before a "#" that is not its first character.
+std::string without_comment(const std::string& text);
+
+// The grammars of the atom lines, chosen by the phase's Jbt: nuclear atoms
+// (0, 2, 6), atoms of rigid groups (4), magnetic atoms (1, 5 and any other
+// value), nuclear and magnetic atoms of a mixed phase (10) and magnetic atoms
+// with sets of dependent parameters (15), of either sign.
+enum class Pcr_Atom_Grammar { nuclear, rigid, magnetic, mixed, dependent };
+Pcr_Atom_Grammar pcr_atom_grammar(int jbt);
+// The position of x among the numbers after label and type: the magnetic
+// grammars give the integers Mag and Vek before it.
+int pcr_first_coordinate(Pcr_Atom_Grammar g);
+
+// One atom of a phase's atom table as its lines give it.
+struct Pcr_Atom_Lines {
+  int line = 0;   // its atom line
+  int betas = 0;  // the line of its anisotropic betas; 0 when it has none
+  bool magnetic = false;
+  std::string label, typ;
+  Pcr_Numbers values;  // the numbers after the label and the type
+};
+
+// The lines of one phase of a control file as the refinement's reader takes them.
+struct Pcr_Phase_Lines {
+  int name = 0;                     // the line of its name
+  int nat = 0, jbt = 0, isy = 0;    // its number of atoms, kind and form of symmetry lines
+  int symbol = 0;                   // its symbol line
+  int symmetry_head = 0;            // Isy not 0: the line "Nsym Cen Laue ..." of its operators
+  std::vector<int> operator_lines;  // the line of each operator
+  int group_last = 0;               // Isy 2, Jbt 10: the last line of its magnetic group
+  std::vector<Pcr_Atom_Lines> atoms;
+  int cell = 0;                     // its cell line in the first pattern it contributes to; 0 when none
+  int last = 0;                     // its last line (0 when its lines were not all taken)
+};
+
+// The phases of a control file, taken one after the other from its first
+// line as the refinement reads it.
+struct Pcr_Lines {
+  int phase_count = 0;                  // the job's number of phases; 0 when its lines do not give it
+  std::vector<Pcr_Phase_Lines> phases;  // phases 1.. as far as they were taken
+  std::string fault;                    // why the lines end or do not read before the phase asked for
+};
+// Takes the lines up to phase `phase` (or the last one), that phase up to
+// its cell line (all of it when it contributes to no pattern).
+Pcr_Lines pcr_lines(std::span<const std::string> lines, int nlines, int phase);
+
 // The unit a file writer opens its file on: the unit that already holds the
 // file (closed first), else unit 61; the file is opened "unknown" for writing
 // from its start. Returns -1, with the error raised (the file and the

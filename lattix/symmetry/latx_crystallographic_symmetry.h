@@ -419,7 +419,8 @@ struct Listed_Operator {
 // 2 each operator and its inversion partner, with the copies by the centring
 // of the symbol's first letter (P when it names none), taken as they are
 // ("FIX"); the record is then that of the group the symbol names, or else of
-// the group the operators generate, when that group holds the same operators.
+// the group the operators generate, when that group holds the same operators,
+// without a generalised symbol (the operators are no generators).
 // With generators the operators, the inversion (cen 2) and the centring
 // translations generate the group. Leaves the current lattice describing the
 // operators' group; on failure err_symm is set.

@@ -280,10 +280,16 @@ std::string composed(std::string hall, const std::vector<Hall_Gener_Type>& gens)
 // The settings-table row whose Hall symbol is the first 16 characters of hall; 0 when none.
 int table_row(const std::string& hall) { return tables::spgr_row_of_hall(std::string_view(hall).substr(0, 16), true); }
 
-// A table Hall symbol as the composition writes it: acentric ones after a blank.
-std::string written_hall(std::string_view table_hall) {
-  const std::string hall = trim(table_hall);
-  return hall.front() == '-' ? hall : " " + hall;
+// A Hall symbol as the record's 16-character field holds it: acentric ones
+// after a blank where the blank leaves room ("P 32 2c (0 0 -1)" fills the
+// field without it); empty for a text longer than the field, whose first 16
+// characters would name another group or none (" P 2b 2bc 3auv -1b").
+std::string field_hall(std::string_view hall_text) {
+  constexpr std::size_t width = 16;
+  std::string hall = trim(latx_string_utilities::adjustl(hall_text));
+  if (hall.size() > width) return {};
+  if (hall.front() != '-' && hall.size() < width) hall.insert(0, " ");
+  return hall;
 }
 
 // Centring vectors of a lattice letter, null vector first; for Z those of the
@@ -383,9 +389,9 @@ int hallsymb_and_setting(Space_Group_Type& SpG, std::string* Hall) {
   const int row = setting_of_group(key, lattice, by_text);
   if (row > 0) {
     fill_from_setting(SpG, row);
-    assign_text(SpG.Hall_Symb, row == by_text ? hall : written_hall(tables::spgr_row(row).Spg_Hall));
+    assign_text(SpG.Hall_Symb, field_hall(tables::spgr_row(row).Spg_Hall));
   } else {
-    assign_text(SpG.Hall_Symb, !key.empty() && key_of_hall(hall) == key ? hall : std::string());
+    assign_text(SpG.Hall_Symb, !key.empty() && key_of_hall(hall) == key ? field_hall(hall) : std::string());
     assign_text(SpG.HM_Symb, "Unknown");
     assign_text(SpG.Setting_Choice, "User-provided generators ");
   }

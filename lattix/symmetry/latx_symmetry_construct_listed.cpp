@@ -63,6 +63,10 @@ void take_group_record(std::string_view symbol, Space_Group_Type& group, const s
     Space_Group_Type generated;
     Set_SpaceGroup(symbol, generated, std::span<const std::string>(generators), static_cast<int>(generators.size()),
                    "GEN");
+    // The listed operators were no generators: the symbol that lists what
+    // generated the record (every operator, its centring copies among them)
+    // is none of the group's.
+    generated.GenHall_Symb.assign(generated.GenHall_Symb.size(), ' ');
     if (!err_symm && same_operators(group, generated)) group = std::move(generated);
   }
   init_err_symm();

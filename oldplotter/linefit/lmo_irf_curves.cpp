@@ -99,7 +99,8 @@ void irf_calculation() {
     if (ireso == 4 || ireso == 8) {
       lmo_box::dialog_box_irf_ireso_4(irf_limits[0], irf_limits[1]);
     } else {
-      ls::resolution_uvwxyz = pm::irf_params;
+      // The dialog edits the stored resolution (the settings' values at start, those of the
+      // last IRF file read or dialog accepted); a Cancel leaves it as it was.
       lmo_box::dialog_box_irf_hg_hl(irf_limits[0], irf_limits[1], ireso);
       if (lp::ok) pm::irf_params = ls::resolution_uvwxyz;
     }

@@ -201,6 +201,92 @@ TEST(LumeoResolutionValues, TheCurvesOfATablePassThroughItsRows) {
   }
 }
 
+// ---------------------------------------------------------------- the stored resolution
+
+struct stored_case {
+  const char* name;
+  const char* settings;       // the numbers of the settings' resolution section
+  std::string events;         // the dialogs, from the first one
+  const char* curve;          // "IRF" or "caglioti"
+  std::array<double, 6> law;  // U, V, W, X, Y, Z the curves follow
+};
+
+void PrintTo(const stored_case& c, std::ostream* out) { *out << c.name; }
+
+const std::string irf_dialog = "\"Instrumental resolution:\"", caglioti_dialog = "\"Instrumental resolutions:\"";
+
+// The IRF parameter dialog of "I.R.F. (U,V,W,X,Y,Z)" with the texts given to
+// its fields (5 to 15 the parameters) and the range 20 to 60 degrees, closed by OK.
+std::string irf_ok(const std::vector<std::pair<int, const char*>>& texts = {}) {
+  std::string e = "command 0 624\nwait dialog " + irf_dialog + "\n";
+  for (const auto& [field, text] : texts)
+    e += "text " + irf_dialog + " " + std::to_string(field) + " \"" + text + "\"\n";
+  return e + "text " + irf_dialog + " 17 20\ntext " + irf_dialog + " 19 60\nbutton " + irf_dialog +
+         " 20\nbutton \"Lumeo message:\" 1\n";
+}
+
+const std::string irf_cancel = "command 0 624\nwait dialog " + irf_dialog + "\nbutton " + irf_dialog + " 21\n";
+
+class StoredResolution : public testing::TestWithParam<stored_case> {};
+
+// The resolution kept in the settings file is what the IRF and Caglioti
+// dialogs start from: accepted as shown, the curves follow it; a Cancel keeps
+// it; U, V, W and the first value of the second row all emptied or "0.0"
+// make W 0.05, the other values staying those stored.
+TEST_P(StoredResolution, TheDialogsStartFromTheSettingsValues) {
+  const stored_case& c = GetParam();
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"IRF_HG.xy", "IRF_HL.xy", "IRF_Hpv.xy", "caglioti.xy"}) fs::remove(dir / name);
+  std::ofstream(dir / "lumeo.set") << "[MY RESOLUTION PARAMETERS (U,V,W,X,Y,Z)]\n"
+                                      "! HG**2= U.tan**2(theta) + V.tan(theta) + W\n"
+                                      "! HL   = X.tan(theta) + Y/cos(theta) + Z\n  "
+                                   << c.settings << "\n\n";
+  const int status = run_lumeo("timeout 30\nwait window 0\n" + c.events + exit_lines);
+  ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "errors.txt");
+  const auto& [u, v, w, x, y, z] = c.law;
+  if (std::string(c.curve) == "IRF") {
+    const auto hg = curve(dir / "IRF_HG.xy"), hl = curve(dir / "IRF_HL.xy");
+    ASSERT_EQ(hg.size(), 41u);
+    ASSERT_EQ(hl.size(), 41u);
+    for (std::size_t i = 0; i < hg.size(); ++i) {
+      const auto [g, l] = law(1, c.law, hg[i].first);
+      EXPECT_NEAR(hg[i].second, g, 1.5e-4) << hg[i].first;
+      EXPECT_NEAR(hl[i].second, l, 1.5e-4) << hl[i].first;
+    }
+  } else {
+    const auto fwhm = curve(dir / "caglioti.xy");
+    ASSERT_EQ(fwhm.size(), 41u);
+    for (const auto& [a, h] : fwhm) {
+      const double t = std::tan(a * pi / 360.0);
+      EXPECT_NEAR(h, std::sqrt(u * t * t + v * t + w + z / std::cos(a * pi / 360.0)), 1.5e-4) << a;
+    }
+  }
+}
+
+constexpr std::array<double, 6> stored = {0.02, -0.01, 0.005, 0.01, 0.02, 0.003};
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredResolution,
+    testing::Values(
+        stored_case{"six_values", "0.0200 -0.0100 0.0050 0.0100 0.0200 0.0030", irf_ok(), "IRF", stored},
+        stored_case{"five_values", "0.0200 -0.0100 0.0050 0.0100 0.0200", irf_ok(), "IRF",
+                    {0.02, -0.01, 0.005, 0.01, 0.02, 0.0}},
+        stored_case{"three_values", "0.0200 -0.0100 0.0050", irf_ok(), "IRF", {0.02, -0.01, 0.005, 0.0, 0.0, 0.0}},
+        stored_case{"cancel_then_ok", "0.0200 -0.0100 0.0050 0.0100 0.0200 0.0030", irf_cancel + irf_ok(), "IRF",
+                    stored},
+        stored_case{"cancel_then_caglioti", "0.0200 -0.0100 0.0050 0.0100 0.0200 0.0030",
+                    irf_cancel + "command 0 623\nwait dialog " + caglioti_dialog + "\ntext " + caglioti_dialog +
+                        " 12 20\ntext " + caglioti_dialog + " 14 60\nbutton " + caglioti_dialog +
+                        " 15\nbutton \"Lumeo message:\" 1\n",
+                    "caglioti", stored},
+        stored_case{"four_emptied", "0.0200 -0.0100 0.0050 0.0100 0.0200 0.0030",
+                    irf_ok({{5, ""}, {7, ""}, {9, ""}, {11, ""}}), "IRF", {0.0, 0.0, 0.05, 0.0, 0.02, 0.003}},
+        stored_case{"four_zero_texts", "0.0200 -0.0100 0.0050 0.0100 0.0200 0.0030",
+                    irf_ok({{5, "0.0"}, {7, "0.0"}, {9, ""}, {11, "0.0"}}), "IRF", {0.0, 0.0, 0.05, 0.0, 0.02, 0.003}},
+        stored_case{"three_zero_texts", "0.0200 -0.0100 0.0050 0.0100 0.0200 0.0030",
+                    irf_ok({{5, "0.0"}, {7, "0.0"}, {9, "0.0"}}), "IRF", {0.0, 0.0, 0.0, 0.01, 0.02, 0.003}}),
+    [](const testing::TestParamInfo<stored_case>& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- the intrinsic components of a fit
 
 // Two Kalpha doublets at 30 and 31.5 degrees (pseudo-Voigt FWHM 0.1, eta 0.3).

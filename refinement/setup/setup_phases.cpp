@@ -17,6 +17,7 @@
 #include "run_dimensions.h"
 #include "run_files.h"
 #include "runtime_iostat.h"
+#include "scattering_species.h"
 #include "setup_internal.h"
 #include "work_arrays.h"
 
@@ -634,6 +635,18 @@ void atom_listing_heading(int ph, int layout) {
   }
 }
 
+// The letters of an atom's element, as the structure readers take it: the
+// label's of a form factor of its own (N_t 4, or a type that names an object,
+// a density or multipole model: SASH, MULT), those after the M of a magnetic
+// form factor (MFE3, of an atom that N_t 1 or 3 makes magnetic in a mixed or
+// dependent-set phase), else the type's.
+std::string chemical_letters(const cm::Atom_Type& a, int jbt) {
+  if (a.N_t == 4 || scattering_species::Keyword_Number(a.Typ) != 0) return a.Atom.substr(0, 2);
+  const bool magnetic = (a.N_t == 1 || a.N_t == 3) && (std::abs(jbt) == 10 || std::abs(jbt) == 15);
+  if (magnetic && a.Typ.size() > 1 && (a.Typ[0] == 'M' || a.Typ[0] == 'm')) return a.Typ.substr(1, 2);
+  return a.Typ.substr(0, 2);
+}
+
 }  // namespace
 
 namespace detail {
@@ -970,10 +983,7 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
     const int k = offset + j;
     const cm::Atom_Type& a = cm::Atoms(k);
     Site_Occupation(j) = Mult(k) > 0 ? factor.chemical[std::size_t(j - 1)] : 0.0f;
-    // N_t 1 marks a magnetic atom, whose form factor (MFE3) names the element
-    // after its first letter; in a nuclear phase the value is no kind at all
-    const bool magnetic = a.N_t == 1 && std::abs(p.Jbt) == 10;
-    std::string symbol = lsu::u_case(magnetic ? a.Typ.substr(1, 2) : a.N_t == 4 ? a.Atom.substr(0, 2) : a.Typ.substr(0, 2));
+    std::string symbol = lsu::u_case(chemical_letters(a, p.Jbt));
     symbol.resize(2, ' ');
     if (symbol[1] < 'A' || symbol[1] > 'Z') symbol[1] = ' ';
     float e = 1.0f;

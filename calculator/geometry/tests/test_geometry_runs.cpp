@@ -126,14 +126,26 @@ TEST(GeometryRuns, BondValencesSayTheFactorOfTheOccupanciesAndTakeTheSpeciesOfAC
   empty_folder();
   std::ofstream("lead.pcr")
       << "COMM lead sulphate\n!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor\n"
-         "   0   7   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n!  Data for PHASE number:   1\nPbSO4\n"
-         "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt\n   5   0   0 0.0 0.0 1.0   0\nP n m a                  <--Space group symbol\n"
+         "   0   7   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n"
+         "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n"
+         " 1.540560 1.544390  0.50000   40.000  8.0000  0.8000  0.0000   40.00    0.0000  0.0000\n"
+         "  1  0.10  1.00  1.00  1.00  1.00   10.0000   0.0500  120.0000   0.000   0.000\n"
+         "       0    !Number of refined parameters\n"
+         "  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n"
+         "    10.000       0.000       0.000       0.000       0.000       0.000\n"
+         "      0.00        0.00        0.00        0.00        0.00        0.00\n!  Data for PHASE number:   1\nPbSO4\n"
+         "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth ATZ Nvk Npr More\n"
+         "   5   0   0 0.0 0.0 1.0   0   0   0   0   0  0.000   0   7   0\nP n m a                  <--Space group symbol\n"
          "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
          "Pb     PB+2    0.18738  0.25000  0.16728  1.51000  1.00000   0   0   0    0\n                0.00 0.00\n"
          "S      S+6     0.06480  0.25000  0.68241  0.45900  1.00000   0   0   0    0\n                0.00 0.00\n"
          "O1     O-2    -0.09249  0.25000  0.59558  2.11600  1.00000   0   0   0    0\n                0.00 0.00\n"
          "O2     O-2     0.19404  0.25000  0.54368  1.61700  1.00000   0   0   0    0\n                0.00 0.00\n"
          "O3     O-2     0.08081  0.02706  0.80929  1.43200  2.00000   0   0   0    0\n                0.00 0.00\n"
+         "  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0\n"
+         "     0.00000     0.000     0.000     0.000     0.000     0.000\n"
+         "   0.010000  -0.010000   0.010000   0.000000   0.000000   0.000000   0.000000    0\n"
+         "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
          "!     a          b         c        alpha      beta       gamma\n"
          "   8.466850   5.389530   6.948720  90.000000  90.000000  90.000000\n";
   std::ofstream("job.cfl") << "READ_PCR lead.pcr\nCONN ALL BVS\n";

@@ -857,15 +857,15 @@ TEST(IoRuns, ControlFileOfMagneticGroupLinesGivesTheGroupOfItsPositions) {
   EXPECT_EQ(g.Multiplicity, 4);
   EXPECT_EQ(g.SG_Num, 10);
 
-  // Atoms of a phase whose group no line gives are no structure, as in a
-  // CIF: refused, where the atoms were taken without a group.
+  // Magnetic-group lines whose symbol line does not say the group give no
+  // structure, as qvrun reads none of them.
   std::string text = suite_testing::read_file("magnetic_lines.pcr");
   text.replace(text.find("<--Magnetic Space group symbol"), 30, "");
   std::ofstream("no_group.pcr") << text;
   EXPECT_EQ(run_tabulon({}, "READ_PCR no_group.pcr\nEND\n"), 1);
   EXPECT_NE(suite_testing::read_file("screen.txt")
-                .find("  > No space group in no_group.pcr: its phase has no symbol line (marked \"<--Space group "
-                      "symbol\") that gives one\n"),
+                .find("    >  => Problems reading the magnetic space group on PCR file: line 28: The Magnetic Space Group "
+                      "symbol is not provided in the PCR file!\n    > No structure read from no_group.pcr\n"),
             std::string::npos)
       << suite_testing::read_file("screen.txt");
 }

@@ -762,8 +762,8 @@ TEST(CflAndControlFiles, SymbolsAndNumbersReadAsInCifFiles) {
                                           std::tuple{"R -3 c ", "       ", " => Problems reading Space group on PCR file"},
                                           std::tuple{"   4.759000   4.759000", "  -4.759000   4.759000",
                                                      " => Problems reading Cell Parameters on PCR file"},
-                                          std::tuple{"0.30624", "1.0E400", "Problems reading atoms on PCR file: line 21"},
-                                          std::tuple{"0.30624", "-2.0E03", "line 21 (a coordinate beyond +-1000)"}}) {
+                                          std::tuple{"0.30624", "1.0E400", "Problems reading atoms on PCR file: line 37"},
+                                          std::tuple{"0.30624", "-2.0E03", "line 37 (a coordinate beyond +-1000)"}}) {
     edited(from, to);
     EXPECT_TRUE(message_holds(message)) << sf::err_strfiles_mess;
   }

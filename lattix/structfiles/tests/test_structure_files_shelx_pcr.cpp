@@ -244,80 +244,181 @@ TEST(ShelxReading, HugeZerrCounts) {
   }
 }
 
+namespace {
+
+// The lines of a one-pattern control file before its phase, as the
+// refinement reads them: the job line given, the output flags, the
+// wavelengths (the origin line of time of flight, none for a single-crystal
+// job), the cycles, the number of refined parameters and, but for a
+// single-crystal job, the zero and background lines.
+std::vector<std::string> control_head(const std::string& job) {
+  std::array<int, 19> codes{};
+  std::istringstream values(job);
+  for (int& v : codes)
+    if (!(values >> v)) break;
+  const int cry = codes[14], uni = codes[15];
+  std::vector<std::string> lines = lines_of({"COMM x", "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni"});
+  lines.push_back(lsu::fit_width(job, 132));
+  const auto add = [&](const char* line) { lines.push_back(lsu::fit_width(line, 132)); };
+  add("   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0");
+  if (cry == 0)
+    add(uni == 1 ? "  5000.000    10.00   0"
+                 : " 1.540560 1.544390  0.50000   40.000  8.0000  0.8000  0.0000   40.00    0.0000  0.0000");
+  add("  1  0.10  1.00  1.00  1.00  1.00   10.0000   0.0500  120.0000   0.000   0.000");
+  add("       0    !Number of refined parameters");
+  if (cry == 0) {
+    add("  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0");
+    add("    10.000       0.000       0.000       0.000       0.000       0.000");
+    add("      0.00        0.00        0.00        0.00        0.00        0.00");
+  }
+  return lines;
+}
+
+// A control file of one phase in the single-pattern layout: the lines before
+// it, its name, its control line (and the line of More) and the lines after
+// them.
+std::vector<std::string> single_phase(const std::string& job, const std::string& control,
+                                      std::initializer_list<const char*> rest) {
+  std::vector<std::string> lines = control_head(job);
+  for (const char* l : {"phase", "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth ATZ Nvk Npr More"})
+    lines.push_back(lsu::fit_width(l, 132));
+  std::istringstream control_lines(control);
+  for (std::string l; std::getline(control_lines, l);) lines.push_back(lsu::fit_width(l, 132));
+  for (const char* l : rest) lines.push_back(lsu::fit_width(l, 132));
+  return lines;
+}
+
+// The profile lines of a phase up to its cell (a 5, b 6, c 7, beta 100).
+void add_profile_to_cell(std::vector<std::string>& lines) {
+  for (const char* l : {"  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0",
+                        "     0.00000     0.000     0.000     0.000     0.000     0.000",
+                        "   0.010000  -0.010000   0.010000   0.000000   0.000000   0.000000   0.000000    0",
+                        "      0.000      0.000      0.000      0.000      0.000      0.000      0.000",
+                        "     5.000000   6.000000   7.000000  90.000000 100.000000  90.000000"})
+    lines.push_back(lsu::fit_width(l, 132));
+}
+
+// The number (from 1) of the first line holding the text; 0 when none.
+int line_holding(const std::vector<std::string>& lines, std::string_view text) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find(text) != std::string::npos) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+const std::string one_phase_job = "   1   5   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+
+}  // namespace
+
+// The phases of a control file are found by the lines the refinement reads
+// in turn, whatever its comments: the file without its comment lines and
+// without the marks of its symbol lines gives the same two phases. A file
+// that ends before a phase, or whose lines before it are not the refinement's,
+// is refused, saying where.
 TEST(PcrReading, PhasesOfAControlFile) {
   sf::File_List_Type flist;
   sf::init_err_strfiles();
   sf::Read_File_Lines(fixture("two_phases.pcr"), flist);
-  const std::span<const std::string> lines(flist.line.data(), flist.line.size());
-  Crystal c;
-  sf::Read_PCR_Phase(lines, flist.nlines, c.cell, c.spg, c.atoms);
-  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
-  EXPECT_FLOAT_EQ(c.cell.lengths[2], 12.992f);
-  EXPECT_EQ(c.spg.Multiplicity, 36);
-  ASSERT_EQ(c.atoms.natoms, 2);
-  EXPECT_EQ(c.atoms.atoms(1).chem_symbol, "Al");
-  EXPECT_EQ(c.atoms.atoms(1).thermal_kind, "aniso");
-  EXPECT_FLOAT_EQ(c.atoms.atoms(1).u[3], 0.0005f);
-  EXPECT_EQ(c.atoms.atoms(2).chem_symbol, "O-");  // letter by letter
-  EXPECT_FLOAT_EQ(c.atoms.atoms(2).x[0], 0.30624f);
-  EXPECT_EQ(c.atoms.atoms(2).site_mult, 18);
+  const std::vector<std::string> file(flist.line.begin(), flist.line.begin() + flist.nlines);
+  std::vector<std::string> bare;
+  for (const std::string& line : file)
+    if (lsu::adjustl(line)[0] != '!') bare.push_back(line.substr(0, std::min(line.find("<--"), line.size())));
+  for (const std::vector<std::string>* lines : {&file, static_cast<const std::vector<std::string>*>(&bare)}) {
+    SCOPED_TRACE(lines == &file ? "as written" : "without comments");
+    Crystal c;
+    sf::Read_PCR_Phase(*lines, static_cast<int>(lines->size()), c.cell, c.spg, c.atoms);
+    ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+    EXPECT_FLOAT_EQ(c.cell.lengths[2], 12.992f);
+    EXPECT_EQ(c.spg.Multiplicity, 36);
+    ASSERT_EQ(c.atoms.natoms, 2);
+    EXPECT_EQ(c.atoms.atoms(1).chem_symbol, "Al");
+    EXPECT_EQ(c.atoms.atoms(1).thermal_kind, "aniso");
+    EXPECT_FLOAT_EQ(c.atoms.atoms(1).u[3], 0.0005f);
+    EXPECT_EQ(c.atoms.atoms(2).chem_symbol, "O-");  // letter by letter
+    EXPECT_FLOAT_EQ(c.atoms.atoms(2).x[0], 0.30624f);
+    EXPECT_EQ(c.atoms.atoms(2).site_mult, 18);
 
-  sf::Read_PCR_Phase(lines, flist.nlines, c.cell, c.spg, c.atoms, std::nullopt, 2);
-  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
-  EXPECT_FLOAT_EQ(c.cell.lengths[0], 5.431f);
-  EXPECT_EQ(c.spg.Multiplicity, 192);
-  EXPECT_EQ(c.atoms.atoms(1).site_mult, 8);
+    sf::Read_PCR_Phase(*lines, static_cast<int>(lines->size()), c.cell, c.spg, c.atoms, std::nullopt, 2);
+    ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+    EXPECT_FLOAT_EQ(c.cell.lengths[0], 5.431f);
+    EXPECT_EQ(c.spg.Multiplicity, 192);
+    EXPECT_EQ(c.atoms.atoms(1).site_mult, 8);
+  }
 
-  const auto no_sections = lines_of({"COMM x", "   0   7   1   0   0"});
-  sf::init_err_strfiles();
-  sf::Read_PCR_Phase(no_sections, 2, c.cell, c.spg, c.atoms);
-  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Locating Phases failed in this PCR. Please, check it!");
-  sf::init_err_strfiles();
-  sf::Read_PCR_Phase(lines_of({"COMM x"}), 1, c.cell, c.spg, c.atoms);
-  EXPECT_EQ(sf::err_strfiles_mess, lsu::fit_width(" No Phase information was found in this PCR file. Please, check it! ", 150));
+  const std::vector<std::string> before_scale(file.begin(), file.begin() + line_holding(file, "# oxygen") + 1);
+  const struct {
+    std::vector<std::string> lines;
+    int phase;
+    const char* message;
+  } refused[] = {
+      {lines_of({"COMM x"}), 1, " => The PCR file ends before its job line"},
+      {lines_of({"COMM x", "   0   7   1   0   0"}), 1, " => The PCR file ends before the output flags"},
+      {lines_of({"COMM x", "   0   7   1   0   0", "Corundum"}), 1,
+       " => Problems reading the PCR file: line 3 'Corundum' does not give the output flags"},
+      {before_scale, 1, " => The PCR file ends before the scale line of a phase (phase 1)"},
+      {file, 3, " => The PCR file has no phase 3: its job gives 2"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.message);
+    Crystal c;
+    sf::init_err_strfiles();
+    sf::Read_PCR_Phase(r.lines, static_cast<int>(r.lines.size()), c.cell, c.spg, c.atoms, std::nullopt, r.phase);
+    EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), r.message);
+  }
 }
 
-// A phase given by its operator lines (Isy -1) has the group of those lines,
-// as qvrun reads it, whatever its symbol, an operator that repeats another
-// by the centring of the symbol's lattice letter left out; lines that form
-// no group, or that do not read, are refused naming them.
+// A phase given by its operator lines has the group of those lines, as qvrun
+// reads them, whatever its symbol, a blank one among them: text lines (Isy
+// -1) or numeric lines of the rotation's rows and translations (Isy 1), Cen
+// 2 adding the inversion; an operator that repeats another by the centring
+// of the symbol's lattice letter is left out. Lines that form no group, or
+// that do not read, are refused naming them.
 TEST(PcrReading, PhaseOfOperatorLines) {
-  const auto phase = [](const char* second) {
-    return lines_of({"COMM x", "   0   7   1   0   0", "!  Data for PHASE number:   1", "ops",
-                     "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More",
-                     "   1   0   0 0.0 0.0 0.0   0   0  -1   0   0         0.000   0   7   0", "!",
-                     "C                        <--Space group symbol", "!Nsym Cen Laue MagMat", "   2   1   3   0",
-                     "SYMM x,y,z", second, "!", "!Atom   Typ       X        Y        Z     Biso       Occ",
-                     "Na1    Na      0.10000  0.20000  0.30000  0.50000   1.00000   0   0   0    0",
-                     "                  0.00     0.00     0.00     0.00      0.00",
-                     "!     a          b         c        alpha      beta       gamma",
-                     "     5.000000   6.000000   7.000000  90.000000  95.000000  90.000000"});
+  const auto phase = [](int isy, const char* symbol, const char* head, const char* first, const char* second) {
+    const std::string control =
+        "   1   0   0 0.0 0.0 0.0   0   0  " + std::to_string(isy) + "   0   0         0.000   0   7   0";
+    std::vector<std::string> lines = single_phase(
+        one_phase_job, control,
+        {symbol, "!Nsym Cen Laue MagMat", head, first, second, "!", "!Atom   Typ       X        Y        Z     Biso",
+         "Na1    Na      0.10000  0.20000  0.30000  0.50000   1.00000   0   0   0    0",
+         "                  0.00     0.00     0.00     0.00      0.00"});
+    add_profile_to_cell(lines);
+    return lines;
   };
-  Crystal c;
-  auto lines = phase("SYMM -x+1/4,y,-z");
+  const char* c_symbol = "C                        <--Space group symbol";
+  const char* blank = "                         <--Space group symbol";
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    int multiplicity, number, site;
+  } cases[] = {
+      {"text lines", phase(-1, c_symbol, "   2   1   3   0", "SYMM x,y,z", "SYMM -x+1/4,y,-z"), 4, 0, 4},
+      {"a copy by the centring", phase(-1, c_symbol, "   2   1   3   0", "SYMM x,y,z", "SYMM x-1/2,y+1/2,z"), 2, 1, 2},
+      {"numeric lines, centric", phase(1, blank, "   2   2   3   0", "1 0 0 0.0 0 1 0 0.0 0 0 1 0.0",
+                                       "-1 0 0 0.0 0 1 0 0.5 0 0 -1 0.5"), 4, 14, 4},
+      {"text lines under a blank symbol", phase(-1, blank, "   2   2   3   0", "SYMM x,y,z", "SYMM -x,y,-z"), 4, 10, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Crystal x;
+    sf::init_err_strfiles();
+    sf::Read_PCR_Phase(c.lines, static_cast<int>(c.lines.size()), x.cell, x.spg, x.atoms);
+    ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+    EXPECT_EQ(x.spg.Multiplicity, c.multiplicity);
+    EXPECT_EQ(x.spg.SG_Num, c.number);
+    EXPECT_EQ(x.atoms.atoms(1).site_mult, c.site);
+    EXPECT_FLOAT_EQ(x.cell.angles[1], 100.0f);
+  }
+  Crystal x;
+  auto lines = phase(-1, c_symbol, "   2   1   3   0", "SYMM x,y,z", "SYMM x+y,y,z");
   sf::init_err_strfiles();
-  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
-  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
-  EXPECT_EQ(c.spg.Multiplicity, 4);  // the two and their C-centred copies
-  EXPECT_EQ(c.spg.SG_Num, 0);
-  EXPECT_EQ(c.atoms.atoms(1).site_mult, 4);
-  // a copy by the centring of the lattice letter is the operator it copies
-  lines = phase("SYMM x-1/2,y+1/2,z");
-  sf::init_err_strfiles();
-  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
-  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
-  EXPECT_EQ(c.spg.Multiplicity, 2);
-  EXPECT_EQ(c.atoms.atoms(1).site_mult, 2);
-  lines = phase("SYMM x+y,y,z");
-  sf::init_err_strfiles();
-  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
   EXPECT_NE(sf::err_strfiles_mess.find("The symmetry operators on PCR file do not form a space group"), std::string::npos)
       << sf::err_strfiles_mess;
-  lines = phase("SYMM x,y,w");
+  lines = phase(-1, c_symbol, "   2   1   3   0", "SYMM x,y,z", "SYMM x,y,w");
   sf::init_err_strfiles();
-  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
-  EXPECT_NE(sf::err_strfiles_mess.find("Problems reading the symmetry operators on PCR file: line 12"), std::string::npos)
-      << sf::err_strfiles_mess;
+  sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " => Problems reading the symmetry operators on PCR file: line " +
+                                                  std::to_string(line_holding(lines, "SYMM x,y,w")));
 }
 
 // A magnetic phase given by its magnetic-group lines (Jbt 10, Isy 2): the
@@ -326,24 +427,28 @@ TEST(PcrReading, PhaseOfOperatorLines) {
 // moment and code lines after them; a moment's form factor (MCO2) is of its
 // element. Lines that give no magnetic group are refused, naming their line.
 TEST(PcrReading, PhaseOfMagneticGroupLines) {
-  const auto phase = [](const char* second) {
-    return lines_of({"COMM x", "   1   5   1   0   0", "!  Data for PHASE number:   1", "mag",
-                     "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More",
-                     "   2   0   0 0.0 0.0 1.0  10   0   2   0   0         0.000   0   5   0",
-                     "P 2'/m'        number: 10.46   <--Magnetic Space group symbol", "!Nsym   Cen  N_Clat N_Ant",
-                     "   2     2     0      0", "!  Symmetry operators", "SYMM  x,y,z,+1", second,
-                     "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc",
-                     "Co     MCO2      1  0   0.00000   0.30000   0.00000   0.50000   0.50000    1    0",
-                     "                          0.00      0.00      0.00      0.00      0.00",
-                     "     1.00000   2.00000   0.50000   0.00000   0.00000   0.00000   0.00000 <-MagPar",
-                     "        1.00      1.00      1.00      0.00      0.00      0.00      0.00",
-                     "O1     O         0  0   0.10000   0.20000   0.30000   0.70000   1.00000    0    0",
-                     "                          0.00      0.00      0.00      0.00      0.00",
-                     "!     a          b         c        alpha      beta       gamma",
-                     "     5.000000   6.000000   7.000000  90.000000 100.000000  90.000000"});
+  const auto phase = [](const char* second, const char* control, const char* symbol,
+                        std::initializer_list<const char*> group) {
+    std::vector<std::string> lines = single_phase(one_phase_job, control, {symbol});
+    for (const char* l : group) lines.push_back(lsu::fit_width(l, 132));
+    if (second) lines.push_back(lsu::fit_width(second, 132));
+    for (const char* l : {"!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc",
+                          "Co     MCO2      1  0   0.00000   0.30000   0.00000   0.50000   0.50000    1    0",
+                          "                          0.00      0.00      0.00      0.00      0.00",
+                          "     1.00000   2.00000   0.50000   0.00000   0.00000   0.00000   0.00000 <-MagPar",
+                          "        1.00      1.00      1.00      0.00      0.00      0.00      0.00",
+                          "O1     O         0  0   0.10000   0.20000   0.30000   0.70000   1.00000    0    0",
+                          "                          0.00      0.00      0.00      0.00      0.00"})
+      lines.push_back(lsu::fit_width(l, 132));
+    add_profile_to_cell(lines);
+    return lines;
   };
+  const char* control = "   2   0   0 0.0 0.0 1.0  10   0   2   0   0         0.000   0   5   0";
+  const char* symbol = "P 2'/m'        number: 10.46   <--Magnetic Space group symbol";
+  const std::initializer_list<const char*> group = {"!Nsym   Cen  N_Clat N_Ant", "   2     2     0      0",
+                                                    "!  Symmetry operators", "SYMM  x,y,z,+1"};
   Crystal c;
-  auto lines = phase("SYMM -x,y,-z,-1");
+  auto lines = phase("SYMM -x,y,-z,-1", control, symbol, group);
   sf::init_err_strfiles();
   sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
   ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
@@ -366,41 +471,24 @@ TEST(PcrReading, PhaseOfMagneticGroupLines) {
     EXPECT_FLOAT_EQ(a.occ, e.occ) << k;
     EXPECT_EQ(a.site_mult, e.mult) << k;
   }
-  lines = phase("SYMM -x,y,-z");
+  lines = phase("SYMM -x,y,-z", control, symbol, group);
   sf::init_err_strfiles();
   sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
-  EXPECT_NE(sf::err_strfiles_mess.find("Problems reading the magnetic space group on PCR file: line 7"), std::string::npos)
+  EXPECT_NE(sf::err_strfiles_mess.find("Problems reading the magnetic space group on PCR file: line " +
+                                       std::to_string(line_holding(lines, "<--Magnetic Space"))),
+            std::string::npos)
       << sf::err_strfiles_mess;
 
   // The crystal group with time reversals that the control-file writer marks
   // "Magnetic symmetry below": the symbol of its first 20 columns.
-  lines = phase("SYMM -x,y,-z,-1");
-  lines[6] = lsu::fit_width("P 2/m                Magnetic symmetry below", 132);
-  lines[7] = lsu::fit_width("! Time Reversal Operations on Crystal Space Group", 132);
-  lines[8] = lsu::fit_width("  1 -1  1 -1", 132);
-  lines[9] = lines[10] = lines[11] = lsu::fit_width("!", 132);
-  lines[5].replace(lines[5].find("  2   0   0         0.000"), 25, "  0   0   0         0.000");
+  lines = phase(nullptr, "   2   0   0 0.0 0.0 1.0  10   0   0   0   0         0.000   0   5   0",
+                "P 2/m                Magnetic symmetry below",
+                {"! Time Reversal Operations on Crystal Space Group", "  1 -1  1 -1"});
   sf::init_err_strfiles();
   sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
   ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
   EXPECT_EQ(c.spg.Multiplicity, 4);
   EXPECT_EQ(c.atoms.atoms(1).site_mult, 2);
-}
-
-// A control file of one phase in the single-pattern layout: its job line,
-// its control line (and the line of More), its symbol line and the lines
-// after it.
-std::vector<std::string> single_phase(const std::string& job, const std::string& control,
-                                      std::initializer_list<const char*> rest) {
-  std::vector<std::string> lines;
-  for (const std::string& l : {std::string("COMM x"), std::string("!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res"),
-                               job, std::string("!  Data for PHASE number:   1"), std::string("phase"),
-                               std::string("!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth ATZ Nvk Npr More")})
-    lines.push_back(lsu::fit_width(l, 132));
-  std::istringstream control_lines(control);
-  for (std::string l; std::getline(control_lines, l);) lines.push_back(lsu::fit_width(l, 132));
-  for (const char* l : rest) lines.push_back(lsu::fit_width(l, 132));
-  return lines;
 }
 
 // The atom lines of every kind of phase are read by the lines that each
@@ -477,9 +565,11 @@ TEST(PcrReading, AtomLinesOfEveryKindOfPhase) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = c.lines;
+    add_profile_to_cell(lines);
     Crystal x;
     sf::init_err_strfiles();
-    sf::Read_PCR_Phase(c.lines, static_cast<int>(c.lines.size()), x.cell, x.spg, x.atoms);
+    sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
     ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
     ASSERT_EQ(x.atoms.natoms, static_cast<int>(c.atoms.size()));
     for (int k = 1; k <= x.atoms.natoms; ++k) {
@@ -494,14 +584,14 @@ TEST(PcrReading, AtomLinesOfEveryKindOfPhase) {
   }
 }
 
-// A cell line without the comment above it is found by the order of the
-// lines after the atoms, as the refinement reads them: after the scale and
+// The cell line is found by the order of the lines after the atoms, as the
+// refinement reads them, with or without the comment above it: after the scale and
 // the widths with their codes, and the widths of the right side for profile
 // 11 and time of flight; for integrated intensities after the extinction,
 // and the further scale factors that the scale line asks for; after the
 // vectors and amplitudes of symmetry modes and a cell transformation (Jdi
 // 2); and for a phase without atoms after its symbol line.
-TEST(PcrReading, CellLineWithoutItsComment) {
+TEST(PcrReading, CellLineByTheOrderOfTheLines) {
   const std::string job = "   1   5   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
   const std::string tof = "   1   5   1   0   0   0   0   0   0   0   0   0   0   0   0   1   0   0   0";
   const std::string cry4 = "   1   5   1   0   0   0   0   0   0   0   0   0   0   0   4   0   0   0   0";
@@ -559,10 +649,11 @@ TEST(PcrReading, CellLineWithoutItsComment) {
 TEST(PcrReading, HallSymbolOfTheSymbolLine) {
   for (const char* line : {"HALL -P 2ybc             <--Space group symbol", "hall  -C 2y              <--Space group symbol"}) {
     SCOPED_TRACE(line);
-    const std::vector<std::string> lines =
-        single_phase("   1   5   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0",
-                     "   1   0   0 0.0 0.0 1.0   0   0   0   0   0  0.000   0   5   0",
-                     {line, "!Atom Typ", "Cl     CL      0.31000  0.42000  0.13000  0.50000   1.00000   0   0   0    0"});
+    std::vector<std::string> lines =
+        single_phase(one_phase_job, "   1   0   0 0.0 0.0 1.0   0   0   0   0   0  0.000   0   5   0",
+                     {line, "!Atom Typ", "Cl     CL      0.31000  0.42000  0.13000  0.50000   1.00000   0   0   0    0",
+                      "                  0.00     0.00     0.00     0.00      0.00"});
+    add_profile_to_cell(lines);
     Crystal x;
     sf::init_err_strfiles();
     sf::Read_PCR_Phase(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
@@ -590,7 +681,7 @@ TEST(PhaseLists, DataBlocksAndControlFilePhases) {
   ASSERT_EQ(n, 2);
   EXPECT_EQ(lsu::trim(names[1]), "Silicon");
   EXPECT_EQ(ranges(2, 1), ranges(1, 2) - 1);
-  EXPECT_EQ(ranges(2, 2), 37);
+  EXPECT_EQ(ranges(2, 2), 75);
 
   sf::Get_Phases_File("no_extension", n, names, ranges);
   EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), "No extension was found in the name of the file!");
@@ -640,16 +731,20 @@ TEST(StructureDispatch, EveryKindTakesTheOccupanciesByOneRule) {
            "O3 0.085 0.026 0.806 " + o3 + " 0.01\n";
   };
   const auto pcr = [](const char* pb, const char* o3) {
-    return std::string("COMM lead and oxygen\n!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor\n") +
-           "   0   7   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n"
-           "!  Data for PHASE number:   1\nLead\n!Nat Dis Ang Pr1 Pr2 Pr3 Jbt\n   2   0   0 0.0 0.0 1.0   0\n"
+    std::string text;
+    for (const std::string& line : control_head(one_phase_job)) text += lsu::trim(line) + "\n";
+    return text + "Lead\n!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth ATZ Nvk Npr More\n" +
+           "   2   0   0 0.0 0.0 1.0   0   0   0   0   0  0.000   0   7   0\n"
            "P n m a                  <--Space group symbol\n"
            "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
            "Pb     PB+2  0.18820  0.25000  0.16700  1.00000  " + pb + "   0   0   0    0\n"
            "                0.00     0.00     0.00     0.00      0.00\n"
            "O3     O-2   0.08500  0.02600  0.80600  1.00000  " + o3 + "   0   0   0    0\n"
            "                0.00     0.00     0.00     0.00      0.00\n"
-           "!     a          b         c        alpha      beta       gamma\n"
+           "  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0\n"
+           "     0.00000     0.000     0.000     0.000     0.000     0.000\n"
+           "   0.010000  -0.010000   0.010000   0.000000   0.000000   0.000000   0.000000    0\n"
+           "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
            "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n";
   };
   const auto shx = [](const char* pb, const char* o3) {
@@ -672,7 +767,7 @@ TEST(StructureDispatch, EveryKindTakesTheOccupanciesByOneRule) {
        "Atom O3 (line 5) has a negative occupancy (the occupancy -0.50000 on its site of m/M = 8/8)"},
       {"pcr doubled", "pcr", pcr("1.00000", "2.00000"), Occupancy_Form::site_fraction, doubled, ""},
       {"pcr negative", "pcr", pcr("0.50000", "-1.0000"), Occupancy_Form::site_fraction, "",
-       "Atom O3 (line 12) has a negative occupancy (the occupancy -1.00000 on its site of m/M = 8/8)"},
+       "Atom O3 (line 18) has a negative occupancy (the occupancy -1.00000 on its site of m/M = 8/8)"},
       {"shx as m/M", "shx", shx("10.5", "11.0"), Occupancy_Form::site_fraction, "", ""},
       {"shx doubled", "shx", shx("11.0", "12.0"), Occupancy_Form::site_fraction, doubled, ""},
       {"shx negative", "shx", shx("10.5", "-10.5"), Occupancy_Form::site_fraction, "",

@@ -2,6 +2,7 @@
 // translationengleiche subgroups of a group.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -282,3 +283,84 @@ TEST(Subgroups, SmallOutputsAndTrivialGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every operator of g, its origin moved to -s (x' = x + s), as a control file
+// lists them.
+std::vector<cs::Listed_Operator> listed_operators(const cs::Space_Group_Type& g, const cs::vec3<float>& s) {
+  std::vector<cs::Listed_Operator> ops;
+  for (int k = 1; k <= g.Multiplicity; ++k) {
+    cs::Listed_Operator o{g.SymOp(k).Rot_Mat, {}, std::string(50, ' ')};
+    for (int i = 0; i < 3; ++i) {
+      float t = g.SymOp(k).Transl[i] + s[i];
+      for (int j = 0; j < 3; ++j) t -= static_cast<float>(o.rotation(i + 1, j + 1)) * s[j];
+      o.translation[i] = t - std::floor(t + 1.0e-5f);
+    }
+    cs::get_symsymbi(o.rotation, o.translation, o.text);
+    o.text = trim(o.text);
+    ops.push_back(o);
+  }
+  return ops;
+}
+
+}  // namespace
+
+// A group given by its operators gets the Hall symbol of its group or none:
+// a composed text longer than the record's 16 characters was cut to one that
+// named another group (P m n m:1 moved by (0,1/8,1/2): " P 2acv 2acv -1a")
+// or none that reads (P 32 1 2: " P 32 2c (0 0 -1"), and a list of operators
+// carried the symbol of every operator as its generalised symbol
+// ("-C 2 m 2(0,1/2,0) -1 a" for C 1 2/m 1). The cases were checked with an
+// independent space-group library; the loop rebuilds every stored symbol.
+TEST(HallFromOperators, ListedOperatorsGetTheHallSymbolOfTheirGroupOrNone) {
+  struct listed_case {
+    std::string setting;
+    cs::vec3<float> shift;
+    int number;
+    std::string hall;
+  };
+  const std::vector<listed_case> cases{
+      {"C 1 2/m 1", {0.0f, 0.0f, 0.0f}, 12, "-C 2y"},
+      {"C 1 2/m 1", {0.25f, 0.0f, 0.0f}, 0, " C 2ya -1b"},
+      {"P 32 1 2", {0.0f, 0.0f, 0.0f}, 153, "P 32 2c (0 0 -1)"},
+      {"P 64 2 2", {0.0f, 0.0f, 0.0f}, 181, "P 64 2c (0 0 -1)"},
+      {"P m n m:1", {0.0f, 0.125f, 0.5f}, 0, ""},
+      {"P m -3", {0.0f, 0.25f, 0.25f}, 0, ""},
+      {"P -3 m 1", {0.25f, 0.0f, 0.0f}, 0, "P 3buv -2\"uv -1a"},  // 16 characters: no blank before it
+  };
+  for (const listed_case& c : cases) {
+    cs::Space_Group_Type table;
+    cs::Set_SpaceGroup(c.setting, table);
+    ASSERT_FALSE(cs::err_symm) << c.setting;
+    cs::Space_Group_Type g;
+    cs::Set_Listed_SpaceGroup("", listed_operators(table, c.shift), 1, false, g);
+    ASSERT_FALSE(cs::err_symm) << c.setting;
+    EXPECT_EQ(g.SG_Num, c.number) << c.setting;
+    EXPECT_EQ(trim(g.Hall_Symb), c.hall) << c.setting;
+    EXPECT_TRUE(trim(g.GenHall_Symb).empty()) << c.setting << ": " << g.GenHall_Symb;
+  }
+
+  tables::set_spgr_info();
+  const std::vector<cs::vec3<float>> shifts{{0.0f, 0.0f, 0.0f}, {0.0f, 0.125f, 0.5f}, {0.0f, 0.25f, 0.25f}};
+  for (int h = 1; h <= tables::num_spgr_settings; ++h) {
+    const std::string table_hall = trim(tables::Spgr_Info(h).Spg_Hall);
+    cs::Space_Group_Type table;
+    cs::Set_SpaceGroup(table_hall, table, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::err_symm) << table_hall;
+    for (const cs::vec3<float>& s : shifts) {
+      cs::Space_Group_Type g;
+      cs::Set_Listed_SpaceGroup("", listed_operators(table, s), 1, false, g);
+      ASSERT_FALSE(cs::err_symm) << table_hall;
+      const std::string hall = trim(g.Hall_Symb);
+      if (s == shifts.front()) {
+        EXPECT_FALSE(hall.empty()) << table_hall;
+      }
+      if (hall.empty()) continue;
+      cs::Space_Group_Type again;
+      cs::Set_SpaceGroup(hall, again, std::nullopt, std::nullopt, "HAL");
+      ASSERT_FALSE(cs::err_symm) << table_hall << " -> " << hall;
+      EXPECT_EQ(texts(again), texts(g)) << table_hall << " moved by " << s[1] << "," << s[2] << " -> " << hall;
+    }
+  }
+}

@@ -229,7 +229,7 @@ TEST(SimilarTransformation, IdentityRebuildsTheTabulatedGroup) {
 
 // Rebuilt from its own generators, a group of the table is named as the
 // record built from its symbol names it (P 1 21/c 1), not in the table's
-// capitals (P 1 21/C 1), in every setting the rebuilding finds again.
+// capitals (P 1 21/C 1), in every setting.
 TEST(SimilarTransformation, IdentityKeepsTheSymbolOfEverySetting) {
   latx_symmetry_tables::set_spgr_info();
   int found = 0;
@@ -244,7 +244,9 @@ TEST(SimilarTransformation, IdentityKeepsTheSymbolOfEverySetting) {
     EXPECT_EQ(n.HM_Symb, g.HM_Symb) << hall;
     ++found;
   }
-  EXPECT_EQ(found, latx_symmetry_tables::num_spgr_settings - 2);  // all it rebuilds
+  // every setting, P 32 1 2 and P 64 2 2 among them, whose Hall symbols fill
+  // the record's 16 characters
+  EXPECT_EQ(found, latx_symmetry_tables::num_spgr_settings);
   latx::barray1<cs::Space_Group_Type> sub(48);
   int count = 0;
   cs::get_t_subgroups(group("P 1 21/c 1"), sub, count);

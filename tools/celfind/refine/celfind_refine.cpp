@@ -258,7 +258,9 @@ void TRIAL_CELL_REFINEMENT(int SYSTEM_CODE, int N_PAR, float /*volume*/) {
         continue;
       }
       fom = figures_of_merit(SYSTEM_CODE, z2, u, false);
-      if (!(fom.M > FOM_MIN)) {
+      // The volume bounds the search boxes, whose corners straddle it: a cell refined below
+      // VOLMIN (319.3 from a box reaching 320) is not one the user asked for.
+      if (!(fom.M > FOM_MIN) || cell_volume(SYSTEM_CODE, cell) < job_settings.VOLMIN) {
         reject();
         next = step::exit;
         continue;

@@ -91,6 +91,16 @@ bool second_line_test() {
   return true;
 }
 
+// Says which values of the input no search of the run reads: the beta range
+// without the monoclinic search, and a molecular weight, density or error
+// whose product leaves the volumes without density.
+void say_unused_values() {
+  if (js.JM == 0) write_listing(" => BEMIN, BEMAX: not used, the monoclinic system is not searched");
+  if (ss.density_mode == 1 && (js.POIMOL != 0.0f || js.DENS != 0.0f || js.DELDEN != 0.0f))
+    write_listing(" => POIMOL, DENS, DELDEN: not used, the volumes are scanned without density: "
+                  "their product is not above 1e-4");
+}
+
 void limits_box() {
   const auto row = [](const std::string& left, const std::string& right) {
     write_listing("    |" + latx_string_utilities::fit_width(left, 33) + "|     |" +
@@ -181,6 +191,7 @@ void run_pass(int pass, int n_passes, float c, float shown_correction) {
     write_listing(format_line("(2X,A,F9.4,2X,A,F8.4,A,F7.4,A)", "MOLECULAR WEIGHT =", js.POIMOL, "MEASURED DENSITY =",
                               js.DENS, " +- ", js.DELDEN, " G CM(-3)"));
   }
+  if (pass == 1) say_unused_values();
   if (pass == 1) attention_box();
   write_listing("");
   write_listing("");

@@ -195,7 +195,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Between the cell (175 A3) and its doubles (350 A3).
         value_case{"VOLMIN", [](job& j) { j.volmin = 200.0, j.volmax = 300.0; }, {.found = false}},
         value_case{"VOLMAX", [](job& j) { j.volmax = 150.0; }, {.found = false}},
+        // The orthorhombic boxes around the cell reach above 175.3 A3, the cell refined stays below it.
+        value_case{"VOLMIN just above the cell",
+                   [](job& j) { j.systems = "0 0 0 1 0 0", j.volmin = 175.3, j.volmax = 300.0; }, {.found = false}},
+        value_case{"VOLMIN just below the cell",
+                   [](job& j) { j.systems = "0 0 0 1 0 0", j.volmin = 174.7, j.volmax = 300.0; },
+                   {.system = "Orthorh."}},
         value_case{"WAVE", [](job& j) { j.wave = 1.6; }, {}},
+        value_case{"BEMIN without the monoclinic system", [](job& j) { j.bemin = 95.0; },
+                   {.listed = " => BEMIN, BEMAX: not used, the monoclinic system is not searched"}},
+        value_case{"POIMOL without density", [](job& j) { j.poimol = 250.0; },
+                   {.listed = " => POIMOL, DENS, DELDEN: not used, the volumes are scanned without density: "
+                              "their product is not above 1e-4"}},
         // The density of two formula units of 250 g/mol in 175 A3 is 4.745 g/cm3.
         value_case{"density admits the cell", [](job& j) { j.poimol = 250.0, j.dens = 4.7, j.delden = 0.2; },
                    {.listed = "MOLECULAR WEIGHT = 250.0000"}},

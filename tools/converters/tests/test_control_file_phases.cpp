@@ -2,8 +2,8 @@
 // it) the phase that qvrun reads of it: the group, the cell and the atoms
 // with their site multiplicities of qvrun's reader (and, in the control file
 // pcrmake writes, their Biso and betas), for the control files of every kind
-// of phase that the reader's tests hold, their cell lines with or without the
-// comment above them.
+// of phase that the reader's tests and the run's tests hold, with their
+// comments and without them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "control_reader.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
+#include "latx_structure_files.h"
 #include "run_dimensions.h"
 #include "runtime_iostat.h"
 #include "runtime_system.h"
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 namespace cm = control_model;
 namespace lsu = latx_string_utilities;
 namespace sym = latx_crystallographic_symmetry;
+namespace sf = latx_structure_files;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path);
@@ -82,8 +84,8 @@ std::vector<std::string> operator_set(const sym::Space_Group_Type& g) {
   return set;
 }
 
-// Phase 1 as qvrun's reader reads the file; false on a reading error.
-bool qvrun_phase(const fs::path& path, Phase& phase) {
+// Reads the file as qvrun's reader reads it; false on a reading error.
+bool read_with_qvrun(const fs::path& path) {
   suite_testing::in_scratch_dir here;  // where the files it names are
   control_reader::Ask_Data_File = false;
   if (runtime_units::open(1, path.string(), {.status = "old", .action = "read"}) != runtime_iostat::iostat_ok)
@@ -94,16 +96,21 @@ bool qvrun_phase(const fs::path& path, Phase& phase) {
   runtime_units::close(1);
   for (int k = 0; k < lsu::findfmt_messages.nlines; ++k)
     ADD_FAILURE() << lsu::trim(lsu::findfmt_messages.lines[static_cast<std::size_t>(k)]);
-  if (lsu::findfmt_error != 0) return false;
-  const cm::Phase_Type& ph = cm::Phases(1);
+  return lsu::findfmt_error == 0;
+}
+
+// Phase k of the file qvrun's reader read last.
+Phase qvrun_phase_read(int k) {
+  Phase phase;
+  const cm::Phase_Type& ph = cm::Phases(k);
   phase.multiplicity = ph.Space_Group.Multiplicity;
   phase.operators = operator_set(ph.Space_Group);
   for (int p = 1; p <= run_dimensions::NUM_PATT && phase.cell[0] == 0.0; ++p)
-    if (cm::Phase_Patterns(1, p).Cont != 0) {
-      for (int e = 0; e < 6; ++e) phase.cell[e] = cm::Phase_Patterns(1, p).Cell_Par(e + 1);
+    if (cm::Phase_Patterns(k, p).Cont != 0) {
+      for (int e = 0; e < 6; ++e) phase.cell[e] = cm::Phase_Patterns(k, p).Cell_Par(e + 1);
     }
   for (int i = 1; i <= ph.Nat; ++i) {
-    const cm::Atom_Type& a = cm::Atoms(i);
+    const cm::Atom_Type& a = cm::Atoms(cm::Atom_Offset(k) + i);
     Atom atom{lsu::trim(a.Atom), {a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, 0, a.Atom_Par(4), {}};
     atom.mult = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, ph.Space_Group);
     // the betas the structure factor applies: those of the kinds that read them
@@ -112,6 +119,13 @@ bool qvrun_phase(const fs::path& path, Phase& phase) {
     phase.atoms.push_back(atom);
     phase.types.push_back(lsu::trim(a.Typ));
   }
+  return phase;
+}
+
+// Phase 1 as qvrun's reader reads the file; false on a reading error.
+bool qvrun_phase(const fs::path& path, Phase& phase) {
+  if (!read_with_qvrun(path)) return false;
+  phase = qvrun_phase_read(1);
   return true;
 }
 
@@ -176,15 +190,26 @@ std::string calculation(std::string text) {
 struct Case {
   std::string file;
   std::vector<std::string> types;  // the atoms' Typ that pcrmake writes, the element qvrun takes
+  bool reads_comments = false;     // qvrun takes some of its comment lines as lines of the file
 };
 
-// Phase 1 of the case's control file in tabulon and in the control file
-// that pcrmake writes of it, against qvrun's reading.
-void check_phase(const Case& c) {
-  SCOPED_TRACE(c.file);
-  const fs::path own = fs::path(SUITE_TEST_DATA) / c.file;
-  const fs::path source = fs::exists(own) ? own : fs::path(CONTROL_TEST_DATA) / c.file;
-  fs::copy_file(source, suite_testing::scratch_path() / "phase.pcr", fs::copy_options::overwrite_existing);
+// The text without its comment lines and without the marks of its symbol lines.
+std::string without_comments(const std::string& text) {
+  std::istringstream lines(text);
+  std::string bare;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line[first] == '!') continue;
+    if (const std::size_t mark = line.find("<--Space group symbol"); mark != std::string::npos) line.erase(mark);
+    bare += line + "\n";
+  }
+  return bare;
+}
+
+// Phase 1 of the control file in tabulon and in the control file that
+// pcrmake writes of it, against qvrun's reading.
+void check_phase(const std::string& text, const std::vector<std::string>& types) {
+  std::ofstream(suite_testing::scratch_file("phase.pcr")) << text;
   Phase truth;
   ASSERT_TRUE(qvrun_phase(suite_testing::scratch_path() / "phase.pcr", truth));
   ASSERT_GT(truth.multiplicity, 0);
@@ -206,24 +231,38 @@ void check_phase(const Case& c) {
   EXPECT_EQ(made.operators, truth.operators);
   expect_same_cell(made.cell, truth.cell, "pcrmake");
   expect_same_atoms(made.atoms, truth.atoms, "pcrmake", true);
-  if (!c.types.empty()) {
-    EXPECT_EQ(made.types, c.types);
+  if (!types.empty()) {
+    EXPECT_EQ(made.types, types);
   }
+}
+
+// The data and resolution files that the control files of the tests name, into the scratch directory.
+void copy_data_files() {
+  for (const char* folder : {CONTROL_TEST_DATA, DRIVER_TEST_DATA, SUITE_TEST_DATA})
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().extension() == ".dat" || entry.path().extension() == ".xy" ||
+          entry.path().extension() == ".int" || entry.path().extension() == ".irf")
+        fs::copy_file(entry.path(), suite_testing::scratch_path() / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
 }
 
 // The control files of the reader's tests (phase 1 of each: nuclear, with
 // and without the comment above its cell line, magnetic, mixed with
 // multipole and SASH atoms, operator lines, symmetry modes, integrated
-// intensities, several patterns, domains, restraints) and a C-centred phase
-// by all its operators, with the copies by its centring, and a phase of a
-// Hall symbol.
+// intensities, several patterns, domains, restraints), those of the run's
+// single-crystal and flipping-ratio jobs, which have no comment before their
+// phase, a C-centred phase by all its operators, with the copies by its
+// centring, P 1 21/c 1 by numeric operator lines under the symbol P 1, P 1
+// 2/m 1 by operator lines under a blank symbol and a phase of a Hall symbol;
+// each as written and, but those whose comments qvrun reads, without its
+// comments.
 TEST(ControlFilePhases, TabulonAndPcrmakeReadThePhaseQvrunReads) {
   const std::vector<Case> cases{
       {"nuclear.pcr", {}},
-      {"multi.pcr", {}},
+      {"multi.pcr", {}, true},  // a comment in place of an optional pair of background lines
       {"tof.pcr", {}},
       {"magnetic.pcr", {}},
-      {"magnetic_lines.pcr", {"Co"}},
+      {"magnetic_lines.pcr", {"Co"}, true},  // the magnetic group's "!Nsym" heading
       {"mixed.pcr", {"Fe", "Fe", "O"}},
       {"operators.pcr", {"Fe"}},
       {"restraints.pcr", {}},
@@ -232,17 +271,73 @@ TEST(ControlFilePhases, TabulonAndPcrmakeReadThePhaseQvrunReads) {
       {"laue.pcr", {}},
       {"annealing.pcr", {}},
       {"domains.pcr", {}},
+      {"sxtal.pcr", {}},
+      {"flipping.pcr", {"Fe"}},
       {"c_by_operators.pcr", {}},
+      {"numeric_operators.pcr", {}},
+      {"blank_symbol_operators.pcr", {}},
       {"hall_symbol.pcr", {}},
   };
-  // the data and resolution files that the control files name
-  for (const char* folder : {CONTROL_TEST_DATA, SUITE_TEST_DATA})
-    for (const auto& entry : fs::directory_iterator(folder))
-      if (entry.path().extension() == ".dat" || entry.path().extension() == ".xy" ||
-          entry.path().extension() == ".int" || entry.path().extension() == ".irf")
-        fs::copy_file(entry.path(), suite_testing::scratch_path() / entry.path().filename(),
-                      fs::copy_options::overwrite_existing);
-  for (const Case& c : cases) check_phase(c);
+  copy_data_files();
+  for (const Case& c : cases) {
+    std::string text;
+    for (const char* folder : {SUITE_TEST_DATA, CONTROL_TEST_DATA, DRIVER_TEST_DATA})
+      if (text.empty() && fs::exists(fs::path(folder) / c.file)) text = read_file(fs::path(folder) / c.file);
+    ASSERT_FALSE(text.empty()) << c.file;
+    {
+      SCOPED_TRACE(c.file);
+      check_phase(text, c.types);
+    }
+    if (c.reads_comments) continue;
+    SCOPED_TRACE(c.file + " without its comments");
+    check_phase(without_comments(text), c.types);
+  }
+}
+
+// Every phase of a file of several phases is the one qvrun reads: the
+// library's reader asked for phase k gives qvrun's group, cell and atoms of
+// phase k, and its list of phases puts each where qvrun reads its name
+// (phases of six size, strain and shift models, of domains, of operator
+// lines, of a magnetic group before a helix, and two phases written by hand).
+TEST(ControlFilePhases, EveryPhaseOfAFileIsTheOneQvrunReads) {
+  copy_data_files();
+  for (const fs::path& source :
+       {fs::path(CONTROL_TEST_DATA) / "broadening.pcr", fs::path(CONTROL_TEST_DATA) / "domains.pcr",
+        fs::path(CONTROL_TEST_DATA) / "operators.pcr", fs::path(CONTROL_TEST_DATA) / "magnetic_lines.pcr",
+        fs::path(STRUCTFILES_TEST_DATA) / "two_phases.pcr"}) {
+    SCOPED_TRACE(source.filename().string());
+    const fs::path file = suite_testing::scratch_path() / "phases.pcr";
+    fs::copy_file(source, file, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(read_with_qvrun(file));
+    const int count = cm::Job_Options.Nph;
+    ASSERT_GE(count, 2);
+    std::vector<std::string> names(static_cast<std::size_t>(count), std::string(80, ' '));
+    latx::barray2<int> ranges(latx::bounds{1, 2}, latx::bounds{1, count});
+    int listed = 0;
+    sf::Get_Phases_PCR(file.string(), listed, names, ranges);
+    EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+    ASSERT_EQ(listed, count);
+    for (int k = 1; k <= count; ++k) {
+      SCOPED_TRACE("phase " + std::to_string(k));
+      EXPECT_EQ(lsu::trim(names[static_cast<std::size_t>(k - 1)]), lsu::trim(cm::Phases(k).Phase_Name));
+      const Phase truth = qvrun_phase_read(k);
+      sf::Cell_Type cell;
+      sf::Space_Group_Type spg;
+      sf::Atom_List_Type atoms;
+      sf::Read_Structure_File(file.string(), cell, spg, atoms, "pcr", k);
+      ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+      EXPECT_EQ(operator_set(spg), truth.operators);
+      expect_same_cell({cell.lengths[0], cell.lengths[1], cell.lengths[2], cell.angles[0], cell.angles[1],
+                        cell.angles[2]},
+                       truth.cell, "library");
+      std::vector<Atom> read;
+      for (int i = 1; i <= atoms.natoms; ++i) {
+        const sf::Atom_Record_Type& a = atoms.atoms(i);
+        read.push_back({lsu::trim(a.label), {a.x[0], a.x[1], a.x[2]}, a.site_mult, 0.0, {}});
+      }
+      expect_same_atoms(read, truth.atoms, "library");
+    }
+  }
 }
 
 // A phase of rigid groups: the file that qvrun writes of the calculation

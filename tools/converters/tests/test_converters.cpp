@@ -315,13 +315,25 @@ TEST(Pcrmake, OccupanciesOfEveryKindOfStructureAreTakenAsTheReadersTakeThem) {
   };
   const auto pcr = [](const char* pb, const char* o3) {
     return std::string("COMM lead\n!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor\n") +
-           "   0   7   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n!  Data for PHASE number:   1\n"
-           "Lead\n!Nat Dis Ang Pr1 Pr2 Pr3 Jbt\n   2   0   0 0.0 0.0 1.0   0\nP n m a                  <--Space group\n"
+           "   0   7   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n"
+           "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n"
+           " 1.540560 1.544390  0.50000   40.000  8.0000  0.8000  0.0000   40.00    0.0000  0.0000\n"
+           "  1  0.10  1.00  1.00  1.00  1.00   10.0000   0.0500  120.0000   0.000   0.000\n"
+           "       0    !Number of refined parameters\n"
+           "  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n"
+           "    10.000       0.000       0.000       0.000       0.000       0.000\n"
+           "      0.00        0.00        0.00        0.00        0.00        0.00\n!  Data for PHASE number:   1\n"
+           "Lead\n!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth ATZ Nvk Npr More\n"
+           "   2   0   0 0.0 0.0 1.0   0   0   0   0   0  0.000   0   7   0\nP n m a                  <--Space group\n"
            "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
            "Pb     PB+2  0.18820  0.25000  0.16700  1.00000  " + pb + "   0   0   0    0\n"
            "                0.00     0.00     0.00     0.00      0.00\n"
            "O3     O-2   0.08500  0.02600  0.80600  1.00000  " + o3 + "   0   0   0    0\n"
            "                0.00     0.00     0.00     0.00      0.00\n"
+           "  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0\n"
+           "     0.00000     0.000     0.000     0.000     0.000     0.000\n"
+           "   0.010000  -0.010000   0.010000   0.000000   0.000000   0.000000   0.000000    0\n"
+           "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
            "!     a          b         c        alpha      beta       gamma\n"
            "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n";
   };
@@ -350,7 +362,7 @@ TEST(Pcrmake, OccupanciesOfEveryKindOfStructureAreTakenAsTheReadersTakeThem) {
        "than nothing\n", 0.0f},
       {"lead.pcr", pcr("1.00000", "2.00000"), 0, factor("lead.pcr", "2.00000"), 1.0f},
       {"lead.pcr", pcr("0.50000", "-1.0000"), 1,
-       " => ERROR: lead.pcr: Atom O3 (line 12)" + negative + "occupancy -1.00000 on its site of m/M = 8/8)", 0.0f},
+       " => ERROR: lead.pcr: Atom O3 (line 19)" + negative + "occupancy -1.00000 on its site of m/M = 8/8)", 0.0f},
       {"lead.ins", ins("10.5", "11.0"), 0, "", 0.5f},
       {"lead.ins", ins("11.0", "12.0"), 0, factor("lead.ins", "2.00000"), 1.0f},
       {"lead.ins", ins("10.5", "-10.5"), 1,

@@ -399,11 +399,17 @@ bool read_pdf_job(std::string_view code, std::string_view mode) {
     if (!sound_structure(j)) return false;
     detail::prepare_displacements(j);
     phases(j).supcel = {1, 1, 1};
+    bool rcut_given = false;
     for (int h = phase_line[static_cast<std::size_t>(j)]; h < phase_line[static_cast<std::size_t>(j + 1)]; ++h) {
       const std::string adjusted = left_adjusted(cfl_lines.line(h));
       if (!adjusted.empty() && adjusted[0] == '!') continue;
-      if (!read_phase_keyword(j, split_keyword_line(cfl_lines.line(h), h), h) || lsf::err_strfiles) return false;
+      const Keyword_Line k = split_keyword_line(cfl_lines.line(h), h);
+      rcut_given = rcut_given || k.keyword == "RCUT";
+      if (!read_phase_keyword(j, k, h) || lsf::err_strfiles) return false;
     }
+    // RCUT bounds the pairs whose widths SRATIO scales, which a ratio of 1 leaves as they are.
+    if (rcut_given && phases(j).sratio == 1.0f)
+      not_used("RCUT", "not used, the widths below it are scaled by SRATIO, which is 1");
     if (!detail::prepare_phase(j)) return false;
   }
   if (npatterns > 1 || nphases > 1)

@@ -248,8 +248,8 @@ TEST(RadiogJobValues, ASuperCellGivesTheGofROfItsCell) {
 
 // The values that the calculation of G(r) does not read leave it as it was
 // and are said so in the listing: the MODIF values, the pattern's weight, the
-// observed-pattern file, which this run does not read, and the fraction of a
-// phase that is the only one.
+// observed-pattern file, which this run does not read, the fraction of a
+// phase that is the only one, and RCUT when SRATIO leaves the widths below it.
 TEST(RadiogJobValues, ValuesNotUsedAreSaidSo) {
   const struct {
     const char* what;
@@ -266,6 +266,8 @@ TEST(RadiogJobValues, ValuesNotUsedAreSaidSo) {
       {"pair file", [](job& j) { j.phase_lines = "PAIRFILE mine.lst\n"; },
        " => PAIRFILE: the name is not used: the pairs of the run go to the _pairs.lst file of its code"},
       {"debug", [](job& j) { j.phase_lines = "DEBUG yes\n"; }, " => DEBUG: it changes nothing in the calculation of G(r)"},
+      {"RCUT with SRATIO 1", [](job& j) { j.rcut = 3.0; },
+       " => RCUT: not used, the widths below it are scaled by SRATIO, which is 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

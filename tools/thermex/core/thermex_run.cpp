@@ -106,8 +106,8 @@ void switch_off(std::initializer_list<int> list) {
 }
 
 // Says in the listing which keywords of the job no part of this run reads:
-// those of the costs that are not optimised, and LOCAL_OPT without several
-// configurations.
+// those of the costs that are not optimised, LOCAL_OPT without several
+// configurations, and the steps of the VARY lines under nalgor 0.
 void write_unused_keywords(const sa::Anneal_Conditions_Type& cond) {
   const bool diffraction = active(0) || active(1) || active(7) || active(10) || active(11);
   const bool profile = active(10) || active(11), restraints = active(2) || active(3) || active(4);
@@ -134,6 +134,9 @@ void write_unused_keywords(const sa::Anneal_Conditions_Type& cond) {
   for (const auto& k : keywords)
     if (!k.used && line_of(st::Cfl_Lines, k.keyword) > 0)
       write_line(listing_unit, " => " + trim(std::string(k.keyword)) + ": not used, " + std::string(k.why));
+  // Corana's steps from the full range (nalgor 0) replace the steps that the VARY lines give.
+  if (cond.nalgor == 0 && (line_of(st::Cfl_Lines, "VARY") > 0 || line_of(st::Cfl_Lines, "GVARY") > 0))
+    write_line(listing_unit, " => VARY step: not used, nalgor 0 starts the step of each parameter at its range");
 }
 
 // The final step of most endings: the prompt and one line of the console.

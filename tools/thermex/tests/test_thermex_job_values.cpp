@@ -44,6 +44,7 @@ struct job {
   double t_ini = 10.0, anneal = 0.8;
   int num_temps = 6, nalgor = 0, nm_cycl = 20, num_therm = 0;
   double acc_min = 0.01;
+  double step = 0.1;  // of the VARY line
   int seed = 2015;
   std::string initial = "given";
 };
@@ -59,7 +60,7 @@ std::string file_of(const job& j) {
   f << "\nDMAX " << j.dmax << "\nDAMIN O  O  "
     << j.dmin << " " << j.power << "\n";
   for (int i = 1; i <= 3; ++i) f << "DFIX " << j.dobs << " " << j.sigma << " Si1 O" << i << "\n";
-  f << j.extra << "\nvary xyz 0.0 1.0 0.1 1\nfix xyz Si1\n\nSIM_ANN\nCOSTNAM   restraints\nTEMPARM " << j.t_ini << " "
+  f << j.extra << "\nvary xyz 0.0 1.0 " << j.step << " 1\nfix xyz Si1\n\nSIM_ANN\nCOSTNAM   restraints\nTEMPARM " << j.t_ini << " "
     << j.anneal << " " << j.num_temps << "\nALGOR_T " << j.nalgor << " 1 " << j.nm_cycl << " " << j.num_therm << " "
     << j.acc_min << "\nSEEDVAL " << j.seed << "\nINITCON " << j.initial << "\n";
   return f.str();
@@ -263,6 +264,21 @@ TEST(ThermexJobValues, TheAnnealingRunsAsItsConditionsSay) {
   job constant;
   constant.nalgor = 2;
   EXPECT_NE(run(constant).listing.find(" => Const. step conventional algorithm "), std::string::npos);
+  // The step of the VARY line starts the steps of nalgor 1; those of nalgor 0
+  // start at the ranges, and the step is said unused.
+  const char* step_unused = " => VARY step: not used, nalgor 0 starts the step of each parameter at its range";
+  job step = base;
+  step.step = 0.3;
+  const result from_range = run(step);
+  EXPECT_EQ(annealing_of(from_range.listing), annealing_of(first.listing));
+  EXPECT_NE(from_range.listing.find(step_unused), std::string::npos);
+  job corana = base;
+  corana.nalgor = 1;
+  job corana_step = corana;
+  corana_step.step = 0.3;
+  const result from_step = run(corana);
+  EXPECT_NE(annealing_of(run(corana_step).listing), annealing_of(from_step.listing));
+  EXPECT_EQ(from_step.listing.find(step_unused), std::string::npos);
 }
 
 // The keywords of costs that the job does not optimise, and LOCAL_OPT in a

@@ -355,4 +355,41 @@ TEST(QvrunMagnetic, OperatorLinesThatAreNoGroupStopTheRun) {
   }
 }
 
+
+// The cell content and the density of a mixed phase (Jbt 10) count each atom
+// by the element that the structure readers take: the one after the M of the
+// form factor of a magnetic atom with betas (MFE3, N_t 3) and the label's of
+// a multipole atom (MULT), with betas (N_t 5) or without (N_t 4), where the
+// first was element MF and the second, with betas, MU, both of mass 0.
+TEST(QvrunMagnetic, CellContentTakesTheElementOfEveryAtom) {
+  std::string mixed = suite_testing::read_file(std::string(CONTROL_TEST_DATA) + "/mixed.pcr");
+  const std::size_t job = mixed.find_first_not_of(' ', mixed.find('\n', mixed.find("!Job")) + 1);
+  mixed[job] = '3';  // the calculation of the neutron pattern
+  const std::size_t sash = mixed.find("O1     SASH");
+  mixed.erase(sash, mixed.find("!-------> Profile", sash) - sash);
+  mixed.replace(mixed.find("\n   3   0   0 0.0 0.0 1.0  10"), 30, "\n   2   0   0 0.0 0.0 1.0  10");
+  // two iron atoms of occupancy 1/2 on sites 1a and 1b of P 1 2/m 1 (a 5, b 6, c 7 A, beta 100)
+  const double volume = 5.0 * 6.0 * 7.0 * std::sin(100.0 * std::acos(-1.0) / 180.0);
+  const double density = 2 * 55.845 * 1.66054 / volume;
+  for (const bool betas : {false, true}) {
+    SCOPED_TRACE(betas ? "multipole atom with betas" : "multipole atom");
+    std::string text = mixed;
+    if (betas) {
+      text.replace(text.find("0.50000   0.50000    4    0"), 27, "0.50000   0.50000    5    0");
+      const std::size_t frame = text.find('\n', text.find("  1  2  Fe2   O1    Fe2   O2")) + 1;
+      text.insert(frame, "     0.00100   0.00200   0.00300   0.00000   0.00000   0.00000\n"
+                         "        0.00      0.00      0.00      0.00      0.00      0.00\n");
+    }
+    std::ofstream(suite_testing::scratch_file("mixed.pcr")) << text;
+    ASSERT_EQ(Run_Qvrun({"mixed"}), 0) << Scratch("screen.log");
+    const std::string listing = Scratch("mixed.out");
+    for (const char* line : {"      -> Atom: MFE3,  Chemical element: FE  Atomic Mass:    55.8470\n",
+                             "      -> Atom: MULT,  Chemical element: FE  Atomic Mass:    55.8470\n"})
+      EXPECT_NE(listing.find(line), std::string::npos) << line << listing;
+    const std::vector<double> given = Last_Line_Numbers(listing, "The density (volumic mass) of the compound is:");
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_NEAR(given[0], density, 1e-3);
+  }
+}
+
 }  // namespace
