@@ -624,6 +624,26 @@ assert got == [('Fe1', 2.0, 1.0, [0.1, 0.2, 0.3]), ('O2', 150.0, 0.5, [0.5, 0.5,
   EXPECT_NE(cfl.find("CELL   1234.5677 10234.5000   6.0000   90.000"), std::string::npos) << cfl;
   EXPECT_NE(cfl.find("  0.30000 157.91368  1.00000\n"), std::string::npos) << cfl;
   EXPECT_NE(cfl.find("  0.50000 11843.52637  0.50000\n"), std::string::npos) << cfl;
+  // tabulon reads its own CFL and instruction files back: the same B's,
+  // said to be unusually large, and the CIF written from them gives gemmi
+  // the U's of the first (the labels in capitals, as these files hold them).
+  const struct {
+    const char* file;
+    std::string job;
+    const char* note;
+  } back[] = {
+      {"wide_CIF.CFL", "ACTA\n" + cfl, "  Note: the B of atom FE1, 157.91368 A2, is unusually large"},
+      {"wide_CIF.INS", "ACTA\nREAD_INS wide_CIF.INS\n", " > Atom Fe1 of wide_CIF.INS: its B, 157.91368 A2, is unusually large"},
+  };
+  std::string capitals = check;
+  capitals.replace(capitals.find("(x.label,"), 9, "(x.label.upper(),");
+  capitals.replace(capitals.find("('Fe1'"), 6, "('FE1'");
+  for (const auto& b : back) {
+    fs::remove("tabulon.cif");
+    ASSERT_EQ(run_job(b.job), 0) << b.file << "\n" << read_file("screen.txt");
+    EXPECT_NE(read_file("screen.txt").find(b.note), std::string::npos) << b.file << "\n" << read_file("screen.txt");
+    EXPECT_EQ(python_check(capitals, "tabulon.cif"), "") << b.file << "\n" << read_file("tabulon.cif");
+  }
 }
 
 }  // namespace
