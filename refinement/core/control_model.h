@@ -148,6 +148,15 @@ struct Given_And_Made {
   T given{}, made{};
 };
 
+// Slots of a line (values, then codes) that a later line of the same block
+// may give again, the reading keeping the later: as the line gave them, as
+// the reading left them, and the phase's Str, Strain-Model and Size-Model
+// that chose the lines read.
+struct Line_Slots {
+  std::vector<float> given, made;
+  std::array<int, 3> models{};
+};
+
 struct Head_Type {
   std::string Title = std::string(150, ' ');  // first line of the control file
   bool Debug_Pcr = false;                      // the title asks for the debug listing (print_pcr)
@@ -255,6 +264,7 @@ struct Pattern_Type {
   int Ipr = 0, Ppl = 0, Ioc = 1, Ls1 = 0, Ls2 = 0, Ls3 = 0, Prf = 1, Ins = 0, Hkl = 0, Fou = 0, Ana = 0;
   In_File<int> Ls2_In_File;  // Ls2 as the file gave it, before the plot rules marked it
   In_File<float> Wdt_In_File, muR2_In_File;  // of the wavelength line
+  In_File<Given_And_Made<float>> Bank_In_File;  // 2ThetaBank of the zero line, where the resolution file gives its own
   // instrument line
   latx::barray1<float> Lambda = filled(2, 0.0f);        // Lambda1, Lambda2
   latx::barray1<float> Lambda_Ratio = filled(2, 0.0f);  // intensity ratios; the file's Ratio is entry 2
@@ -496,6 +506,9 @@ struct Phase_Pattern_Type {
   In_File<float> Shape1_In_File;             // slot 17 of the scale line
   In_File<float> RMua_In_File;               // the weight of integrated intensities, 1 for none
   In_File<float> Brind_In_File;
+  In_File<Line_Slots> Str_In_File;        // Str1..Str3 of the scale line, slots 18..20
+  In_File<Line_Slots> LorSiz_In_File;     // LorSiz (Z0) of the widths line, slot 51
+  In_File<Line_Slots> Size_Form_In_File;  // the first quadratic-form size line, slots 51..56
   Editor_Note<Other_Layout_Type> Other_Layout;  // kept by the editor when the kind of job changes the layout
   int naxes = 0, N_Int_steps = 0, Num_ScaleFact = 0;
   std::string File_Hkl = std::string(Name_Width, ' ');

@@ -180,6 +180,8 @@ std::array<float, 3> Pr_As_Read(const std::array<float, 3>& in_file);
 float Shape1_As_Read(int k, int p, float in_file);
 float Brind_As_Read(float in_file);  // 1 for none
 float RMua_As_Read(int k, int p, float in_file);  // 1 for none of integrated intensities (Irf 4)
+// The values of count slots from first of phase k in pattern p, then their codes (Line_Slots).
+std::vector<float> Slots_Of(int k, int p, int first, int count);
 
 // The optional VARY and FIX lines after the instrument line of pattern p.
 void Read_Pattern_Commands(int p);

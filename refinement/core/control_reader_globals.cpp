@@ -59,8 +59,9 @@ bool read_tof_constants(int p) {
   pat.Dtt2_Eff = irf.Irf_Dtt2 + pat.Glb_Par(3);
   // the bank of the resolution file's TWOTH; of the line when the file gives none (or the editor
   // reads a file whose resolution file is missing, Kind 0)
-  if ((pat.Res == 1 || pat.Res == 5 || pat.Res == 6) && irf.Kind != 0 && irf.Irf_Bank_Given)
-    pat.Glb_Par(Bank_Slot) = irf.Irf_2Theta_Bank;
+  const float given = pat.Glb_Par(Bank_Slot);
+  const bool replaced = (pat.Res == 1 || pat.Res == 5 || pat.Res == 6) && irf.Kind != 0 && irf.Irf_Bank_Given;
+  if (replaced) pat.Glb_Par(Bank_Slot) = irf.Irf_2Theta_Bank;
   const double b = pat.Glb_Par(Bank_Slot);
   if (b > 2.0) {
     pat.Bank_2Theta = static_cast<float>(b);
@@ -68,6 +69,7 @@ bool read_tof_constants(int p) {
   } else {
     pat.Bank_2Theta = static_cast<float>(2.0 * std::asin(std::clamp(b / 2.0, -1.0, 1.0)) / Degree);
   }
+  if (replaced) pat.Bank_In_File = Given_And_Made<float>{given, pat.Bank_2Theta};
   pat.Glb_Code(Bank_Slot) = 0.0f;
   if (pat.Uni == 2 && pat.Res == 0 && pat.Dtt1_Eff <= 1.0e-6f && pat.Glb_Par(Bank_Slot) >= 0.001f) {
     pat.Dtt1_Eff = static_cast<float>(12.398419 / pat.Glb_Par(Bank_Slot));

@@ -213,10 +213,15 @@ bool read_instrument_lines() {
 // A range value read, or the resolution file's when that is larger.
 void take_range(int p, const std::array<float, 5>& range) {
   Pattern_Type& pat = Patterns(p);
-  float* fields[] = {&pat.Thmin, &pat.Step, &pat.Thmax, &pat.PSD, &pat.Sent0};
+  static constexpr float Pattern_Type::*fields[] = {&Pattern_Type::Thmin, &Pattern_Type::Step, &Pattern_Type::Thmax,
+                                                     &Pattern_Type::PSD, &Pattern_Type::Sent0};
   for (int i = 0; i < 5; ++i) {
-    *fields[i] = pat.Res != 0 ? std::max(range[i], *fields[i]) : range[i];
-    same_origin(fields[i], &range[i]);
+    float& field = pat.*fields[i];
+    if (pat.Res != 0 && range[i] < field)
+      Replaced_Reals.push_back({[p, i]() -> float& { return Patterns(p).*fields[i]; }, range[i], field,
+                                [p] { return Patterns(p).Res != 0; }});
+    field = pat.Res != 0 ? std::max(range[i], field) : range[i];
+    same_origin(&field, &range[i]);
   }
 }
 
@@ -237,7 +242,10 @@ bool read_cycle_lines() {
       take_range(p, range);
     }
   }
-  if (job.Eps < 0.001f) job.Eps = 0.01f;
+  if (job.Eps < 0.001f) {
+    Replaced_Reals.push_back({[]() -> float& { return Job_Options.Eps; }, job.Eps, 0.01f, [] { return true; }});
+    job.Eps = 0.01f;
+  }
   if (job.NCY < 0) job.NCY = 0;
   return true;
 }

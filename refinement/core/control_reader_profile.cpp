@@ -60,6 +60,7 @@ bool read_scale_group(int i, int n) {
         !read_line("ffffff", c(1), c(17), c(2), c(18), c(19), c(20)))
       return false;
     kp.Shape1_In_File = v(17);
+    kp.Str_In_File = Line_Slots{Slots_Of(i, n, 18, 3), {}, {}};
     if (kp.Npr < 4) {
       v(17) = 0.0f;
       for (int s = 17; s <= 20; ++s) c(s) = 0.0f;
@@ -114,7 +115,9 @@ bool read_width_group(int i, int n) {
                " Please provide a resolution file (Res/=0) or give appropriate values for U,V,W,X,Y .."});
     return false;
   }
-  return read_line("fffffff", c(3), c(4), c(5), c(15), c(16), c(34), c(51));
+  if (!read_line("fffffff", c(3), c(4), c(5), c(15), c(16), c(34), c(51))) return false;
+  kp.LorSiz_In_File = Line_Slots{Slots_Of(i, n, 51, 1), {}, {}};
+  return true;
 }
 
 // ------------------------------------------------------------ cell group
@@ -226,9 +229,19 @@ bool read_orientation_lines(int i, int n) {
       if (!read_line("fffffff", kp.PO_Axis(1, k), kp.PO_Axis(2, k), kp.PO_Axis(3, k), v(md), c(md), v(fraction),
                      c(fraction)))
         return false;
-      if (v(md) < 1.0e-5f) v(md) = 1.0f;
+      if (v(md) < 1.0e-5f) {
+        Replaced_Reals.push_back({[i, n, md]() -> float& { return Phase_Patterns(i, n).Prof_Par(md); }, v(md), 1.0f,
+                                  [i, n, k] { return (Patterns(n).Nor == 2 || Patterns(n).Nor == 3) && Phase_Patterns(i, n).naxes >= k; }});
+        v(md) = 1.0f;
+      }
     }
-    if (kp.naxes >= 1) c(86 + 2 * (kp.naxes - 1)) = 0.0f;
+    // the reading fixes the fraction of the last axis
+    if (const int last = 86 + 2 * (kp.naxes - 1); kp.naxes >= 1 && c(last) != 0.0f) {
+      const int axes = kp.naxes;
+      Replaced_Reals.push_back({[i, n, last]() -> float& { return Phase_Patterns(i, n).Prof_Code(last); }, c(last), 0.0f,
+                                [i, n, axes] { return (Patterns(n).Nor == 2 || Patterns(n).Nor == 3) && Phase_Patterns(i, n).naxes == axes; }});
+      c(last) = 0.0f;
+    }
   }
   return true;
 }
@@ -292,6 +305,18 @@ std::vector<std::pair<int, int>> strain_runs(int model, int str) {
   }
 }
 
+// What the reading left in the slots of the lines that later lines may give
+// again, and the models that chose those lines.
+void settle_line_slots(int i, int n) {
+  const Phase_Type& ph = Phases(i);
+  Phase_Pattern_Type& kp = Phase_Patterns(i, n);
+  for (auto [note, first] : {std::pair{&kp.Str_In_File, 18}, {&kp.LorSiz_In_File, 51}, {&kp.Size_Form_In_File, 51}})
+    if (note->value) {
+      note->value->made = Slots_Of(i, n, first, static_cast<int>(note->value->given.size()) / 2);
+      note->value->models = {ph.Str, ph.Strain_Model, ph.Size_Model};
+    }
+}
+
 bool read_size_strain_lines(int i, int n) {
   Phase_Type& ph = Phases(i);
   Phase_Pattern_Type& kp = Phase_Patterns(i, n);
@@ -317,7 +342,10 @@ bool read_size_strain_lines(int i, int n) {
       if (strain >= 9 && !read_run(kp, 21, 5)) return false;
     }
   }
-  if ((str == 2 || size == 30) && !read_run(kp, 51, 6)) return false;
+  if (str == 2 || size == 30) {
+    if (!read_run(kp, 51, 6)) return false;
+    kp.Size_Form_In_File = Line_Slots{Slots_Of(i, n, 51, 6), {}, {}};
+  }
   if (iabs(str) == 1 || str == 4) {
     if (strain == 0) {
       if (!read_run(kp, 21, 6) || !read_run(kp, 27, 6)) return false;
@@ -329,6 +357,7 @@ bool read_size_strain_lines(int i, int n) {
   }
   if (str == 3 && (!read_run(kp, 51, 6) || !read_run(kp, 21, 6) || !read_run(kp, 27, 6))) return false;
   if (strain != 0 && kp.Npr >= 7 && !read_line("ff", kp.Prof_Par(33), kp.Prof_Code(33))) return false;
+  settle_line_slots(i, n);
   return true;
 }
 
@@ -426,6 +455,14 @@ bool read_pattern_group(int i, int n) {
 }
 
 }  // namespace
+
+std::vector<float> Slots_Of(int k, int p, int first, int count) {
+  const Phase_Pattern_Type& kp = Phase_Patterns(k, p);
+  std::vector<float> slots;
+  for (int s = first; s < first + count; ++s) slots.push_back(kp.Prof_Par(s));
+  for (int s = first; s < first + count; ++s) slots.push_back(kp.Prof_Code(s));
+  return slots;
+}
 
 void Read_Phase_Profile(int phase) {
   for (int n = 1; n <= rd::NUM_PATT; ++n)

@@ -111,7 +111,11 @@ void Read_Phase_Restraints(int k) {
     if (!read_line("44ifffff", r.Dist_Label1, r.Dist_Label2, r.Dist_Int, r.Dist_Vec[0], r.Dist_Vec[1], r.Dist_Vec[2],
                    r.Dist_Value, r.Dist_Sigma))
       return;
-    if (r.Dist_Sigma < 1.0e-8f) r.Dist_Sigma = 1.0e-5f;
+    if (r.Dist_Sigma < 1.0e-8f) {
+      Replaced_Reals.push_back({[k, j]() -> float& { return Phases(k).Dist_Restraints(j).Dist_Sigma; }, r.Dist_Sigma,
+                                1.0e-5f, [k, j] { return Phases(k).Dis >= j; }});
+      r.Dist_Sigma = 1.0e-5f;
+    }
   }
   for (int i = 1; i <= ph.Nat; ++i) {
     const std::string& label = Atoms(b + i).Atom;
@@ -128,7 +132,11 @@ void Read_Phase_Restraints(int k) {
                    r.Ang_Vec(1, 1), r.Ang_Vec(2, 1), r.Ang_Vec(3, 1), r.Ang_Vec(1, 2), r.Ang_Vec(2, 2),
                    r.Ang_Vec(3, 2), r.Ang_Value, r.Ang_Sigma))
       return;
-    if (r.Ang_Sigma < 1.0e-7f) r.Ang_Sigma = 1.0e-4f;
+    if (r.Ang_Sigma < 1.0e-7f) {
+      Replaced_Reals.push_back({[k, j]() -> float& { return Phases(k).Ang_Restraints(j).Ang_Sigma; }, r.Ang_Sigma,
+                                1.0e-4f, [k, j] { return Phases(k).Ang >= j; }});
+      r.Ang_Sigma = 1.0e-4f;
+    }
   }
   for (int i = 1; i <= ph.Nat; ++i) {
     const std::string& label = Atoms(b + i).Atom;

@@ -4,7 +4,9 @@
 #include "control_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <string_view>
 
 #include "codewords.h"
 #include "control_model.h"
@@ -294,6 +296,17 @@ void write_instrument_lines() {
   }
 }
 
+// The format of the cycle line, `rest` laying out what follows its six
+// fields: Eps in F5.2, or for the editor in the decimals (up to 6) that keep
+// the file's own, as an Eps below 0.001 that the reading takes for 0.01.
+std::string cycle_format(std::string_view rest) {
+  int decimals = 2;
+  const auto kept = [](double x) { return std::abs(x - std::round(x)) <= 1e-3; };
+  while (For_Editor && decimals < 6 && !kept(Job_Options.Eps * std::pow(10.0, decimals))) ++decimals;
+  const std::string eps = "F" + std::to_string(decimals + 3) + "." + std::to_string(decimals);
+  return "(I3,1X," + eps + ",1X,4(F5.2,1X)" + std::string(rest) + ")";
+}
+
 void write_cycle_lines() {
   const Job_Options_Type& j = Job_Options;
   const std::string head = "!NCY  Eps  R_at  R_an  R_pr  R_gl";
@@ -302,29 +315,29 @@ void write_cycle_lines() {
     switch (p.Uni) {
       case 1:
         put("(A,A)", head, "    TOF-min      <Step>       TOF-max ");
-        put("(I3,1X,5(F5.2,1X),3f12.4)", j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl, p.Thmin, p.Step, p.Thmax);
+        put(cycle_format(",3f12.4"), j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl, p.Thmin, p.Step, p.Thmax);
         break;
       case 10:
         line(head);
-        put("(I3,1X,5(F5.2,1X),3f12.4)", j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl);
+        put(cycle_format(",3f12.4"), j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl);
         break;
       case 0:
         put("(A,A)", head, "     Thmin       Step       Thmax    PSD    Sent0");
-        put("(I3,1X,5(F5.2,1X),f11.4,f11.6,f11.4,2F8.3)", j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl, p.Thmin,
+        put(cycle_format(",f11.4,f11.6,f11.4,2F8.3"), j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl, p.Thmin,
             p.Step, p.Thmax, p.PSD, p.Sent0);
         break;
       case 2:
         put("(A,A)", head, "      Emin       <Step>       Emax    ");
-        put("(I3,1X,5(F5.2,1X),f11.4,f11.6,f11.4)", j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl, p.Thmin, p.Step,
+        put(cycle_format(",f11.4,f11.6,f11.4"), j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl, p.Thmin, p.Step,
             p.Thmax);
         break;
       default:
         line(head);
-        put("(I3,1X,5(F5.2,1X))", j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl);
+        put(cycle_format(""), j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl);
     }
   } else {
     line(head);
-    put("(I3,1X,5(F5.2,1X))", j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl);
+    put(cycle_format(""), j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl);
     for (int k = 1; k <= rd::NUM_PATT; ++k) {
       const Pattern_Type& p = Patterns(k);
       if (integrated_as_read(k)) continue;

@@ -70,6 +70,21 @@ const T& as_given(const control_model::In_File<control_model::Given_And_Made<T>>
   return For_Editor && in_file.value && in_file.value->made == held ? in_file.value->given : held;
 }
 
+// The values then codes written for count slots from first of a line that a
+// later line of the block may give again (control_model::Line_Slots), where
+// the model would have `held`: for the editor, the line's own while the phase
+// keeps the models it was read with and the slots hold what the reading left
+// in them, so that the reading of the file written takes the later line's
+// again; else `held`.
+inline std::vector<float> written_line_slots(int k, int p, const control_model::In_File<control_model::Line_Slots>& in_file,
+                                             int first, std::vector<float> held) {
+  const control_model::Phase_Type& ph = control_model::Phases(k);
+  if (!For_Editor || !in_file.value || in_file.value->models != std::array<int, 3>{ph.Str, ph.Strain_Model, ph.Size_Model})
+    return held;
+  const int count = static_cast<int>(in_file.value->given.size()) / 2;
+  return control_reader::Slots_Of(k, p, first, count) == in_file.value->made ? in_file.value->given : held;
+}
+
 inline std::vector<float> written_w_pat() {
   const std::vector<float> held(&control_model::Head.W_PAT(1), &control_model::Head.W_PAT(1) + run_dimensions::NUM_PATT);
   return as_in_file(control_model::Head.W_PAT_In_File, held, control_reader::W_PAT_As_Read);

@@ -71,6 +71,8 @@ void write_zero_line(int p) {
   }
   if (pat.Uni != 1 && pat.Uni != 2) return;
   pat.Glb_Par(9) = pat.Bank_2Theta;
+  // (the file's own bank while the one in use is the resolution file's)
+  const float bank_written = as_given(pat.Bank_In_File, pat.Bank_2Theta);
   const bool tof = pat.Uni == 1;
   // the bank of the file's TWOTH, or the one in use when the file gives none
   const float bank_2theta = irf.Irf_Bank_Given ? irf.Irf_2Theta_Bank : pat.Bank_2Theta;
@@ -90,15 +92,15 @@ void write_zero_line(int p) {
   if (tof) {
     put("(A,A,A,I2)", "!    Zero    Code      Dtt1    Code", "      Dtt2    Code", bank, p);
     if (more)
-      put("(3(F10.3,f8.2),f10.3,f8.2,i4)", v(1), c(1), v(2), c(2), v(3), c(3), v(9), c(9), pat.Patt_More);
+      put("(3(F10.3,f8.2),f10.3,f8.2,i4)", v(1), c(1), v(2), c(2), v(3), c(3), bank_written, c(9), pat.Patt_More);
     else
-      put("(3(F10.3,f8.2),f10.3,i4)", v(1), c(1), v(2), c(2), v(3), c(3), v(9));
+      put("(3(F10.3,f8.2),f10.3,i4)", v(1), c(1), v(2), c(2), v(3), c(3), bank_written);
   } else {
     put("(A,A,A,I2)", "!    Zero    Code      StE1    Code", "      StE2    Code ", bank, p);
     if (more)
-      put("(3(F10.5,f8.2),f10.3,f8.2,i4)", v(1), c(1), v(2), c(2), v(3), c(3), v(9), c(9), pat.Patt_More);
+      put("(3(F10.5,f8.2),f10.3,f8.2,i4)", v(1), c(1), v(2), c(2), v(3), c(3), bank_written, c(9), pat.Patt_More);
     else
-      put("(3(F10.5,f8.2),f10.3,i4)", v(1), c(1), v(2), c(2), v(3), c(3), v(9));
+      put("(3(F10.5,f8.2),f10.3,i4)", v(1), c(1), v(2), c(2), v(3), c(3), bank_written);
   }
   if (tof && pat.Npr == 10) {
     // (a file of either time-of-flight kind may give the thermal constants the peaks add)

@@ -300,10 +300,11 @@ std::vector<std::pair<std::string, std::vector<int>>> strain_sets(int model, boo
   }
 }
 
-void write_quadratic_size(const Phase_Pattern_Type& kp, bool column_line) {
+// The quadratic-form size line: slots 51..56 and their codes as `slots` holds them.
+void write_quadratic_size(const std::vector<float>& slots, bool column_line) {
   line(column_line ? "! Generalised size parameters (quadratic form): " : "! Generalised size parameters (quadratic form):");
   if (column_line) line("!      h2           k2           l2          2hk          2hl          2kl");
-  put("(6G13.5/6F13.2)", slots(kp.Prof_Par, 51, 6), slots(kp.Prof_Code, 51, 6));
+  put("(6G13.5/6F13.2)", std::span<const float>(slots.data(), 6), std::span<const float>(slots.data() + 6, 6));
 }
 
 void write_twelve_strains(const Phase_Pattern_Type& kp, std::string_view comment) {
@@ -312,7 +313,7 @@ void write_twelve_strains(const Phase_Pattern_Type& kp, std::string_view comment
   put("(6G13.5/6F13.2)", slots(kp.Prof_Par, 27, 6), slots(kp.Prof_Code, 27, 6));
 }
 
-void write_size_strain_lines(int k, const Phase_Pattern_Type& kp) {
+void write_size_strain_lines(int k, int n, const Phase_Pattern_Type& kp) {
   const Phase_Type& ph = Phases(k);
   const int str = ph.Str, size = ph.Size_Model, strain = ph.Strain_Model;
   if (str < 2 || str == 4) {
@@ -339,12 +340,14 @@ void write_size_strain_lines(int k, const Phase_Pattern_Type& kp) {
       put("(5F14.5/5F14.2)", slots(kp.Prof_Par, 21, 5), slots(kp.Prof_Code, 21, 5));
     }
   }
-  if (str == 2 || size == 30) write_quadratic_size(kp, true);
+  const std::vector<float> size_form = control_reader::Slots_Of(k, n, 51, 6);
+  // (a line that the lines of Str 3 or -1 may give again)
+  if (str == 2 || size == 30) write_quadratic_size(written_line_slots(k, n, kp.Size_Form_In_File, 51, size_form), true);
   if (iabs(str) == 1 || str == 4) {
     if (strain == 0) {
       write_twelve_strains(kp, "! 12 General strain parameters:");
     } else {
-      if (str == -1) write_quadratic_size(kp, false);
+      if (str == -1) write_quadratic_size(size_form, false);
       for (const auto& [comment, list] : strain_sets(strain, str == 4)) {
         line(comment);
         if (strain == 3) slot_pair(kp, list, "F13.6", "F13.2");
@@ -353,7 +356,7 @@ void write_size_strain_lines(int k, const Phase_Pattern_Type& kp) {
       }
     }
   } else if (str == 3) {
-    write_quadratic_size(kp, false);
+    write_quadratic_size(size_form, false);
     write_twelve_strains(kp, "! 12 Additional strain parameters:");
   }
   if (strain != 0 && kp.Npr >= 7) {
@@ -412,10 +415,12 @@ void write_profile_layout(int k, int n, const Phase_Pattern_Type& kp) {
   const bool strain_set = (std::abs(ph.Str) == 1 || ph.Str == 4) &&
                           ((ph.Strain_Model >= 1 && ph.Strain_Model <= 14) || ph.Strain_Model == -2);
   const bool strains = !strain_set;
-  const std::array<float, 6> str{strains ? v(18) : 0.0f, strains ? v(19) : 0.0f, strains ? v(20) : 0.0f,
-                                 strains ? c(18) : 0.0f, strains ? c(19) : 0.0f, strains ? c(20) : 0.0f};
+  const std::vector<float> str = written_line_slots(k, n, kp.Str_In_File, 18,
+                                                    strains ? control_reader::Slots_Of(k, n, 18, 3) : std::vector<float>(6));
   const bool lorsiz = ph.Size_Model <= 14 && !(ph.Size_Model >= -9 && ph.Size_Model <= -2);
-  const float lv = lorsiz ? v(51) : 0.0f, lc = lorsiz ? c(51) : 0.0f;
+  const std::vector<float> lorsiz_written =
+      written_line_slots(k, n, kp.LorSiz_In_File, 51, {lorsiz ? v(51) : 0.0f, lorsiz ? c(51) : 0.0f});
+  const float lv = lorsiz_written[0], lc = lorsiz_written[1];
   put("(A,I3)", "!-------> Profile Parameters for Pattern #", n);
   if (pat.Uni == 1) {
     put("(A,A)", "!  Scale       Extinc      Bov     Str1", "     Str2     Str3    Strain-Model");
@@ -476,7 +481,7 @@ void write_pattern_block(int k, int n) {
   }
   write_shape_line(n, kp);
   write_shift_lines(k, kp);
-  write_size_strain_lines(k, kp);
+  write_size_strain_lines(k, n, kp);
   if (ph.Furth != 0 && iabs(ph.Jbt) == 4) {
     line("! TLS parameters: ");
     for (int j = 1; j <= std::min(ph.Furth, Prof_Slots - 97); ++j)

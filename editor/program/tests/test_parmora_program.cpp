@@ -1269,7 +1269,14 @@ TEST(ParmoraProgram, AnEditOfOneValueOfAnAtomsPageChangesThatValueAlone) {
 // integration steps of a March-Dollase-Wright model (read 20), the Ioc 0 and
 // Prf 1 of a time-of-flight pattern with a resolution file (read 1 and 3), and
 // the codes that a FIX line of backgrounds.pcr fixes (read 0) and its
-// Debye-like distances 0 (read 1); the refinement program calculates from the
+// Debye-like distances 0 (read 1), the range of that time-of-flight pattern
+// and the 2ThetaBank of its zero line (read as its resolution file's 3000 to
+// 19000 and 145), an Eps of 0.0005 (read 0.01), a distance restraint of
+// deviation 0 (read 1e-05), and of broadening.pcr the Str1 to Str3 and the
+// LorSiz of the lines that the strain and size lines of their models give
+// again, the first of its two quadratic-form size lines, and of its
+// multi-axial orientation the MD-r 0 (read 1) and the code 21 of the last
+// fraction (read 0, fixed); the refinement program calculates from the
 // file saved what it calculates from the file read. A
 // coordinate of the block edited, the block is saved as the model holds it,
 // KIND 1 and Cartesian coordinates, with the edit, and the other block as the
@@ -1278,7 +1285,7 @@ TEST(ParmoraProgram, AnEditOfOneValueOfAnAtomsPageChangesThatValueAlone) {
 TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
   struct Case {
     const char* name;
-    const char* file;  // of the editor's test data
+    const char* file;  // of the editor's test data, or a path
     std::string steps;
     std::vector<std::string> held;
     bool values_kept;              // every value of the file read (values_of)
@@ -1309,8 +1316,20 @@ TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
       {"a March-Dollase G1 of 0", "nuclear.pcr", "", {"Asy4  \n  0.00000  0.00000"}, false},
       {"integration steps 0 of a March-Dollase-Wright model", "broadening.pcr", "",
        {"(naxes, N_Int_steps)\n     2     0\n"}, false, "", "", false},
-      {"output flags of a time-of-flight pattern with a resolution file", "tof.pcr", "",
-       {"Ana\n   0   0   0   0   1   0   0   0   0   1   0"}, false, "", "", false},
+      {"output flags, range and bank of a time-of-flight pattern with a resolution file", "tof.pcr", "",
+       {"Ana\n   0   0   0   0   1   0   0   0   0   1   0", "    2500.0000      4.0000  18000.0000\n",
+        "    0.00   100.000\n"},
+       false, "", "", false},
+      {"values of lines that later lines give again, and the axes of a multi-axial orientation", "broadening.pcr", "",
+       {"   0.01000   0.02000   0.03000       1\n", "   0.01000   0.02000   0.03000       4\n",
+        "   0.000000   0.050000   -3\n", "   0.000000   0.050000   15\n", "   0.000000   0.050000    1\n",
+        "\n   9.1000       9.2000       9.3000       9.4000       9.5000       9.6000",
+        "\n  0.00  0.00  1.00      0.0000    0.000      0.6000    0.000\n",
+        "\n  1.00  0.00  0.00      0.9000    0.000      0.4000   21.000\n"},
+       false, "", "", false},
+      {"an Eps below 0.001", CORE_DATA "/multi.pcr", "", {"\n  5  0.0005  1.00  1.00  1.00  1.00\n"}, false, "", "", false},
+      {"restraints of no deviation", CORE_DATA "/restraints.pcr", "",
+       {"\nS    O1     0    0.00000    0.00000    0.00000    1.47000    0.00000\n"}, true},
       {"codes that a FIX line fixes and Debye-like distances 0", "backgrounds.pcr", "",
        {"\n  0.9000   51.00  0.3000   61.00  0.2000   71.00\n", "\n       91.00      101.00      111.00      121.00",
         "Pattern#  1\n       5.000       2.500       0.000       0.000       0.000       0.000\n"
@@ -1328,19 +1347,21 @@ TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
   for (const Case& c : cases) {
     const fs::path dir = base / std::to_string(++n);
     fs::create_directories(dir);
-    const std::string code = fs::path(c.file).stem().string();
-    const std::string read = suite_testing::read_file(fs::path(EDITOR_DATA) / c.file);
-    fs::copy_file(fs::path(EDITOR_DATA) / c.file, dir / c.file);
+    const fs::path source = fs::path(EDITOR_DATA) / c.file, file = source.filename();
+    const std::string code = file.stem().string();
+    const std::string read = suite_testing::read_file(source);
+    fs::copy_file(source, dir / file);
     // the pattern that a profile-matching phase is opened with
     if (read.find("\nPBSO4.CWN\n") != std::string::npos)
       fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
-    for (const char* beside : {"tof.irf", "multi_x.xy"})
+    for (const char* beside : {"tof.irf", "multi_x.xy", "multi_n.dat"})
       if (read.find("\n" + std::string(beside) + "\n") != std::string::npos && !fs::exists(dir / beside))
-        fs::copy_file(fs::path(EDITOR_DATA) / beside, dir / beside);
+        fs::copy_file(fs::exists(source.parent_path() / beside) ? source.parent_path() / beside : fs::path(EDITOR_DATA) / beside,
+                      dir / beside);
     std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "command 0 40008\ncommand 0 40012\nwait exit\n";
     std::string errors;
-    ASSERT_EQ(run_parmora(dir, c.file, errors), 0) << c.name << ": " << errors;
-    const std::string saved = suite_testing::read_file(dir / c.file);
+    ASSERT_EQ(run_parmora(dir, file.string(), errors), 0) << c.name << ": " << errors;
+    const std::string saved = suite_testing::read_file(dir / file);
     for (const std::string& text : c.held) EXPECT_NE(saved.find(text), std::string::npos) << c.name << ": " << text << "\n" << saved;
     if (c.values_kept) {
       EXPECT_EQ(values_of(saved), values_of(read)) << c.name << "\n" << saved;
@@ -1480,7 +1501,7 @@ std::string rewritten_by_the_console(const fs::path& dir, const std::string& fil
 TEST(ParmoraProgram, EditsOfAJobThatNumbersItsCodesKeepItSo) {
   struct Case {
     const char* name;
-    const char* file;  // of the editor's test data
+    const char* file;  // of the editor's test data, or a path
     std::string steps;
     std::vector<std::string> held;
     int refined;  // by the refinement program; -1: not run (the phase added is empty)
