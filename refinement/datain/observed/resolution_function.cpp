@@ -104,6 +104,12 @@ void List_Unused_Values(int p) {
   };
   for (const auto& g : groups)
     if (g.given && !g.used) put(std::string(" => Not used for this pattern: ") + g.what);
+  // the radiation and the geometry are the control file's
+  if (!r.Irf_Jobt.empty())
+    put(" => Not used for this pattern: JOBT " + r.Irf_Jobt + " (the control file's Job gives the radiation)");
+  if (!r.Irf_Geom.empty())
+    put(" => Not used for this pattern: GEOM " + r.Irf_Geom +
+        " (the control file's Ilo gives the geometry, 3 a synchrotron, its Cthm and Rpolarz the polarisation)");
 }
 
 }  // namespace

@@ -523,6 +523,15 @@ TEST(QvrunResolutionKinds, AValueTheProfileDoesNotTakeIsSaidUnused) {
        edx_list("LIST_SIG_GAM_ALF_BET_SHIFT", " 0.02 0.0 0.0 0.0"), Edx_Range,
        {"the alpha, beta columns of the lookup list, of time of flight alone",
         "the shift column of the lookup list, of time of flight alone"}},
+      // the radiation and the geometry are the control file's (Job 2, Ilo 0)
+      {"JOBT", with_file(nickel(2), 1), title + "JOBT NEUT\n" + zeros, title + zeros, Cw_Range,
+       {"JOBT NEUT (the control file's Job gives the radiation)"}},
+      {"GEOM SYNC", with_file(nickel(2), 1), title + "GEOM SYNC 0.9\n" + zeros, title + zeros, Cw_Range,
+       {"GEOM SYNC 0.9 (the control file's Ilo gives the geometry, 3 a synchrotron, its Cthm and Rpolarz the "
+        "polarisation)"}},
+      {"GEOM BRAG of neutrons", with_file(nickel(3), 1), title + "GEOM BRAG\n" + zeros, title + zeros, Cw_Range,
+       {"GEOM BRAG (the control file's Ilo gives the geometry, 3 a synchrotron, its Cthm and Rpolarz the "
+        "polarisation)"}},
   };
   const suite_testing::in_scratch_dir here;
   for (const Case& c : cases) {
