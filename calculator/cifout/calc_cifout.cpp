@@ -467,7 +467,7 @@ void atoms_block() {
   for (int j = 1; j <= cs::nb_atoms; ++j) {
     const cs::Atom_Entry& a = cs::current_atoms(j);
     line(calc_shell::cif_column(a.label, 4) + " " + calc_shell::cif_column(a.type, 4) + " " +
-         rf::format_line("(4F9.5,A,F8.5)", a.x[0], a.x[1], a.x[2], u_iso(a),
+         rf::format_line_apart("(4F9.5,A,F8.5)", a.x[0], a.x[1], a.x[2], u_iso(a),
                          lsu::trim(a.adp_type) == "aniso" ? " Uani " : " Uiso ", a.occ));
   }
 }
@@ -750,7 +750,7 @@ void write_CIF_file(std::string_view code_text) {
           text = lsu::trim(rf::format_line("(F9.3)", density));
         if (t == "_exptl_crystal_F_000") {
           if (results_blocks.contains("F000")) continue;
-          if (f000 > 0.0f) text = lsu::trim(rf::format_line("(F8.1)", f000)), results_blocks.insert("F000");
+          if (f000 > 0.0f) text = lsu::trim(rf::format_line_apart("(F8.1)", f000)), results_blocks.insert("F000");
         }
       }
       item(tag, 38, text);
@@ -786,10 +786,10 @@ void write_CIF_file(std::string_view code_text) {
   } else if (code == "CELL_PARAM") {
     ru::write_line(CIF_unit, "");
     for (int i = 1; i <= 6; ++i)
-      line(lsu::fit_width(Cell_Labels[i], 36) + rf::format_line("(F10.5)", cs::current_cell.par[std::size_t(i - 1)]));
+      line(lsu::fit_width(Cell_Labels[i], 36) + rf::format_line_apart("(F10.5)", cs::current_cell.par[std::size_t(i - 1)]));
     double v = 0, e = 0;
     cell_volume(v, e);
-    line(lsu::fit_width("_cell_volume", 36) + rf::format_line("(F14.5)", v));
+    line(lsu::fit_width("_cell_volume", 36) + rf::format_line_apart("(F14.5)", v));
     item("_cell_measurement_temperature", 40, measurement_temperature());
   } else if (code == "CELL_PARAM_ESD") {
     cell_param_esd_block();
@@ -814,7 +814,7 @@ void write_CIF_file(std::string_view code_text) {
     for (int j = 1; j <= cs::nb_atoms; ++j) {
       const cs::Atom_Entry& a = cs::current_atoms(j);
       line(calc_shell::cif_column(a.label, 4) + " " + calc_shell::cif_column(a.type, 4) + " " +
-           rf::format_line("(3F9.5)", a.x[0], a.x[1], a.x[2]));
+           rf::format_line_apart("(3F9.5)", a.x[0], a.x[1], a.x[2]));
     }
   } else if (code == "DIST" || code == "ANG") {
     ru::write_line(CIF_unit, "");
@@ -960,7 +960,7 @@ bool write_results_CIF() {
     const Pending_Absorption p = *pending_absorption;
     pending_absorption.reset();
     if (p.F000 && results_blocks.insert("F000").second)
-      item("_exptl_crystal_F_000", 46, rf::format_line("(F8.1)", p.values.F000));
+      item("_exptl_crystal_F_000", 46, rf::format_line_apart("(F8.1)", p.values.F000));
     if (p.mu && results_blocks.insert("ABSORPTION").second) absorption_block(p.values);
     if (p.T_min && results_blocks.insert("TMIN").second)
       absorption_item("_exptl_absorpt_correction_T_min", written_T_min(p.values));

@@ -100,7 +100,7 @@ void hkl_data_block() {
                           "_refln_F_squared_sigma", "_refln_scale_group_code"})
     line(tag);
   for (int i = 1; i <= cr::n_ref; ++i)
-    line(rf::format_line("(I4,2I5,2F9.2,I5)", cr::h(i), cr::k(i), cr::l(i), cr::F2(i), cr::sig_F2(i), cr::code(i)));
+    line(rf::format_line_apart("(I4,2I5,2F9.2,I5)", cr::h(i), cr::k(i), cr::l(i), cr::F2(i), cr::sig_F2(i), cr::code(i)));
 }
 
 void matrix_block() {

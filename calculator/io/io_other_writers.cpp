@@ -76,7 +76,7 @@ void CREATE_CEL_FROM_CIF() {
   fill_table();
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
-  out << "CELL " << rf::format_line("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
+  out << "CELL " << rf::format_line_apart("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
   if (cs::nb_atoms > 1) out << "natom " << rf::format_line("(I4)", cs::nb_atoms) << "\n";
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
@@ -266,7 +266,7 @@ bool write_SIR_file() {
   const std::string structure = dot == std::string::npos ? "" : file.substr(0, dot);
   const auto& p = cs::current_cell.par;
   out << "%window\n%structure " << structure << "\n%init\n%job " << structure << "   in " << hm << "\n%data\n"
-      << "      Cell         " << rf::format_line("(6F12.5)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
+      << "      Cell         " << rf::format_line_apart("(6F12.5)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
       << "      Space        " << hm << "\n"
       << "      Content      " << lsu::fit_width(cs::current_formula.formula_text, 256) << "\n"
       << "      Reflections  " << file << "\n"
@@ -293,7 +293,7 @@ void create_SHELXS_file() {
   const auto& e = cs::current_cell.esd;
   const float lambda = cs::current_wavelength < 0.01f ? 0.71073f : cs::current_wavelength;
   out << "TITL " << lsu::trim(cs::current_title) << "\n"
-      << "CELL " << rf::format_line("(F8.5,3(1X,F8.4),3(1X,F8.3))", lambda, p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
+      << "CELL " << rf::format_line_apart("(F8.5,3(1X,F8.4),3(1X,F8.3))", lambda, p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
       << "ZERR " << rf::format_line_apart("(F8.2,3(1X,F8.4),3(1X,F8.3))", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5])
       << "\n"
       << "LATT " << rf::format_line("(I6)", get_SHELX_nlatt()) << "\n";
@@ -310,10 +310,10 @@ void create_SHELXS_file() {
     }
     out << sfac << "\n" << unit << "\n";
   }
-  out << "TEMP " << rf::format_line("(F8.0)", calc_settings::create_ins.temperature) << "\n";
+  out << "TEMP " << rf::format_line_apart("(F8.0)", calc_settings::create_ins.temperature) << "\n";
   if (flag("SIZE")) {
     const auto& s = cs::current_crystal_size;
-    out << "SIZE  " << rf::format_line("(3(1X,F6.3))", s[0], s[1], s[2]) << "\n";
+    out << "SIZE  " << rf::format_line_apart("(3(1X,F6.3))", s[0], s[1], s[2]) << "\n";
   }
   out << "PATT\nHKLF  4\nEND\n";
   if (commit_output("tabulon_SHELXS.ins", out)) framed(calc_shell::output_announcement("   >> tabulon_SHELXS.ins input file for SHELXS/T has been created", "tabulon_SHELXS.ins"));
@@ -327,8 +327,8 @@ void create_SUPERFLIP_file() {
   out << "# Superflip input file from Tabulon\n\ntitle " << lsu::trim(cs::current_title) << "\nperform CF\nterminal yes\n\n"
       << "# keywords describing the file output\n\noutputfile superflip.xplor\noutputformat xplor\n\n"
       << "# keywords describing crystallographic data\n\ndimension 3\nrealdimension 3\nvoxel  AUTO\n"
-      << "cell " << rf::format_line("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
-      << "lambda " << rf::format_line("(F10.5)", cs::current_wavelength) << "\n\n"
+      << "cell " << rf::format_line_apart("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
+      << "lambda " << rf::format_line_apart("(F10.5)", cs::current_wavelength) << "\n\n"
       << "# Space group  " << lsu::trim(g.HM_Symb) << "\n\nsymmetry\n";
   for (int k = 1; k <= g.Multiplicity; ++k) {
     std::string op;

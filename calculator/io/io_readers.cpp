@@ -1035,19 +1035,20 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   };
   for (int i = 1; i <= cs::nb_atoms && i <= atoms.natoms; ++i) {
     const cs::Atom_Entry& e = cs::current_atoms(i);
-    // The occupancies and the displacements are written in eight columns of
-    // five decimals by the structure files, as B: a value they cannot hold,
-    // or one whose equivalent U no float holds, is none of an atom.
+    // An occupancy of -10 or less, a U11, U22 or U33 of a B of -10 A2 or
+    // less, or a U whose B no float holds, is none of an atom; a large one
+    // is taken (the structure files widen their columns for it).
     for (const float v : {e.atom_occ_file, e.occ})
-      if (!(v > -10.0f && v < 100.0f))
-        stop_on_atom(i, 5, "sof", "its occupancy is outside -10 to 100, the values that their columns hold");
+      if (!(v > -10.0f)) stop_on_atom(i, 5, "sof", "its occupancy is -10 or less, no value of an atom");
     if (!is_anisotropic(e)) continue;
     // U11, U22, U33, U12, U13, U23 as held, the words of U11 ... U12 in the file's order.
     static const char* const u_names[6] = {"U11", "U22", "U33", "U12", "U13", "U23"};
     static const std::size_t u_words[6] = {6, 7, 8, 11, 10, 9};
-    for (std::size_t k = 0; k < 6; ++k)
-      if (!(std::abs(eight_pi2 * e.u_ij[k]) < 100.0f))
-        stop_on_atom(i, u_words[k], u_names[k], "it is the size of a B of 100 A2 or more");
+    for (std::size_t k = 0; k < 6; ++k) {
+      const float b = eight_pi2 * e.u_ij[k];
+      if (!std::isfinite(b)) stop_on_atom(i, u_words[k], u_names[k], "its B, 8 pi^2 U, is beyond the range of a real");
+      if (k < 3 && !(b > -10.0f)) stop_on_atom(i, u_words[k], u_names[k], "it is the size of a B of -10 A2 or less");
+    }
     if (!std::isfinite(atoms.atoms(i).u_eq)) stop_on_atom(i, 99, "", "its Ueq is beyond the range of a real");
   }
   // A Uiso of -0.5 to -5 that the reading leaves as it stands is a riding
@@ -1059,17 +1060,20 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const float ueq = atoms.atoms(i).u_eq;
     float b = eight_pi2 * ueq;
-    // The structure files write B in eight columns of five decimals: a Uiso
-    // of a B of 100 A2 or more, or of -10 A2 or less, is no displacement of
-    // an atom (a riding code is a factor of another atom's U).
-    if (!is_anisotropic(cs::current_atoms(i)) && !rides_on_none(i) && !(b > -10.0f && b < 100.0f)) {
+    // A Uiso of a B of -10 A2 or less, or of one that no float holds, is no
+    // displacement of an atom (a riding code is a factor of another atom's
+    // U); a large one is taken and said.
+    if (!is_anisotropic(cs::current_atoms(i)) && !rides_on_none(i) && !(b > -10.0f && std::isfinite(b))) {
       write_screen_and_log("");
       write_screen_and_log(" > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) + ": its U, " +
-                           lsu::trim(lsu::adjustl(rf::format_line("(G14.6)", ueq))) + " A2, is a B of " +
-                           (b > 0.0f ? "100 A2 or more" : "-10 A2 or less"));
+                           lsu::trim(lsu::adjustl(rf::format_line("(G14.6)", ueq))) + " A2, " +
+                           (b > 0.0f ? "gives a B beyond the range of a real" : "is a B of -10 A2 or less"));
       write_screen_and_log(" > Program will be stopped");
       calc_shell::stop_program(1);
     }
+    if (b >= calc_shell::large_biso)
+      write_screen_and_log(" > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) + ": its B, " +
+                           lsu::trim(lsu::adjustl(calc_shell::fixed_field(b, 12, 5))) + " A2, is unusually large");
     const std::string atom = " > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) +
                              ": its Uiso, " + lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", ueq)));
     if (rides_on_none(i)) {

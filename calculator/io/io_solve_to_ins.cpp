@@ -181,7 +181,7 @@ void create_INS_file_from_solve() {
       out(line);
       keep_cell = lsu::adjustl(line.substr(4)).rfind("import_a.res", 0) == 0;
     } else if (key == "CELL" && !keep_cell) {
-      out(rf::format_line("(A,6F10.4)", "CELL    0.71073", p[0], p[1], p[2], p[3], p[4], p[5]));
+      out(rf::format_line_apart("(A,6F10.4)", "CELL    0.71073", p[0], p[1], p[2], p[3], p[4], p[5]));
     } else if (key == "ZERR" && !keep_cell) {
       out(rf::format_line("(A6,I8,6F10.4)", "ZERR  ", shelx_Z, e[0], e[1], e[2], e[3], e[4], e[5]));
     } else if (key == "OMIT") {

@@ -173,7 +173,7 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
     for (int k = 1; k <= g.Multiplicity; ++k) out << mark << "GENR " << lsu::trim(g.SymopSymb(k)) << "\n";
   }
   const auto& c = cs::current_cell.par;
-  out << "CELL  " << rf::format_line("(3(1X,F8.4),3(1X,F8.3))", c[0], c[1], c[2], c[3], c[4], c[5]) << "   DISPLAY MULTIPLE\n";
+  out << "CELL  " << rf::format_line_apart("(3(1X,F8.4),3(1X,F8.3))", c[0], c[1], c[2], c[3], c[4], c[5]) << "   DISPLAY MULTIPLE\n";
   if (TDW_MOLE) {
     std::array<float, 3> lo = cs::current_atoms(1).x, hi = lo;
     for (int i = 2; i <= cs::nb_atoms; ++i)
@@ -203,7 +203,7 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
     // viewer, which splits the line at blanks, reads them as two words.
     out << "ATOM " << lsu::fit_width(label, 6) << (label.size() >= 6 ? " " : "")
         << lsu::fit_width(lsu::u_case(remove_ion_charge(a.type)), 4)
-        << rf::format_line("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]) << "  " << r << "\n";
+        << rf::format_line_apart("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]) << "  " << r << "\n";
   }
   write_tdw_bonds(out, keys, TDW_NO_H, radius[0], radius[1]);
   // The polyhedron around the atom of the last CONN keyword, once the

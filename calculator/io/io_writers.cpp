@@ -137,12 +137,12 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
   const auto& p = cs::current_cell.par;
   out << "TITL  " << lsu::trim(cs::current_title) << "\n";
   out << calc_shell::cfl_occupancy_note << "\n";
-  out << "CELL  " << rf::format_line("(3(1X,F8.4),3(1X,F8.3))", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
-  if (flag("WAVE")) out << "WAVE  " << rf::format_line("(F8.5)", cs::current_wavelength) << "\n";
+  out << "CELL  " << rf::format_line_apart("(3(1X,F8.4),3(1X,F8.3))", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
+  if (flag("WAVE")) out << "WAVE  " << rf::format_line_apart("(F8.5)", cs::current_wavelength) << "\n";
   if (flag("ZUNIT")) out << "ZUNIT " << rf::format_line_apart("(F4.1)", cs::current_z_unit) << "\n";
   if (flag("SIZE")) {
     const auto& s = cs::current_crystal_size;
-    out << "SIZE  " << rf::format_line("(3(1X,F6.3))", s[0], s[1], s[2]) << "\n";
+    out << "SIZE  " << rf::format_line_apart("(3(1X,F6.3))", s[0], s[1], s[2]) << "\n";
   }
   if (flag("SFAC")) {
     const int n = std::min(cs::current_formula.formula_n_elements, 99);
@@ -166,13 +166,13 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     std::string line = "ATOM " + a6(labels[std::size_t(i - 1)]) + a6(a.type) +
-                       rf::format_line("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]);
+                       rf::format_line_apart("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]);
     // B stands before the occupancy, as every reader of the line takes them.
     // The occupancy is the site occupation factor of every CFL file, the
     // chemical one times m/M, so that a full site on a mirror of P n m a reads
     // 0.5 in the structure-file readers; the note above tells the calculator's
     // own reader to take it back to the chemical occupancy.
-    if (a.occ - 1.0f < 0.0001f) line += rf::format_line("(2(1X,F8.5))", a.biso, site_occupation_factor(i));
+    if (a.occ - 1.0f < 0.0001f) line += rf::format_line_apart("(2(1X,F8.5))", a.biso, site_occupation_factor(i));
     out << line << "\n";
   }
   if (!commit_output(CFL_file_name, out)) return;
@@ -194,7 +194,7 @@ namespace {
 std::string shelx_cell_line() {
   const auto& p = cs::current_cell.par;
   const float lambda = cs::current_wavelength < 0.01f ? 0.71073f : cs::current_wavelength;
-  return "CELL " + rf::format_line("(F8.5,3(1X,F8.4),3(1X,F8.3))", lambda, p[0], p[1], p[2], p[3], p[4], p[5]);
+  return "CELL " + rf::format_line_apart("(F8.5,3(1X,F8.4),3(1X,F8.3))", lambda, p[0], p[1], p[2], p[3], p[4], p[5]);
 }
 
 std::string shelx_zerr_line() {
@@ -311,7 +311,7 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
     if (a.biso < 1e-5f) a.biso = 2.3687053f;
     const std::string number = rf::format_line("(I4)", species.of_atom[std::size_t(i - 1)]);
     out << lsu::fit_width(names[std::size_t(i - 1)], 8) << " " << number
-        << rf::format_line("(5F10.5)", a.x[0], a.x[1], a.x[2], 10.0f + site_occupation_factor(i), a.biso / eight_pi2) << "\n";
+        << rf::format_line_apart("(5F10.5)", a.x[0], a.x[1], a.x[2], 10.0f + site_occupation_factor(i), a.biso / eight_pi2) << "\n";
   }
   out << "HKLF  4\nEND\n";
   if (!commit_output(INS_output_file, out)) return;
@@ -370,7 +370,7 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     out << lsu::fit_width(labels[std::size_t(i - 1)], 8) << lsu::fit_width(a.type, 4)
-        << rf::format_line("(5(1X,F8.5))", a.x[0], a.x[1], a.x[2], a.biso, site_occupation_factor(i)) << "   0   0   0    0\n"
+        << rf::format_line_apart("(5(1X,F8.5))", a.x[0], a.x[1], a.x[2], a.biso, site_occupation_factor(i)) << "   0   0   0    0\n"
         << "                 0.00     0.00     0.00     0.00     0.00\n";
   }
   out << "!-------> Profile Parameters for Pattern #  1\n"
@@ -378,10 +378,10 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
       << rf::format_line("(F10.6,F10.5)", s.scale, s.eta0) << "   0.00000   0.00000   0.00000   0.00000       0\n"
       << "     0.000     0.000     0.000     0.000     0.000     0.000\n"
       << "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n"
-      << rf::format_line("(4(1X,F10.6))", s.u, s.v, s.w, s.eta1) << "   0.000000   0.000000   0.000000    0\n"
+      << rf::format_line_apart("(4(1X,F10.6))", s.u, s.v, s.w, s.eta1) << "   0.000000   0.000000   0.000000    0\n"
       << "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
       << "!     a          b         c        alpha      beta       gamma\n"
-      << rf::format_line("(6(1X,F10.6))", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
+      << rf::format_line_apart("(6(1X,F10.6))", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
       << "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"
       << "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L\n"
       << "0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
@@ -400,14 +400,14 @@ void create_TIDY_file(std::string_view input_name, std::string_view input_type) 
   const auto& p = cs::current_cell.par;
   const std::vector<std::string> labels = file_labels(4);
   out << " " << lsu::u_case(lsu::trim(cs::current_space_group.HM_Symb)) << "\n"
-      << rf::format_line("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n\n";
+      << rf::format_line_apart("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n\n";
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     // Into [0, 1) as its fields write it, by the rule of INSIDE.
     cs::vec3<float> x = a.x;
     calc_calcs::reduce_coord_to_cell(x, 5);
     out << lsu::fit_width(labels[std::size_t(i - 1)], 4)
-        << rf::format_line("(4F10.5)", x[0], x[1], x[2], site_occupation_factor(i)) << "\n";
+        << rf::format_line_apart("(4F10.5)", x[0], x[1], x[2], site_occupation_factor(i)) << "\n";
   }
   out << "END\n";
   if (!commit_output(TIDY_output_file, out)) return;

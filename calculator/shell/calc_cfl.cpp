@@ -327,15 +327,14 @@ void atom_keyword() {
   float unused = 0.0f;
   for (const int field : {8, 9})
     if (given > field - 3 && !read_real(carg(field), unused)) return refuse(field);
-  // B and the occupancy are written in eight columns of five decimals
-  // (F8.5) by the structure files: a value they cannot hold is no B or
-  // occupancy of an atom.
+  // A B or an occupancy of -10 or less is none of an atom; a large one is
+  // taken (the structure files widen their columns for it) and said below.
   for (const int field : {6, 7}) {
     const float v = field == 6 ? atom.biso : atom.occ;
-    if (f > field - 3 && !(v > -10.0f && v < 100.0f)) {
+    if (f > field - 3 && !(v > -10.0f)) {
       --cs::nb_atoms;
       return write_read_error_line("ATOM", field_name(field, {"label", "type", "x", "y", "z", "Biso", "Occ"}),
-                                   cs::cfl_typed_arg_string(field), "is outside -10 to 100, the values that their columns hold");
+                                   cs::cfl_typed_arg_string(field), "is -10 or less, no value of an atom");
     }
   }
   for (int i = 0; i < 3; ++i)
@@ -353,6 +352,9 @@ void atom_keyword() {
   for (int i = 0; i < std::min(f, 5); ++i) echo += echo_field(values[i]);
   write_screen_and_log(" ");
   write_screen_and_log(echo);
+  if (f > 3 && atom.biso >= large_biso)
+    write_screen_and_log("  Note: the B of atom " + lsu::trim(atom.label) + ", " + lsu::trim(lsu::adjustl(echo_field(atom.biso))) +
+                         " A2, is unusually large");
 }
 
 void hkl_keyword(bool structure_factor) {

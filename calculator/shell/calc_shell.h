@@ -166,6 +166,9 @@ bool read_matrix_text(std::string_view text, calc_state::mat3<float>& m);
 // max_matrix_element; otherwise the element is reported as an input error.
 bool matrix_elements_usable(const calc_state::mat3<float>& m = calc_state::current_matrix);
 inline constexpr float max_matrix_element = 1000.0f;
+// The B (A2) from which the readers of structures say that an atom's B is
+// unusually large; they take it all the same.
+inline constexpr float large_biso = 100.0f;
 void set_crystal_system(std::string_view word);
 bool expand_label_range(int& generated);
 void make_format_text(std::string& text);

@@ -34,12 +34,24 @@ namespace detail {
 // The scratch directory of the running test, empty until first asked for.
 inline std::filesystem::path current_scratch;
 
-// Removes the running test's scratch directory when the test ends.
+// The directory of a test run by the process pid: named after the test and
+// the process, under TMPDIR (or the system's temporary directory).
+inline std::filesystem::path test_directory(const ::testing::TestInfo* info, pid_t pid) {
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("suite");
+  for (char& c : name)
+    if (c == '/' || c == ' ') c = '_';
+  const char* tmp = std::getenv("TMPDIR");
+  const std::filesystem::path base = tmp && *tmp ? std::filesystem::path(tmp) : std::filesystem::temp_directory_path();
+  return base / (name + "." + std::to_string(pid));
+}
+
+// Removes the running test's directory when the test ends, with the
+// directories of the death tests' children inside it: a child ends by its
+// exit before its test does, so nothing removes them in the child.
 class scratch_cleaner : public ::testing::EmptyTestEventListener {
-  void OnTestEnd(const ::testing::TestInfo&) override {
-    if (current_scratch.empty()) return;
+  void OnTestEnd(const ::testing::TestInfo& info) override {
     std::error_code ignored;
-    std::filesystem::remove_all(current_scratch, ignored);
+    std::filesystem::remove_all(test_directory(&info, ::getpid()), ignored);
     current_scratch.clear();
   }
 };
@@ -51,19 +63,17 @@ inline const bool cleaner_registered = [] {
 
 }  // namespace detail
 
-// The running test's own directory, made empty on the first call of a test,
-// under TMPDIR (or the system's temporary directory) and named after the
-// test and the process; it and all it holds are removed when the test ends.
+// The running test's own directory, made empty on the first call of a test
+// and removed with all it holds when the test ends. A death test's child
+// started anew (the "threadsafe" style) has its own directory inside that of
+// the test that started it.
 inline const std::filesystem::path& scratch_path() {
   if (detail::current_scratch.empty()) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("suite");
-    for (char& c : name)
-      if (c == '/' || c == ' ') c = '_';
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path base =
-        tmp && *tmp ? std::filesystem::path(tmp) : std::filesystem::temp_directory_path();
-    detail::current_scratch = base / (name + "." + std::to_string(::getpid()));
+    detail::current_scratch =
+        GTEST_FLAG_GET(internal_run_death_test).empty()
+            ? detail::test_directory(info, ::getpid())
+            : detail::test_directory(info, ::getppid()) / ("child." + std::to_string(::getpid()));
     std::filesystem::remove_all(detail::current_scratch);
     std::filesystem::create_directories(detail::current_scratch);
   }

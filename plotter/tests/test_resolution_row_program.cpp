@@ -139,14 +139,9 @@ void write_doublets(const fs::path& file) {
   }
 }
 
-// lumeo-2006, in a folder of its own for the run named: the pattern with the peak file of its fit (U, V, W 0.01, -0.01, 0.01; Z 0.05,
-// Eta0 0.2, X 0.001, all fixed), the resolution file loaded in the set-up, the fit run.
-Values lumeo_2006_start(int ireso, const Row& row, const std::string& run_name) {
-  const fs::path dir = suite_testing::scratch_path() / ("lumeo-2006_" + run_name);
-  fs::create_directories(dir / "suite");
-  write_doublets(dir / "peaks.xy");
-  write_irf(dir / "inst.irf", ireso, row);
-  std::ofstream pik(dir / "peaks.pik");
+// The peak file of the fit of the two doublets: U, V, W 0.01, -0.01, 0.01; Z 0.05, Eta0 0.2, X 0.001, all fixed.
+void write_doublet_peaks(const fs::path& file) {
+  std::ofstream pik(file);
   pik << "Two doublets\n! Ang_init   Ang_fin  Nbac Npeak  Ncyc   Inte  Inst  Jobt  Cont Weight Corr Constr   Percent\n"
          "   29.0000   32.5000     2     2     5     0     0     1     0     0    70     1     3\n"
          "    1.540598    1.544390  <=  Lambda1 & Lambda2\n!  Global Profile Parameters:\n";
@@ -156,6 +151,16 @@ Values lumeo_2006_start(int ireso, const Row& row, const std::string& run_name) 
          "!  Reflection Parameters:\n     30.000000       800.000      0.000000      0.000000  1  1  0  0\n"
          "     31.500000       500.000      0.000000      0.000000  1  1  0  0\n";
   pik.close();
+}
+
+// lumeo-2006, in a folder of its own for the run named: the pattern with the peak file of its fit (U, V, W 0.01, -0.01, 0.01; Z 0.05,
+// Eta0 0.2, X 0.001, all fixed), the resolution file loaded in the set-up, the fit run.
+Values lumeo_2006_start(int ireso, const Row& row, const std::string& run_name) {
+  const fs::path dir = suite_testing::scratch_path() / ("lumeo-2006_" + run_name);
+  fs::create_directories(dir / "suite");
+  write_doublets(dir / "peaks.xy");
+  write_irf(dir / "inst.irf", ireso, row);
+  write_doublet_peaks(dir / "peaks.pik");
   const suite_testing::scripted_run run = suite_testing::run_scripted(
       LUMEO_PROGRAM,
       "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\ncommand 0 40095\ncommand 0 40224\n"
@@ -233,5 +238,77 @@ INSTANTIATE_TEST_SUITE_P(Types, ResolutionRow,
                                          row_case{"Gauss_and_Lorentz_of_tan", 1, {"U", "V", "W"}},
                                          row_case{"polynomials_of_2theta", 3, {}}),
                          [](const testing::TestParamInfo<row_case>& info) { return std::string(info.param.name); });
+
+// The width table that the line fit of lumeo-2006 writes (peaks_pf.irf, its
+// IRESO 8 list of 2theta, HG, HL) is the instrument of a qvrun job with Res 8:
+// each reflection of the listing of the PbSO4 job, whose own U, V, W, X, Y
+// are 0, has the Gaussian and Lorentzian widths of the table at its 2theta,
+// interpolated linearly between the rows and the end rows' values beyond them.
+TEST(WidthTable, OfTheLineFitIsTheInstrumentOfARefinement) {
+  const fs::path dir = suite_testing::scratch_path() / "width_table";
+  fs::create_directories(dir / "suite");
+  write_doublets(dir / "peaks.xy");
+  write_doublet_peaks(dir / "peaks.pik");
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM,
+      "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\ncommand 0 40095\ncommand 0 40224\n"
+      "file " + (dir / "peaks.pik").string() + "\nwait dialog 170\ncheck 170 1622\nbutton 170 1\n"
+          "wait dialog \"Information Message\"\nbutton \"Information Message\" 1\nclose window 0\nwait exit\n",
+      {(dir / "peaks.xy").string()}, {"HOME=" + dir.string(), "QUARVEL=" + (dir / "suite").string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  // The rows of the table: 2theta, HG, HL.
+  std::vector<std::array<double, 3>> table;
+  {
+    std::istringstream in(suite_testing::read_file(dir / "peaks_pf.irf"));
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    for (std::array<double, 3> row; in >> row[0] >> row[1] >> row[2] && std::getline(in, line);) table.push_back(row);
+  }
+  ASSERT_EQ(table.size(), 2u) << suite_testing::read_file(dir / "peaks_pf.irf");
+  ASSERT_LT(table[0][0], table[1][0]);
+  const auto at = [&](double x, std::size_t c) {
+    if (x <= table[0][0]) return table[0][c];
+    if (x >= table[1][0]) return table[1][c];
+    return table[0][c] + (x - table[0][0]) / (table[1][0] - table[0][0]) * (table[1][c] - table[0][c]);
+  };
+  // The PbSO4 job with Npr 7 for its pattern and phase (its listing gives HwG and HwL), Res 8 on the table, no widths of its own.
+  fs::copy_file(fs::path(PLOTTER_EXAMPLES) / "pbso4" / "PBSO4.CWN", dir / "PBSO4.CWN");
+  std::string pcr = suite_testing::read_file(fs::path(PLOTTER_EXAMPLES) / "pbso4" / "pbso4.pcr");
+  const std::string job = "\n   1   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1\n";
+  const std::string flags = "\n!Mat Pcr NLI Rpa Sym Sho\n";
+  const std::string uvw = "   0.035400  -0.076000   0.065200";
+  const std::string phase_npr = "\n   0   5    1      0      0\n";
+  ASSERT_NE(pcr.find(phase_npr), std::string::npos);
+  pcr.replace(pcr.find(phase_npr), phase_npr.size(), "\n   0   7    1      0      0\n");
+  ASSERT_NE(pcr.find(job), std::string::npos);
+  ASSERT_NE(pcr.find(flags), std::string::npos);
+  ASSERT_NE(pcr.find(uvw), std::string::npos);
+  pcr.replace(pcr.find(job), job.size(), "\n   1   7   0   2   0   0   0   0   8   0   0   0   0   0  !-> Patt#: 1\n");
+  pcr.insert(pcr.find(flags), "\n!  Resolution file for Pattern#   1\npeaks_pf.irf\n!");
+  pcr.replace(pcr.find(uvw), uvw.size(), "   0.000000   0.000000   0.000000");
+  std::ofstream(dir / "res.pcr", std::ios::binary) << pcr;
+  suite_testing::program_run how;
+  how.output = (dir / "screen.txt").string();
+  how.directory = dir.string();
+  how.timeout_seconds = 120;
+  ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"res"}, how), 0) << suite_testing::read_file(dir / "screen.txt");
+  // The reflections: No. Code H K L Mult Hw 2theta Icalc Iobs Sigma HwG HwL ETA d-hkl CORR.
+  std::istringstream listing(suite_testing::read_file(dir / "res.out"));
+  int compared = 0;
+  bool below = false, between = false, above = false;
+  for (std::string line; std::getline(listing, line);) {
+    const std::vector<std::string> w = words_of(line);
+    if (w.size() != 16 || w[0].find_first_not_of("0123456789") != std::string::npos) continue;
+    const double two_theta = std::stod(w[7]), hwg = std::stod(w[11]), hwl = std::stod(w[12]);
+    EXPECT_NEAR(hwg, at(two_theta, 1), 2e-6) << line;
+    EXPECT_NEAR(hwl, at(two_theta, 2), 2e-6) << line;
+    below |= two_theta < table[0][0], above |= two_theta > table[1][0];
+    between |= two_theta > table[0][0] && two_theta < table[1][0];
+    ++compared;
+  }
+  EXPECT_GT(compared, 100) << suite_testing::read_file(dir / "res.out");
+  EXPECT_TRUE(below && between && above) << below << between << above;
+}
 
 }  // namespace

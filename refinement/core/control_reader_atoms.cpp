@@ -114,13 +114,16 @@ void take_comment(Atom_Type& a) {
 // ------------------------------------------------------------- line groups
 
 // A value line of slots first.. (count of them, type string of width fields)
-// or a codeword line of the same slots.
+// or a codeword line of the same slots; each slot keeps where the file gave it.
 bool read_slots(Atom_Type& a, int first, int count, int width, bool codes) {
   latx::barray1<float>& t = codes ? a.Atom_Code : a.Atom_Par;
   std::array<float, 10> v{};
   if (!read_line(std::string(static_cast<std::size_t>(width), 'f'), std::span<float>(v.data(), static_cast<std::size_t>(width))))
     return false;
-  for (int i = 0; i < count; ++i) t(first + i) = v[i];
+  for (int i = 0; i < count; ++i) {
+    t(first + i) = v[i];
+    same_origin(&t(first + i), &v[static_cast<std::size_t>(i)]);
+  }
   return true;
 }
 

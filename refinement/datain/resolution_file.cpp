@@ -184,27 +184,62 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
   return true;
 }
 
+// Whether a word reads as a number.
+bool is_number(const std::string& word) {
+  float x = 0.0f;
+  return runtime_format::read_list(word, x) == runtime_iostat::iostat_ok;
+}
+
+// Whether a row gives its position and asterisks for its values: the line
+// fits' mark of a peak whose widths are no Voigt function's.
+bool undefined_row(const std::vector<std::string>& words) {
+  return words.size() >= 2 && is_number(words[0]) &&
+         std::any_of(words.begin() + 1, words.end(),
+                     [](const std::string& w) { return w.find_first_not_of('*') == std::string::npos; });
+}
+
+// How the rows of a list were read: the line of the first row below the one
+// before it (the interpolation runs over rising positions, so such rows are
+// sorted), the lines of the rows whose values are undefined (they count as
+// rows and are passed over), and, when a row cannot be read, its line; a
+// read that fails with bad_line 0 met the end of the file.
+struct List_Rows_Read {
+  int unsorted_line = 0;
+  std::vector<int> undefined_lines;
+  int bad_line = 0;
+  std::string bad_text;
+  int rows = 0;
+  int long_line = 0;
+};
+
 // Reads the rows of a lookup list into list: each the position and one number
 // for every column of columns; false at a row that cannot be read or when the
-// file ends before count rows. line_number follows the lines read. The
-// interpolation runs over rising positions: rows out of that order are
-// sorted, *unsorted_line then the line of the first row below the one before it.
-// *long_line is the line of the first row with more words than the columns
-// take (0 for none); those words are not read.
+// file ends before count rows. line_number follows the lines read.
+// read.long_line is the line of the first row with more words than the
+// columns take (0 for none); those words are not read.
 bool read_list_rows(int count, const std::vector<int>& columns, Irf_List_Type& list, int& line_number,
-                    int* unsorted_line, int* long_line) {
+                    List_Rows_Read& read) {
   std::vector<std::pair<float, std::vector<float>>> rows;
   std::string line;
-  *unsorted_line = *long_line = 0;
-  while (static_cast<int>(rows.size()) < count) {
-    if (runtime_units::read_line(Resolution_Unit, line) != runtime_iostat::iostat_ok) return false;
-    ++line_number;
-    const std::vector<std::string> words = words_of(line);
-    if (words.empty() || words[0][0] == '#') continue;
+  for (; read.rows < count; ++read.rows) {
+    std::vector<std::string> words;
+    do {
+      if (runtime_units::read_line(Resolution_Unit, line) != runtime_iostat::iostat_ok) return false;
+      ++line_number;
+      words = words_of(line);
+    } while (words.empty() || words[0][0] == '#');
+    if (undefined_row(words)) {
+      read.undefined_lines.push_back(line_number);
+      continue;
+    }
     std::vector<float> v(columns.size() + 1);
-    if (read_numbers(words, 0, v) != static_cast<int>(v.size())) return false;
-    if (*long_line == 0 && words.size() > v.size()) *long_line = line_number;
-    if (*unsorted_line == 0 && !rows.empty() && v[0] < rows.back().first) *unsorted_line = line_number;
+    if (read_numbers(words, 0, v) != static_cast<int>(v.size())) {
+      read.bad_line = line_number;
+      read.bad_text = line;
+      return false;
+    }
+    if (read.long_line == 0 && words.size() > v.size()) read.long_line = line_number;
+    if (read.unsorted_line == 0 && !rows.empty() && v[0] < rows.back().first) read.unsorted_line = line_number;
     rows.emplace_back(v[0], std::vector<float>(v.begin() + 1, v.end()));
   }
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -353,9 +388,20 @@ void Read_Resolution_File(int p, int kind) {
   if (r.Ireso != 0 && r.Ireso != kind)
     note(1, runtime_format::format_line("(a,i0,a,i0,a,i0)", "its title gives ireso ", r.Ireso,
                                         ", the control file Res ", kind, ": the file is read as of type ", kind));
-  const auto sorted_note = [&](int unsorted_line) {
-    if (unsorted_line != 0)
-      note(unsorted_line, "a position below that of the row before it: the rows are sorted by position");
+  // The notes of a list read, or its failure: at the row that cannot be
+  // read, else at the head of a list that the file ends in.
+  const auto rows_read = [&](bool whole, const List_Rows_Read& read, int head_number, const std::string& head,
+                             int count) {
+    if (!whole && read.bad_line != 0) fail(read.bad_line, read.bad_text, "a row of the list that does not read");
+    if (!whole && read.bad_line == 0)
+      fail(head_number, head,
+           runtime_format::format_line("(a,i0,a,i0,a)", "the file ends after ", read.rows, " of the ", count, " rows"));
+    if (!whole) return false;
+    if (read.unsorted_line != 0)
+      note(read.unsorted_line, "a position below that of the row before it: the rows are sorted by position");
+    for (const int undefined : read.undefined_lines)
+      note(undefined, "a row of asterisks, a peak whose widths are no Voigt function's: the row is passed over");
+    return true;
   };
   bool table_read = false;
   // the values the file gives, and its first line after the title that gives none
@@ -373,36 +419,38 @@ void Read_Resolution_File(int p, int kind) {
     if (key.rfind("LIST_", 0) == 0) {
       take_keyword(key, words, r, what, &given);
       given = Given::values;
-      int count = 0, unsorted_line = 0, long_line = 0;
+      int count = 0;
       const std::string head = line;
       const int head_number = number;
-      const std::vector<int> columns = list_columns(key);
-      if (!row_count(words, 1, count) || !read_list_rows(count, columns, list, number, &unsorted_line, &long_line)) {
+      if (!row_count(words, 1, count)) {
         fail(head_number, head);
         break;
       }
-      sorted_note(unsorted_line);
-      if (long_line != 0) {
+      const std::vector<int> columns = list_columns(key);
+      List_Rows_Read read;
+      if (!rows_read(read_list_rows(count, columns, list, number, read), read, head_number, head, count)) break;
+      if (read.long_line != 0) {
         const bool shift = std::find(columns.begin(), columns.end(), Irf_Shift) != columns.end();
-        note(long_line, runtime_format::format_line("(a,a,a,i0,a)", "a row of ", key, " gives more than its ",
-                                                    static_cast<int>(columns.size()) + 1,
-                                                    " numbers (the position and a value of each column the keyword "
-                                                    "names): the numbers after them are not used") +
-                            (shift ? std::string() : "; " + key + "_SHIFT reads a sixth number as the shift"));
+        note(read.long_line, runtime_format::format_line("(a,a,a,i0,a)", "a row of ", key, " gives more than its ",
+                                                         static_cast<int>(columns.size()) + 1,
+                                                         " numbers (the position and a value of each column the "
+                                                         "keyword names): the numbers after them are not used") +
+                                 (shift ? std::string() : "; " + key + "_SHIFT reads a sixth number as the shift"));
       }
     } else if (numbers && width_table && !table_read) {
-      int count = 0, unsorted_line = 0;
+      int count = 0;
       const std::string head = line;
       const int head_number = number;
       const std::vector<int> columns = kind == 8 ? std::vector<int>{Irf_Gauss, Irf_Lorentz, Irf_Shift, Irf_DL}
                                                  : std::vector<int>{Irf_Gauss, Irf_Lorentz};
-      int long_line = 0;
-      if (words.size() != 1 || !row_count(words, 0, count) ||
-          !read_list_rows(count, columns, list, number, &unsorted_line, &long_line)) {
+      // The count may have a text after it, as the line fits write it; a
+      // second number makes the line a row, not a count.
+      if ((words.size() > 1 && is_number(words[1])) || !row_count(words, 0, count)) {
         fail(head_number, head);
         break;
       }
-      sorted_note(unsorted_line);
+      List_Rows_Read read;
+      if (!rows_read(read_list_rows(count, columns, list, number, read), read, head_number, head, count)) break;
       table_read = true;
     } else if (numbers && uvw_row && !r.Irf_Uvw2_Given && words.size() == 6) {
       const bool second = r.Irf_Uvw_Given;

@@ -92,6 +92,10 @@ void Not_Used(std::string_view name, const void* item, std::string_view reason);
 // the run does not use.
 void List_Unused_Pattern_Values(int ip);
 void List_Unused_Profile_Values(int ph, int ip, bool first_pass);
+// The same for the values of phase ph in an integrated-intensity pattern ip
+// that the reflections of its file do not take: the lambda/2 fraction and
+// the scale factors of codes that no reflection has.
+void List_Unused_Integrated_Values(int ph, int ip);
 // The same for the range values of pattern ip (the range line, and the range
 // of its resolution file) against the points that the data file gave.
 void List_Unused_Range_Values(int ip);

@@ -143,7 +143,10 @@ void Phase_Reflections(int ph) {
           reflection_lists::Read_Reflection_List(ip, rd::MaxREFLX, ph);
         }
       } else if (irf == 4) {
-        if (pat.Uni != 10) integrated_intensities::Read_Int_File(ip, ph);
+        if (pat.Uni != 10) {
+          integrated_intensities::Read_Int_File(ip, ph);
+          List_Unused_Integrated_Values(ph, ip);
+        }
       } else {
         if (const std::string where = control_reader::Where_Read(&pp.Irf); !where.empty()) run_messages::Put_Message(where);
         stop(" Illegal IRF value ");

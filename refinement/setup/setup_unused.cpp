@@ -18,8 +18,11 @@
 #include "resolution_file.h"
 #include "run_dimensions.h"
 #include "setup_internal.h"
+#include "work_arrays.h"
 
 namespace run_setup {
+
+namespace wa = work_arrays;
 
 std::string laue_class_name(int laue);
 
@@ -321,6 +324,26 @@ void multi_axial_values(const cm::Phase_Pattern_Type& kp, const cm::Pattern_Type
   if (pat.Nor == 2) not_used("N_Int_steps", &kp.N_Int_steps, "only the March-Dollase-Wright model (Nor 3) integrates");
 }
 
+// The atom values of a nuclear and magnetic phase of a magnetic space group
+// (|Jbt| 10, Isy 2): its operators turn the real moments of the atoms of N_t
+// 1 or 3 (slots 6 to 8) with their own magnetic matrices, so no atom's Mag
+// names a set of matrices or a vector, and the imaginary parts and the
+// magnetic phase (slots 9 to 12) enter no structure factor.
+void magnetic_group_atom_values(const cm::Phase_Type& p, int ph) {
+  const char* const spherical[] = {"Im", "Iphi", "Itheta"}, *const components[] = {"Ix", "Iy", "Iz"};
+  const char* const* const imaginary = p.Jbt < 0 ? spherical : components;
+  for (int i = 1; i <= p.Nat; ++i) {
+    const cm::Atom_Type& atom = cm::Atoms(cm::Atom_Offset(ph) + i);
+    const std::string of = " of atom " + lsu::trim(atom.Atom);
+    not_used("Mag" + of, &atom.Mag,
+             "the operators of the magnetic space group turn the moments of the atoms of N_t 1 or 3");
+    if (atom.N_t != 1 && atom.N_t != 3) continue;
+    for (int s = 0; s < 3; ++s)
+      not_used(imaginary[s] + of, &atom.Atom_Par(9 + s), "the moments of a magnetic space group are real");
+    not_used("MagPh" + of, &atom.Atom_Par(12), "the operators of the magnetic space group give the phases of the moments");
+  }
+}
+
 // The values of the second control line of a phase (More) and of its atoms
 // that the run does not use: the output options Jvi, the helix description
 // of magnetic phases, Sol other than 1, Mom and Ter, the domains of
@@ -352,6 +375,7 @@ void phase_values(int ph) {
     not_used("Ter", &p.Ter, "no part of a run takes it");
     if (!integrated) not_used("N_Domains", &p.N_Domains, "only integrated intensities take domain fractions");
   }
+  if (jbt == 10 && p.Isy == 2) magnetic_group_atom_values(p, ph);
   if (p.Jbt != 0 && jbt != 2) return;
   const bool bond_valence = (p.Jdi == 3 || p.Jdi == 4) && p.BVS_Key == "BVS";
   for (int i = 1; i <= p.Nat; ++i) {
@@ -383,6 +407,39 @@ const char* const Cell_Names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
 void Not_Used(std::string_view name, const void* item, std::string_view reason) {
   control_reader::Given_Value v;
   if (given(item, v)) not_used_line(name, v, reason);
+}
+
+void List_Unused_Integrated_Values(int ph, int ip) {
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(ph, ip);
+  const cm::Phase_Type& p = cm::Phases(ph);
+  if (cm::Job_Options.Cry == 4 || cm::Patterns(ip).Uni == 10 || std::abs(kp.Irf) != 4) return;
+  if (std::abs(p.Jbt) == 10 && kp.Itypdata == 2) return;  // (flipping ratios are scaled by no factor)
+  // the block of the phase's reflections, in the order of the file
+  int above = 0;
+  for (int j = 1; j < ph; ++j) above += cm::Phase_Patterns(j, ip).Nref_Int;
+  const int top = run_dimensions::MaxREFLX - above, bottom = top - kp.Nref_Int + 1;
+  const bool lambda2 = kp.Prof_Code(35) != 0.0f || kp.Prof_Par(35) > 1.0e-4f;
+  std::array<bool, 25> coded{};
+  bool half = false;
+  for (int f = top; f >= bottom && f >= 1; --f) {
+    const int c = std::abs(wa::ICOD(f, ip)), w = std::abs(wa::IWW(f, ip));
+    half = half || w != 0;
+    // an excluded reflection (code 0) is still fitted by its lambda/2 companion, scaled by the factor of that code
+    const int scale = c != 0 ? c : lambda2 ? w : 0;
+    if (scale >= 1 && scale <= 24) coded[static_cast<std::size_t>(scale)] = true;
+  }
+  if (!half) not_used("x-Lambda/2", &kp.Prof_Par(35), "no reflection of the file has a lambda/2 code");
+  // the scale factors Sc2 to Sc24 (slots 36 to 38, Sc22 to Sc24, are also the
+  // second to fourth values of the x-Lambda/2 line); domain fractions aside
+  static constexpr int slots[25] = {1, 1, 2, 3, 4, 5, 12, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
+  for (int c = 2; c <= 24 && p.N_Domains == 0; ++c)
+    if (!coded[static_cast<std::size_t>(c)])
+      not_used(format_line("(a,i0)", "Sc", c), &kp.Prof_Par(slots[c]),
+               format_line("(a,i0)", "no reflection of the file has the scale code ", c));
+  if (p.Nvk == 0)
+    not_used("Chir_frac", &kp.Prof_Par(39),
+             "only a magnetic phase of propagation vectors mixes its two evaluations by it (the fifth value of the"
+             " x-Lambda/2 line)");
 }
 
 void List_Unused_Range_Values(int ip) {

@@ -590,4 +590,60 @@ assert source is None or gemmi.cif.as_string(source) in ('X-ray microsource', 's
   }
 }
 
+// Values too wide for the columns of the files' layouts (cell edges of
+// 1234.5678 and 10234.5 A, a B of 157.9 A2 from a U of 2.0, a U of 150 A2)
+// take the columns they need, never asterisks: gemmi reads the values of the
+// CIF from the results CIF, and the CFL and instruction files hold every value
+// whole, apart from the one before it.
+TEST(CifReadBack, ValuesTooWideForTheirColumnsReadBack) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  suite_testing::in_scratch_dir here;
+  std::ofstream("wide.cif") << "data_wide\n_cell_length_a 1234.5678\n_cell_length_b 10234.5\n_cell_length_c 6.0\n"
+                               "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                               "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n"
+                               "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                               "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+                               "_atom_site_adp_type\n_atom_site_occupancy\n"
+                               "Fe1 Fe 0.1000 0.2000 0.3000 2.0 Uiso 1\n"
+                               "O2 O 0.5000 0.5000 0.5000 150.0 Uiso 0.5\n";
+  const char* check = R"(import gemmi, sys
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+s = gemmi.make_small_structure_from_block(b)
+assert abs(s.cell.a - 1234.5678) < 2e-3 and abs(s.cell.b - 10234.5) < 2e-2, s.cell
+got = [(x.label, round(x.u_iso, 3), round(x.occ, 3), [round(v, 4) for v in x.fract.tolist()]) for x in s.sites]
+assert got == [('Fe1', 2.0, 1.0, [0.1, 0.2, 0.3]), ('O2', 150.0, 0.5, [0.5, 0.5, 0.5])], got
+)";
+  ASSERT_EQ(run_job("ACTA\nREAD_CIF wide.cif\nCREATE_CFL\nCREATE_INS\n"), 0) << read_file("screen.txt");
+  for (const char* file : {"wide_CIF.CFL", "wide_CIF.INS", "tabulon.cif"})
+    EXPECT_EQ(read_file(file).find('*'), std::string::npos) << file << ":\n" << read_file(file);
+  EXPECT_EQ(python_check(check, "tabulon.cif"), "") << read_file("tabulon.cif");
+  // The instruction file holds U whole after the occupancy, apart from it.
+  EXPECT_NE(read_file("wide_CIF.INS").find("  10.50000 150.00000\n"), std::string::npos) << read_file("wide_CIF.INS");
+  // The CFL file: its ATOM lines hold B and occupancy whole, in the columns they take.
+  const std::string cfl = read_file("wide_CIF.CFL");
+  EXPECT_NE(cfl.find("CELL   1234.5677 10234.5000   6.0000   90.000"), std::string::npos) << cfl;
+  EXPECT_NE(cfl.find("  0.30000 157.91368  1.00000\n"), std::string::npos) << cfl;
+  EXPECT_NE(cfl.find("  0.50000 11843.52637  0.50000\n"), std::string::npos) << cfl;
+  // tabulon reads its own CFL and instruction files back: the same B's,
+  // said to be unusually large, and the CIF written from them gives gemmi
+  // the U's of the first (the labels in capitals, as these files hold them).
+  const struct {
+    const char* file;
+    std::string job;
+    const char* note;
+  } back[] = {
+      {"wide_CIF.CFL", "ACTA\n" + cfl, "  Note: the B of atom FE1, 157.91368 A2, is unusually large"},
+      {"wide_CIF.INS", "ACTA\nREAD_INS wide_CIF.INS\n", " > Atom Fe1 of wide_CIF.INS: its B, 157.91368 A2, is unusually large"},
+  };
+  std::string capitals = check;
+  capitals.replace(capitals.find("(x.label,"), 9, "(x.label.upper(),");
+  capitals.replace(capitals.find("('Fe1'"), 6, "('FE1'");
+  for (const auto& b : back) {
+    fs::remove("tabulon.cif");
+    ASSERT_EQ(run_job(b.job), 0) << b.file << "\n" << read_file("screen.txt");
+    EXPECT_NE(read_file("screen.txt").find(b.note), std::string::npos) << b.file << "\n" << read_file("screen.txt");
+    EXPECT_EQ(python_check(capitals, "tabulon.cif"), "") << b.file << "\n" << read_file("tabulon.cif");
+  }
+}
+
 }  // namespace

@@ -317,7 +317,8 @@ TEST_F(Io_Test, CflLines) {
   const auto lines = file_lines("tabulon_.CFL");
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[1].rfind("!  Automatically generated CFL file", 0), 0u) << lines[1];
-  EXPECT_EQ(lines[2], "CELL   ********   5.0000   6.0000   90.000  100.000   90.000");
+  // An edge too long for its eight columns takes the nine it needs, not asterisks.
+  EXPECT_EQ(lines[2], "CELL   1000.0000   5.0000   6.0000   90.000  100.000   90.000");
   // B before the occupancy, as the ATOM keyword reads them.
   EXPECT_EQ(lines[3], "ATOM     O1     O  0.10000  0.25000  0.50000  0.80000  1.00000");
   EXPECT_EQ(lines[4], "ATOM C10A_b     C  0.00000  0.00000  0.00000");

@@ -352,8 +352,8 @@ TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
        "and z at least"},
       {"21.00000    0.02100", "21.00000    0.02100 0.1 0.2",
        "Error in job.res at line 12: the atom line of C1 gives 8 numbers, where an atom line gives 4 to 7 numbers or 11"},
-      // A U that the structure files cannot write as a B; a negative one is a riding atom's factor.
-      {"0.02100\n", "9999.0\n", "Atom C1 of job.res: its U, 9999.00 A2, is a B of 100 A2 or more"},
+      // A U of a B of -10 A2 or less, or of one no float holds; a negative one is a riding atom's factor.
+      {"0.02100\n", "1e37\n", "Atom C1 of job.res: its U, 0.100000E+38 A2, gives a B beyond the range of a real"},
       {"0.02100\n", "-0.2\n", "Atom C1 of job.res: its U, -0.200000 A2, is a B of -10 A2 or less"},
       {"0.02100\n", "-1.2\n", ""},
       // A calculator keyword with numbers is no atom line; nor is an atom continued on the next line.

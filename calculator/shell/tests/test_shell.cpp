@@ -115,6 +115,8 @@ TEST(Shell, EveryAliasOfTheParsersIsKnown) {
       "MU", "CALC_ABSORPTION", "ATOM", "ATM", "HKL", "SF_HKL", "SFAC_HKL", "QVEC", "K_VECTOR", "MODULATION_VECTOR",
       "SUPERCELL", "SYMM", "SYM", "SYMMETRY_OPERATOR", "TITL", "TITLE"};
   std::vector<std::string> unknown;
+  // DEBUG opens its trace file by its bare name.
+  suite_testing::in_scratch_dir here;
   testing::internal::CaptureStdout();
   for (const char* alias : aliases) {
     fresh();
@@ -568,10 +570,10 @@ TEST(Shell, ShelxLinesThatCannotBeReadEndInFailure) {
       // Values beyond those of an atom or a lattice, which were listed as asterisks or Infinity with success.
       {"latt.res", with("LATT 1", "LATT 2147483647"),
        "Error in latt.res at line 4: the number '2147483647' of LATT is no lattice type (1 to 7, or -1 to -7)"},
-      {"sof.res", with("11.00000    0.02100", "2147483647    0.02100"),
-       "Atom C1 of sof.res, line 15, field 6 (sof): \"2147483647\": its occupancy is outside -10 to 100"},
+      {"sof.res", with("11.00000    0.02100", "-2147483647    0.02100"),
+       "Atom C1 of sof.res, line 15, field 6 (sof): \"-2147483647\": its occupancy is -10 or less"},
       {"u23.res", with("0.02567    0.00123", "0.02567    3.4e38"),
-       "Atom O1 of u23.res, line 14, field 2 (U23): \"3.4e38\": it is the size of a B of 100 A2 or more"},
+       "Atom O1 of u23.res, line 14, field 2 (U23): \"3.4e38\": its B, 8 pi^2 U, is beyond the range of a real"},
       {"cell.res", with("CELL 0.71073   5.4321", "CELL 0.71073   1e-45"),
        "cell.res, line 2 (CELL): the cell volume or its inverse is zero or beyond the range of a real"},
   });

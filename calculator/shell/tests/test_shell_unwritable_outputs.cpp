@@ -147,8 +147,8 @@ TEST(UnwritableOutputs, InputsThatAreFoldersAreSaidToBeFolders) {
 }
 
 // A number of a keyword file that is not a finite value in the range of a
-// real, a standard deviation that is no number, or a B or an occupancy that
-// the structure files cannot hold: the line is refused, the file, the line
+// real, a standard deviation that is no number, or a B or an occupancy of
+// -10 or less: the line is refused, the file, the line
 // and the field named, and the run fails.
 TEST(UnwritableOutputs, NumbersThatAreNoFiniteValuesAreRefusedWhereTheyStand) {
   const struct {
@@ -169,11 +169,11 @@ TEST(UnwritableOutputs, NumbersThatAreNoFiniteValuesAreRefusedWhereTheyStand) {
       {"5.38953(8)", "0x1p3(8)", "job.cfl, line 2, field 2 (b): \"0x1p3(8)\""},
       {"0.16728    1.510", "0.16728    infinity", "job.cfl, line 4, field 6 (Biso): \"infinity\""},
       {"0.18738", "1e", "job.cfl, line 4, field 3 (x): \"1e\""},
-      // A B or an occupancy that the eight columns (F8.5) of the structure files cannot hold.
-      {"0.16728    1.510", "0.16728    9999999999",
-       "job.cfl, line 4, field 6 (Biso): \"9999999999\" is outside -10 to 100"},
-      {"0.16728    1.510", "0.16728    -10", "job.cfl, line 4, field 6 (Biso): \"-10\" is outside -10 to 100"},
-      {"0.16728    1.510", "0.16728    1.510  100", "job.cfl, line 4, field 7 (Occ): \"100\" is outside -10 to 100"},
+      // A B or an occupancy of -10 or less is none of an atom.
+      {"0.16728    1.510", "0.16728    -9999999999",
+       "job.cfl, line 4, field 6 (Biso): \"-9999999999\" is -10 or less, no value of an atom"},
+      {"0.16728    1.510", "0.16728    -10", "job.cfl, line 4, field 6 (Biso): \"-10\" is -10 or less"},
+      {"0.16728    1.510", "0.16728    1.510  -10", "job.cfl, line 4, field 7 (Occ): \"-10\" is -10 or less"},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;

@@ -126,6 +126,39 @@ TEST_F(Resolution_File, WidthTablesAndTheUvwRow) {
   }
 }
 
+// The table of the line fits: its count followed by a text, and a peak whose
+// widths are no Voigt function's as asterisks, a row of the count that gives
+// no widths and is passed over with a note; a row that does not read is named
+// by its own line.
+TEST_F(Resolution_File, TheTableOfTheLineFitsReads) {
+  const std::string head = "! Resolution function (IRESO=8) : 2theta(deg.)   HG(deg.)   HL(deg.)   S_L   D_L\n"
+                           "       3    <<<< Include number of points in the following list\n";
+  name_file(1, head + "    20.000000      0.100000    0.020000    0.000000    0.000000\n"
+                      "    25.000000     ******    ******    0.000000    0.000000\n"
+                      "    60.000000      0.200000    0.030000    0.000000    0.000000\n");
+  Read_Resolution_File(1, 8);
+  ASSERT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
+  const resolution_file::Irf_List_Type& table = resolution_file::Irf_Lists(1);
+  EXPECT_EQ(table.Pos, (std::vector<float>{20.0f, 60.0f}));
+  EXPECT_EQ(table.Value[resolution_file::Irf_Gauss], (std::vector<float>{0.1f, 0.2f}));
+  const std::vector<std::string>& notes = Resolution_Data(1).Irf_Notes;
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find(", line 4: a row of asterisks"), std::string::npos) << notes[0];
+
+  name_file(1, head + "    20.000000      0.100000    0.020000    0.000000    0.000000\n"
+                      "    25.000000      0.1x0000    0.020000    0.000000    0.000000\n");
+  Read_Resolution_File(1, 8);
+  EXPECT_EQ(rf::Run_Error_Flag, -1);
+  EXPECT_NE(lsu::trim(rf::Run_Error_Text).find("at line 4:"), std::string::npos) << lsu::trim(rf::Run_Error_Text);
+
+  // a count with a second number is a row, not a count
+  rf::Run_Error_Flag = 0;
+  name_file(1, "t  ireso 8\n 20.0 0.1 0.02 0.0 0.0\n");
+  Read_Resolution_File(1, 8);
+  EXPECT_EQ(rf::Run_Error_Flag, -1);
+  EXPECT_NE(lsu::trim(rf::Run_Error_Text).find("at line 2:"), std::string::npos) << lsu::trim(rf::Run_Error_Text);
+}
+
 TEST_F(Resolution_File, FailuresSetTheRunError) {
   name_file(1, "title\nWAVE 1.54 abc\n");
   Read_Resolution_File(1, 1);

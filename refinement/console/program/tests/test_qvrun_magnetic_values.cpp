@@ -71,11 +71,19 @@ struct Mag_Job {
   std::vector<std::string> commands;  // the phase's command block
 };
 
+// The same moments as a nuclear and magnetic phase (Jbt 10) of the magnetic
+// space group P1 (Isy 2), whose one operator keeps every moment as it is.
+void magnetic_group(Mag_Job& j) { j.jbt = 10, j.isy = 2, j.nvk = 0; }
+
 // The atom lines and the symmetry lines of the phase.
 std::string phase_lines(const Mag_Job& j) {
   std::ostringstream f;
   f << "P 1                      <--Space group symbol for hkl generation\n";
-  if (j.isy == -2) {
+  if (j.isy == 2) {
+    f.str("");
+    f << "P 1                      number: 1.1   <--Magnetic Space group symbol\n!Nsym   Cen  N_Clat N_Ant\n"
+      << "   1     1     0      0\n!  Symmetry operators\nSYMM x,y,z,+1\n";
+  } else if (j.isy == -2) {
     f << "! Nsym   Cen  Laue Ireps N_Bas\n     1     1     1     1     3\n! Real(0)-Imaginary(1) indicator for Ci\n";
     for (int m : j.imaginary) f << Fixed(m, 0, 3);
     f << "\n!\nSYMM x,y,z\nBASR";
@@ -279,7 +287,15 @@ struct Outcome {
   int status = -1;
   std::string listing, screen;
   std::map<Hkl, Written> written;
+  std::string reflections;  // the last table of reflections of the listing, with Icalc and Imag
 };
+
+std::string reflection_table(const std::string& listing) {
+  const auto at = listing.rfind("   No.  Code     H   K   L");
+  if (at == std::string::npos) return {};
+  const auto end = listing.find("\n\n", at);
+  return listing.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
 
 Outcome run(const std::string& code, const std::string& control) {
   std::error_code ignored;
@@ -290,6 +306,7 @@ Outcome run(const std::string& code, const std::string& control) {
   o.listing = Scratch(code + ".out");
   o.screen = Scratch("screen.log");
   o.written = structure_factor_file(Scratch(code + "1.mstf"));
+  o.reflections = reflection_table(o.listing);
   return o;
 }
 
@@ -324,6 +341,7 @@ TEST(QvrunMagneticValues, EveryValueOfTheMomentsReachesTheStructureFactors) {
     Warned,   // the formula's, the moment left out, and the listing warns with the text
     Noted,    // the formula's, and the listing says the text
     Taken,    // the listing says the text, and no structure factor moved
+    Group,    // a phase of a magnetic space group: the listing says the text, and no reflection moved
   };
   const auto atom = [](int n, std::function<void(Mag_Atom&)> f) { return [n, f](Mag_Job& j) { f(j.atoms[n]); }; };
   const auto conical = [](Mag_Job& j) {
@@ -386,6 +404,12 @@ TEST(QvrunMagneticValues, EveryValueOfTheMomentsReachesTheStructureFactors) {
        "  -> P9 and P10 of the other atoms, P11 and P13 to P15 are not used"},
       {"P13 of a conical phase", [&](Mag_Job& j) { conical(j), j.atoms[0].betas[0] = 0.01; }, Effect::Taken,
        "  -> P9 and P10 of the other atoms, P11 and P13 to P15 are not used"},
+      // a magnetic space group turns the real moments of the atoms of N_t 1 or 3 by its own matrices
+      {"Ix of a magnetic space group", [&](Mag_Job& j) { magnetic_group(j), j.atoms[0].i[0] = 1; }, Effect::Group,
+       " => Ix of atom Mn1 1.00000 (line 51, field 4) is not used: the moments of a magnetic space group are real"},
+      {"MagPh of a magnetic space group", [&](Mag_Job& j) { magnetic_group(j), j.atoms[1].phase = 0.25; }, Effect::Group,
+       " => MagPh of atom Mn2 0.25000 (line 55, field 7) is not used: the operators of the magnetic space group give"},
+      {"Mag of a magnetic space group", [&](Mag_Job& j) { magnetic_group(j), j.atoms[0].mag = 0; }, Effect::Group},
   };
   Outcome conical_base;
   {
@@ -394,12 +418,33 @@ TEST(QvrunMagneticValues, EveryValueOfTheMomentsReachesTheStructureFactors) {
     conical_base = run("af", powder_file(j));
     ASSERT_EQ(conical_base.status, 0) << conical_base.screen;
   }
+  Outcome group_base;
+  {
+    Mag_Job j = base;
+    magnetic_group(j);
+    group_base = run("af", powder_file(j));
+    ASSERT_EQ(group_base.status, 0) << group_base.screen;
+    ASSERT_FALSE(group_base.reflections.empty()) << group_base.listing;
+    EXPECT_NE(group_base.listing.find(" => Mag of atom Mn1 1 (line 49, field 3) is not used: the operators of the magnetic"
+                                      " space group turn the moments of the atoms of N_t 1 or 3"),
+              std::string::npos)
+        << group_base.listing;
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     Mag_Job job = base;
     c.change(job);
     const Outcome after = run("af", powder_file(job));
     ASSERT_EQ(after.status, 0) << after.screen;
+    if (c.effect == Effect::Group) {
+      // (Mag 0 of a magnetic atom: no line of it, and the atom keeps its moment)
+      if (std::string(c.said).empty())
+        EXPECT_EQ(after.listing.find(" => Mag of atom Mn1"), std::string::npos);
+      else
+        EXPECT_NE(after.listing.find(c.said), std::string::npos) << after.listing;
+      EXPECT_EQ(after.reflections, group_base.reflections);
+      continue;
+    }
     ASSERT_FALSE(after.written.empty()) << after.listing;
     switch (c.effect) {
       case Effect::Warned:
@@ -428,6 +473,8 @@ TEST(QvrunMagneticValues, EveryValueOfTheMomentsReachesTheStructureFactors) {
         }
         break;
       }
+      case Effect::Group:
+        break;
       case Effect::Taken:
         EXPECT_NE(after.listing.find(c.said), std::string::npos) << after.listing;
         ASSERT_EQ(after.written.size(), conical_base.written.size());

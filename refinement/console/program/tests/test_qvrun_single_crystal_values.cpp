@@ -96,6 +96,7 @@ struct Sx_Job {
   int ext_model = 0;
   std::array<double, 6> cell{4, 5, 6, 90, 90, 90}, cell_codes{};
   std::array<double, 5> tail{};  // x-Lambda/2 and the four values after it
+  bool lambda2_codes = true;     // the reflection file gives the lambda/2 codes of its reflections
   std::string group = "P 1";
   std::string name = "Two atoms";  // of the phase
   // the reduced set of operators of the group: rotation rows and translation
@@ -171,12 +172,12 @@ const std::vector<Observation> Observations{
     {{2, 1, 2}, 0.3, 0.02, 1, 0}};
 constexpr double Sx_Lambda = 1.0;
 
-void write_observations() {
+void write_observations(bool lambda2_codes = true) {
   std::ofstream f(suite_testing::scratch_file("sx.int"));
   f << "Two atoms, integrated intensities\n(3i4,2f12.2,i5,i4)\n  1.0000   0   0\n";
   for (const Observation& o : Observations)
     f << Fixed(std::get<0>(o.h), 0, 4) << Fixed(std::get<1>(o.h), 0, 4) << Fixed(std::get<2>(o.h), 0, 4)
-      << Fixed(o.fobs, 2, 12) << Fixed(o.sigma, 2, 12) << Fixed(o.code, 0, 5) << Fixed(o.half, 0, 4) << "\n";
+      << Fixed(o.fobs, 2, 12) << Fixed(o.sigma, 2, 12) << Fixed(o.code, 0, 5) << Fixed(lambda2_codes ? o.half : 0, 0, 4) << "\n";
 }
 
 // ------------------------------------------------------------ the formulas
@@ -421,6 +422,14 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
        " => Extinction model 2 needs the path length of each reflection, which the file sx.int does not give"},
       // the lambda/2 contamination of the reflections of lambda/2 code 1
       {"x-Lambda/2", [](Sx_Job& j) { j.tail[0] = 0.1; }, Effect::Formula},
+      {"x-Lambda/2 of a file of no lambda/2 codes", [](Sx_Job& j) { j.tail[0] = 0.1, j.lambda2_codes = false; },
+       Effect::Taken, "x-Lambda/2 0.10000 (line 48, field 1) is not used: no reflection of the file has a lambda/2 code"},
+      {"Sc3 of no reflection", [](Sx_Job& j) { j.scale[2] = 1.5; }, Effect::Taken,
+       "Sc3 1.50000 (line 39, field 3) is not used: no reflection of the file has the scale code 3"},
+      {"second value of the x-Lambda/2 line (Sc22)", [](Sx_Job& j) { j.tail[1] = 0.1; }, Effect::Taken,
+       "Sc22 0.10000 (line 48, field 2) is not used: no reflection of the file has the scale code 22"},
+      {"fifth value of the x-Lambda/2 line (Chir_frac)", [](Sx_Job& j) { j.tail[4] = 0.3; }, Effect::Taken,
+       "Chir_frac 0.30000 (line 48, field 5) is not used: only a magnetic phase of propagation vectors mixes"},
       // the job line
       {"Job", [](Sx_Job& j) { j.job = 0; }, Effect::Listing,
        " => Refinement/Calculation of X-ray integrated intensity data (Laue or Monochromatic)"},
@@ -477,7 +486,9 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
     SCOPED_TRACE(c.value);
     Sx_Job job = base;
     c.change(job);
+    write_observations(job.lambda2_codes);
     const Outcome after = run("sx", control_file(job));
+    write_observations();
     ASSERT_EQ(after.status, 0) << after.screen;
     const std::map<Hkl, Calculated> table = listed(after.listing);
     ASSERT_EQ(table.size(), Observations.size()) << after.listing;
