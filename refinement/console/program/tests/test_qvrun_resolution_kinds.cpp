@@ -443,7 +443,7 @@ TEST(QvrunResolutionKinds, AnEnergyDispersiveValueInEitherFileGivesOnePattern) {
     const Job_Run file = run_job("edx", c.pcr, c.irf, Edx_Range);
     ASSERT_EQ(file.status, 0) << file.screen;
     if (c.irf.find("LIST_") != std::string::npos) {  // a list read by the energy of its rows
-      EXPECT_NE(file.listing.find(" => Lookup list of    2 rows: energy (keV), sigma, gamma, alpha, beta, shift"),
+      EXPECT_NE(file.listing.find(" => Lookup list of    2 rows: energy (keV), sigma, gamma\n"),
                 std::string::npos)
           << file.listing;
     }
