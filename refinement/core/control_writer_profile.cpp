@@ -132,6 +132,22 @@ void write_cell_lines(int k, int n) {
 
 // --------------------------------------------------- orientation and shifts
 
+// The instrumental S_L, D_L that a constant-wavelength pattern's resolution
+// file adds to those of profiles 7 and 12: a comment under the header, the
+// values' line keeping the phase's own.
+void write_instrumental_asymmetry(int n, const Phase_Pattern_Type& kp) {
+  const Pattern_Type& pat = Patterns(n);
+  if (pat.Res == 0 || pat.Uni != 0 || (kp.Npr != 7 && kp.Npr != 12)) return;
+  const resolution_file::Resolution_Type& irf = resolution_file::Resolution_Data(n);
+  const resolution_file::Irf_List_Type& list = resolution_file::Irf_Lists(n);
+  if (list.Given[static_cast<std::size_t>(resolution_file::Irf_Shift)] ||
+      list.Given[static_cast<std::size_t>(resolution_file::Irf_DL)])
+    line("!  Instrumental S_L & D_L interpolated from list in IRF file (Only the phase's values are refined)");
+  else if (irf.Irf_Asym_Given)
+    put("(A,2F9.5,A)", "!  Instr. par. + phase's S_L, D_L:", irf.Asym[0] + kp.Prof_Par(41),
+        irf.Asym[1] + kp.Prof_Par(42), " <- Only the phase's values are refined");
+}
+
 void write_orientation_lines(int n, const Phase_Pattern_Type& kp) {
   const Pattern_Type& pat = Patterns(n);
   const resolution_file::Resolution_Type& irf = resolution_file::Resolution_Data(n);
@@ -155,6 +171,7 @@ void write_orientation_lines(int n, const Phase_Pattern_Type& kp) {
     }
   } else if (kp.Npr == 7) {
     line("!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L");
+    write_instrumental_asymmetry(n, kp);
     slot_pair(kp, {12, 13, 14, 35, 36, 37, 41, 42}, "F9.5", "F9.2");
   } else {
     line("!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4  ");
@@ -189,6 +206,7 @@ void write_shape_line(int n, const Phase_Pattern_Type& kp) {
     return;
   }
   line(kp.Npr == 12 ? "!Additional asymmetry parameters (S_L, D_L)" : "!Additional shape parameters");
+  write_instrumental_asymmetry(n, kp);
   put("(2(F10.5,F8.2),'            Shape: Shp1 CShp1 & Shp2 CShp2')", v1, c1, v2, c2);
 }
 
@@ -453,6 +471,8 @@ void write_profile_layout(int k, int n, const Phase_Pattern_Type& kp) {
       put("(A,A)", "!       Ul        Vl         Wl          Xl  ", "       Y        GauSiz    LorSiz Size-Model");
     else
       put("(A,A)", "!       U         V          W           X   ", "       Y        GauSiz   LorSiz Size-Model");
+    if (pat.Res != 0 && pat.Uni == 2 && irf.Sig_Gam_From_List)
+      line("!  Instrumental sigma & gamma interpolated from list in IRF file (Only sample contribution is refined)");
     put("(7F11.6,I5/7F11.3)", v(3), v(4), v(5), v(15), v(16), v(34), lv, ph.Size_Model, c(3), c(4), c(5), c(15),
         c(16), c(34), lc);
     if (kp.Npr == 11) {

@@ -66,6 +66,13 @@ int title_type(std::string_view title) {
   return type;
 }
 
+// The words of a keyword line after its keyword, one blank apart.
+std::string words_after(const std::vector<std::string>& words) {
+  std::string text;
+  for (std::size_t i = 1; i < words.size(); ++i) text += (i > 1 ? " " : "") + words[i];
+  return text;
+}
+
 // What a line that reads gives: values of the pattern, nothing that is kept
 // (JOBT, GEOM BRAG, PROF, the NPROF, NPOINTS and END of an exported list),
 // or nothing the reader knows.
@@ -117,6 +124,7 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
       r.PSD = v[0];
       r.Irf_Psd_Given = true;
     } else {
+      r.Irf_Geom = words_after(words);
       *given = Given::nothing;
     }
   } else if (key == "TWOTH") {
@@ -165,7 +173,10 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
   } else if (key.rfind("LIST_SIG_GAM", 0) == 0) {
     r.Sig_Gam_From_List = true;
     r.Alf_Bet_From_List = key.find("ALF") != std::string::npos;
-  } else if (key == "JOBT" || key == "NPOINTS" || key == "END") {
+  } else if (key == "JOBT") {
+    r.Irf_Jobt = words_after(words);
+    *given = Given::nothing;
+  } else if (key == "NPOINTS" || key == "END") {
     *given = Given::nothing;
   } else {
     *given = Given::unknown;

@@ -30,7 +30,10 @@
 //                                      shapes stand), only its presence kept
 //   NPROF code                         the same for the time-of-flight table
 //                                      that a run exports
-// JOBT, GEOM BRAG ... and NPOINTS give nothing that is kept here. END closes
+// JOBT and GEOM BRAG ... (all but GEOM PSD) act on nothing: the control
+// file's Job gives the radiation, its Ilo, Cthm and Rpolarz the geometry and
+// the polarisation; their words are kept for the listing to say so. NPOINTS
+// gives nothing that is kept here. END closes
 // the values of the file: the lines after it (the further banks of an
 // exported table, each closed by its END) are not read.
 // A keyword whose numbers cannot be read, a table count that cannot be read
@@ -111,6 +114,8 @@ struct Resolution_Type {
   bool Irf_Prof_Given = false;                   // the file names a profile (PROF), not used
   std::vector<std::string> Irf_Notes;            // the lines passed over or sorted, for the listing and the screen
   bool Irf_Nprof_Given = false;                  // or the profile of its table (NPROF), not used
+  std::string Irf_Jobt;                          // the words of a JOBT line (blank: none), not used
+  std::string Irf_Geom;                          // those of a GEOM line other than PSD (blank: none), not used
 };
 
 // The resolution data of each pattern (a record made on first use).

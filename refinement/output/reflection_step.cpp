@@ -245,7 +245,7 @@ struct Listing_Layout {
   std::string head, rest;
 };
 
-Listing_Layout listing_layout(int p, int o) {
+Listing_Layout group_layout(int p, int o) {
   const int npr = Phase_Patterns(o, p).Npr;
   const bool tof = Patterns(p).Uni == 1;
   const int variant = Phases(o).Nvk != 0 ? 1 : std::abs(Phases(o).Jbt) == 10 ? 2 : 3;
@@ -290,6 +290,21 @@ Listing_Layout listing_layout(int p, int o) {
             "I6,2F10.6,F12.3,3F11.1,F11.3,F10.6,F14.6"};
   return {a + "  Mult      Hw      ETA/M    2theta/TOF     Icalc       Iobs      Sigma     StrFactor^2    d-hkl       CORR",
           "I6,2F10.6,F12.3,2F11.1,F11.3,F16.4,F10.6,F14.6"};
+}
+
+// The layout of the group, the position column of an energy-dispersive
+// pattern headed by its unit, E(keV), in the columns of "2theta/TOF" or
+// "2theta".
+Listing_Layout listing_layout(int p, int o) {
+  Listing_Layout lay = group_layout(p, o);
+  if (Patterns(p).Uni != 2) return lay;
+  for (const auto& [angle, energy] : {std::pair{"2theta/TOF", "    E(keV)"}, std::pair{"2theta", "E(keV)"}}) {
+    const std::size_t at = lay.head.find(angle);
+    if (at == std::string::npos) continue;
+    lay.head.replace(at, std::strlen(angle), energy);
+    break;
+  }
+  return lay;
 }
 
 // A listed intensity: in its fixed field, or, when it does not fit there

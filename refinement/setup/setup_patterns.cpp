@@ -14,6 +14,7 @@
 #include "listing_fields.h"
 #include "observed_data.h"
 #include "profile_arrays.h"
+#include "resolution_file.h"
 #include "run_control.h"
 #include "run_dimensions.h"
 #include "run_files.h"
@@ -90,7 +91,10 @@ void background_group(int ip, int first, std::string_view value_format = "(6e12.
 void global_parameters(int ip) {
   cm::Pattern_Type& pp = cm::Patterns(ip);
   out(" => Global parameters and codes ==>");
-  out(format_line("(a,2f10.4)", " => Zero-point: ", glb(ip, 1), code(ip, 1)));
+  // the zero that the peaks take: a time-of-flight or energy pattern's includes the resolution file's
+  const resolution_file::Resolution_Type& irf = resolution_file::Irf_Values(ip);
+  const float zero_i = pp.Uni == 1 || pp.Uni == 2 ? irf.Irf_Zero : 0.0f;
+  out(format_line("(a,2f10.4)", " => Zero-point: ", glb(ip, 1) + zero_i, code(ip, 1)));
   if (code(ip, 9) > 0.5f && glb(ip, 9) > 0.01f && pp.Uni == 0) {
     pp.Lambda(1) = pp.Lambda(2) = glb(ip, 9);
     sum(" => Wavelength is refined");
@@ -142,16 +146,24 @@ void global_parameters(int ip) {
       out(" => Dtt2 is not used by profile 10: its epithermal time of flight is Zero + Dtt1 d");
     out(format_line("(a,f10.3)", " => T.O.F. 2theta average detector angle      : ", pp.Bank_2Theta));
     if (pp.Npr == 10) {
-      pair(" => T.O.F. Zero for Thermal spectrum and code : ", 4, "(a,2f10.3)");
+      pair(" => T.O.F. Zero for Thermal spectrum and code : ", 4, "(a,2f10.3)", irf.Irf_Zerot);
       pair(" => D-spacing to T.O.F. coefficient 1 and code: ", 5, "(a,2f10.3)", base.Dtt1t_i);
       pair(" => D-spacing to T.O.F. coefficient 2 and code: ", 6, "(a,2f10.3)", base.Dtt2t_i);
-      pair(" => Cross-over position in s=1/d      and code: ", 7, "(a,2f10.3)");
-      pair(" => Width of the cross-over region    and code: ", 8, "(a,2f10.3)");
+      pair(" => Cross-over position in s=1/d      and code: ", 7, "(a,2f10.3)", irf.Irf_Xcross);
+      pair(" => Width of the cross-over region    and code: ", 8, "(a,2f10.3)", irf.Irf_Wcross);
     }
+    if (pp.Res != 0)
+      out(pp.Npr == 10 ? " => Zero, Dtt1, Dtt2, Zerot, Dtt1t, Dtt2t, x-cross and Width above include the resolution"
+                         " file's values; the codes refine the control file's part"
+                       : " => Zero, Dtt1 and Dtt2 above include the resolution file's values; the codes refine the"
+                         " control file's part");
   } else if (pp.Uni == 2) {
     pair(" =>    s=1/d to Energy(Kev) coefficient dtt1 and code: ", 2, "(a,2f10.3)", base.Dtt1_i);
     pair(" =>    s=1/d to Energy(Kev) coefficient dtt2 and code: ", 3, "(a,2f10.3)", base.Dtt2_i);
     out(format_line("(a,f10.3)", " => X-rays Energy Dispersive 2theta detector angle: ", pp.Bank_2Theta));
+    if (pp.Res != 0)
+      out(" => Zero, StE1 and StE2 above include the resolution file's values; the codes refine the control file's"
+          " part");
   } else if (pp.Shift_Form_Flag) {
     pair(" => Perpendicular Displacement parameter and code: ", 2, "(a,2f8.2)");
     pair(" => Parallel      Displacement parameter and code: ", 3, "(a,2f8.2)");

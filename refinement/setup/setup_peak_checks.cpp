@@ -75,11 +75,16 @@ void Check_Exponential_Rates() {
       const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(k, p);
       const float kappa = kp.Prof_Par(37) + irf.Alfbe[3];
       if (kp.Npr != 13 || !(kappa < 0.0f)) continue;
-      refuse({format_line("(a,i2,a,i2,a,f12.5,a,f12.5,a,f12.5)", " => Phase", k, ", pattern#", p,
-                          ": the moderator constant Kappa of profile 13 is", kappa, ", the phase's", kp.Prof_Par(37),
-                          " with the resolution file's ALFBE", irf.Alfbe[3]),
-              " => Kappa enters the pulse as exp(-81.799/(Kappa lambda^2)): give it 0 or above (the phase's beta1 "
-              "slot, or the fourth value of ALFBE)"},
+      // the sources that the job has: the phase's, and the file's when the pattern has one
+      const bool in_file = cm::Patterns(p).Res != 0;
+      std::string line = format_line("(a,i2,a,i2,a,f12.5,a,f12.5)", " => Phase", k, ", pattern#", p,
+                                     ": the moderator constant Kappa of profile 13 is", kappa, ", the phase's",
+                                     kp.Prof_Par(37));
+      if (in_file)
+        line += format_line("(a,a,a,f12.5)", " with the resolution file ", resolution_name(p), "'s ALFBE", irf.Alfbe[3]);
+      refuse({line, std::string(" => Kappa enters the pulse as exp(-81.799/(Kappa lambda^2)): give it 0 or above (the "
+                                "phase's beta1 slot") +
+                        (in_file ? ", or the fourth value of ALFBE)" : ")")},
              " The moderator constant Kappa of profile 13 is negative");
     }
     int count = 0;

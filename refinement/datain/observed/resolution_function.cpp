@@ -8,6 +8,8 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "control_model.h"
 #include "latx_string_utilities.h"
@@ -104,6 +106,12 @@ void List_Unused_Values(int p) {
   };
   for (const auto& g : groups)
     if (g.given && !g.used) put(std::string(" => Not used for this pattern: ") + g.what);
+  // the radiation and the geometry are the control file's
+  if (!r.Irf_Jobt.empty())
+    put(" => Not used for this pattern: JOBT " + r.Irf_Jobt + " (the control file's Job gives the radiation)");
+  if (!r.Irf_Geom.empty())
+    put(" => Not used for this pattern: GEOM " + r.Irf_Geom +
+        " (the control file's Ilo gives the geometry, 3 a synchrotron, its Cthm and Rpolarz the polarisation)");
 }
 
 }  // namespace
@@ -182,20 +190,27 @@ void List_Resolution_Function(int p) {
   List_Unused_Values(p);
   const Irf_List_Type& list = Irf_Lists(p);
   if (list.Pos.empty()) return;
-  put(runtime_format::format_line(
-      "(a,i5,a)", " => Lookup list of", static_cast<int>(list.Pos.size()),
-      uni == 2 ? " rows: energy (keV), sigma, gamma, alpha, beta, shift"
-      : tof    ? " rows: d, sigma, gamma, alpha, beta, shift"
-               : " rows: 2theta, HG, HL, S_L, D_L"));
+  // the columns of a constant-wavelength table, or those that the keyword of
+  // a time-of-flight or energy list reads, in their order
+  using Named = std::pair<int, const char*>;
+  std::vector<Named> columns = {{Irf_Gauss, "HG"}, {Irf_Lorentz, "HL"}, {Irf_Shift, "S_L"}, {Irf_DL, "D_L"}};
+  if (tof) {
+    columns.clear();
+    for (const Named& c : {Named{Irf_Gauss, "sigma"}, Named{Irf_Lorentz, "gamma"}, Named{Irf_Alpha, "alpha"},
+                           Named{Irf_Beta, "beta"}, Named{Irf_Shift, "shift"}})
+      if (list.Given[static_cast<std::size_t>(c.first)]) columns.push_back(c);
+  }
+  std::string head = uni == 2 ? " rows: energy (keV)" : tof ? " rows: d" : " rows: 2theta";
+  for (const auto& [c, name] : columns) head += std::string(", ") + name;
+  put(runtime_format::format_line("(a,i5,a)", " => Lookup list of", static_cast<int>(list.Pos.size()), head));
   for (std::size_t i = 0; i < list.Pos.size(); ++i) {
-    std::array<float, Irf_Columns> row{};
-    for (int c = 0; c < Irf_Columns; ++c)
-      if (list.Given[static_cast<std::size_t>(c)] && i < list.Value[static_cast<std::size_t>(c)].size())
-        row[static_cast<std::size_t>(c)] = list.Value[static_cast<std::size_t>(c)][i];
-    put(tof ? runtime_format::format_line("(f12.5,5f12.6)", list.Pos[i], row[Irf_Gauss], row[Irf_Lorentz],
-                                          row[Irf_Alpha], row[Irf_Beta], row[Irf_Shift])
-            : runtime_format::format_line("(f12.5,4f12.6)", list.Pos[i], row[Irf_Gauss], row[Irf_Lorentz],
-                                          row[Irf_Shift], row[Irf_DL]));
+    std::string row = runtime_format::format_line("(f12.5)", list.Pos[i]);
+    for (const auto& [c, name] : columns) {
+      const std::vector<float>& column = list.Value[static_cast<std::size_t>(c)];
+      const bool given = list.Given[static_cast<std::size_t>(c)] && i < column.size();
+      row += runtime_format::format_line("(f12.6)", given ? column[i] : 0.0f);
+    }
+    put(row);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control_model.h"
@@ -15,6 +16,7 @@
 #include "lsq_shifts.h"
 #include "lsq_state.h"
 #include "profile_background.h"
+#include "resolution_file.h"
 #include "run_dimensions.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -730,8 +732,14 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
   auto& P = pat.Glb_Par;
   if (pat.Glb_Lcode(9) != 0 && P(9) > 0.0f) pat.Lambda(1) = pat.Lambda(2) = P(9);
   if (pat.Glb_Lcode(13) != 0) intensity_ratio_within_bounds(g, P(13), s[13]);
+  // the instrument values listed are those that the peaks take: a time-of-flight
+  // or energy pattern's include its resolution file's, the shifts and sigmas
+  // being the refined part's
+  const resolution_file::Resolution_Type& irf = resolution_file::Irf_Values(g);
+  const bool tof_or_energy = pat.Uni == 1 || pat.Uni == 2;
+  const float zero = P(1) + (tof_or_energy ? irf.Irf_Zero : 0.0f);
   if (flags.Lprint) {
-    write_formatted(Listing, "(/,' => Zero-point: ',3F10.4)", P(1), s[1], sigma[1]);
+    write_formatted(Listing, "(/,' => Zero-point: ',3F10.4)", zero, s[1], sigma[1]);
     if (pat.Glb_Lcode(9) != 0) write_formatted(Listing, "(A,3F10.6)", " => Refined wavelength: ", P(9), s[9], sigma[9]);
     if (pat.Glb_Lcode(13) != 0)
       write_formatted(Listing, "(A,3F10.6)", " => Refined ratio(Lamba2/Lambda1): ", P(13), s[13], sigma[13]);
@@ -761,7 +769,7 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
   }
   const bool rpa = flags.Lfinal && Job_Options.Rpa >= 1;
   if (flags.Lfinal) {
-    write_formatted(Summary, "(/,' => Zero-point: ',2F10.4)", P(1), sigma[1]);
+    write_formatted(Summary, "(/,' => Zero-point: ',2F10.4)", zero, sigma[1]);
     if (pat.Glb_Lcode(9) != 0) write_formatted(Summary, "(A,2F10.6)", " => Refined wavelength: ", P(9), sigma[9]);
     if (pat.Glb_Lcode(13) != 0)
       write_formatted(Summary, "(A,2F10.6)", " => Refined ratio(Lamba2/Lambda1): ", P(13), sigma[13]);
@@ -777,7 +785,7 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
   }
   background_listing(g, s, sigma, flags);
   // instrument constants
-  if (pat.Uni == 1 || pat.Uni == 2) {
+  if (tof_or_energy) {
     auto& lsq = control_model::Lsq_Patterns(g);
     pat.Dtt1_Eff = P(2) + lsq.Dtt1_i;
     pat.Dtt2_Eff = P(3) + lsq.Dtt2_i;
@@ -795,6 +803,20 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
       write_formatted(Summary, "(/,A,2F10.2)", " => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):", dtt1, sigma[2]);
       write_formatted(Summary, "(A,2F10.2)", " => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):", dtt2, sigma[3]);
     }
+    if (pat.Uni == 1 && pat.Npr == 10) {
+      const std::array<std::pair<const char*, float>, 5> thermal = {{
+          {" => T.O.F.- Zero-Thermal component      :", P(4) + irf.Irf_Zerot},
+          {" => T.O.F.- dtt1t(    TOFo=dtt1t*dsp   ):", pat.Dtt1t_Eff},
+          {" => T.O.F.- dtt2t(TOF= TOFo - dtt2t/dsp):", pat.Dtt2t_Eff},
+          {" => T.O.F.- X-cross-over (in 1/dsp)     :", P(7) + irf.Irf_Xcross},
+          {" => T.O.F.- Width of cross-over in  dsp :", P(8) + irf.Irf_Wcross},
+      }};
+      for (int l = 4; const auto& [text, value] : thermal) {
+        if (flags.Lprint) write_formatted(Listing, "(A,3F10.4)", text, value, s[l], sigma[l]);
+        if (flags.Lfinal) write_formatted(Summary, "(A,2F10.4)", text, value, sigma[l]);
+        ++l;
+      }
+    }
     if (flags.Lprint && pat.Uni == 2) {
       write_formatted(Listing, "(/,A,3F12.5)", " => Energy-StE1 (       Eo=StE1*s       ):", dtt1, s[2], sigma[2]);
       write_formatted(Listing, "(A,3F12.5)", " => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", dtt2, s[3], sigma[3]);
@@ -802,6 +824,17 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
     if (flags.Lfinal && pat.Uni == 2) {
       write_formatted(Summary, "(/,A,2F12.5)", " => Energy-StE1 (       Eo=StE1*s       ):", dtt1, sigma[2]);
       write_formatted(Summary, "(A,2F12.5)", " => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", dtt2, sigma[3]);
+    }
+    if (pat.Res != 0) {
+      const char* const note =
+          pat.Uni == 2    ? " => Zero, StE1 and StE2 include the resolution file's values; the sigmas are the refined"
+                            " part's"
+          : pat.Npr == 10 ? " => Zero, dtt1, dtt2, Zero-Thermal, dtt1t, dtt2t, X-cross and Width include the"
+                            " resolution file's values; the sigmas are the refined part's"
+                          : " => Zero, dtt1 and dtt2 include the resolution file's values; the sigmas are the refined"
+                            " part's";
+      if (flags.Lprint) write_formatted(Listing, "(A)", note);
+      if (flags.Lfinal) write_formatted(Summary, "(A)", note);
     }
   } else {
     const char* cos_text = pat.Shift_Form_Flag ? " => Cos(2theta)-shift parameter : " : " => Cos( theta)-shift parameter : ";

@@ -443,7 +443,7 @@ TEST(QvrunResolutionKinds, AnEnergyDispersiveValueInEitherFileGivesOnePattern) {
     const Job_Run file = run_job("edx", c.pcr, c.irf, Edx_Range);
     ASSERT_EQ(file.status, 0) << file.screen;
     if (c.irf.find("LIST_") != std::string::npos) {  // a list read by the energy of its rows
-      EXPECT_NE(file.listing.find(" => Lookup list of    2 rows: energy (keV), sigma, gamma, alpha, beta, shift"),
+      EXPECT_NE(file.listing.find(" => Lookup list of    2 rows: energy (keV), sigma, gamma\n"),
                 std::string::npos)
           << file.listing;
     }
@@ -523,6 +523,15 @@ TEST(QvrunResolutionKinds, AValueTheProfileDoesNotTakeIsSaidUnused) {
        edx_list("LIST_SIG_GAM_ALF_BET_SHIFT", " 0.02 0.0 0.0 0.0"), Edx_Range,
        {"the alpha, beta columns of the lookup list, of time of flight alone",
         "the shift column of the lookup list, of time of flight alone"}},
+      // the radiation and the geometry are the control file's (Job 2, Ilo 0)
+      {"JOBT", with_file(nickel(2), 1), title + "JOBT NEUT\n" + zeros, title + zeros, Cw_Range,
+       {"JOBT NEUT (the control file's Job gives the radiation)"}},
+      {"GEOM SYNC", with_file(nickel(2), 1), title + "GEOM SYNC 0.9\n" + zeros, title + zeros, Cw_Range,
+       {"GEOM SYNC 0.9 (the control file's Ilo gives the geometry, 3 a synchrotron, its Cthm and Rpolarz the "
+        "polarisation)"}},
+      {"GEOM BRAG of neutrons", with_file(nickel(3), 1), title + "GEOM BRAG\n" + zeros, title + zeros, Cw_Range,
+       {"GEOM BRAG (the control file's Ilo gives the geometry, 3 a synchrotron, its Cthm and Rpolarz the "
+        "polarisation)"}},
   };
   const suite_testing::in_scratch_dir here;
   for (const Case& c : cases) {
@@ -536,6 +545,58 @@ TEST(QvrunResolutionKinds, AValueTheProfileDoesNotTakeIsSaidUnused) {
     EXPECT_EQ(largest_difference(without, with), 0.0);
     for (const std::string& note : c.notes) EXPECT_NE(with.listing.find(lead + note + "\n"), std::string::npos) << note;
     EXPECT_EQ(with.listing.find("(added to the phase's)"), std::string::npos);
+  }
+}
+
+// The control file that the run writes back says beside the values that
+// the resolution file adds to them what the peaks take (the instrumental
+// S_L, D_L of an ASYM line plus the phase's; those of a type-8 table and the
+// widths of an energy-dispersive list, interpolated), its values' lines
+// holding the phase's own: read again it gives the same pattern.
+TEST(QvrunResolutionKinds, TheWrittenControlFileSaysWhatTheResolutionFileAdds) {
+  struct Case {
+    std::string what, code, pcr, irf, range, header, comment;
+  };
+  Job xray = nickel(2);
+  std::string asym = with_asymmetry(with_file(xray, 1, 160), 0.005, 0.004);
+  std::string table = with_asymmetry(with_file(xray, 8, 160), 0.005, 0.004);
+  std::string edx = edx_control(7, 5, 0, 0, 0, 0, 0);
+  const std::string quiet = "!Mat Pcr NLI Rpa Sym Sho\n   0   0", written = "!Mat Pcr NLI Rpa Sym Sho\n   0   1";
+  ASSERT_NE(edx.find(quiet), std::string::npos);
+  edx.replace(edx.find(quiet), quiet.size(), written);
+  const std::string orientation = "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L\n";
+  const std::vector<Case> cases = {
+      {"ASYM", "cw", asym, "Nickel instrument  ireso 1\nASYM      0.0210      0.0150\n" + row({0, 0, 0, 0, 0, 0}),
+       Cw_Range, orientation,
+       "!  Instr. par. + phase's S_L, D_L:  0.02600  0.01900 <- Only the phase's values are refined\n"},
+      {"S_L, D_L of a table", "cw", table,
+       "Nickel table  ireso 8\n2\n  5.0 0.0 0.0 0.021 0.015\n 160.0 0.0 0.0 0.021 0.015\n", Cw_Range, orientation,
+       "!  Instrumental S_L & D_L interpolated from list in IRF file (Only the phase's values are refined)\n"},
+      {"an energy-dispersive list", "edx", edx,
+       "Copper bank  ireso 5\nTWOTH 10.0\nZD2TOF      0.0" + Fixed(Edx_Dtt1, 6, 12) +
+           "  0.0\nLIST_SIG_GAM    2\n  10.0  0.01 0.05\n 100.0  0.01 0.05\n",
+       Edx_Range, "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n",
+       "!  Instrumental sigma & gamma interpolated from list in IRF file (Only sample contribution is refined)\n"},
+  };
+  const suite_testing::in_scratch_dir here;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Job_Run first = run_job(c.code, c.pcr, c.irf, c.range);
+    ASSERT_EQ(first.status, 0) << first.screen;
+    const std::string back = Scratch(c.code + ".pcr");
+    const std::size_t at = back.find(c.header);
+    ASSERT_NE(at, std::string::npos) << back;
+    EXPECT_EQ(back.substr(at + c.header.size(), c.comment.size()), c.comment) << back;
+    // the values' line under the comment is the phase's own
+    if (c.header == orientation) {
+      EXPECT_NE(back.find(c.comment + "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00500  0.00400\n"),
+                std::string::npos)
+          << back;
+    }
+    const Job_Run again = run_job(c.code, back, c.irf, c.range);
+    ASSERT_EQ(again.status, 0) << again.screen;
+    EXPECT_GT(largest_value(first), 200.0);
+    EXPECT_LT(largest_difference(first, again), 0.011);
   }
 }
 

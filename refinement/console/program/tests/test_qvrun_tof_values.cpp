@@ -430,6 +430,90 @@ TEST_F(QvrunTofValues, TheResolutionFileAddsItsValuesToTheControlFiles) {
         << at145.points[i].x;
 }
 
+// The instrument values that the listing (its set-up and its final section)
+// and the summary give are those the peaks take, the resolution file's with
+// the control file's, each of them alike, with a line saying so when a file
+// gives a part; a job without one lists the control file's alone.
+TEST_F(QvrunTofValues, TheListingAndTheSummaryGiveTheInstrumentValuesThePeaksTake) {
+  struct Case {
+    int npr;
+    Values in_file, in_control;  // no resolution file when in_file is empty
+  };
+  const std::vector<Case> cases = {
+      {9, {{"Zero", 5}, {"Dtt1", 7453.21}, {"Dtt2", -1}}, {{"Zero", 1}, {"Dtt1", 10}, {"Dtt2", 0.5}}},
+      {10,
+       {{"Zero", 5}, {"Dtt1", 7453.21}, {"Zerot", -20}, {"Dtt1t", 7396}, {"Dtt2t", 2}, {"x-cross", 1.2}, {"Width", 8}},
+       {{"Zero", 1}, {"Dtt1", 10}, {"Zerot", 3}, {"Dtt1t", 4}, {"Dtt2t", 0.1}, {"x-cross", 0.05}, {"Width", 0.5}}},
+      {10, {}, {{"Zero", 6}, {"Dtt1", 7463.21}, {"Zerot", -17}, {"Dtt1t", 7400}, {"Dtt2t", 2.1}, {"x-cross", 1.25},
+                {"Width", 8.5}}},
+  };
+  const std::vector<std::pair<std::string, std::string>> setup = {
+      {"Zero", " => Zero-point: "},
+      {"Dtt1", " => D-spacing to T.O.F. coefficient dtt1 and code: "},
+      {"Dtt2", " => D-spacing to T.O.F. coefficient dtt2 and code: "},
+      {"Zerot", " => T.O.F. Zero for Thermal spectrum and code : "},
+      {"Dtt1t", " => D-spacing to T.O.F. coefficient 1 and code: "},
+      {"Dtt2t", " => D-spacing to T.O.F. coefficient 2 and code: "},
+      {"x-cross", " => Cross-over position in s=1/d      and code: "},
+      {"Width", " => Width of the cross-over region    and code: "}};
+  const std::vector<std::pair<std::string, std::string>> final_section = {
+      {"Zero", " => Zero-point: "},
+      {"Dtt1", " => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):"},
+      {"Dtt2", " => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):"},
+      {"Zerot", " => T.O.F.- Zero-Thermal component      :"},
+      {"Dtt1t", " => T.O.F.- dtt1t(    TOFo=dtt1t*dsp   ):"},
+      {"Dtt2t", " => T.O.F.- dtt2t(TOF= TOFo - dtt2t/dsp):"},
+      {"x-cross", " => T.O.F.- X-cross-over (in 1/dsp)     :"},
+      {"Width", " => T.O.F.- Width of cross-over in  dsp :"}};
+  const suite_testing::in_scratch_dir here;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("profile " + std::to_string(c.npr) + (c.in_file.empty() ? ", no resolution file" : ""));
+    Values control = job_values(c.npr), irf = c.in_file;
+    control["Res"] = c.in_file.empty() ? 0 : 5;
+    irf["2ThetaBank"] = 145;
+    for (const auto& [name, value] : c.in_control) control[name] = value;
+    Values used = control;
+    for (const auto& [name, value] : c.in_file) used[name] += value;
+    control["Dum"] = 1;  // the calculated pattern, the data of the run
+    ASSERT_EQ(run_tof("used", control, resolution_file(irf)).status, 0) << Scratch("screen.log");
+    fs::rename(suite_testing::scratch_path() / "used.sim", suite_testing::scratch_path() / "used_sim.dat");
+    control["Job"] = -1, control["Dum"] = 0;
+    std::ofstream(suite_testing::scratch_file("used.pcr")) << tof_control(control, "used.irf");
+    ASSERT_EQ(Run_Qvrun({"used", "used_sim.dat"}), 0) << Scratch("screen.log");
+    const std::string listing = Scratch("used.out"), summary = Scratch("used.sum");
+    const std::string last = listing.substr(std::min(listing.rfind(" ==> GLOBAL PARAMETERS FOR PATTERN#"), listing.size()));
+    const auto thermal = [](const std::string& name) {
+      return name == "Zerot" || name == "Dtt1t" || name == "Dtt2t" || name == "x-cross" || name == "Width";
+    };
+    for (const auto& [name, mark] : setup) {
+      if (c.npr != 10 && thermal(name)) continue;
+      const std::vector<double> listed = numbers_after(listing, mark);
+      ASSERT_EQ(listed.size(), 2u) << mark << listing;
+      EXPECT_NEAR(listed[0], used.at(name), 2e-3) << "set-up " << name;
+    }
+    for (const auto& [name, mark] : final_section) {
+      if (c.npr != 10 && thermal(name)) continue;
+      const std::vector<double> listed = numbers_after(last, mark), summed = numbers_after(summary, mark);
+      ASSERT_EQ(listed.size(), 3u) << mark << last;
+      ASSERT_EQ(summed.size(), 2u) << mark << summary;
+      EXPECT_NEAR(listed[0], used.at(name), 0.006) << "final listing " << name;
+      EXPECT_NEAR(summed[0], used.at(name), 0.006) << "summary " << name;
+    }
+    const std::string note = c.npr == 10 ? " => Zero, dtt1, dtt2, Zero-Thermal, dtt1t, dtt2t, X-cross and Width include "
+                                           "the resolution file's values; the sigmas are the refined part's\n"
+                                         : " => Zero, dtt1 and dtt2 include the resolution file's values; the sigmas "
+                                           "are the refined part's\n";
+    const std::string setup_note = c.npr == 10 ? " => Zero, Dtt1, Dtt2, Zerot, Dtt1t, Dtt2t, x-cross and Width above "
+                                                 "include the resolution file's values; the codes refine the control "
+                                                 "file's part\n"
+                                               : " => Zero, Dtt1 and Dtt2 above include the resolution file's values; "
+                                                 "the codes refine the control file's part\n";
+    EXPECT_EQ(last.find(note) != std::string::npos, !c.in_file.empty()) << last;
+    EXPECT_EQ(summary.find(note) != std::string::npos, !c.in_file.empty()) << summary;
+    EXPECT_EQ(listing.find(setup_note) != std::string::npos, !c.in_file.empty()) << listing;
+  }
+}
+
 // A resolution file that gives no TWOTH leaves the bank of the control file:
 // its pattern is the one of the same bank in the file's TWOTH (the bank's
 // sin(theta) in every intensity; for profile 13 also in the wavelength of
@@ -505,6 +589,41 @@ TEST_F(QvrunTofValues, ALookupListIsThePhasesConstantTerms) {
   EXPECT_LT(largest_difference(listed, phase), 2e-3 + 1e-6 * top);
   EXPECT_NE(listed.pcr.find("!  Instrumental Sigma interpolated from list in IRF file"), std::string::npos);
   EXPECT_NE(listed.listing.find(" => Lookup list of    2 rows: d, sigma, gamma, alpha, beta, shift"), std::string::npos);
+}
+
+// The listing gives a lookup list by the columns that its keyword reads,
+// each row with the file's numbers.
+TEST_F(QvrunTofValues, ALookupListIsListedByTheColumnsItsKeywordReads) {
+  const struct {
+    std::string keyword, columns;
+  } cases[] = {
+      {"LIST_SIG_GAM", "sigma, gamma"},
+      {"LIST_SIG_GAM_ALF_BET", "sigma, gamma, alpha, beta"},
+      {"LIST_SIG_GAM_ALF_BET_SHIFT", "sigma, gamma, alpha, beta, shift"},
+  };
+  const suite_testing::in_scratch_dir here;
+  Values control = job_values(9);
+  control["Res"] = 5, control["Dtt1"] = 0;
+  const Values irf = {{"Dtt1", 7463.21}, {"2ThetaBank", 145}};
+  const std::vector<double> row = {0.3, 4.0, 0.8, 0.03, 0.01, 6.5};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    const std::size_t count = 1 + static_cast<std::size_t>(std::count(c.columns.begin(), c.columns.end(), ',')) + 1;
+    std::string rows;
+    for (const double d : {0.3, 3.0}) {
+      rows += Fixed(d, 2, 6);
+      for (std::size_t k = 1; k < count; ++k) rows += Fixed(row[k], 3, 8);
+      rows += "\n";
+    }
+    const Tof_Run r = run_tof("columns", control, resolution_file(irf, c.keyword + "    2\n" + rows));
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string head = " => Lookup list of    2 rows: d, " + c.columns + "\n";
+    const std::size_t at = r.listing.find(head);
+    ASSERT_NE(at, std::string::npos) << r.listing;
+    const std::vector<double> first = numbers_after(r.listing.substr(at + head.size()), "");
+    ASSERT_EQ(first.size(), count) << r.listing.substr(at);
+    for (std::size_t k = 0; k < count; ++k) EXPECT_NEAR(first[k], row[k], 1e-6) << k;
+  }
 }
 
 // A value of the resolution file that the profile of the phase does not take
@@ -641,7 +760,16 @@ TEST_F(QvrunTofValues, AValueThatMakesNoPeakStopsTheRunBeforeItsFirstCycle) {
       {9, "a beta column of -0.004 in the list", {{"alph0", 0}, {"beta0", 0}, {"alph1", 0}, {"beta1", 0}},
        resolution_file(in_file, list), rates, list_advice, phase_advice},
       {13, "Kappa = -30", {{"beta1", -30}}, "", " The moderator constant Kappa of profile 13 is negative",
-       "the moderator constant Kappa of profile 13 is   -30.00000", rates},
+       "the moderator constant Kappa of profile 13 is   -30.00000, the phase's   -30.00000\n => Kappa enters the "
+       "pulse as exp(-81.799/(Kappa lambda^2)): give it 0 or above (the phase's beta1 slot)\n",
+       rates},
+      {13, "Kappa = -10 - 20 with the file's", {{"beta1", -10}},
+       resolution_file({{"Dtt1", 7463.21}, {"2ThetaBank", 145}, {"beta1", -20}}),
+       " The moderator constant Kappa of profile 13 is negative",
+       "the moderator constant Kappa of profile 13 is   -30.00000, the phase's   -10.00000 with the resolution file "
+       "zero.irf's ALFBE   -20.00000\n => Kappa enters the pulse as exp(-81.799/(Kappa lambda^2)): give it 0 or above "
+       "(the phase's beta1 slot, or the fourth value of ALFBE)\n",
+       rates},
       {9, "Dtt1 = 0", {{"Dtt1", 0}}, "", dtt1, " => Pattern# 1: Dtt1 =      0.0000, the control file's Dtt1:      0.0000",
        rates},
       {9, "Dtt1 = -7463.21 + 0 with the file's", {{"Dtt1", 0}},

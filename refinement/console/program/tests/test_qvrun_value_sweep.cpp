@@ -277,7 +277,7 @@ struct Tick {
   int h = 0, k = 0, l = 0, wavelength = 0;
 };
 // A reflection of the listing's final list, its columns by their headings
-// ("Hw", "ETA/M" or "ETA", "2theta/TOF" or "2theta", "Icalc", "StrFactor^2",
+// ("Hw", "ETA/M" or "ETA", "2theta/TOF" or "2theta" (energies: "E(keV)"), "Icalc", "StrFactor^2",
 // "d-hkl", "CORR", "HwG", "HwL").
 struct Row {
   int h = 0, k = 0, l = 0;
@@ -1329,6 +1329,11 @@ const std::vector<Change> Energy_Changes{
     {"Zero_of_energies", Kind::Edx, {}, {{"!    Zero", 1, 1, "0.100"}}, ticks_at([](const Tick& t, double) { return t.x + 0.1; })},
     {"StE2", Kind::Edx, {}, {{"!    Zero", 1, 5, "5.000"}}, ticks_at([](const Tick& t, double d) { return t.x + 5.0 / (d * d); })},
     {"StE1", Kind::Edx, {}, {{"!    Zero", 1, 3, "70.000"}}, ticks_at([](const Tick&, double d) { return 70.0 / d; })},
+    // the listing's position column holds the energy, pseudo-Voigt (group C) and Thompson-Cox-Hastings (group A)
+    {"StE1_in_the_listed_energies", Kind::Edx, {}, {{"!    Zero", 1, 3, "70.000"}},
+     column_is("E(keV)", [](const Row& a) { return 70.0 / a["d-hkl"]; }, 6e-4)},
+    {"StE1_in_the_listed_energies_of_Thompson_Cox_Hastings", Kind::Edx, Edx_Tch, {{"!    Zero", 1, 3, "70.000"}},
+     column_is("E(keV)", [](const Row& a) { return 70.0 / a["d-hkl"]; }, 6e-4)},
     {"2ThetaBank", Kind::Edx, {}, {{"!    Zero", 1, 7, "12.000"}},
      both(ticks_at([](const Tick&, double d) { return dtt1_of_bank(12.0) / d; }),
           listing_holds(" => X-rays Energy Dispersive 2theta detector angle:     12.000"))},
