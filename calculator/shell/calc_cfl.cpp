@@ -352,9 +352,7 @@ void atom_keyword() {
   for (int i = 0; i < std::min(f, 5); ++i) echo += echo_field(values[i]);
   write_screen_and_log(" ");
   write_screen_and_log(echo);
-  if (f > 3 && atom.biso >= large_biso)
-    write_screen_and_log("  Note: the B of atom " + lsu::trim(atom.label) + ", " + lsu::trim(lsu::adjustl(echo_field(atom.biso))) +
-                         " A2, is unusually large");
+  if (f > 3 && atom.biso >= large_biso) write_screen_and_log("  " + latx_structure_files::Large_Biso_Note(atom.label, atom.biso));
 }
 
 void hkl_keyword(bool structure_factor) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc_state.h"
+#include "latx_structure_files.h"
 #include "runtime_units.h"
 
 namespace calc_shell {
@@ -167,8 +168,8 @@ bool read_matrix_text(std::string_view text, calc_state::mat3<float>& m);
 bool matrix_elements_usable(const calc_state::mat3<float>& m = calc_state::current_matrix);
 inline constexpr float max_matrix_element = 1000.0f;
 // The B (A2) from which the readers of structures say that an atom's B is
-// unusually large; they take it all the same.
-inline constexpr float large_biso = 100.0f;
+// unusually large; they take it all the same. The suite's one rule.
+inline constexpr float large_biso = latx_structure_files::Large_Biso;
 void set_crystal_system(std::string_view word);
 bool expand_label_range(int& generated);
 void make_format_text(std::string& text);

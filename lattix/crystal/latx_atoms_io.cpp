@@ -6,6 +6,7 @@
 
 #include "latx_atoms.h"
 #include "latx_crystal_search_internal.h"
+#include "runtime_format.h"
 #include "runtime_io.h"
 #include "runtime_iostat.h"
 #include "runtime_units.h"
@@ -41,15 +42,27 @@ void write_header(int lun, int type) {
   }
 }
 
+// The line of the items by the format on the unit. A value too wide for its
+// column (a B of 100000 A2) widens that column of the line, apart from the
+// value before it, where it was a row of asterisks; a listing unit writes it
+// in the form that its field holds.
+template <class... Items>
+void write_widened(int lun, std::string_view format, const Items&... items) {
+  if (runtime_io::listing_units().contains(lun))
+    write_formatted(lun, format, items...);
+  else
+    runtime_units::write_line(lun, runtime_format::format_line_apart(format, items...));
+}
+
 void write_atom_line(int lun, int type, const Atom_Record_Type& a) {
   const std::string info = search::trim(a.info);
   const std::string tail_text = info.empty() ? info : "  " + info;
   if (type == 0)
-    write_formatted(lun, "(t5,a,t16,a,t21,5f10.4,i9,a)", a.label, a.chem_symbol, a.x, a.biso, a.occ, a.site_mult,
-                    tail_text);
+    write_widened(lun, "(t5,a,t16,a,t21,5f10.4,i9,a)", a.label, a.chem_symbol, a.x, a.biso, a.occ, a.site_mult,
+                  tail_text);
   else if (type == 1)
-    write_formatted(lun, "(t5,a,t16,a,t21,7f10.4,t96,a,t97,i9,a)", a.label, a.chem_symbol, a.x, a.biso, a.occ,
-                    a.moment, a.charge, a.active ? " " : "-", a.site_mult, tail_text);
+    write_widened(lun, "(t5,a,t16,a,t21,7f10.4,5x,a,i9,a)", a.label, a.chem_symbol, a.x, a.biso, a.occ, a.moment,
+                  a.charge, a.active ? " " : "-", a.site_mult, tail_text);
 }
 
 void write_converted(int lun, std::string_view name, const tensor6& values) {

@@ -6,7 +6,9 @@
 #include "latx_molecular_crystals.h"
 #include "latx_molecular_crystals_internal.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
 #include "runtime_io.h"
+#include "runtime_units.h"
 
 namespace latx_molecular_crystals {
 
@@ -95,7 +97,9 @@ void write_atoms(int u, const Molecule_Type& m) {
       write_formatted(u, "(t29,a,tr2,a,3f12.5,3i4)", label, type, x, refs);
       continue;
     }
-    write_formatted(u, "(t29,a,tr2,a,3f12.5,3i4,2f12.5)", label, type, x, refs, m.Biso(i), m.Occ(i));
+    // A B too wide for its column (100000 A2) widens it, apart from the value before it.
+    runtime_units::write_line(u, runtime_format::format_line_apart("(t29,a,tr2,a,3f12.5,3i4,2f12.5)", label, type, x,
+                                                                   refs, m.Biso(i), m.Occ(i)));
     const vec3<float> mult{m.Coord_Mult(1, i), m.Coord_Mult(2, i), m.Coord_Mult(3, i)};
     if (refined(mult[0]) || refined(mult[1]) || refined(mult[2]) || refined(m.Biso_Mult(i)) || refined(m.Occ_Mult(i)))
       write_formatted(u, "(t41,3f12.5,tr12,2f12.5)", mult, m.Biso_Mult(i), m.Occ_Mult(i));

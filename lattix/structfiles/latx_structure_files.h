@@ -119,6 +119,19 @@ inline std::vector<std::string> cfl_occupancy_notes;
 // file with.
 inline std::string cfl_occupancy_refusal;
 
+// The B (A2) from which the readers of structures say that an atom's B is
+// unusually large; they take it all the same (the writers widen a column
+// that such a B overflows).
+inline constexpr float Large_Biso = 100.0f;
+// Empty, or why v is no B or occupancy of an atom: "is -10 or less, no
+// value of an atom" or "is not a finite number". One rule for the readers
+// of all the programs.
+std::string Atom_Value_Fault(float v);
+// The note that the readers say of an atom whose B is Large_Biso or more
+// ("Note: the B of atom FE1, 157.91368 A2, is unusually large"); empty for
+// a smaller B.
+std::string Large_Biso_Note(std::string_view label, float biso);
+
 // How a structure file gives its occupancies. A CFL, control or SHELX file
 // gives the site fraction m/M of each atom's site (m its multiplicity, M the
 // general one) times a factor common to the file times its chemical

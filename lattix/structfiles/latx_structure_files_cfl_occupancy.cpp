@@ -111,3 +111,22 @@ std::string Negative_Occupancy_Refusal(const Space_Group_Type& spg, const Atom_L
 }
 
 }  // namespace latx_structure_files
+
+namespace latx_structure_files {
+
+std::string Atom_Value_Fault(float v) {
+  if (!std::isfinite(v)) return "is not a finite number";
+  return v > -10.0f ? std::string() : "is -10 or less, no value of an atom";
+}
+
+std::string Large_Biso_Note(std::string_view label, float biso) {
+  if (!(biso >= Large_Biso)) return {};
+  // The B as the echo of the atom shows it: the most decimals that nine columns hold.
+  std::string value;
+  for (int d = 6; d >= 0 && (value.empty() || value.find('*') != std::string::npos); --d)
+    value = runtime_format::format_line("(F9." + std::to_string(d) + ")", biso);
+  if (value.find('*') != std::string::npos) value = runtime_format::format_line("(ES9.2)", biso);
+  return "Note: the B of atom " + lsu::trim(label) + ", " + lsu::trim(lsu::adjustl(value)) + " A2, is unusually large";
+}
+
+}  // namespace latx_structure_files

@@ -21,6 +21,7 @@
 #include "latx_geometry.h"
 #include "latx_molecular_crystals.h"
 #include "latx_string_utilities.h"
+#include "latx_structure_files.h"
 #include "runtime_format.h"
 #include "runtime_iostat.h"
 #include "runtime_options.h"
@@ -183,8 +184,9 @@ std::vector<std::string> words_of(std::string_view text) {
 // takes them, and refuses what an atom line holds that is no sound value: a
 // coordinate beyond +-1000, a connectivity index (its fourth to sixth number)
 // that is not a whole number (the reader would take the integer part of 1.5
-// for atom 1) or no atom of the block, a Biso or occupancy outside -10 to 100. Lines that begin with "!" are passed over, as the
-// reader passes them, and a note from "!" on is no field.
+// for atom 1) or no atom of the block, a Biso or occupancy of -10 or less,
+// an occupancy of 100 or more; a Biso of 100 or more is taken and said. Lines that begin with "!" are
+// passed over, as the reader passes them, and a note from "!" on is no field.
 void check_atom_indices() {
   std::ifstream file(Cfl_File);
   int atoms_left = 0, atoms = 0, lines_to_pass = 0;
@@ -231,8 +233,13 @@ void check_atom_indices() {
         if (k >= 5 && k < 8 && !(v >= 0.0 && v <= atoms))
           bad_line(number, "connectivity index " + std::to_string(k - 4) + what + "is no atom of the molecule (0 to " +
                                std::to_string(atoms) + ")");
-        if (k >= 8 && !(v >= -10.0 && v <= 100.0))
-          bad_line(number, std::string(k == 8 ? "Biso" : "occupancy") + what + "is not from -10 to 100");
+        if (k >= 8)
+          if (const std::string fault = latx_structure_files::Atom_Value_Fault(real[0]); !fault.empty())
+            bad_line(number, std::string(k == 8 ? "Biso" : "occupancy") + what + fault);
+        if (k == 9 && !(v < 100.0)) bad_line(number, "occupancy" + what + "is 100 or more, no occupancy of a site");
+        if (k == 8 && real[0] >= latx_structure_files::Large_Biso)
+          say(" => " + latx_structure_files::Large_Biso_Note(words[0], real[0]) + " (" + Cfl_File + ", line " +
+              std::to_string(number) + ")");
       }
     } else if (lsu::u_case(text).starts_with("MOLE") && words.size() >= 2) {
       atoms_left = std::atoi(words[1].c_str());

@@ -103,6 +103,15 @@ void make_isotropic(const latx_crystal_metrics::Cell_Type& cell, latx_atoms::Ato
   }
 }
 
+// The number of the n-th ATOM line of a CFL file, 0 when it has fewer.
+int atom_line(const lsf::File_List_Type& lines, int n) {
+  for (int l = 1; l <= lines.nlines; ++l)
+    if (const std::string line = lsu::u_case(lsu::adjustl(lines.line(l)));
+        line.substr(0, line.find(' ')) == "ATOM" && --n == 0)
+      return l;
+  return 0;
+}
+
 // The first value of a keyword line, as written.
 std::string first_value(std::string_view values) {
   const std::string text = lsu::adjustl(values);
@@ -308,6 +317,19 @@ void Read_Pattern_Input() {
     s.command_state = 1;
     return;
   }
+  // a B or an occupancy of -10 or less, which no atom has, refused as every reader of the suite refuses it
+  for (int i = 1; i <= atoms.natoms; ++i) {
+    const auto& a = atoms.atoms(i);
+    for (const auto& [name, v] : {std::pair<const char*, float>{"Biso", a.biso}, {"Occ", a.occ}})
+      if (const std::string fault = lsf::Atom_Value_Fault(v); !fault.empty()) {
+        const int line = kind == "CFL" ? atom_line(lines, i) : 0;
+        latx_gui_messages::Error_Message("Error in " + trim(file) + (line > 0 ? ", line " + std::to_string(line) : "") +
+                                         ": ATOM " + trim(a.label) + ": its " + name + ", " +
+                                         trim(lsu::adjustl(format_line("(G14.6)", v))) + ", " + fault);
+        s.command_state = 1;
+        return;
+      }
+  }
   if (atoms.natoms > max_atoms) {
     latx_gui_messages::Error_Message(trim(file) + " holds " + std::to_string(atoms.natoms) +
                                      " atoms: Difsim takes at most " + std::to_string(max_atoms));
@@ -321,6 +343,9 @@ void Read_Pattern_Input() {
   s.spg = std::move(spg);
   s.group_notes = lsf::CIF_Group_Notes;
   s.group_notes.insert(s.group_notes.end(), lsf::CIF_Site_Notes.begin(), lsf::CIF_Site_Notes.end());
+  for (int i = 1; i <= s.atoms.natoms; ++i)
+    if (std::string note = lsf::Large_Biso_Note(s.atoms.atoms(i).label, s.atoms.atoms(i).biso); !note.empty())
+      s.group_notes.push_back(std::move(note));
   s.atoms = std::move(atoms);
   s.occupancy_form = kind == "CIF" ? lsf::Occupancy_Form::chemical : lsf::Occupancy_Form::site_fraction;
   if (kind == "CFL") {
@@ -360,8 +385,8 @@ std::vector<std::string> pattern_input_lines() {
   }
   for (int i = 1; i <= s.atoms.natoms; ++i) {
     const auto& a = s.atoms.atoms(i);
-    lines.push_back(format_line("(a,a8,a4,3f14.4,2f12.4)", "Atom ", a.label, a.chem_symbol, a.x[0], a.x[1], a.x[2],
-                                a.biso, a.occ));
+    lines.push_back(runtime_format::format_line_apart("(a,a8,a4,3f14.4,2f12.4)", "Atom ", a.label, a.chem_symbol, a.x[0],
+                                                      a.x[1], a.x[2], a.biso, a.occ));
   }
   return lines;
 }

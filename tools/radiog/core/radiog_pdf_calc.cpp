@@ -184,8 +184,10 @@ void compute_pdf(int ipat, int iph, PDF_Pattern& pattern) {
         if (F < 0.0f) continue;
         float H = 2.35482f * std::sqrt(s2 * F);
         if (d < ph.rcut) H *= ph.sratio;
-        const int i1 = std::max(nint(1.0f + (d - pattern.rmin - 2.12f * H) / pattern.dr), 1);
-        const int i2 = std::min(nint(1.0f + (d - pattern.rmin + 2.12f * H) / pattern.dr), np);
+        // The steps of r that the pair's peak spans, kept within the pattern before they are counted.
+        const auto step = [&](float x) { return nint(std::clamp(x, 0.0f, static_cast<float>(np) + 1.0f)); };
+        const int i1 = std::max(step(1.0f + (d - pattern.rmin - 2.12f * H) / pattern.dr), 1);
+        const int i2 = std::min(step(1.0f + (d - pattern.rmin + 2.12f * H) / pattern.dr), np);
         for (int k = i1; k <= i2; ++k)
           C[static_cast<std::size_t>(k - 1)] += w * detail::unit_gaussian(pattern.r(k) - d, H);
         pairs.dist.push_back(d);

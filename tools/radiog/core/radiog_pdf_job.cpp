@@ -29,6 +29,11 @@ using detail::console;
 using detail::fail_reading;
 using detail::listing;
 
+// The B (A2) from which an atom is refused: a U of 12665 A2, an rms
+// displacement above 100 A, is no atom's, and keeps the pair widths and the
+// steps of r they span far within the range of the reals.
+constexpr float max_pdf_biso = 1.0e6f;
+
 // A job-file line split as the keyword tables read it.
 struct Keyword_Line {
   std::string keyword;  // the first word, or the prefix PATTERN_ / PHASE_
@@ -312,9 +317,10 @@ std::vector<int> keyword_lines(int first, int last, std::string_view keyword) {
 // The structure of phase j as the structure reader left it: false, with the
 // error state naming the file and the lines of the phase, when it is not one
 // that G(r) can be computed from (the reader's message names the line of a
-// CELL or ATOM line it refuses; a B or an occupancy outside -10 to 100, the
-// values that the columns of the structure files hold, is refused naming its
-// line and field: a B of 3.4e38 made every pair width infinite).
+// CELL or ATOM line it refuses; a B or an occupancy that is no value of an
+// atom, as every reader of the suite has it, is refused naming its line and
+// field, and so are a B of max_pdf_biso or more and an occupancy of 100 or
+// more: a B of 3.4e38 made every pair width infinite).
 bool sound_structure(int j) {
   const int first = phase_line[static_cast<std::size_t>(j)], last = phase_line[static_cast<std::size_t>(j + 1)] - 1;
   const std::string where = "Error in " + job_file + ", phase " + std::to_string(j) + " (lines " +
@@ -341,12 +347,17 @@ bool sound_structure(int j) {
   for (int i = 1; i <= atoms(j).natoms; ++i) {
     const latx_atoms::Atom_Record_Type& a = atoms(j).atoms(i);
     const int h = i <= static_cast<int>(atom_lines.size()) ? atom_lines[static_cast<std::size_t>(i - 1)] : first;
-    for (const auto& [name, v] : {std::pair<const char*, float>{"Biso", a.biso}, {"occupancy", a.occ}})
-      if (a.thermal_kind == "isotr" || std::string_view(name) != "Biso")
-        if (!(v > -10.0f && v < 100.0f))
-          return refuse(h, "ATOM " + lsu::trim(a.label) + ": its " + name + ", " +
-                               lsu::trim(lsu::adjustl(runtime_format::free_form(v))) +
-                               ", is outside -10 to 100, the values that its columns hold");
+    for (const auto& [name, v] : {std::pair<const char*, float>{"Biso", a.biso}, {"occupancy", a.occ}}) {
+      if (a.thermal_kind != "isotr" && std::string_view(name) == "Biso") continue;
+      std::string fault = lsf::Atom_Value_Fault(v);
+      if (fault.empty() && std::string_view(name) == "Biso" && !(v < max_pdf_biso))
+        fault = "is 1E+06 A2 or more, an rms displacement above 100 A whose pair widths no G(r) resolves";
+      if (fault.empty() && std::string_view(name) != "Biso" && !(v < 100.0f))
+        fault = "is 100 or more, no occupancy of a site, which the weights of its pairs would take beyond a real";
+      if (!fault.empty())
+        return refuse(h, "ATOM " + lsu::trim(a.label) + ": its " + name + ", " +
+                             lsu::trim(lsu::adjustl(runtime_format::free_form(v))) + ", " + fault);
+    }
   }
   if (!lsf::cfl_occupancy_refusal.empty()) {
     fail_reading(where + lsf::cfl_occupancy_refusal);
@@ -397,6 +408,11 @@ bool read_pdf_job(std::string_view code, std::string_view mode) {
     lsf::Read_Structure_File(file, cells(j), spgs(j), atoms(j), mode, j, nullptr, &cfl_lines);
     phases(j).occupancy_notes = lsf::cfl_occupancy_notes;
     if (!sound_structure(j)) return false;
+    for (int i = 1; i <= atoms(j).natoms; ++i)
+      if (const std::string note = lsf::Large_Biso_Note(atoms(j).atoms(i).label, atoms(j).atoms(i).biso); !note.empty()) {
+        console(" => " + note);
+        listing(" => " + note);
+      }
     detail::prepare_displacements(j);
     phases(j).supcel = {1, 1, 1};
     bool rcut_given = false;

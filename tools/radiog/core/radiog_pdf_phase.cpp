@@ -45,7 +45,7 @@ void list_generated_atoms(const Atom_List_Type& list) {
           "U(11)       U(22)       U(33)       U(12)       U(13)       U(23)");
   for (int i = 1; i <= list.natoms; ++i) {
     const latx_atoms::Atom_Record_Type& a = list.atoms(i);
-    listing(runtime_format::format_line("(4X,A,A,A,2X,4F12.6,7F12.5)", "Atom ", lsu::fit_width(a.label, 20),
+    listing(runtime_format::format_line_apart("(4X,A,A,A,2X,4F12.6,7F12.5)", "Atom ", lsu::fit_width(a.label, 20),
                                         lsu::fit_width(a.scat_symbol, 4), a.x, a.biso, a.occ, a.u));
   }
 }

@@ -415,16 +415,17 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
       {"pairs beyond the search", replaced("0.01 8.0", "0.01 3000.0"),
        "The pairs up to r = 3000.00 A in the cell  5.6400E+00  5.6400E+00  5.6400E+00 need 1.98E+10 trials"},
       {"radiation", replaced("JOBTYPE X", "JOBTYPE electrons"), "Don't understand the radiation type"},
-      // A B that made every pair width infinite, values that the atom columns
-      // cannot hold, and an edge whose reciprocal metric is beyond a real.
+      // A B that made every pair width infinite, one of no atom, an occupancy
+      // that would take the pair weights beyond a real, and an edge whose
+      // reciprocal metric is beyond a real.
       {"a Biso of 3.4e38", replaced("ATOM Cl Cl 0.5 0.5 0.5 0.5", "ATOM Cl Cl 0.5 0.5 0.5 3.4e38"),
-       "Error in bad.cfl, line 7: ATOM Cl: its Biso, 3.400000E+38, is outside -10 to 100, the values that its columns "
-       "hold"},
-      // An occupancy beyond what the columns hold is refused naming its line,
-      // before the check of the sites.
+       "Error in bad.cfl, line 7: ATOM Cl: its Biso, 3.400000E+38, is 1E+06 A2 or more, an rms displacement above "
+       "100 A whose pair widths no G(r) resolves"},
+      {"a Biso of -10", replaced("ATOM Cl Cl 0.5 0.5 0.5 0.5", "ATOM Cl Cl 0.5 0.5 0.5 -10"),
+       "Error in bad.cfl, line 7: ATOM Cl: its Biso, -10.00000, is -10 or less, no value of an atom"},
+      // An occupancy of 100 is refused naming its line, before the check of the sites.
       {"an occupancy of 100", replaced("0.0 0.0 0.0 0.5 0.0208333", "0.0 0.0 0.0 0.5 100"),
-       "Error in bad.cfl, line 6: ATOM Na: its occupancy, 100.0000, is outside -10 to 100, the values that its "
-       "columns hold"},
+       "Error in bad.cfl, line 6: ATOM Na: its occupancy, 100.0000, is 100 or more, no occupancy of a site"},
       {"a cell edge of 1e-45", replaced("CELL 5.64", "CELL 1e-45"),
        "Error in bad.cfl, phase 1 (lines 1 to 7): Bad Cell Parameters... line 4: the cell volume or its inverse is "
        "zero or beyond the range of a real"},

@@ -462,13 +462,15 @@ std::string structure_fault() {
     if (!(std::isfinite(a.x[0]) && std::isfinite(a.x[1]) && std::isfinite(a.x[2]) && std::isfinite(a.occ) &&
           std::isfinite(a.biso)))
       return where + "its coordinates, displacement or occupancy are not finite numbers";
-    // B and the occupancy are written in the eight columns of the atom
-    // listings and structure files (F8.5): a value they cannot hold is no B
-    // or occupancy of an atom.
+    // A B or an occupancy of -10 or less is none of an atom; a large B is
+    // taken, and said (the listings widen their columns for it). The
+    // occupancies weigh the bond-valence sums, which an occupancy of 100 or
+    // more would take beyond what their listing holds.
     for (const auto& [name, v] : {std::pair<const char*, float>{"Biso", a.biso}, {"occupancy", a.occ}})
-      if (!(v > -10.0f && v < 100.0f))
-        return where + "its " + name + ", " + value_text(v) +
-               ", is outside -10 to 100, the values that its columns hold";
+      if (const std::string fault = latx_structure_files::Atom_Value_Fault(v); !fault.empty())
+        return where + "its " + name + ", " + value_text(v) + ", " + fault;
+    if (!(a.occ < 100.0f))
+      return where + "its occupancy, " + value_text(a.occ) + ", is 100 or more, what its bond-valence sums hold";
   }
   return {};
 }
@@ -693,6 +695,12 @@ int Thermex_Main() {
     return fail(" Error in " + xx + ".cfl: " + latx_structure_files::cfl_occupancy_refusal);
   if (const std::string fault = structure_fault(); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
   if (const std::string fault = species_fault(); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
+  for (int i = 1; i <= st::Atoms.natoms; ++i)
+    if (const std::string note = latx_structure_files::Large_Biso_Note(st::Atoms.atoms(i).label, st::Atoms.atoms(i).biso);
+        !note.empty()) {
+      console(" => " + note);
+      write_line(listing_unit, " => " + note);
+    }
   latx_crystal_metrics::write_crystal_cell(st::Cell, listing_unit);
   latx_crystallographic_symmetry::write_spacegroup(st::SpG, listing_unit);
   latx_atoms::Write_Atom_List(st::Atoms, std::nullopt, listing_unit);

@@ -576,10 +576,10 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
       {"a cell edge of 2147483647", "Cell  8.480", "Cell  2147483647",
        " => CELL, line 10: its volume, 8.065796E+10 A**3, is not below 1E+09 A**3, what the results hold in bad.cfl"},
       {"an occupancy of 3.4e38", "1.40  0.5", "1.40  3.4e38",
-       " => ATOM Pb, line 12: its occupancy, 3.400000E+38, is outside -10 to 100, the values that its columns hold in "
+       " => ATOM Pb, line 12: its occupancy, 3.400000E+38, is 100 or more, what its bond-valence sums hold in "
        "bad.cfl"},
-      {"a Biso of 150", "0.70  0.5", "150  0.5",
-       " => ATOM S, line 13: its Biso, 150.0000, is outside -10 to 100, the values that its columns hold in bad.cfl"},
+      {"a Biso of -10", "0.70  0.5", "-10  0.5",
+       " => ATOM S, line 13: its Biso, -10.00000, is -10 or less, no value of an atom in bad.cfl"},
       {"a TEMPARM temperature of 3.4e38", "TEMPARM   100.0", "TEMPARM   3.4e38",
        " => TEMPARM, line 37: the temperatures that start at 3.400000E+38 with the factor 0.7500000 go beyond the "
        "range of a real in bad.cfl"},
