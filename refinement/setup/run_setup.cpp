@@ -552,7 +552,11 @@ void List_Cycles() {
     out(format_line("(a,f5.2)", " => for global parameters of the patterns (zero, displacement, wavelength, background): ",
                     jo.R_gl));
   }
-  if (std::abs(jo.Cry) < 2) out(format_line("(a,f6.1)", " => EPS-value for convergence: ", jo.Eps));
+  // An Eps that one decimal shows as 0.0 (the 0.01 that the reading makes of a
+  // value below 0.001 among them) is given with the decimals it needs.
+  if (std::abs(jo.Cry) < 2)
+    out(format_line(jo.Eps != 0.0f && std::abs(jo.Eps) < 0.05f ? "(a,f8.4)" : "(a,f6.1)",
+                    " => EPS-value for convergence: ", jo.Eps));
   if (!calculated_pattern || jo.Cry != 0) return;
   // the controls of the cycles, which a calculated pattern does not refine
   const char* const nothing = "a calculated pattern refines nothing";

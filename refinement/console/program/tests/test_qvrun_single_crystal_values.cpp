@@ -464,6 +464,8 @@ TEST(QvrunSingleCrystalValues, EveryValueReachesItsResultOrIsSaidUnused) {
       // the cycle line
       {"NCY", [](Sx_Job& j) { j.ncy = 2; }, Effect::Listing, " => Number of cycles:    2"},
       {"Eps", [](Sx_Job& j) { j.eps = 0.2; }, Effect::Listing, " => EPS-value for convergence:    0.2"},
+      {"Eps that one decimal would show as 0.0", [](Sx_Job& j) { j.eps = 0.02; }, Effect::Listing,
+       " => EPS-value for convergence:   0.0200"},
       {"R_at", [](Sx_Job& j) { j.relax[0] = 0.5; }, Effect::Listing, "    for coordinates:  0.50"},
       {"R_an", [](Sx_Job& j) { j.relax[1] = 0.5; }, Effect::Listing, " => for anisotropic temperature factors:  0.50"},
       {"R_pr", [](Sx_Job& j) { j.relax[2] = 0.5; }, Effect::Listing,
