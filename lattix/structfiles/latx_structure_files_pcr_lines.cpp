@@ -657,7 +657,8 @@ std::vector<int> leading_integers(std::string text, bool& every_word) {
   every_word = true;
   for (std::string word; !lsu::is_blank(text);) {
     lsu::cutst(text, nullptr, &word);
-    std::string_view w = lsu::trim(word);
+    const std::string trimmed = lsu::trim(word);
+    std::string_view w = trimmed;
     if (w.size() > 1 && w.front() == '+') w.remove_prefix(1);
     int value = 0;
     const auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), value);
