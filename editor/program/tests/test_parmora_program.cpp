@@ -1257,6 +1257,62 @@ TEST(ParmoraProgram, AnEditOfOneValueOfAnAtomsPageChangesThatValueAlone) {
   }
 }
 
+// An annealing job of one pattern turned to a powder profile in the General
+// dialog and saved: its file has the wavelength line of a powder profile, a
+// phase of no profile values (the reflection list Irf 0, which the annealing
+// reads as integrated intensities) the starting profile of a new job, U, V, W
+// and X 0.004133 -0.007618 0.006255 0.018961, with its own scale, and a phase
+// of integrated intensities (Irf 4) its scale factors and extinction; the
+// editor opens the file saved and saves it as it is, and the refinement
+// program calculates its pattern. It was saved without the wavelength line,
+// and with widths 0 that both programs refuse ("Zero half-width parameters").
+TEST(ParmoraProgram, AnAnnealingJobTurnedToAPowderProfileRuns) {
+  struct Case {
+    const char* name;
+    std::string pcr;
+    std::string held;
+  };
+  const std::string annealing = suite_testing::read_file(CORE_DATA "/annealing.pcr");
+  const std::string irf4 = "\n   1   0   0 0.0 0.0 1.0   0   4   0   0   0         0.000   0   5   0\n";
+  ASSERT_NE(annealing.find(irf4), std::string::npos);
+  std::string irf0 = annealing;
+  irf0.replace(irf0.find(irf4), irf4.size(), "\n   1   0   0 0.0 0.0 1.0   0   0   0   0   0         0.000   0   5   0\n");
+  const std::vector<Case> cases = {
+      {"a phase of no profile values", irf0,
+       "\n  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0\n     0.00000     0.000     0.000     0.000"
+       "     0.000     0.000\n!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n"
+       "   0.004133  -0.007618   0.006255   0.018961   0.000000   0.000000   0.000000    0\n"},
+      {"a phase of integrated intensities", annealing,
+       "\n   1.000       0.000       0.000       0.000       0.000       0.000    \n"},
+  };
+  const fs::path base = suite_testing::scratch_path();
+  const std::string save = "command 0 40008\ncommand 0 40012\nwait exit\n";
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = base / std::to_string(++n);
+    fs::create_directories(dir / "run");
+    const auto saved_after = [&](const std::string& given, const std::string& steps) {
+      std::ofstream(dir / "annealing.pcr", std::ios::binary) << given;
+      std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << steps << save;
+      std::string errors;
+      EXPECT_EQ(run_parmora(dir, "annealing.pcr", errors), 0) << c.name << ": " << errors;
+      return suite_testing::read_file(dir / "annealing.pcr");
+    };
+    const std::string powder = saved_after(c.pcr, "button 181 1002\nwait dialog 103\ncheck 103 1001\nbutton 103 1\n");
+    EXPECT_NE(powder.find("\n   0   5   1   0   0   0   0   0   0   0   0   0   0   2   0   0   0   0   0\n"), std::string::npos)
+        << c.name << "\n" << powder;
+    EXPECT_NE(powder.find("\n 1.540560 1.544390  0.00000   40.000  8.0000  0.9100  0.0000    0.00    0.0000  0.0000\n"),
+              std::string::npos)
+        << c.name << "\n" << powder;
+    EXPECT_NE(powder.find(c.held), std::string::npos) << c.name << "\n" << powder;
+    EXPECT_EQ(saved_after(powder, ""), powder) << c.name;
+    if (c.pcr == annealing) continue;  // (its intensities are a reflection file's, which the test data have not)
+    const Run_Result run = run_job(dir / "run", "annealing", powder, true);
+    EXPECT_EQ(run.status, 0) << c.name << "\n" << suite_testing::read_file(dir / "run" / "annealing.out");
+    EXPECT_FALSE(run.profile.empty()) << c.name;
+  }
+}
+
 // Values that the reading of a control file converts or replaces are saved as
 // the file gave them while the user leaves them: the rigid block of
 // molecule-tied.pcr given in spherical coordinates with KIND -1 (read as
