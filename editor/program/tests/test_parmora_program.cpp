@@ -1328,7 +1328,10 @@ TEST(ParmoraProgram, AnAnnealingJobTurnedToAPowderProfileRuns) {
 // Debye-like distances 0 (read 1), the range of that time-of-flight pattern
 // and the 2ThetaBank of its zero line (read as its resolution file's 3000 to
 // 19000 and 145), an Eps of 0.0005 (read 0.01), a distance restraint of
-// deviation 0 (read 1e-05), and of broadening.pcr the Str1 to Str3 and the
+// deviation 0 (read 1e-05), the count 8 of the operator lines of a C 1 2/m 1
+// that lists its centring copies (read as its 4 operators, and saved with the
+// 8 lines, which a reading then took for 4 operators and an atom), and of
+// broadening.pcr the Str1 to Str3 and the
 // LorSiz of the lines that the strain and size lines of their models give
 // again, the first of its two quadratic-form size lines, and of its
 // multi-axial orientation the MD-r 0 (read 1) and the code 21 of the last
@@ -1384,6 +1387,10 @@ TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
         "\n  1.00  0.00  0.00      0.9000    0.000      0.4000   21.000\n"},
        false, "", "", false},
       {"an Eps below 0.001", CORE_DATA "/multi.pcr", "", {"\n  5  0.0005  1.00  1.00  1.00  1.00\n"}, false, "", "", false},
+      {"operators listed with their centring copies", CONVERTERS_DATA "/c_by_operators.pcr", "",
+       {"\n   8   1   2   0\n!\nSYMM x,y,z\nSYMM -x,y,-z\nSYMM -x,-y,-z\nSYMM x,-y,z\nSYMM x+1/2,y+1/2,z\n"
+        "SYMM -x+1/2,y+1/2,-z\nSYMM -x-1/2,-y-1/2,-z\nSYMM x+1/2,-y+1/2,z\n!\n"},
+       false, "", "", false},
       {"restraints of no deviation", CORE_DATA "/restraints.pcr", "",
        {"\nS    O1     0    0.00000    0.00000    0.00000    1.47000    0.00000\n"}, true},
       {"codes that a FIX line fixes and Debye-like distances 0", "backgrounds.pcr", "",
@@ -1410,7 +1417,7 @@ TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
     // the pattern that a profile-matching phase is opened with
     if (read.find("\nPBSO4.CWN\n") != std::string::npos)
       fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
-    for (const char* beside : {"tof.irf", "multi_x.xy", "multi_n.dat"})
+    for (const char* beside : {"tof.irf", "multi_x.xy", "multi_n.dat", "c_by_operators.dat"})
       if (read.find("\n" + std::string(beside) + "\n") != std::string::npos && !fs::exists(dir / beside))
         fs::copy_file(fs::exists(source.parent_path() / beside) ? source.parent_path() / beside : fs::path(EDITOR_DATA) / beside,
                       dir / beside);
