@@ -1,12 +1,15 @@
 #include "general_dialog.h"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "control_defaults.h"
 #include "control_model.h"
 #include "control_reader.h"
+#include "control_writer.h"
 #include "dialog_fields.h"
 #include "editor_state.h"
 #include "gui_kit.h"
@@ -192,6 +195,27 @@ void store_annealing(int seed_at_opening) {
   }
 }
 
+// A phase that a turn to a powder profile leaves with a profile of no widths
+// (a job read as integrated intensities has none), which a reading refuses
+// without a resolution file, takes the starting profile of a new job, with
+// its own scale when that is not 0.
+void give_starting_profiles() {
+  for (int k = 1; k <= Job_Options.Nph; ++k)
+    for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
+      const Pattern_Type& pat = Patterns(p);
+      latx::barray1<float>& v = Phase_Patterns(k, p).Prof_Par;
+      if (Phase_Patterns(k, p).Cont == 0 || pat.Res != 0 || pat.Uni == 1 || pat.Uni == 2 ||
+          control_writer::Integrated_Block(k, p))
+        continue;
+      float widths = 0.0f;
+      for (int s : {3, 4, 5, 15, 16, 34, 51}) widths += std::abs(v(s));
+      if (widths >= 1.0e-6f) continue;
+      const float scale = v(1);
+      control_defaults::Put_Starting_Profile(k, p);
+      if (scale != 0.0f) v(1) = scale;
+    }
+}
+
 // The kind of job turned to cry: the first pattern's Int, Npr and Ste and the
 // phases' Irf and Rmua that the reading made for the kind the file gave
 // follow the new kind, in the order of the reading (each rule takes those
@@ -252,8 +276,10 @@ void General_Dialog() {
       lsu::assign_text(Head.Title, text);
       constexpr int kinds[] = {0, 1, 3};
       const std::vector<bool> layouts = profile_layouts::Current_Layouts();
+      const int cry = Job_Options.Cry;
       if (const int position = df::Radio_Position(Powder); position >= 1) turn_kind_of_job(kinds[position - 1]);
       profile_layouts::Follow_Layouts(layouts);
+      if (cry != 0 && Job_Options.Cry == 0) give_starting_profiles();
       Job_Options.Opt = df::Check_State(Optimise) != 0;
       return true;
     }

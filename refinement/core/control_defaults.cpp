@@ -15,7 +15,7 @@ namespace {
 using namespace control_model;
 namespace wa = work_arrays;
 
-// Slots of the starting profile of phase 1 in pattern 1.
+// Slots of the starting profile.
 constexpr int Scale_Slot = 1, U_Slot = 3, V_Slot = 4, W_Slot = 5, X_Slot = 15;
 
 template <class T, int Rank>
@@ -137,14 +137,18 @@ void Reset_Parameter_Defaults() {
     p.Glb_Code.fill(0.0f);
     p.Glb_Lcode.fill(0);
   });
-  latx::barray1<float>& start = Phase_Patterns(1, 1).Prof_Par;
+  Put_Starting_Profile(1, 1);
+  clear_work_arrays();
+  Phases.for_each_made([](Phase_Type& k) { k.Furth_Name.fill(std::string(Further_Name_Width, ' ')); });
+}
+
+void Put_Starting_Profile(int k, int p) {
+  latx::barray1<float>& start = Phase_Patterns(k, p).Prof_Par;
   start(Scale_Slot) = 0.001f;
   start(U_Slot) = 0.004133f;
   start(V_Slot) = -0.007618f;
   start(W_Slot) = 0.006255f;
   start(X_Slot) = 0.018961f;
-  clear_work_arrays();
-  Phases.for_each_made([](Phase_Type& k) { k.Furth_Name.fill(std::string(Further_Name_Width, ' ')); });
 }
 
 void Reset_Calculation_State() { Calc = Calculation_State_Type{}; }

@@ -28,6 +28,10 @@ void Reset_Parameter_Defaults();
 // Step 6: working cell, reciprocal metric and the caches of the calculations.
 void Reset_Calculation_State();
 
+// The starting profile of step 5 (scale 0.001, U, V, W and X of a constant-
+// wavelength pattern without a resolution file) given to phase k in pattern p.
+void Put_Starting_Profile(int k, int p);
+
 }  // namespace control_defaults
 
 #endif

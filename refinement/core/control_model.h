@@ -400,6 +400,7 @@ struct Phase_Type {
   std::string SpG_Symbol = std::string(20, ' ');
   latx_crystallographic_symmetry::Space_Group_Type Space_Group;
   int Nsym = 0, Cen = 0, Laue = 0, MagMat = 0, DepMat = 0, Ireps = 0, N_Bas = 0;
+  In_File<Given_And_Made<int>> Nsym_In_File;  // of operator lines, whose reading leaves out the lattice's centring copies
   text_table Sym_Lines = text_table(Max_Sym_Lines, 256);
   int N_Sym_Lines = 0;
   mat3<float> Cell_Transform{};

@@ -538,6 +538,7 @@ bool read_job_lines() {
       return false;
     job.Dum_In_File = job.Dum;
     job.Ias_In_File = job.Ias;
+    p1.Int_In_File = false;  // (the layout has no Int: its pattern is integrated by the job alone)
     p1.Npr_In_File = p1.Npr;
     p1.Ste_In_File = p1.Ste;
     job.Opt = opt == 1;

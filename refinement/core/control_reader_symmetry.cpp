@@ -403,7 +403,8 @@ bool read_explicit_operators(int k) {
   std::vector<Operator_Entry> ops;
   std::vector<int> index;
   bool numeric = false, generators = false, warned = false;
-  for (int n = 1; n <= ph.Nsym; ++n) {
+  const int given = ph.Nsym;
+  for (int n = 1; n <= given; ++n) {
     Operator_Entry op;
     const int slot = static_cast<int>(ops.size()) + 1;
     const bool ok = ph.Isy == 1   ? read_numeric_operator(k, op)
@@ -424,6 +425,7 @@ bool read_explicit_operators(int k) {
     index.push_back(r);
   }
   store_operators(k, ops, index);
+  ph.Nsym_In_File = {given, ph.Nsym};
   std::vector<sym::Listed_Operator> listed;
   for (const Operator_Entry& op : ops) listed.push_back({op.rotation, op.translation, op.text});
   ph.Fix_Ops = !generators;

@@ -168,17 +168,22 @@ void write_symmetry(int k) {
     return;
   }
   if (ph.Isy == 2 && jbt == 10) return;
+  // The operator lines go out as the file gave them, so with the count it gave
+  // (the editor's and the run's rewrite alike): the reading may have left out
+  // the centring copies among them.
+  const std::optional<Given_And_Made<int>>& read = ph.Nsym_In_File.value;
+  const int nsym = ph.Isy != 1 && read && read->made == ph.Nsym ? read->given : ph.Nsym;
   if (jbt == 15) {
     line("!Nsym Cen Laue DepMat MagMat");
-    put("(5I4)", ph.Nsym, ph.Cen, ph.Laue, ph.DepMat, ph.MagMat);
+    put("(5I4)", nsym, ph.Cen, ph.Laue, ph.DepMat, ph.MagMat);
   } else if (ph.Isy == -2) {
     line("! Nsym   Cen  Laue Ireps N_Bas");
-    put("(5I6)", ph.Nsym, ph.Cen, ph.Laue, ph.Ireps, ph.N_Bas);
+    put("(5I6)", nsym, ph.Cen, ph.Laue, ph.Ireps, ph.N_Bas);
     line("! Real(0)-Imaginary(1) indicator for Ci");
     put("(12I3)", std::span<const int>(&ph.Real_Imag(1), std::clamp(ph.N_Bas, 0, Max_Basis_Functions)));
   } else {
     line("!Nsym Cen Laue MagMat");
-    put("(4I4)", ph.Nsym, ph.Cen, ph.Laue, ph.MagMat);
+    put("(4I4)", nsym, ph.Cen, ph.Laue, ph.MagMat);
   }
   if (ph.Isy == 1) {
     write_numeric_operators(ph);

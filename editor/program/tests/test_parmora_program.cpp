@@ -1257,6 +1257,62 @@ TEST(ParmoraProgram, AnEditOfOneValueOfAnAtomsPageChangesThatValueAlone) {
   }
 }
 
+// An annealing job of one pattern turned to a powder profile in the General
+// dialog and saved: its file has the wavelength line of a powder profile, a
+// phase of no profile values (the reflection list Irf 0, which the annealing
+// reads as integrated intensities) the starting profile of a new job, U, V, W
+// and X 0.004133 -0.007618 0.006255 0.018961, with its own scale, and a phase
+// of integrated intensities (Irf 4) its scale factors and extinction; the
+// editor opens the file saved and saves it as it is, and the refinement
+// program calculates its pattern. It was saved without the wavelength line,
+// and with widths 0 that both programs refuse ("Zero half-width parameters").
+TEST(ParmoraProgram, AnAnnealingJobTurnedToAPowderProfileRuns) {
+  struct Case {
+    const char* name;
+    std::string pcr;
+    std::string held;
+  };
+  const std::string annealing = suite_testing::read_file(CORE_DATA "/annealing.pcr");
+  const std::string irf4 = "\n   1   0   0 0.0 0.0 1.0   0   4   0   0   0         0.000   0   5   0\n";
+  ASSERT_NE(annealing.find(irf4), std::string::npos);
+  std::string irf0 = annealing;
+  irf0.replace(irf0.find(irf4), irf4.size(), "\n   1   0   0 0.0 0.0 1.0   0   0   0   0   0         0.000   0   5   0\n");
+  const std::vector<Case> cases = {
+      {"a phase of no profile values", irf0,
+       "\n  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0\n     0.00000     0.000     0.000     0.000"
+       "     0.000     0.000\n!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n"
+       "   0.004133  -0.007618   0.006255   0.018961   0.000000   0.000000   0.000000    0\n"},
+      {"a phase of integrated intensities", annealing,
+       "\n   1.000       0.000       0.000       0.000       0.000       0.000    \n"},
+  };
+  const fs::path base = suite_testing::scratch_path();
+  const std::string save = "command 0 40008\ncommand 0 40012\nwait exit\n";
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = base / std::to_string(++n);
+    fs::create_directories(dir / "run");
+    const auto saved_after = [&](const std::string& given, const std::string& steps) {
+      std::ofstream(dir / "annealing.pcr", std::ios::binary) << given;
+      std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << steps << save;
+      std::string errors;
+      EXPECT_EQ(run_parmora(dir, "annealing.pcr", errors), 0) << c.name << ": " << errors;
+      return suite_testing::read_file(dir / "annealing.pcr");
+    };
+    const std::string powder = saved_after(c.pcr, "button 181 1002\nwait dialog 103\ncheck 103 1001\nbutton 103 1\n");
+    EXPECT_NE(powder.find("\n   0   5   1   0   0   0   0   0   0   0   0   0   0   2   0   0   0   0   0\n"), std::string::npos)
+        << c.name << "\n" << powder;
+    EXPECT_NE(powder.find("\n 1.540560 1.544390  0.00000   40.000  8.0000  0.9100  0.0000    0.00    0.0000  0.0000\n"),
+              std::string::npos)
+        << c.name << "\n" << powder;
+    EXPECT_NE(powder.find(c.held), std::string::npos) << c.name << "\n" << powder;
+    EXPECT_EQ(saved_after(powder, ""), powder) << c.name;
+    if (c.pcr == annealing) continue;  // (its intensities are a reflection file's, which the test data have not)
+    const Run_Result run = run_job(dir / "run", "annealing", powder, true);
+    EXPECT_EQ(run.status, 0) << c.name << "\n" << suite_testing::read_file(dir / "run" / "annealing.out");
+    EXPECT_FALSE(run.profile.empty()) << c.name;
+  }
+}
+
 // Values that the reading of a control file converts or replaces are saved as
 // the file gave them while the user leaves them: the rigid block of
 // molecule-tied.pcr given in spherical coordinates with KIND -1 (read as
@@ -1272,7 +1328,10 @@ TEST(ParmoraProgram, AnEditOfOneValueOfAnAtomsPageChangesThatValueAlone) {
 // Debye-like distances 0 (read 1), the range of that time-of-flight pattern
 // and the 2ThetaBank of its zero line (read as its resolution file's 3000 to
 // 19000 and 145), an Eps of 0.0005 (read 0.01), a distance restraint of
-// deviation 0 (read 1e-05), and of broadening.pcr the Str1 to Str3 and the
+// deviation 0 (read 1e-05), the count 8 of the operator lines of a C 1 2/m 1
+// that lists its centring copies (read as its 4 operators, and saved with the
+// 8 lines, which a reading then took for 4 operators and an atom), and of
+// broadening.pcr the Str1 to Str3 and the
 // LorSiz of the lines that the strain and size lines of their models give
 // again, the first of its two quadratic-form size lines, and of its
 // multi-axial orientation the MD-r 0 (read 1) and the code 21 of the last
@@ -1328,6 +1387,10 @@ TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
         "\n  1.00  0.00  0.00      0.9000    0.000      0.4000   21.000\n"},
        false, "", "", false},
       {"an Eps below 0.001", CORE_DATA "/multi.pcr", "", {"\n  5  0.0005  1.00  1.00  1.00  1.00\n"}, false, "", "", false},
+      {"operators listed with their centring copies", CONVERTERS_DATA "/c_by_operators.pcr", "",
+       {"\n   8   1   2   0\n!\nSYMM x,y,z\nSYMM -x,y,-z\nSYMM -x,-y,-z\nSYMM x,-y,z\nSYMM x+1/2,y+1/2,z\n"
+        "SYMM -x+1/2,y+1/2,-z\nSYMM -x-1/2,-y-1/2,-z\nSYMM x+1/2,-y+1/2,z\n!\n"},
+       false, "", "", false},
       {"restraints of no deviation", CORE_DATA "/restraints.pcr", "",
        {"\nS    O1     0    0.00000    0.00000    0.00000    1.47000    0.00000\n"}, true},
       {"codes that a FIX line fixes and Debye-like distances 0", "backgrounds.pcr", "",
@@ -1354,7 +1417,7 @@ TEST(ParmoraProgram, ValuesThatTheReadingConvertsAreSavedAsTheFileGaveThem) {
     // the pattern that a profile-matching phase is opened with
     if (read.find("\nPBSO4.CWN\n") != std::string::npos)
       fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
-    for (const char* beside : {"tof.irf", "multi_x.xy", "multi_n.dat"})
+    for (const char* beside : {"tof.irf", "multi_x.xy", "multi_n.dat", "c_by_operators.dat"})
       if (read.find("\n" + std::string(beside) + "\n") != std::string::npos && !fs::exists(dir / beside))
         fs::copy_file(fs::exists(source.parent_path() / beside) ? source.parent_path() / beside : fs::path(EDITOR_DATA) / beside,
                       dir / beside);
