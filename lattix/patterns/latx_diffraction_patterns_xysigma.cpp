@@ -411,14 +411,17 @@ bool gr_header_end(std::string_view line, bool gr) {
 }
 
 // The lines of the file counted after the last line that ends a G(r) header,
-// and the header length h: the lines up to that line.
+// and the header length h: the lines from the start of the file up to and
+// including that line. A header may hold tables of its own, each under its
+// own "#L" line, before the column line of the points: the header ends at the
+// last of them, and every line before it is the header's.
 void count_lines(const file_lines& lines, bool gr, int& points, int& header_lines) {
   points = 0;
   header_lines = 1;
   for (int k = 0; k < lines.count(); ++k) {
     ++points;
     if (gr_header_end(lines.at(k), gr)) {
-      header_lines = points;
+      header_lines = k + 1;
       points = 0;
     }
   }

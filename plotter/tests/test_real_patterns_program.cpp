@@ -5,7 +5,8 @@
 // the files). A GSAS bank that holds fewer points than announced is read as it stands, after a
 // box that says so; the one RALF bank reads as lumeo reads it; the FXYE banks give their points,
 // a file of one bank numbered 2 gives that bank, and the G(r) files of the pair-distribution
-// programs, whose headers end at their column line "#L", give r, G(r) and dG(r).
+// programs, whose headers end at their last column line "#L" (after the tables of a history, each
+// under a "#L" line of its own), give r, G(r) and dG(r).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -97,6 +98,7 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/short_pair_line.dat", j4p, "short_pair_line.dat 1 pattern"},
       {data + "/pdf_fit.gr", xysigma, "pdf_fit.gr 1 pattern"},
       {data + "/pdf_data.gr", xysigma, "pdf_data.gr 1 pattern"},
+      {data + "/pdf_tables.gr", xysigma, "pdf_tables.gr 1 pattern"},
   };
   const std::map<std::string, Sums> parsed = parsed_sums();
   const fs::path suite = suite_testing::scratch_path() / "suite";

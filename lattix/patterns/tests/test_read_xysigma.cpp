@@ -185,8 +185,8 @@ TEST(XYSigmaReader, PairDistributionFile) {
 }
 
 // The G(r) files of the pair-distribution programs of the field: a header of text lines, not all
-// of them comments, ended by the column line "#L" however it names the columns, then r, G(r), dr
-// and dG(r). Their header lines were read as points and the file refused.
+// of them comments, ended by the last column line "#L" however it names the columns, then r,
+// G(r), dr and dG(r). Their header lines were read as points and the file refused.
 TEST(XYSigmaReader, PairDistributionFilesEndTheirHeaderAtTheColumnLine) {
   const std::string rows = "1.00 0.5 0.01 0.02\n1.01 0.7 0.01 0.03\n1.02 0.9 0.01 0.04\n";
   const struct {
@@ -200,6 +200,13 @@ TEST(XYSigmaReader, PairDistributionFilesEndTheirHeaderAtTheColumnLine) {
        "[DEFAULT]\nversion = 2.0\ntitle= Nickel powder\ndataformat = QA\n\n#### start data\n#S 1\n"
        "#L r($\\AA$)  G($\\AA^{-2}$)  dr($\\AA$)  dG($\\AA^{-2}$)\n",
        8},
+      // Tables of the history, each under its own "#L" line, before the column line: the header
+      // ended at the distance between the last two "#L" lines, and the tables' rows were points.
+      {"history with tables",
+       "History written: Thu Mar 15 2007\n#S 1 - Sample\n#L 2theta  I\n1.0 100.0\n1.5 90.5\n2.0 81.9\n"
+       "#S 2 - Corrections\n#L Q  A(Q)  P(Q)\n1.0 100.0 200.0\n1.5 90.5 181.0\n#### start data\n#S 1 - PDF\n"
+       "#L r(A)  G(r)  d_r  d_Gr\n",
+       13},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -648,6 +648,23 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
   EXPECT_FALSE(std::filesystem::exists("fit_new.flts"));
 }
 
+// A G(r) file whose header holds tables of its own, each under its own "#L" line, before the column
+// line "#L r(A)  G(r)  d_r  d_Gr" is read by the shared pattern reader: its points give the range of
+// the refinement, where the reader took the tables' rows for points and refused the file.
+TEST_F(FaultsProgram, AGrFileWithTablesInItsHeaderIsRead) {
+  std::filesystem::copy_file(FAULTS_GR_FILE, "history.gr");
+  std::string input = refinement;
+  const std::string data = " FILE truth.dat 1.0 0.0\n FFORMAT free\n", steps = " MAXFUN 9\n";
+  input.replace(input.find(data), data.size(), " FILE history.gr 1.0 0.0\n FFORMAT xysigma\n");
+  input.replace(input.find(steps), steps.size(), " MAXFUN 1\n");
+  std::ofstream("fit.flts") << input;
+  EXPECT_EQ(run_faults({"fit.flts"}), 0);
+  const std::string screen = contents("screen.txt");
+  ASSERT_NE(screen.find(" => Reading Pattern file=history.gr"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("cannot be used"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Start LMA refinement"), std::string::npos) << screen;
+}
+
 // A folder in place of the input is said to be one, not a file of nothing.
 TEST_F(FaultsProgram, AFolderForTheInputIsNamedAsOne) {
   std::filesystem::create_directories("folder.flts");

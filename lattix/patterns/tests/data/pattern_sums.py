@@ -277,7 +277,7 @@ def rows():
     yield ("210520step1_30min.csv", 1, "pattern") + csv_points("210520step1_30min.csv")
     yield ("PSI_DMC.dat", 1, "pattern") + hrpt_blocks("PSI_DMC.dat")
     yield ("short_pair_line.dat", 1, "pattern") + j4p_pairs("short_pair_line.dat")
-    for name in ["pdf_fit.gr", "pdf_data.gr"]:
+    for name in ["pdf_fit.gr", "pdf_data.gr", "pdf_tables.gr"]:
         yield (name, 1, "pattern") + gr_rows(name)
 
 
@@ -396,6 +396,21 @@ def write_layouts():
             "rmin = 0.5\nrmax = 20.0\nrstep = 0.05\n\n#### start data\n#S 1\n"
             "#L r($\\AA$)  G($\\AA^{-2}$)  dr($\\AA$)  dG($\\AA^{-2}$)\n")
     (HERE / "pdf_data.gr").write_text(text + rows)
+    # The G(r) files of an older pair-distribution program: a history of text lines and of
+    # tables, each table under its own "#S" and "#L" lines (the raw counts of the sample and of
+    # its container, the corrections), then "#### start data", "#S", "#P0" and the column line
+    # "#L r(A)  G(r)  d_r  d_Gr", then r, G(r), dr and dG(r).
+    text = ("History written: Thu Mar 15 10:37:49 2007\nproduced by a made-up user\n##### Run information\n"
+            "title=Made-up nanoparticles, 3 nm\nwavelength=0.1370\nqmax=20.0\n")
+    for number, what, columns, count in [(1, "Sample", "2theta  I(2theta)", 12),
+                                         (2, "Container", "2theta  I(2theta)", 12),
+                                         (3, "Corrections", "Q  A(Q)  P(Q)", 8)]:
+        text += f"##### {what}\n#S {number} - {what}\n#L {columns}\n"
+        for i in range(count):
+            values = [1.0 + 0.5 * i] + [round(100.0 * k * math.exp(-0.1 * i), 3) for k in range(1, len(columns.split()))]
+            text += " ".join(f"{v:.3f}" for v in values) + "\n"
+    text += "#### start data\n#S 1 - PDF\n#P0  -22.61988  1.09115  0.50000  20.00000\n#L r(A)  G(r)  d_r  d_Gr\n"
+    (HERE / "pdf_tables.gr").write_text(text + rows)
 
 
 if __name__ == "__main__":
