@@ -318,11 +318,13 @@ std::vector<std::string> file_lines() {
   return lines;
 }
 
-// Where the file is written.
+// Where the file is written. A local copy lies in the current folder on every
+// system, where "Load local pref." looks for it; the global file in the suite's
+// folder on Windows, in the settings folder .qvs of HOME elsewhere.
 std::string write_path(const std::string& scope) {
   const std::string name = lsu::trim(li::Pref_File_Name);
+  if (lsu::trim(scope) == "local") return runtime_system::current_directory() + li::Dir_Separator + name;
   if (lsu::trim(li::OS_Code) == "WIND") {
-    if (lsu::trim(scope) == "local") return runtime_system::current_directory() + li::Dir_Separator + name;
     const std::string folder = lsu::is_blank(Refinement_Dir) ? lsu::trim(li::Start_Dir) : lsu::trim(Refinement_Dir);
     return folder + li::Dir_Separator + name;
   }

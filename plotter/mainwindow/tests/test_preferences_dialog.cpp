@@ -217,8 +217,11 @@ TEST_F(PreferencesDialog, ThePagesFollowTheGraphModeAndTheRefinementResult) {
   ASSERT_TRUE(three_d.done());
 }
 
-TEST_F(PreferencesDialog, LoadLocalReadsTheCopyOfTheCurrentFolderOrSaysItIsMissing) {
+// "Save local pref." writes the copy of the current folder that "Load local pref." reads, and
+// leaves the global file alone (it wrote over the global file, and the load then found no copy).
+TEST_F(PreferencesDialog, SaveLocalWritesTheCopyThatLoadLocalReads) {
   start();
+  const std::filesystem::path local = std::filesystem::current_path() / lsu::trim(lumq_initialize::Pref_File_Name);
   {
     gt::Responder box(Responses{{.kind = gt::RespondBox}});
     Steps steps({{d, [] {
@@ -230,23 +233,30 @@ TEST_F(PreferencesDialog, LoadLocalReadsTheCopyOfTheCurrentFolderOrSaysItIsMissi
     EXPECT_EQ(box.seen()[0].title, "Loading preferences file");
     EXPECT_EQ(box.seen()[0].text, "ERROR: Local preferences file not found");
   }
-  // A local copy with another 3-D title: loaded into the preferences and the page.
-  lp::Prefs.G3D_Title_Multi = lsu::fit_width("Local title", 50);
-  bool failed = true;
-  std::string message;
-  lp::Write_Preferences_File(failed, message, "global");
-  ASSERT_FALSE(failed);
-  std::filesystem::copy_file(global_file(), lsu::trim(lumq_initialize::Pref_File_Name));
-  lp::Default_Graph_Preferences();
+  // A 3-D title applied and saved locally: the copy holds it, the global file is not written.
   const int g3d = lpd::Page_3D;
-  Steps steps({{d, [] { gt::PressButton(d, 1393); }},
-               {d, [g3d] { gt::SelectTab(d, lpd::Tabs, g3d);
-                  EXPECT_EQ(gt::FieldText(g3d, 1284), "Local title");
-                  gt::PressButton(d, 2);
-                },
-                [g3d] { return gt::FieldText(g3d, 1284) == "Local title"; }}});
+  Steps save({{d, [g3d] { gt::SelectTab(d, lpd::Tabs, g3d);
+                 gt::TypeText(g3d, 1284, "Local title");
+               }},
+              {d, [] {
+                 gt::PressButton(d, 1);
+                 gt::PressButton(d, 1321);
+                 gt::PressButton(d, 2);
+               }}});
   ASSERT_TRUE(command(40033));
-  ASSERT_TRUE(steps.done());
+  ASSERT_TRUE(save.done());
+  ASSERT_TRUE(std::filesystem::exists(local));
+  EXPECT_FALSE(std::filesystem::exists(global_file()));
+  // Loaded back over the defaults: into the preferences and the page.
+  lp::Default_Graph_Preferences();
+  Steps load({{d, [] { gt::PressButton(d, 1393); }},
+              {d, [g3d] { gt::SelectTab(d, lpd::Tabs, g3d);
+                 EXPECT_EQ(gt::FieldText(g3d, 1284), "Local title");
+                 gt::PressButton(d, 2);
+               },
+               [g3d] { return gt::FieldText(g3d, 1284) == "Local title"; }}});
+  ASSERT_TRUE(command(40033));
+  ASSERT_TRUE(load.done());
   EXPECT_EQ(lsu::trim(lp::Prefs.G3D_Title_Multi), "Local title");
 }
 
