@@ -198,9 +198,12 @@ void Init_Directories() {
   lsu::assign_text(Last_Pcr_File, "");
   lsu::assign_text(Last_Data_File, "");
   lsu::assign_text(Last_Work_Dir, "");
-  if (lsu::is_blank(lp::Refinement_Dir)) return;
+  // The settings folder holds the shared files whether or not QUARVEL names the suite's folder:
+  // on Linux and macOS it lies in HOME, as for every program of the suite; on Windows it is the
+  // suite's folder, and without one there is none.
   drop_trailing_separator(lp::Refinement_Dir);
   drop_trailing_separator(Settings_Dir);
+  if (lsu::is_blank(Settings_Dir)) return;
   if (!read_launcher_settings()) read_last_directory();
   read_last_control_file();
 }

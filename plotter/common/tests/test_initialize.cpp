@@ -64,7 +64,10 @@ TEST(Initialize, DirectoriesFromTheSettingsFolder) {
       {"quarvel.dir with a bare name", true, {}, "", {data + "/", "nacl.pcr"}, "", data + "/nacl.pcr"},
       {"quarvel.dir with a path", true, {}, "", {data + "/", "/x/y/nacl.pcr"}, "", "/x/y/nacl.pcr"},
       {"quarvel.dir without line 2", true, {}, "", {data + "/"}, "", ""},
-      {"no QUARVEL", false, {"LASTD=" + one}, two, {data + "/", "nacl.pcr"}, "", ""},
+      // The settings folder is HOME's whether or not QUARVEL is set: the same files give the same
+      // directories (without it, none of them was read).
+      {"no QUARVEL", false, {"LASTD=" + one}, two, {data + "/", "nacl.pcr"}, one, data + "/nacl.pcr"},
+      {"no QUARVEL, lumeo.dir alone", false, {}, two, {}, two, ""},
   };
   const std::string original = runtime_system::current_directory();
   for (const Directory_Case& c : cases) {
