@@ -47,24 +47,28 @@ void end_picture() {
 
 }  // namespace
 
+// The profiles stand one behind the other: the kit's view at rotation 0 looks along its second
+// axis, so the X of the profiles lies on its first axis, across the picture, and the pattern
+// axis (0 to n - 1, pattern k at k - 1) on its second, the first profile in front, as the
+// surface of the grid lies at rotation 0.
 void Plot_Graph3d(int n, float xmin, float xmax, float ymin, float ymax, float rotation, float elevation) {
   start_picture(Prefs.G3D_Back_Colour);
   int c = n >= 1 ? lpr::profiles(1).npts : 0;
   for (int k = 1; k <= n; ++k) c = std::min(c, lpr::profiles(k).npts);
   c = std::max(c, 0);
   gui::IPgNewPlot(gui::PgXYLines, std::max(n, 1), c);
-  gui::IPgUnits(0.0, xmin, std::max(n - 1, 0), xmax);
+  gui::IPgUnits(xmin, 0.0, xmax, std::max(n - 1, 0));
   gui::IPgUnitsZ(ymin, ymax);
   gui::IPgRotate(rotation);
   gui::IPgElevation(elevation);
   gui::IGrColourN(1);
   gui::IGrCharSize(0.013333, 0.04);
   gui::IPgTitle(Prefs.G3D_Title_Multi, 'C');
-  gui::IPgXLabel("Patterns", 'C');
-  gui::IPgYLabel(Kit_Text(lsu::trim(lumq_xspace::X_Axis_Title)), "C9");
+  gui::IPgYLabel("Patterns", "C9");
+  gui::IPgXLabel(Kit_Text(lsu::trim(lumq_xspace::X_Axis_Title)), 'C');
   gui::IPgZLabel(intensity_title, "CV");
   gui::IPgAxes();
-  gui::IPgXScale("NT");
+  gui::IPgYScale("NT");
   gui::IPgZScale("NT");
   std::vector<float> pattern(static_cast<std::size_t>(c));
   for (int k = 1; k <= n; ++k) {
@@ -72,7 +76,7 @@ void Plot_Graph3d(int n, float xmin, float xmax, float ymin, float ymax, float r
     gui::IPgStyle(k, 0, 0, 0, s.Line_Colour);
     std::fill(pattern.begin(), pattern.end(), static_cast<float>(k - 1));
     const lpr::Diffraction_Pattern& p = lpr::profiles(k);
-    gui::IPgXYZPairs(pattern, lpr::points(p.x, c), lpr::points(p.y, c), k);
+    gui::IPgXYZPairs(lpr::points(p.x, c), pattern, lpr::points(p.y, c), k);
   }
   gui::IGrColourN(1);
   end_picture();

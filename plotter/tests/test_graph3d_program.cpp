@@ -1,0 +1,83 @@
+// Graph 3D of lumeo-2006 driven by the kit's event script: two 2-theta profiles
+// stand one behind the other in the 3-D box, each drawn across the box in the
+// colour of its style row, the first in front (lower on the screen).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "suite_scripted.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 2-theta profile of two peaks, the first at 25 + 2 shift degrees.
+void write_profile(const fs::path& file, int shift) {
+  std::ofstream out(file);
+  out << "profile " << shift << "\n";
+  for (int i = 0; i <= 400; ++i) {
+    const double x = 10.0 + 0.1 * i;
+    const double y = 100.0 + 1000.0 * std::exp(-std::pow((x - 25.0 - 2.0 * shift) / 0.3, 2)) +
+                     500.0 * std::exp(-std::pow((x - 35.0) / 0.4, 2));
+    out << x << " " << y << " " << std::sqrt(y) << "\n";
+  }
+}
+
+// Where a colour lies in a picture: the columns from its first to its last and the mean of its
+// rows. A pixel is of the colour (pure red or pure blue) when its own channel is strong and the
+// other two weak, as on the smoothed edges of a line.
+struct Extent {
+  int columns = 0;
+  double mean_row = 0;
+};
+
+Extent extent_of(const QImage& picture, bool red) {
+  int first = -1, last = -1;
+  double rows = 0;
+  int pixels = 0;
+  for (int x = 0; x < picture.width(); ++x) {
+    for (int y = 0; y < picture.height(); ++y) {
+      const QColor c = picture.pixelColor(x, y);
+      const int own = red ? c.red() : c.blue(), other = std::max(c.green(), red ? c.blue() : c.red());
+      if (own > 150 && other < 100) {
+        first = first < 0 ? x : first;
+        last = x;
+        rows += y;
+        ++pixels;
+      }
+    }
+  }
+  return {first < 0 ? 0 : last - first + 1, pixels > 0 ? rows / pixels : 0.0};
+}
+
+// Each profile runs across the box: it was drawn edge-on, the X of the points along the line of
+// sight, each profile one upright line at an end of a frame whose axis ran over the patterns 0..1.
+TEST(LumeoGraph3D, TwoProfilesStandOneBehindTheOther) {
+  const fs::path scratch = suite_testing::scratch_path();
+  write_profile(scratch / "a.xy", 0);
+  write_profile(scratch / "b.xy", 1);
+  fs::create_directories(scratch / "home");
+  const std::string png = (scratch / "graph3d.png").string();
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM,
+      "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\ncommand 0 40014\nfile a.xy\n"
+      "command 0 40014\nfile b.xy\ncommand 0 40028\ngrab window 0 " + png + "\nclose window 0\nwait exit\n",
+      {}, {"HOME=" + (scratch / "home").string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage picture(QString::fromStdString(png));
+  ASSERT_FALSE(picture.isNull());
+  const Extent first = extent_of(picture, true), second = extent_of(picture, false);
+  // The peaks at 25 and 35 degrees lie a third of the box apart.
+  EXPECT_GT(first.columns, picture.width() / 10);
+  EXPECT_GT(second.columns, picture.width() / 10);
+  EXPECT_GT(first.mean_row, second.mean_row);
+}
+
+}  // namespace
