@@ -47,6 +47,18 @@ float last_abscissa(const Diffraction_Pattern& pattern) {
   return n >= 1 && static_cast<std::size_t>(n) <= pattern.x.size() ? pattern.x(n) : 0.0f;
 }
 
+// The scattering variable that the X legend of a file names by its first word, the
+// abscissae other than angles and times of flight ("Distance" of "Distance(Angstroms)", as the
+// pair-distribution program writes it); blank for any other legend. "Time" is not taken: a
+// legend "Time of flight" names a time-of-flight pattern.
+std::string legend_variable(const std::string& legend_x) {
+  const std::string text = lsu::trim(lsu::adjustl(legend_x));
+  const std::string word = lsu::l_case(text.substr(0, text.find_first_of(" \t(")));
+  for (const char* name : {"Distance", "Lambda", "Energy", "Temperature", "Frequency"})
+    if (word == lsu::l_case(name)) return name;
+  return "";
+}
+
 // The file name and directory, split at the last backslash.
 void set_source(Diffraction_Pattern& pattern, const std::string& name) {
   const std::size_t slash = name.rfind('\\');
@@ -132,8 +144,11 @@ void read_xysigma(int unit, Diffraction_Pattern& pattern, std::string_view mode,
     lsu::assign_text(pattern.radiation_kind, "unknown");
     lsu::assign_text(pattern.instr_name, " 10  - " + std::string(mode));
   }
-  if (lsu::is_blank(pattern.scat_var))
-    lsu::assign_text(pattern.scat_var, last_abscissa(pattern) > 180.0f ? "TOF" : "2theta");
+  // A file without its scattering variable: the one its X legend names, else the range of its X.
+  if (lsu::is_blank(pattern.scat_var)) {
+    const std::string named = legend_variable(pattern.legend_x);
+    lsu::assign_text(pattern.scat_var, !named.empty() ? named : last_abscissa(pattern) > 180.0f ? "TOF" : "2theta");
+  }
 }
 
 // Runs the reader of the working keyword and writes the texts of its row;

@@ -130,6 +130,44 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
   }
 }
 
+// The G(r) curve that the pair-distribution program writes for the PbSO4 example (.xys, its X
+// named by its legend "Distance" alone) opens from the command line in distances: the XY data file
+// exported names the scattering variable Distance (it was 2theta) and holds the program's points.
+TEST(LumeoRealPatterns, ThePairDistributionCurveOpensInDistances) {
+  const fs::path scratch = suite_testing::scratch_path();
+  fs::copy_file(std::string(PLOTTER_EXAMPLES) + "/pdf/pbso4.cfl", scratch / "pbso4.cfl");
+  suite_testing::program_run radiog{.output = (scratch / "radiog.log").string(), .directory = scratch.string()};
+  ASSERT_EQ(suite_testing::run_program(RADIOG_PROGRAM, {"pbso4"}, radiog), 0) << suite_testing::read_file(radiog.output);
+  std::vector<std::array<double, 2>> curve;
+  {
+    std::istringstream in(suite_testing::read_file(scratch / "pbso4.xys"));
+    std::string line;
+    for (int k = 0; k < 6; ++k) std::getline(in, line);
+    for (double r = 0, g = 0; in >> r >> g;) curve.push_back({r, g});
+  }
+  ASSERT_GT(curve.size(), 100u);
+  fs::create_directories(scratch / "home");
+  const std::string out = (scratch / "exported.xys").string();
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM,
+      "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\ncommand 0 40209\nwait dialog 183\n"
+      "button 183 1\nfile " + out + "\nclose window 0\nwait exit\n",
+      {"pbso4.xys"}, {"HOME=" + (scratch / "home").string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string exported = suite_testing::read_file(out);
+  EXPECT_NE(exported.find("\n! Scattering variable: Distance\n"), std::string::npos) << exported.substr(0, 300);
+  std::istringstream in(exported);
+  std::string line;
+  for (int k = 0; k < 6; ++k) std::getline(in, line);
+  std::size_t i = 0;
+  for (double r = 0, g = 0, s = 0; in >> r >> g >> s; ++i) {
+    ASSERT_LT(i, curve.size());
+    EXPECT_NEAR(r, curve[i][0], 1e-4);
+    EXPECT_NEAR(g, curve[i][1], 1e-4);
+  }
+  EXPECT_EQ(i, curve.size());
+}
+
 // A GSAS bank of four points a line opened in the ISIS format is refused in a message box (it
 // read as a pattern of every fourth point, its counts divided by the widths between them).
 TEST(LumeoRealPatterns, AGsasBankOpenedAsIsisIsRefused) {

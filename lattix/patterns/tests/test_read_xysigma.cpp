@@ -121,6 +121,29 @@ TEST(XYSigmaReader, PlainHeaderLinesGiveLabelsAndTheHeaderText) {
   EXPECT_EQ(header, expected);
 }
 
+// A file that names its X quantity only by its legend: the pair-distribution program's G(r)
+// curve ("Legend_X    Distance", no "Scattering variable:" line) is of distances, where it was
+// taken for 2theta by the range of its X; a scattering variable given wins over the legend, and
+// a legend that names no such quantity leaves the choice to the X range.
+TEST(XYSigmaReader, TheXLegendNamesTheScatteringVariableThatTheFileLeavesBlank) {
+  const std::string points = "     0.50000   -0.3417310\n     0.51000   -0.3502690\n     0.52000   -0.3518710\n";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* scat_var;
+  } cases[] = {
+      {"G(r) curve", "XYDATA\nTITLE Calculated PDF(r) for 'pbso4'\n# R           Gcalc(R)\nNPOINTS:      3\n"
+                     "Legend_X    Distance\nLegend_Y      G(R)\n" + points, "Distance"},
+      {"observed and calculated", "title\nLegend_X    Distance(Angstroms)\nLegend_Y      G(R)\n" + points, "Distance"},
+      {"variable given", "XYDATA\nTITLE t\nScattering variable: 2theta\nNPOINTS:      3\nLegend_X    Distance\n"
+                         "Legend_Y      G(R)\n" + points, "2theta"},
+      {"time of flight", "title\nLegend_X Time of flight (us)\n1000 5\n2000 6\n3000 7\n", "TOF"},
+      {"angle", "title\nLegend_X 2theta (deg)\n" + points, "2theta"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(trimmed(read_ok(write_file("legend.xys", c.text), "XYSIGMA").scat_var), c.scat_var) << c.what;
+}
+
 TEST(XYSigmaReader, PointRules) {
   // A zero deviation among given ones has variance 1; a line of zeros before the eleventh point is a point.
   const std::string path =

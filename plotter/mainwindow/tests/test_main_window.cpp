@@ -99,6 +99,32 @@ TEST_F(Plotter, FileOfTheCommandLine) {
   EXPECT_EQ(lumq_win_root::Window_Height, 480);
 }
 
+// The G(r) curve that the pair-distribution program writes (XYDATA, its X named by "Legend_X
+// Distance" alone) opens in distances: its X title is the legend and no conversion of 2theta is
+// offered (it opened as 2theta data, "2theta (deg)" under "G(R)", d, Q and s offered). The same
+// file with a legend of angles opens in 2theta.
+TEST_F(Plotter, TheGrCurveOfThePairDistributionProgramOpensInDistances) {
+  const std::vector<std::string> points = {"       0.500   -0.4755690", "       0.510   -0.4850804",
+                                           "       0.520   -0.4875231"};
+  const struct {
+    const char* legend;
+    const char* x_title;
+    bool conversions;
+  } cases[] = {{"Legend_X    Distance", "Distance", false}, {"Legend_X    2theta", "2theta (deg)", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.legend);
+    std::vector<std::string> lines = {"XYDATA", "TITLE Calculated PDF(r) for 'PbSO4'", "# R           Gcalc(R)",
+                                      "NPOINTS:      3", c.legend, "Legend_Y      G(R)"};
+    lines.insert(lines.end(), points.begin(), points.end());
+    write("pbso4.xys", lines);
+    start({"pbso4.xys"});
+    ASSERT_EQ(lpr::nprof, 1);
+    EXPECT_EQ(lsu::trim(lx::X_Axis_Title), c.x_title);
+    EXPECT_EQ(lsu::trim(lx::Y_Axis_Title), "G(R)");
+    for (const int id : {40087, 40017, 40089, 40081}) EXPECT_EQ(MenuState(0, id).enabled, c.conversions) << id;
+  }
+}
+
 TEST_F(Plotter, ResultFileOpensInSingleModeAndTheCommandsOfTheMode) {
   const std::string result = lumq_test_support::pbso4_result(3);
   start({result});
