@@ -55,6 +55,7 @@ struct Toolbar_State_Type {
   std::string refinement_program;  // "wqvrun" (graphical build) or "qvrun" (console build)
   std::string behaviour;           // "onTop" or "Expose"
   std::string last_directory;      // as read from or written to tqv.set
+  std::string start_dir;           // the current directory when the toolbar started, before tqv.set moved it
   bool r_fourier = false, r_l2006 = false, r_lum = false, r_tdw = false, r_vesta = false, r_qvrun = false;
   int n_tools = 0;                 // user tools defined, 0 to 3
   std::array<Tool_Type, 3> tools{};

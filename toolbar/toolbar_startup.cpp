@@ -1,6 +1,7 @@
 // Start-up of the toolbar: platform, directories, defaults, the settings
 // file, the working file of the command line, the window and the About box.
 #include <cstdio>
+#include <filesystem>
 
 #include "gui_kit.h"
 #include "latx_string_utilities.h"
@@ -82,6 +83,7 @@ std::string today() {
 void init_toolbar() {
   Toolbar_State_Type& s = toolbar_state;
   s = Toolbar_State_Type{};
+  s.start_dir = runtime_system::current_directory();
   const int kind = gui::InfoOpSystem(gui::OsKind);
   s.platform = kind == gui::OsWindows ? "WIND" : kind == gui::OsLinux ? "LINU" : "MACO";
   s.separator = static_cast<char>(gui::InfoOpSystem(gui::OsSeparator));
@@ -122,6 +124,11 @@ void read_command_line(const std::vector<std::string>& arguments) {
     s.working_dir = s.file_name.substr(0, last + 1);
     s.file_name.erase(0, last + 1);
   }
+  // A file the user names is one of the folder the toolbar was started in, as is the folder of a
+  // relative path; without a file the toolbar stays where tqv.set took it.
+  const bool relative = !s.working_dir.empty() && !std::filesystem::path(s.working_dir).is_absolute();
+  if (!s.start_dir.empty() && (relative || (s.working_dir.empty() && !s.file_name.empty())))
+    s.working_dir = with_separator(s.start_dir) + s.working_dir;
   if (s.working_dir.empty())
     s.working_dir = with_separator(runtime_system::current_directory());
   else

@@ -62,7 +62,8 @@ TEST(LumeoSettings, TheLocalPreferencesSavedAreTheOnesLoaded) {
 
 // A working folder remembered in the settings folder, by the toolbar's tqv.set or by
 // lumeo.dir, is the one lumeo-2006 opens files in, with QUARVEL set and without (it then read
-// neither file); at its exit lumeo.dir names that folder.
+// neither file); at its exit lumeo.dir names that folder. A file of the command line is still
+// the one of the folder it starts in.
 TEST(LumeoSettings, TheRememberedFolderIsTheWorkingFolderWithOrWithoutQuarvel) {
   const fs::path scratch = suite_testing::scratch_path();
   const fs::path lab = scratch / "lab", home = scratch / "home";
@@ -95,6 +96,17 @@ TEST(LumeoSettings, TheRememberedFolderIsTheWorkingFolderWithOrWithoutQuarvel) {
       EXPECT_EQ(exported, first);
       EXPECT_EQ(suite_testing::read_file(home / ".qvs" / "lumeo.dir"), lab.string() + "\n");
     }
+  // A file named on the command line without its folder is the one of the folder the program
+  // starts in, not of the folder remembered.
+  std::ofstream(scratch / "start.xy") << "the start folder's\n10 0\n20 7777\n30 0\n";
+  const std::string out = (scratch / "start.xys").string();
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM,
+      "timeout 60\nwait window 0\n" + start_box +
+          "command 0 40209\nwait dialog 183\nbutton 183 1\nfile " + out + "\nclose window 0\nwait exit\n",
+      {"start.xy"}, {"HOME=" + home.string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(suite_testing::read_file(out).find("7777"), std::string::npos);
 }
 
 // tqv started on a file of its folder writes that folder into tqv.set as it ends; lumeo-2006,

@@ -102,6 +102,39 @@ TEST(TqvProgram, RunsTheRefinementAndTheFollowUpsItsSettingsSwitchOn) {
                                                                         "lumeo-2006|sample.prf", "tridraw|sample.tdw"}));
 }
 
+// A working file named on the command line is the one of the folder tqv starts in, or of the
+// folder its path names from there, whatever folder tqv.set remembers: the refinement runs on it
+// and that folder is the one remembered at the end. A bare name worked on the remembered folder,
+// where the file is not.
+TEST(TqvProgram, TheFileOfTheCommandLineIsOfTheFolderItStartsIn) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* folder : {"home/.qvs", "work", "elsewhere", "bin"}) fs::create_directories(dir / folder);
+  for (const char* file : {"sample.pcr", "sample.dat"}) std::ofstream(dir / "work" / file) << "x\n";
+  fs::create_symlink(TQV_STAND_IN, dir / "bin" / "wqvrun");
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 40104\ncommand 0 40009\nwait exit\n";
+  const struct {
+    const char* start;  // the folder tqv starts in
+    std::string argument;
+  } cases[] = {{"work", "sample.pcr"}, {"", "work/sample.pcr"}, {"elsewhere", (dir / "work" / "sample.pcr").string()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const fs::path settings = dir / "home" / ".qvs" / "tqv.set";
+    std::ofstream(settings) << "! Last Working Directory\n  LastDirectory = " << (dir / "elsewhere").string() << "\n";
+    fs::remove(dir / "started.log");
+    const suite_testing::program_run how{
+        .output = (dir / "screen.log").string(),
+        .set = {"HOME=" + (dir / "home").string(), "QUARVEL=" + (dir / "bin").string(),
+                "TQV_STAND_IN_LOG=" + (dir / "started.log").string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
+        .directory = (dir / c.start).string()};
+    EXPECT_EQ(suite_testing::run_program(suite_testing::program_in_folder(TQV_PROGRAM, dir / "bin"), {c.argument}, how), 0)
+        << suite_testing::read_file(how.output);
+    EXPECT_EQ(stand_in_log::starts(dir / "started.log", 1), std::vector<std::string>{"wqvrun|sample"});
+    EXPECT_NE(suite_testing::read_file(settings).find("  LastDirectory = " + (dir / "work").string() + "\n"),
+              std::string::npos)
+        << suite_testing::read_file(settings);
+  }
+}
+
 // The user tools of the settings file, started from the External Programs
 // menu: a command of a program and its arguments (a quoted one holding a
 // blank) starts that program with them, without a shell; a command that is

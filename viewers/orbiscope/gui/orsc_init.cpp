@@ -3,6 +3,7 @@
 #include "orsc_init.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -65,7 +66,12 @@ void line_arguments() {
     lsu::set_text(op::file_code, d == 0 ? argument.substr(1) : argument, 150);
     if (d == 0) op::arg_dir = lsu::fit_width("/", 150);
   }
-  if (!lsu::is_blank(op::arg_dir)) gui::IOsDirChange(lsu::trim(op::arg_dir));
+  // The file the user names, and the folder of a relative path, are those of the folder the
+  // program was started in, not of the one that orsc.set moved it to.
+  const std::string folder = lsu::trim(op::arg_dir);
+  if (!std::filesystem::path(folder).is_absolute() && !lsu::is_blank(op::start_dir))
+    gui::IOsDirChange(lsu::trim(op::start_dir));
+  if (!folder.empty()) gui::IOsDirChange(folder);
 }
 
 std::string settings_path(bool for_writing) {

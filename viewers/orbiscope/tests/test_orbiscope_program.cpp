@@ -205,6 +205,35 @@ TEST(OrbiscopeProgram, TheCellSearchOnFewerThanThreeDirectionsFindsNoCell) {
   }
 }
 
+// A file named on the command line is the one of the folder the program starts in, or of the
+// folder its path names from there, whatever folder orsc.set remembers: no box says it is
+// missing, the Open command finds it there, and that folder is the one remembered at the end.
+// A bare name was looked for in the remembered folder, where the file is not.
+TEST(OrbiscopeProgram, TheFileOfTheCommandLineIsOfTheFolderItStartsIn) {
+  const std::filesystem::path dir = suite_testing::scratch_path();
+  for (const char* folder : {".qvs", "crystal", "elsewhere"}) std::filesystem::create_directories(dir / folder);
+  std::filesystem::copy_file(std::string(ORSC_PROC_DATA) + "/pbso4.cfl", dir / "crystal" / "pbso4.cfl");
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 40007\nfile pbso4.cfl\n"
+                                       "close window 0\nwait exit\n";
+  const struct {
+    const char* start;  // the folder the program starts in
+    std::string argument;
+  } cases[] = {{"crystal", "pbso4.cfl"}, {"", "crystal/pbso4.cfl"}, {"elsewhere", (dir / "crystal" / "pbso4.cfl").string()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const std::filesystem::path settings = dir / ".qvs" / "orsc.set";
+    std::ofstream(settings) << "! Last Working Directory \n  LastDirectory = " << (dir / "elsewhere").string() << "\n";
+    const suite_testing::program_run how{
+        .output = (dir / "screen.txt").string(),
+        .set = {"HOME=" + dir.string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
+        .directory = (dir / c.start).string()};
+    EXPECT_EQ(suite_testing::run_program(ORBISCOPE_PROGRAM, {c.argument}, how), 0) << suite_testing::read_file(how.output);
+    EXPECT_NE(suite_testing::read_file(settings).find("  LastDirectory = " + (dir / "crystal").string() + "\n"),
+              std::string::npos)
+        << suite_testing::read_file(settings);
+  }
+}
+
 // A file given on the command line that is absent or empty is said so at the
 // start, in the box of the errors; the program then goes on with its window.
 TEST(OrbiscopeProgram, AnAbsentOrEmptyFileOfTheCommandLineIsSaidSo) {
