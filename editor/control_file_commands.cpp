@@ -189,15 +189,24 @@ std::string read_failure() {
   return "";
 }
 
-// The resolution files that the file names and that do not exist: the
-// model keeps their names, which the save writes back.
-void warn_missing_resolution_files() {
-  const auto& missing = control_reader::Missing_Resolution_Files;
-  if (missing.empty()) return;
+// The data files and resolution files that the file names and that do not
+// exist, each with the place where it was looked for: the model keeps their
+// names, which the save writes back.
+void warn_missing_files() {
+  const auto& data = control_reader::Missing_Data_Files;
+  const auto& resolution = control_reader::Missing_Resolution_Files;
+  if (data.empty() && resolution.empty()) return;
   std::string message;
-  for (const control_reader::Missing_Resolution_File& m : missing) message += lsu::trim(m.Message) + '\r';
-  message += missing.size() == 1 ? "The control file is opened without it: a refinement needs it in place."
-                                 : "The control file is opened without them: a refinement needs them in place.";
+  for (const control_reader::Missing_Data_File& m : data) {
+    std::error_code error;
+    const std::filesystem::path where = std::filesystem::absolute(m.Name, error);
+    message += lsu::trim(m.Message) + '\r';
+    if (!error) message += "   (looked for as " + where.lexically_normal().string() + ")\r";
+  }
+  for (const control_reader::Missing_Resolution_File& m : resolution) message += lsu::trim(m.Message) + '\r';
+  message += data.size() + resolution.size() == 1
+                 ? "The control file is opened without it: a refinement needs it in place."
+                 : "The control file is opened without them: a refinement needs them in place.";
   latx_gui_messages::Warning_Message(message);
 }
 
@@ -398,7 +407,7 @@ bool load() {
   up::Refresh_Main_Panel();
   up::Draw_Panel_Picture();
   // said over the window that shows the file opened
-  warn_missing_resolution_files();
+  warn_missing_files();
   return true;
 }
 
@@ -432,7 +441,7 @@ void Reload_Control_File() {
   mw::Set_File_Menu_State(true);
   up::Update_Editor_Menu();
   up::Refresh_Main_Panel();
-  warn_missing_resolution_files();
+  warn_missing_files();
 }
 
 void New_Control_File() {

@@ -13,6 +13,7 @@ void Set_Editor_Limits() {
   work_arrays::Code_ph_Length = 7;
   control_reader::Ask_Data_File = false;
   control_reader::Need_Resolution_Files = false;
+  control_reader::Need_Data_Files = false;
 }
 
 void Reset_Control_Defaults() { control_defaults::Reset_Control_Defaults(); }

@@ -14,6 +14,7 @@
 #include "pattern_arrays.h"
 #include "pattern_geometry_dialog.h"
 #include "profile_data_dialog.h"
+#include "refined_param_lists.h"
 #include "resolution_file.h"
 #include "run_dimensions.h"
 #include "run_files.h"
@@ -154,12 +155,14 @@ bool Add_Pattern() {
 }
 
 void Remove_Pattern(int p) {
-  if (p < rd::NUM_PATT)
-    pattern_arrays::Delete_Pattern(p);
-  else if (rd::NUM_PATT > 1)
-    pattern_arrays::Decrease_Patterns(p);
-  rd::NUM_PATT = std::max(rd::NUM_PATT - 1, 0);
-  codewords::Drop_Unheld_References();
+  refined_param_lists::Follow_Limit_Names([p] {
+    if (p < rd::NUM_PATT)
+      pattern_arrays::Delete_Pattern(p);
+    else if (rd::NUM_PATT > 1)
+      pattern_arrays::Decrease_Patterns(p);
+    rd::NUM_PATT = std::max(rd::NUM_PATT - 1, 0);
+    codewords::Drop_Unheld_References();
+  });
 }
 
 void Patterns_Dialog() {

@@ -12,6 +12,7 @@
 #include "latx_string_utilities.h"
 #include "phase_arrays.h"
 #include "phase_contribution_dialog.h"
+#include "refined_param_lists.h"
 #include "run_dimensions.h"
 #include "symmetry_dialog.h"
 
@@ -158,9 +159,11 @@ bool Add_Phase() {
 }
 
 void Remove_Phase(int n) {
-  if (n < Job_Options.Nph) phase_arrays::Delete_Phase(n);
-  Job_Options.Nph = std::max(Job_Options.Nph - 1, 0);
-  codewords::Drop_Unheld_References();
+  refined_param_lists::Follow_Limit_Names([n] {
+    if (n < Job_Options.Nph) phase_arrays::Delete_Phase(n);
+    Job_Options.Nph = std::max(Job_Options.Nph - 1, 0);
+    codewords::Drop_Unheld_References();
+  });
 }
 
 void Phases_Dialog() {

@@ -18,6 +18,7 @@
 #include "model_reset.h"
 #include "pattern_arrays.h"
 #include "run_dimensions.h"
+#include "run_files.h"
 #include "run_messages.h"
 
 namespace {
@@ -105,6 +106,37 @@ TEST_F(PbSO4, NegativeBackgroundTypeAndMinusKVectorsKeepTheirForms) {
   EXPECT_EQ(Patterns(1).Nba, -3) << "the dialogs see the signed value";
   EXPECT_EQ(Phases(1).Nvk, 2);
   EXPECT_FLOAT_EQ(Phases(1).PVK(2, 1), -0.5f);
+}
+
+// A control file whose data file is not there opens, with a warning that
+// names the file and the place it was looked for; the model keeps its name,
+// and the save writes what it writes of the file with its data beside it.
+TEST_F(ControlFileCommands, AControlFileWhoseDataFileIsMissingOpensWithAWarningNamingIt) {
+  copy_example("pbso4/pbso4.pcr");
+  copy_example("pbso4/PBSO4.CWN");
+  std::string with_data;
+  {
+    const kt::Responder quiet({});
+    load("pbso4");
+    cf::Save_Control_File();
+    with_data = read_file("pbso4.pcr");
+    ASSERT_TRUE(quiet.seen().empty());
+  }
+  copy_example("pbso4/pbso4.pcr");
+  std::filesystem::remove("PBSO4.CWN");
+  const kt::Responder user({kt::Response{.kind = kt::RespondBox}});
+  load("pbso4");
+  ASSERT_EQ(user.seen().size(), 1u);
+  EXPECT_EQ(user.seen()[0].title, "Warning Message");
+  const std::string where = (std::filesystem::current_path() / "PBSO4.CWN").lexically_normal().string();
+  for (const std::string& said : {std::string("The data file: PBSO4.CWN does not exist! -> Pattern#  1"),
+                                  "(looked for as " + where + ")", std::string("a refinement needs it in place")})
+    EXPECT_NE(user.seen()[0].text.find(said), std::string::npos) << "[" << user.seen()[0].text << "]";
+  EXPECT_EQ(run_dimensions::NUM_PATT, 1);
+  EXPECT_EQ(Phases(1).Nat, 5);
+  EXPECT_EQ(lsu::trim(run_files::Data_File_Name(1)), "PBSO4");
+  cf::Save_Control_File();
+  EXPECT_EQ(read_file("pbso4.pcr"), with_data);
 }
 
 // A file the reader refuses, or one with more patterns than the editor

@@ -37,17 +37,6 @@ using latx_string_utilities::fit_width;
 using latx_string_utilities::trim;
 using namespace latx_math_3d::vector_arithmetic;
 
-// Writes into latx_geometry::Coordination_Info tracked so that the next
-// Allocate_Coordination_Info clears only the slots written since the last one
-// instead of the whole record. A search that allocates the record and writes
-// it in one call starts the tracking (track_coordination_writes, right after
-// its allocation); every search of this family that writes slots of an atom
-// reports the highest one (note_coordination_slot). Without a start (the
-// record allocated and then written by anyone else) the next allocation
-// clears everything.
-void track_coordination_writes();
-void note_coordination_slot(int atom, int slot);
-
 // Nearest integer, halves away from zero.
 inline int nint(float x) { return static_cast<int>(std::lround(x)); }
 inline int nint(double x) { return static_cast<int>(std::lround(x)); }

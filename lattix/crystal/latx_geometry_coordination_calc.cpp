@@ -46,7 +46,6 @@ void search_neighbours(int i, const search::search_box& box, search::image_grid&
         return false;
       }
       ++c;
-      search::note_coordination_slot(i, c);
       ci.Neighbour_Distance(c, i) = f.d;
       ci.Neighbour_Index(c, i) = k;
       ci.Neighbour_Symop(c, i) = f.op;

@@ -98,7 +98,6 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
   Allocate_Coordination_Info(atoms.natoms, spg.Multiplicity, dmax, slots);
   if (geom_error_flag) return;
   Coordination_Info_Type& ci = Coordination_Info;
-  search::track_coordination_writes();
   const search::search_box box =
       search::make_unbounded_box(cell, dmax, search::rounded_half_widths(cell, dmax, 2.5f));
   const int m = search::operators_without_centring(spg);
@@ -122,7 +121,6 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
           return false;
         }
         positions.push_back(f.z);
-        search::note_coordination_slot(i, c);
         ci.Neighbour_Distance(c, i) = f.d;
         ci.Neighbour_Index(c, i) = k;
         for (int l = 1; l <= 3; ++l) ci.Neighbour_Translation(l, c, i) = f.t[l - 1];

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -35,7 +37,29 @@ class PagedSpin : public Spin {
 };
 
 using IntegerSpin = PagedSpin<QSpinBox, int>;
-using RealSpin = PagedSpin<QDoubleSpinBox, double>;
+
+// Real spins show the decimals of their format. One that keeps typed decimals
+// holds up to Typed_Decimals of them, typed or put, and shows those beyond the
+// format's only when its value has them.
+class RealSpin : public PagedSpin<QDoubleSpinBox, double> {
+ public:
+  static constexpr int Typed_Decimals = 6;
+
+  void KeepTypedDecimals(int shown) {
+    shown_ = shown;
+    setDecimals(std::max(shown, Typed_Decimals));
+  }
+
+  QString textFromValue(double value) const override {
+    if (shown_ < 0) return QDoubleSpinBox::textFromValue(value);
+    int d = shown_;
+    while (d < decimals() && std::abs(value * std::pow(10.0, d) - std::round(value * std::pow(10.0, d))) > 1e-6) ++d;
+    return locale().toString(value, 'f', d);
+  }
+
+ private:
+  int shown_ = -1;  // the decimals always shown; -1: the spin's own
+};
 
 // One field of a loaded dialog.
 struct Field {

@@ -335,6 +335,7 @@ QWidget* MakeSpin(const DialogField& def) {
   }
   auto* spin = new RealSpin;
   spin->setDecimals(DecimalsOf(def.format));
+  if (def.typed_decimals) spin->KeepTypedDecimals(DecimalsOf(def.format));
   spin->setRange(def.low.value_or(-1e38), def.high.value_or(1e38));
   spin->setSingleStep(def.step);
   spin->SetPageStep(def.page_step);

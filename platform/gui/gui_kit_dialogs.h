@@ -104,6 +104,8 @@ struct DialogField {
   std::string format = {};        // reals: edit-descriptor format such as "(f8.3)"
   double step = 1.0;              // spins and sliders: the step of an arrow key
   double page_step = 10.0;        // spins and sliders: the step of Page Up and Page Down
+  bool typed_decimals = false;    // real spins: a value keeps up to 6 decimals, typed or put, and
+                                  // shows those beyond the format's when it has them
   int max_length = 0;             // texts: the longest text (0: no limit)
   bool upper_case = false;        // typed letters turn to upper case
   bool multi_line = false;

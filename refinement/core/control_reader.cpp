@@ -98,6 +98,15 @@ void set_error(std::initializer_list<std::string> lines) {
   for (const std::string& line : lines) add_error_line(line);
 }
 
+bool Missing_Data_File_Taken(int pattern, const std::string& name, const std::string& message) {
+  if (Need_Data_Files) {
+    set_error({message});
+    return false;
+  }
+  Missing_Data_Files.push_back({pattern, name, message});
+  return true;
+}
+
 void add_error_line(std::string_view line) {
   lsu::Message_Lines_Type& m = lsu::findfmt_messages;
   if (m.nlines >= static_cast<int>(m.lines.size())) return;
@@ -605,10 +614,10 @@ bool read_data_file_lines() {
       lsu::assign_text(extension, file_exists(lsu::trim(name) + ".dat") ? ".dat" : ".int");
     }
     const std::string full = lsu::trim(name) + lsu::trim(extension);
-    if (!file_exists(full)) {
-      set_error({runtime_format::format_line("(a,a,a,i3)", " The data file: ", full, " does not exist! -> Pattern#", p)});
+    if (!file_exists(full) &&
+        !Missing_Data_File_Taken(p, full, runtime_format::format_line("(a,a,a,i3)", " The data file: ", full,
+                                                                     " does not exist! -> Pattern#", p)))
       return false;
-    }
   }
   return true;
 }
@@ -915,6 +924,7 @@ void Read_Control_File(std::optional<int> mode) {
   Phase_Names_Read.clear();
   Atom_Comments_Read.clear();
   Missing_Resolution_Files.clear();
+  Missing_Data_Files.clear();
   Default_Notes.clear();
   Vary_Codes.clear();
   Profile_Matching_Codes.clear();

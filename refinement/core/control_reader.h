@@ -62,6 +62,20 @@ struct Missing_Resolution_File {
   std::string Message;
 };
 inline std::vector<Missing_Resolution_File> Missing_Resolution_Files;  // in pattern order
+// The same for the files of observations that a pattern names (its data
+// file, the reflection files of a Laue pattern, its flux histogram): the
+// refinement program refuses a control file when one does not exist; the
+// editor (which clears this) reads the file without it, the pattern keeping
+// the name, so that the user can mend the file or the name.
+inline bool Need_Data_Files = true;
+// An observation file that the last reading found missing: its pattern and
+// the reader's message (" The data file: NAME does not exist! -> Pattern#  p").
+struct Missing_Data_File {
+  int Pattern = 0;
+  std::string Name;
+  std::string Message;
+};
+inline std::vector<Missing_Data_File> Missing_Data_Files;  // in reading order
 // The lines of the last reading that left values out, each naming its line
 // and the default that its values took, for the run's listing; in file order.
 inline std::vector<std::string> Default_Notes;

@@ -37,6 +37,10 @@ inline bool failed() { return lsu::findfmt_error != 0; }
 
 // Replaces the error report by the lines, with error code 100.
 void set_error(std::initializer_list<std::string> lines);
+// An observation file of the pattern that does not exist: the error report
+// with the message (false) where the reading needs it, else noted in
+// Missing_Data_Files (true: the reading goes on without it).
+bool Missing_Data_File_Taken(int pattern, const std::string& name, const std::string& message);
 // Appends a line to the error report (at most five lines are kept).
 void add_error_line(std::string_view line);
 // The error line " => Please check your input file at line: n !" of the current line.

@@ -350,11 +350,11 @@ bool read_laue_files(int p) {
       return false;
     }
     lsu::assign_text(in.Int_File(j), lsu::trim(line));
-    if (!runtime_units::inquire_file(lsu::trim(line)).exists) {
-      set_error({runtime_format::format_line("(a,a,a,i3)", " The LAUE reflection file: ", lsu::trim(line),
-                                             " does not exist! -> Pattern#", p)});
+    if (!runtime_units::inquire_file(lsu::trim(line)).exists &&
+        !Missing_Data_File_Taken(p, lsu::trim(line),
+                                 runtime_format::format_line("(a,a,a,i3)", " The LAUE reflection file: ", lsu::trim(line),
+                                                             " does not exist! -> Pattern#", p)))
       return false;
-    }
   }
   return true;
 }
@@ -382,11 +382,12 @@ bool read_incident_spectrum(int p) {
     } while (!contains(line, "W_HISTOGRAM"));
     const std::size_t k = line.find("W_HISTOGRAM") + 11;
     lsu::assign_text(in.Histogram_File, lsu::adjustl(line.substr(k)));
-    if (!runtime_units::inquire_file(lsu::trim(in.Histogram_File)).exists) {
-      set_error({runtime_format::format_line("(a,a,a,i3)", " The F(L) histogram file: ", lsu::trim(in.Histogram_File),
-                                             " does not exist! -> Pattern#", p)});
+    const std::string histogram = lsu::trim(in.Histogram_File);
+    if (!runtime_units::inquire_file(histogram).exists &&
+        !Missing_Data_File_Taken(p, histogram,
+                                 runtime_format::format_line("(a,a,a,i3)", " The F(L) histogram file: ", histogram,
+                                                             " does not exist! -> Pattern#", p)))
       return false;
-    }
     return true;
   }
   if (n < 3 || n > Max_Histogram_Points) {

@@ -300,9 +300,7 @@ void write_instrument_lines() {
 // fields: Eps in F5.2, or for the editor in the decimals (up to 6) that keep
 // the file's own, as an Eps below 0.001 that the reading takes for 0.01.
 std::string cycle_format(std::string_view rest) {
-  int decimals = 2;
-  const auto kept = [](double x) { return std::abs(x - std::round(x)) <= 1e-3; };
-  while (For_Editor && decimals < 6 && !kept(Job_Options.Eps * std::pow(10.0, decimals))) ++decimals;
+  const int decimals = For_Editor ? Kept_Decimals(Job_Options.Eps, 2) : 2;
   const std::string eps = "F" + std::to_string(decimals + 3) + "." + std::to_string(decimals);
   return "(I3,1X," + eps + ",1X,4(F5.2,1X)" + std::string(rest) + ")";
 }
@@ -386,6 +384,13 @@ bool open_output(bool on_opened_unit) {
 void Note_Standard_Deviation(const float& value, float esd) { Standard_Deviations[&value] = std::abs(esd); }
 
 void Clear_Standard_Deviations() { Standard_Deviations.clear(); }
+
+int Kept_Decimals(double x, int fewest) {
+  const auto kept = [](double y) { return std::abs(y - std::round(y)) <= 1e-3; };
+  int decimals = fewest;
+  while (decimals < 6 && std::isfinite(x) && !kept(x * std::pow(10.0, decimals))) ++decimals;
+  return decimals;
+}
 
 void Write_Control_File(bool for_editor) {
   Write_Failed = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "control_model.h"
+#include "control_writer.h"
 #include "control_writer_internal.h"
 #include "resolution_file.h"
 #include "run_dimensions.h"
@@ -121,7 +122,9 @@ void write_background_model(int p) {
   const latx::barray1<float>& c = pat.Glb_Code;
   if (nba == -2) {
     line("!");
-    put("(F10.2,A,I3)", pat.Window_Fourier, "    Window for Fourier filtering for Pattern#", p);
+    const int decimals = For_Editor ? Kept_Decimals(pat.Window_Fourier, 2) : 2;
+    put("(F10." + std::to_string(decimals) + ",A,I3)", pat.Window_Fourier, "    Window for Fourier filtering for Pattern#",
+        p);
   }
   std::string note = " ";
   switch (nba) {

@@ -388,12 +388,97 @@ std::string after_deletion(const std::string& name, const std::string& marker, i
   return m.prefix().str() + marker + std::to_string(n > gone ? n - 1 : n) + m[2].str() + m.suffix().str();
 }
 
+// A control file whose data file is not beside it opens with a warning that
+// names the file (the window is no longer left empty); saved, and the data
+// file put in place, the refinement program runs it as it runs the example.
+TEST(ParmoraProgram, AControlFileWhoseDataFileIsMissingOpensWithAWarning) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr", dir / "pbso4.pcr");
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait dialog \"Warning Message\"\n"
+                                       "grab dialog \"Warning Message\" " << (dir / "warning.png").string() << "\n"
+                                       "button \"Warning Message\" 1\n"
+                                       "command 0 40008\n"
+                                       "command 0 40012\n"
+                                       "wait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << errors;
+  expect_picture((dir / "warning.png").string());
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+  const fs::path example = dir / "example";
+  fs::create_directories(example);
+  for (const char* file : {"pbso4.pcr", "PBSO4.CWN"})
+    fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/" + file, example / file);
+  ASSERT_EQ(run_qvrun(dir, "pbso4"), 0) << suite_testing::read_file(dir / "pbso4.pcr");
+  ASSERT_EQ(run_qvrun(example, "pbso4"), 0);
+  const auto last_r_factors = [](const fs::path& sum) {
+    const std::string text = suite_testing::read_file(sum);
+    const std::size_t at = text.rfind(" => Rp:");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+  };
+  EXPECT_FALSE(last_r_factors(example / "pbso4.sum").empty());
+  EXPECT_EQ(last_r_factors(dir / "pbso4.sum"), last_r_factors(example / "pbso4.sum"));
+}
+
+// The window of a Fourier-filtered background typed with three decimals
+// (40.125) is kept by its spin field and saved as typed, where the line's
+// two decimals made it 40.13; the refinement program reads the saved file as
+// it reads the same window written with six decimals, and otherwise than
+// 40.13. Opened and saved again, the file keeps the window.
+TEST(ParmoraProgram, AFourierWindowIsSavedAsTyped) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* file : {"pbso4.pcr", "PBSO4.CWN"})
+    fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/" + file, dir / file);
+  // the starting background that a Fourier-filtered background begins from
+  std::string flat = "flat background\n";
+  for (int i = 0; i < 4000; ++i) flat += i % 10 == 9 ? "200.0\n" : "200.0 ";
+  std::ofstream(dir / "pbso4.bac") << flat;
+  const std::string dialog = "button 107 1133\nwait dialog 118\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\nbutton 181 1004\nwait dialog 107\n" << dialog
+                                    << "check 118 1174\ntext 118 1112 40.125\nbutton 118 1\n" << dialog
+                                    << "grab dialog 118 " << (dir / "window.png").string()
+                                    << "\nbutton 118 1\nbutton 107 1\ncommand 0 40008\ncommand 0 40012\nwait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << errors;
+  expect_picture((dir / "window.png").string());
+  const std::string saved = suite_testing::read_file(dir / "pbso4.pcr");
+  const std::string line = "\n    40.125    Window for Fourier filtering for Pattern#  1\n";
+  ASSERT_NE(saved.find(line), std::string::npos) << saved;
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 40008\ncommand 0 40012\nwait exit\n";
+  ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << errors;
+  EXPECT_NE(suite_testing::read_file(dir / "pbso4.pcr").find(line), std::string::npos);
+
+  // The summary of a run on the file with its window written as given, its dates and times left out.
+  const auto summary = [&](const std::string& name, const std::string& window) {
+    const fs::path run = dir / name;
+    fs::create_directories(run);
+    std::string pcr = saved;
+    pcr.replace(pcr.find(line) + 1, 10, window);
+    std::ofstream(run / "pbso4.pcr") << pcr;
+    for (const char* file : {"PBSO4.CWN", "pbso4.bac"}) fs::copy_file(dir / file, run / file);
+    EXPECT_EQ(run_qvrun(run, "pbso4"), 0) << name;
+    std::istringstream in(suite_testing::read_file(run / "pbso4.sum"));
+    std::string kept;
+    for (std::string l; std::getline(in, l);)
+      if (l.find("Date") == std::string::npos && l.find("Time") == std::string::npos &&
+          l.find("minutes") == std::string::npos && l.find("Window for Fourier") == std::string::npos)
+        kept += l + "\n";
+    return kept;
+  };
+  const std::string as_saved = summary("as saved", "    40.125"), six = summary("six decimals", " 40.125000"),
+                    two = summary("two decimals", "     40.13");
+  EXPECT_NE(as_saved.find(" => Rp:"), std::string::npos) << as_saved;
+  EXPECT_EQ(as_saved, six);
+  EXPECT_NE(as_saved, two);
+}
+
 // Patterns and phases deleted in their dialogs of a control file of three of
 // each, the file saved: the refinement program reads and runs it and varies
 // the parameters it varied before less those of the deleted pattern or
 // phase, from the same starting values, the later patterns and phases one
 // number lower; the limit and the linear restraint follow their parameters,
-// and go with them. The soft restraint stays with its phase.
+// and go with them, the limit line under the name that the run gives its
+// parameter. The soft restraint stays with its phase.
 TEST(ParmoraProgram, PatternsAndPhasesDeletedInTheirDialogsRunAsBefore) {
   struct Case {
     const char* name;
@@ -450,6 +535,20 @@ TEST(ParmoraProgram, PatternsAndPhasesDeletedInTheirDialogsRunAsBefore) {
       if (!name.empty()) followed.push_back(reference.substr(0, blank + 1) + name);
     }
     EXPECT_EQ(limited_and_restrained(listing, after), followed) << c.name << "\n" << saved;
+    // The saved limit lines name their parameters as the run names them.
+    std::vector<std::string> limits_named;
+    const std::size_t block = saved.find("! Limits for selected parameters");
+    std::istringstream limit_lines(block == std::string::npos ? "" : saved.substr(saved.find('\n', block) + 1));
+    for (std::string line; std::getline(limit_lines, line) && !line.starts_with("!");) {
+      std::istringstream words(line);
+      std::string word, last;
+      while (words >> word) last = word;
+      limits_named.push_back("limit " + last);
+    }
+    std::vector<std::string> limits_followed;
+    for (const std::string& f : followed)
+      if (f.starts_with("limit ")) limits_followed.push_back(f);
+    EXPECT_EQ(limits_named, limits_followed) << c.name << "\n" << saved;
     EXPECT_NE(listing.find("Distance between S    and O1   is   1.4700"), std::string::npos) << c.name;
   }
 }

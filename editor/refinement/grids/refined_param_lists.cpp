@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "codewords.h"
 #include "control_model.h"
 #include "latx_string_utilities.h"
 #include "parameter_names.h"
@@ -98,6 +99,36 @@ std::set<int> limited_params() {
 }
 
 }  // namespace
+
+namespace {
+
+// The names that the model gives the limited parameters, the names held left as they were.
+std::map<int, std::string> model_names_of_limits() {
+  std::map<int, std::string> names;
+  auto& held = work_arrays::NAMPAR;
+  if (!held.allocated()) return names;
+  const latx::barray1<std::string> kept = held;
+  int largest = 0;
+  codewords::Max_Code_Number(largest);
+  pn::Set_Param_Names(largest);
+  for (const int n : limited_params())
+    if (n >= held.lbound(1) && n <= held.ubound(1)) names[n] = lsu::trim(held(n));
+  held = kept;
+  return names;
+}
+
+}  // namespace
+
+void Follow_Limit_Names(const std::function<void()>& change) {
+  const std::map<int, std::string> before = model_names_of_limits();
+  change();
+  auto& held = work_arrays::NAMPAR;
+  for (const auto& [n, name] : model_names_of_limits()) {
+    const auto was = before.find(n);
+    if (was == before.end() || name.empty() || name == was->second) continue;
+    if (lsu::trim(held(n)) == was->second) lsu::assign_text(held(n), name);
+  }
+}
 
 Kept_Param_Names::Kept_Param_Names() : names_(work_arrays::NAMPAR), limited_(limited_params()) {}
 

@@ -9,6 +9,8 @@
 #define REFINED_PARAM_LISTS_H
 
 #include <array>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +51,13 @@ class Kept_Param_Names {
   latx::barray1<std::string> names_;
   std::set<int> limited_;
 };
+
+// Carries out a change of the model's patterns or phases (a deletion) and
+// renames the limited parameters whose names followed the model's before it:
+// the phase and pattern numbers that their names carry follow the places
+// that moved (the scale of phase 3 of 3, phase 2 deleted, becomes
+// Scale_ph2_pat3). A name the model did not give stays as it was.
+void Follow_Limit_Names(const std::function<void()>& change);
 
 }  // namespace refined_param_lists
 

@@ -167,6 +167,9 @@ void BVS_Instability_Cost(BVS_Atom_List_Type& A, float& Cost, float* Repulsion =
 // Mean absolute deviation in percent over all atoms, and the Coulomb and
 // repulsion sum (e^2/angstrom) between ions of equal sign.
 void BVS_Coulomb_Cost(BVS_Atom_List_Type& A, float& Cost, float& Coulomb);
+// Writes the effective coordination of every atom, as the two costs above
+// count it, without the bond-valence tables: it needs the species list alone.
+void BVS_Coordination_Numbers(BVS_Atom_List_Type& A);
 
 // ------------------------------------------------ energy-landscape tables
 

@@ -19,10 +19,11 @@ using internal::power18;
 using internal::sign_of;
 using internal::species_of;
 
-// What the neighbour list of one atom gives: the bond-valence sum V and the
-// effective coordination C over the bonded neighbours of the other sign; the
-// neighbours of the same sign go to like_pair(q_j, r_sum, d).
-template <class LikePair>
+// What the neighbour list of one atom gives: the bond-valence sum V (with
+// valences, which needs the (d0, B0) tables) and the effective coordination C
+// over the bonded neighbours of the other sign; the neighbours of the same
+// sign go to like_pair(q_j, r_sum, d).
+template <bool valences = true, class LikePair>
 void neighbour_sums(const BVS_Atom_List_Type& A, int i, float factor, float& V, float& C, LikePair&& like_pair) {
   const latx_geometry::Coordination_Info_Type& ci = latx_geometry::Coordination_Info;
   const Atom_Record_Type& atom = A.Atoms(i);
@@ -40,7 +41,7 @@ void neighbour_sums(const BVS_Atom_List_Type& A, int i, float factor, float& V, 
     } else if (d <= r_sum * factor) {
       const float o_j = chemical_occupancy(other);
       C += o_j;
-      V += o_j * std::exp((Pair_D0(p, q) - d) / Pair_B0(p, q));
+      if constexpr (valences) V += o_j * std::exp((Pair_D0(p, q) - d) / Pair_B0(p, q));
     }
   }
 }
@@ -85,6 +86,15 @@ void BVS_Coulomb_Cost(BVS_Atom_List_Type& A, float& Cost, float& Coulomb) {
   }
   Coulomb = E;
   Cost = 100.0f * s1 / A.N_Atoms_UCell;
+}
+
+void BVS_Coordination_Numbers(BVS_Atom_List_Type& A) {
+  const float factor = internal::bond_limit_factor(A.Tolerance);
+  for (int i = 1; i <= A.Num_Atoms; ++i) {
+    float V = 0.0f, C = 0.0f;
+    neighbour_sums<false>(A, i, factor, V, C, [](float, float, float) {});
+    A.Atoms(i).free_vars[coordination_slot] = C;
+  }
 }
 
 }  // namespace latx_bond_valence

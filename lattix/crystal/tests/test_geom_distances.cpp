@@ -263,6 +263,14 @@ TEST(SilentCoordination, ReusedRecordEqualsNewOne) {
          Coordination_Info.Neighbour_Translation(2, slots, 3) = 1.0f;
        },
        &sparse, &want_sparse},
+      {"after a search and the caller's writes",
+       [&] {
+         Calc_Distances_Angles(dmax, 0.0f, middle, p1, atoms);
+         Coordination_Info.Neighbour_Distance(Coordination_Info.Max_Neighbours, 1) = 42.0f;
+         Coordination_Info.Neighbour_Symop(7, 8) = 3;
+         Coordination_Info.Neighbour_Sigma(1, 2) = 0.5f;
+       },
+       &sparse, &want_sparse},
   };
   for (const auto& c : cases) {
     Deallocate_Coordination_Info();
@@ -270,5 +278,25 @@ TEST(SilentCoordination, ReusedRecordEqualsNewOne) {
     Calc_Distances_Angles(dmax, 0.0f, *c.cell, p1, atoms);
     EXPECT_TRUE(copy_of_record() == *c.want) << c.what;
   }
+  Deallocate_Coordination_Info();
+}
+
+// A new allocation of the same sizes clears the whole record, the slots that
+// the last search did not reach as much as those it wrote.
+TEST(CoordinationRecord, SameSizesAfterASearchClearEverySlot) {
+  const cs::Space_Group_Type p1 = group("P 1");
+  const Atom_List_Type atoms = grid_atoms();
+  const float dmax = 3.6f;  // 729 slots an atom
+  Calc_Distances_Angles(dmax, 0.0f, make_cell(2.2f, 2.2f, 2.2f, 90, 90, 90), p1, atoms);
+  ASSERT_EQ(Coordination_Info.Max_Neighbours, 729);
+  ASSERT_GT(Coordination_Info.Neighbour_Count(1), 0);
+  Coordination_Info.Neighbour_Distance(729, 1) = 42.0f;
+  Coordination_Info.Neighbour_Translation(3, 729, 8) = 1.0f;
+  int slots = 0;
+  Allocate_Coordination_Info(atoms.natoms, p1.Multiplicity, dmax, slots);
+  const record_copy r = copy_of_record();
+  const auto all_zero = [](const auto& v) { return std::all_of(v.begin(), v.end(), [](auto x) { return x == 0; }); };
+  EXPECT_TRUE(all_zero(r.count) && all_zero(r.index) && all_zero(r.symop) && all_zero(r.distance) &&
+              all_zero(r.sigma) && all_zero(r.translation));
   Deallocate_Coordination_Info();
 }

@@ -322,12 +322,15 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
       << contents("screen.txt");
   const std::string listing = contents("fit.out");
 
-  // Parameter 1 moves tz of 1 -> 2; parameter 2 (named after its last entry, the
-  // transition 1 -> 2 that starts at 0.87) moves alpha of 1 -> 1 up and of 1 -> 2 down.
-  float p_alpha = 0.0f, s_alpha = 0.0f, tz = 0.0f, s_tz = 0.0f;
-  ASSERT_TRUE(final_value(listing, "alpha0102", p_alpha, s_alpha)) << listing;
+  // Parameter 1 moves tz of 1 -> 2; parameter 2 moves alpha of 1 -> 1 up and of
+  // 1 -> 2 down. The final table gives each quantity under its own name, with
+  // its value and deviation: the two alphas sum to 1 and have one deviation.
+  float alpha = 0.0f, s_alpha = 0.0f, alpha_12 = 0.0f, s_alpha_12 = 0.0f, tz = 0.0f, s_tz = 0.0f;
+  ASSERT_TRUE(final_value(listing, "alpha0101", alpha, s_alpha)) << listing;
+  ASSERT_TRUE(final_value(listing, "alpha0102", alpha_12, s_alpha_12)) << listing;
   ASSERT_TRUE(final_value(listing, "tz0102", tz, s_tz)) << listing;
-  const float alpha = 0.13f + (p_alpha - 0.87f);
+  EXPECT_NEAR(alpha + alpha_12, 1.0f, 2.0e-5f);
+  EXPECT_FLOAT_EQ(s_alpha_12, s_alpha);
   EXPECT_GT(s_alpha, 0.0f);
   EXPECT_GT(s_tz, 0.0f);
   EXPECT_LT(std::abs(alpha - true_alpha), 2.0f * s_alpha) << alpha << " +- " << s_alpha;
@@ -341,7 +344,7 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   fi::READ_INPUT_FILE("fit_new.flts", status);
   ASSERT_TRUE(status) << fi::ERR_TEXT;
   EXPECT_NEAR(fi::STRUCT_INPUT.l_alpha(1, 1), alpha, 1.0e-5f);
-  EXPECT_NEAR(fi::STRUCT_INPUT.l_alpha(2, 1), 1.0f - alpha, 1.0e-5f);
+  EXPECT_NEAR(fi::STRUCT_INPUT.l_alpha(2, 1), alpha_12, 1.0e-5f);
   EXPECT_NEAR(fi::STRUCT_INPUT.l_r(3, 2, 1), tz, 1.0e-5f);
   EXPECT_EQ(fi::n_par, 2);
   EXPECT_EQ(fi::trans_pnum(4, 2, 1), 1);

@@ -10,6 +10,7 @@
 
 #include "latx_fft.h"
 #include "latx_math_general.h"
+#include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "radiog_pdf.h"
 #include "radiog_pdf_internal.h"
@@ -74,6 +75,20 @@ void termination_filter(PDF_Pattern& pattern) {
     for (int k = std::max(nq, 1); k <= std::min(2 * np - nq + 1, mp); ++k) f.values[static_cast<std::size_t>(k - 1)] = 0.0f;
   const latx_fft::fft_array<1> back = latx_fft::Fft_Array1(f, std::nullopt, true);
   for (int k = 1; k <= np; ++k) pattern.gcalc(k) = back.values[static_cast<std::size_t>(k - 1)].real();
+}
+
+// Says, for each pair kind, how many of its pairs were given the narrowest width.
+void note_narrow_pairs(const Pair_Table_Type& table, const std::vector<int>& narrow_pairs) {
+  for (std::size_t kind = 1; kind < narrow_pairs.size(); ++kind) {
+    if (narrow_pairs[kind] == 0) continue;
+    const std::string note = runtime_format::format_line(
+        "(A,I0,A,A,A,F6.4,A)", " => Note: ", narrow_pairs[kind], " pairs ",
+        latx_string_utilities::trim(table.label(static_cast<int>(kind))), " are narrower than ",
+        detail::narrowest_pair_width,
+        " A (no displacement along the pair, or a width factor near 0): G(r) gives them that width");
+    detail::console(note);
+    detail::listing(note);
+  }
 }
 
 }  // namespace
@@ -152,6 +167,7 @@ void compute_pdf(int ipat, int iph, PDF_Pattern& pattern) {
   build_translation_list(cell, pattern.rmin, pattern.rmax, ntrans, translations);
 
   Pair_List pairs;
+  std::vector<int> narrow_pairs(static_cast<std::size_t>(std::max(table.amp.extent(1), 0)) + 1, 0);
 
   for (int i = 1; i <= asym.natoms; ++i) {
     const latx_atoms::Atom_Record_Type& ai = asym.atoms(i);
@@ -184,6 +200,10 @@ void compute_pdf(int ipat, int iph, PDF_Pattern& pattern) {
         if (F < 0.0f) continue;
         float H = 2.35482f * std::sqrt(s2 * F);
         if (d < ph.rcut) H *= ph.sratio;
+        if (H < detail::narrowest_pair_width) {
+          ++narrow_pairs[static_cast<std::size_t>(kind)];
+          H = detail::narrowest_pair_width;
+        }
         // The steps of r that the pair's peak spans, kept within the pattern before they are counted.
         const auto step = [&](float x) { return nint(std::clamp(x, 0.0f, static_cast<float>(np) + 1.0f)); };
         const int i1 = std::max(step(1.0f + (d - pattern.rmin - 2.12f * H) / pattern.dr), 1);
@@ -200,6 +220,8 @@ void compute_pdf(int ipat, int iph, PDF_Pattern& pattern) {
       }
     }
   }
+
+  note_narrow_pairs(table, narrow_pairs);
 
   const float nsc = detail::centre_count(sc.natoms, ph.supcel);
   const double four_pi = 4.0 * std::numbers::pi;

@@ -65,7 +65,7 @@ void update_pdf() {
       const float F = 1.0f - ph.delta1 / d - ph.delta2 / (d * d) + pat.qbroad * pat.qbroad * d * d;
       if (s2 < 0.0f || F < 0.0f) continue;
       const float sigma = std::sqrt(s2 * F);
-      const float H = d <= ph.rcut ? sigma * (ph.sratio * 2.35482f) : sigma * 2.35482f;
+      const float H = detail::resolved_pair_width(d <= ph.rcut ? sigma * (ph.sratio * 2.35482f) : sigma * 2.35482f);
       const int i1 = std::max(nint(((d - 2.12f * H) - pat.rmin) / pat.dr + 1.0f), 1);
       const int i2 = std::min(nint(((d + 2.12f * H) - pat.rmin) / pat.dr + 1.0f), pat.npoints);
       const float a = static_cast<float>(f.fourth) * cur_pairs.amp(k);
@@ -94,7 +94,7 @@ void sum_gaussians(const latx::barray2<float>& rij, const latx::barray2<float>& 
   const std::span<const float> r(pat.r.data(), static_cast<std::size_t>(pat.npoints));
   for (int k = 1; k <= rij.extent(2); ++k)
     for (int m = 1; m <= ndist(k); ++m) {
-      const float R = rij(m, k), H = fwhm(m, k), a = static_cast<float>(mult(m, k)) * amp(k);
+      const float R = rij(m, k), H = detail::resolved_pair_width(fwhm(m, k)), a = static_cast<float>(mult(m, k)) * amp(k);
       const int i1 = std::max(latx_math_general::locate_r(r, pat.npoints, R - 5.0f * H), 1);
       const int i2 = std::min(latx_math_general::locate_r(r, pat.npoints, R + 5.0f * H), pat.npoints);
       for (int p = i1; p <= i2; ++p) pat.gcalc(p) += a * detail::unit_gaussian(pat.r(p) - R, H);

@@ -46,6 +46,17 @@ inline float centre_count(int n_sc_atoms, const std::array<int, 3>& supcel) {
 // Nearest integer, halves away from zero.
 inline int nint(double x) { return static_cast<int>(std::lround(x)); }
 
+// The narrowest pair width that G(r) takes, in A: that of two isotropic atoms
+// of Biso 0.001, below which a Biso is not taken as given. A pair narrower
+// than that (an atom with no displacement along the pair vector, a width
+// factor or a ratio near 0) is near a delta, whose samples on the r grid are
+// no numbers (its height goes as 1 / width); it is given this width, which is
+// below any zero-point motion, so that no physical pair is changed.
+inline constexpr float narrowest_pair_width = 0.011851624f;  // 2.35482 sqrt(2 x 0.001 / (8 pi^2))
+
+// The pair width h, raised to the narrowest that G(r) takes.
+inline float resolved_pair_width(float h) { return h < narrowest_pair_width ? narrowest_pair_width : h; }
+
 // The unit-area Gaussian of full width at half maximum h.
 inline float unit_gaussian(float x, float h) { return (0.93943727f / h) * std::exp(-(2.7725887f / (h * h)) * x * x); }
 

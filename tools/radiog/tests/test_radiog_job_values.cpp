@@ -93,7 +93,7 @@ double weight_of(const job& j, const atom& a) { return j.radiation == "N" ? a.b_
 // occupancies c (relative to the first atom's), the mean weight <w> of the
 // formula, the Gaussian g of unit area and width H = 2.35482 sqrt(s2 F),
 // s2 = (B_i + B_j) / 8 pi^2, F = 1 + (Qbroad d)^2 - delta1 / d - delta2 / d^2,
-// H scaled by SRATIO below RCUT; rho0 = N / V, or from the density DNS and
+// H scaled by SRATIO below RCUT and at least that of two atoms of Biso 0.001; rho0 = N / V, or from the density DNS and
 // the mean atomic mass; D = exp(-(Qdamp r)^2 / 2); s the scale; x the phase's
 // fraction of the fractions given.
 std::vector<double> pdf(const job& j) {
@@ -123,6 +123,7 @@ std::vector<double> pdf(const job& j) {
             const double f = 1.0 + j.broad * j.broad * d * d - j.delta1 / d - j.delta2 / (d * d);
             double h = 2.35482 * std::sqrt(s2 * f);
             if (d < rcut) h *= j.sratio;
+            h = std::max(h, 0.011851624);  // the narrowest width, that of two atoms of Biso 0.001
             const double weight = ai.occ / j.atoms[0].occ * aj.occ / j.atoms[0].occ * weight_of(j, ai) *
                                   weight_of(j, aj) / (mean_w * mean_w);
             for (std::size_t k = 0; k < r.size(); ++k) {
@@ -223,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                     value_case{"density", [](job& j) { j.dns = 4.2; }},
                     value_case{"rcut and sratio", [](job& j) { j.rcut = 3.7, j.sratio = 0.7; }},
+                    value_case{"sratio 0 below rcut", [](job& j) { j.rcut = 3.7, j.sratio = 0.0; }},
                     value_case{"sratio below the default rcut", [](job& j) { j.delta1 = 0.1, j.sratio = 0.8; }},
                     value_case{"delta1", [](job& j) { j.delta1 = 0.1; }},
                     value_case{"delta2", [](job& j) { j.delta2 = 0.1; }},

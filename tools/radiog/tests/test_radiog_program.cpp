@@ -366,6 +366,70 @@ TEST(RadiogProgram, SuperCellGivesTheGofRAndPairsOfTheCellAndTheDirectPairSum) {
   }
 }
 
+// The pairs of an atom whose U has no component along their vector (the
+// translations along b and c of an atom with U11 alone) would be deltas: they
+// are given the narrowest width, that of two atoms of Biso 0.001, and said so;
+// G(r) is then the direct sum over the pairs with each width so bounded, and
+// every point of the .xys and .prf files a number. In P 4 the same atom (as
+// the job gives it) writes numbers too.
+TEST(RadiogProgram, APairWithoutDisplacementAlongItIsGivenTheNarrowestWidth) {
+  constexpr double pi = std::numbers::pi, U11 = 0.02, a = 5.0, c = 6.0, narrowest = 0.011851624;
+  const auto job = [](const char* group, const char* x) {
+    return std::string("TITLE flat\nJOBTYPE X\nPDF_RANGE 0.1 0.01 8.0\nCELL 5.0 5.0 6.0 90 90 90\nSPGR ") + group +
+           "\nATOM Fe Fe " + x + " 0.5 1.0\nU_IJ 0.02 0 0 0 0 0\n";
+  };
+  std::string console;
+  std::ofstream(suite_testing::scratch_path() / "flat.cfl") << job("P 1", "0 0 0");
+  ASSERT_EQ(run_radiog({"flat"}, console), 0) << console;
+  const std::string note = " => Note: 8 pairs Fe-Fe are narrower than 0.0119 A (no displacement along the pair, or a "
+                           "width factor near 0): G(r) gives them that width";
+  EXPECT_NE(console.find(note), std::string::npos) << console;
+  EXPECT_NE(read_file(suite_testing::scratch_path() / "flat_pdf.out").find(note), std::string::npos);
+  // The translations b, c and b + c, either way, are the eight; along c (6 A) only +c and -c.
+  EXPECT_NE(read_file(suite_testing::scratch_path() / "flat_pairs.lst").find("    6.000000    0.011852     2"),
+            std::string::npos);
+
+  std::vector<double> r, g;
+  read_xys(suite_testing::scratch_path() / "flat.xys", r, g);
+  ASSERT_EQ(r.size(), 791u);
+  std::vector<double> direct(r.size(), 0.0);
+  for (int u = -3; u <= 3; ++u)
+    for (int v = -3; v <= 3; ++v)
+      for (int w = -3; w <= 3; ++w) {
+        const double d = std::sqrt(a * a * (u * u + v * v) + c * c * w * w);
+        if (d < 0.1 || d > 8.5) continue;
+        const double s2 = 2.0 * U11 * (a * u / d) * (a * u / d);
+        const double h = std::max(2.35482 * std::sqrt(s2), narrowest);
+        for (std::size_t k = 0; k < r.size(); ++k)
+          direct[k] += 0.93943727 / h * std::exp(-2.7725887 / (h * h) * (r[k] - d) * (r[k] - d)) / r[k];
+      }
+  double largest = 0.0;
+  for (std::size_t k = 0; k < r.size(); ++k) {
+    direct[k] -= 4.0 * pi / (a * a * c) * r[k];
+    largest = std::max(largest, std::abs(direct[k]));
+  }
+  for (std::size_t k = 0; k < r.size(); ++k) ASSERT_NEAR(g[k], direct[k], 1e-3 * largest) << "r = " << r[k];
+
+  std::ofstream(suite_testing::scratch_path() / "flat.cfl") << job("P 4", "0.1 0.2 0.3");
+  ASSERT_EQ(run_radiog({"flat"}, console), 0) << console;
+  EXPECT_NE(console.find(" are narrower than 0.0119 A"), std::string::npos) << console;
+  // Each data line of the .xys holds r and G(r), of the .prf r, Gobs, sigma and Gcalc: numbers all.
+  for (const auto& [file, columns] : {std::pair{"flat.xys", 2}, std::pair{"flat.prf", 4}}) {
+    std::istringstream lines(read_file(suite_testing::scratch_path() / file));
+    int data = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || !(std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')])))) continue;
+      std::istringstream values(line);
+      std::vector<double> v;
+      for (double x = 0; values >> x;) v.push_back(x);
+      ASSERT_EQ(static_cast<int>(v.size()), columns) << file << ": " << line;
+      EXPECT_TRUE(values.eof()) << file << ": " << line;
+      ++data;
+    }
+    EXPECT_EQ(data, 791) << file;
+  }
+}
+
 TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
   struct bad_case {
     const char* what;

@@ -299,7 +299,9 @@ void Readn_Set_CostFunctPars(const latx_structure_files::File_List_Type& lines) 
   for (int c = 0; c <= 11; ++c) total += Cost_Weights(c);
   if (total > 0.0f)
     for (int c = 0; c <= 11; ++c) Cost_Weights(c) /= total;
-  if (active(5) || active(6) || active(9)) set_up_bond_valence();
+  // The coordination cost counts the neighbours of the other sign within the
+  // species' radii: it needs the bond-valence atom list too.
+  if (active(5) || active(6) || active(8) || active(9)) set_up_bond_valence();
 }
 
 void Write_CostFunctPars(int unit) {
@@ -376,7 +378,14 @@ void General_Cost_Function(std::span<const float> v, float& cost) {
       case 5: coordination(); latx_bond_valence::BVS_Instability_Cost(Bvs_Atoms, value); break;
       case 6: coordination(); latx_bond_valence::BVS_Coulomb_Cost(Bvs_Atoms, Cost_Values(5), value); break;
       case 7: structure_factors(thermex_observations::Obs_Wavelength); Cost_FoFc_Powder(value); break;
-      case 8: Cost_Coordination(value); break;
+      case 8:
+        // Without C5 or C6, which leave the calculated coordinations, they are counted here.
+        if (!active(5) && !active(6)) {
+          coordination();
+          latx_bond_valence::BVS_Coordination_Numbers(Bvs_Atoms);
+        }
+        Cost_Coordination(value);
+        break;
       case 9: coordination(); Cost_Anti_Bump(value); break;
       default: structure_factors(Sf_Wavelength); Cost_Powder_Profile(value); break;
     }

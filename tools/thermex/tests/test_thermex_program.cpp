@@ -280,6 +280,48 @@ TEST(ThermexProgram, AnAntiBumpLineWithLeadingBlanksIsRead) {
   EXPECT_NE(listing.find("\n      2          3.5000          6         Pb         Pb\n"), std::string::npos) << listing;
 }
 
+// The coordination cost counts the coordinations it compares whatever cost
+// goes with it: with the distance restraints alone, with the bond-valence
+// cost that counts them too, and with the anti-bump cost, the published lead
+// sulphate (its positions kept, only the B values annealed) gives one C8 and
+// one set of Obs-Calc lines, where alone it gave 0 with no lines and with
+// the anti-bump cost 100. It needs the charges of the atoms as those costs do.
+TEST(ThermexProgram, TheCoordinationCostCountsTheCoordinationsWhateverGoesWithIt) {
+  const auto job = [](const std::string& opti) {
+    return std::vector<std::pair<std::string, std::string>>{
+        {"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"},
+        {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  2  0  0.01"},
+        {"INITCON   random", "INITCON"},
+        {"vary xyz 0.0 1.0 0.1 1\nfix xyz O3", "vary biso 0.5 2.0 0.1 1"},
+        {"OPTI  bond-valence 0.2  dis-restr 1.0", "COORDINATION 9 4 3 3 3\nOPTI " + opti}};
+  };
+  const std::string lines[] = {"  Obs-Calc Coordination for Atom Pb                    9.0000 10.0000",
+                               "  Obs-Calc Coordination for Atom S                     4.0000  4.0000",
+                               "  Obs-Calc Coordination for Atom O1                    3.0000  2.0000",
+                               "  Obs-Calc Coordination for Atom O2                    3.0000  4.0000",
+                               "  Obs-Calc Coordination for Atom O3                    3.0000  4.0000"};
+  std::string block;
+  for (const std::string& line : lines) block += line + "\n";
+  // 100 x (1 + 1 + 1 + 1) / 22.
+  const std::string c8 = "C8=Sum|Coord-Efcn|/Sum|Coord|, with weight:   0.5000  Final Cost:      18.1818\n\n";
+  for (const char* opti : {"coordination 1 dis-restr 1", "coordination 1 dis-restr 1 bond-valence 0",
+                           "coordination 1 dis-restr 1 anti_bump 0\nDAMIN O O 2.3 4"}) {
+    SCOPED_TRACE(opti);
+    write_fixture("pbso4.cfl", "coord.cfl", job(opti));
+    ASSERT_EQ(run_thermex({"coord"}), 0) << console();
+    const std::string listing = read_file(suite_testing::scratch_path() / "coord.out");
+    const std::size_t final_costs = listing.find("= Final Cost of minimized functions =");
+    ASSERT_NE(final_costs, std::string::npos) << listing;
+    EXPECT_NE(listing.find(c8 + block, final_costs), std::string::npos) << listing.substr(final_costs, 1200);
+  }
+  write_fixture("pbso4.cfl", "coord.cfl", job("coordination 1 dis-restr 1"));
+  std::string text = read_file(suite_testing::scratch_path() / "coord.cfl");
+  text.replace(text.find("PB+2"), 4, "PB  ");
+  std::ofstream(suite_testing::scratch_path() / "coord.cfl") << text;
+  EXPECT_EQ(run_thermex({"coord"}), 1);
+  EXPECT_NE(console().find(" The Atom Pb                  has not charge"), std::string::npos) << console();
+}
+
 // The occupancies of a job are read on the scale of its fullest site, taken
 // as full, and a factor other than 1 is said with that site on the console
 // and in the listing, the run going on: lead refined 5 % over its site, the

@@ -371,6 +371,13 @@ TEST(BondValenceCosts, BondLimitByTolerance) {
     A.N_Atoms_UCell = 3;
     BVS_Instability_Cost(A, cost);
     EXPECT_FLOAT_EQ(A.Atoms(1).free_vars[coordination_slot], 1.0f) << c.tolerance;
+    // The coordinations alone, counted without the parameter tables, are the same.
+    A.Atoms(1).free_vars[coordination_slot] = -1.0f;
+    Pair_D0.deallocate();
+    Pair_B0.deallocate();
+    BVS_Coordination_Numbers(A);
+    EXPECT_FLOAT_EQ(A.Atoms(1).free_vars[coordination_slot], 1.0f) << c.tolerance;
+    EXPECT_EQ(A.Atoms(2).free_vars[coordination_slot], 0.0f);
   }
 }
 

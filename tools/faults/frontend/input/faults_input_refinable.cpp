@@ -3,6 +3,7 @@
 // groups (global slots, atoms, transitions), each with its value, number,
 // multiplier and name.
 #include <string>
+#include <vector>
 
 #include "faults_input.h"
 #include "latx_string_utilities.h"
@@ -34,6 +35,10 @@ std::string global_name(int s) {
 void BUILD_REFINABLE_LIST(int n) {
   Struct_Input_Type& r = STRUCT_INPUT;
   r.n_ref = 0;
+  // The solver's name of a parameter, under which its correlations are
+  // listed, is that of a quantity it moves the same way (a positive
+  // multiplier) when it has one.
+  std::vector<bool> named_positive(static_cast<std::size_t>(max_refinable) + 1, false);
   auto add = [&](int p, float value, float multiplier, const std::string& name) {
     if (r.n_ref >= max_refinable) return;
     const int j = ++r.n_ref;
@@ -42,7 +47,9 @@ void BUILD_REFINABLE_LIST(int n) {
     r.ref_mult(j) = multiplier;
     lsu::assign_text(r.ref_name(j), name);
     r.par_val(p) = value;
-    lsu::assign_text(lsq_state.nampar(p), name);
+    if (multiplier > 0.0f || !named_positive[static_cast<std::size_t>(p)])
+      lsu::assign_text(lsq_state.nampar(p), name);
+    named_positive[static_cast<std::size_t>(p)] = named_positive[static_cast<std::size_t>(p)] || multiplier > 0.0f;
   };
   for (int p = 1; p <= n && p <= max_refinable; ++p) {
     for (int s = 1; s <= n_glb; ++s)

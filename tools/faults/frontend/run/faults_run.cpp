@@ -4,6 +4,7 @@
 #include "faults_run.h"
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -190,6 +191,25 @@ void simulate_streak(bool& status) {
             format_line("(I3,F10.4,I3)", fe::l0_streak, fe::dl_streak, fe::l1_streak), "(F12.5)", status);
 }
 
+// The refined quantities as a state vector of their own, for the final
+// table: each entry under its own name, with its final value and the
+// deviation of its parameter times its multiplier. A parameter that drives
+// several quantities, or one through a multiplier other than 1, has a value
+// of no quantity itself.
+lsq::LSQ_State_Vector_Type refined_quantities(const fi::Struct_Input_Type& r) {
+  lsq::LSQ_State_Vector_Type q;
+  q.npar = r.n_ref;
+  for (int j = 1; j <= r.n_ref; ++j) {
+    const int p = r.ref_pnum(j);
+    lsu::assign_text(q.nampar(j), lsu::trim(r.ref_name(j)));
+    q.value(j) = r.ref_val(j);
+    q.sigma(j) = std::abs(fr::eng_ref_mult(j)) * fi::lsq_state.sigma(p);
+    q.multiplier(j) = fr::eng_ref_mult(j);
+    q.code(j) = static_cast<std::int16_t>(p);
+  }
+  return q;
+}
+
 void refine(bool& status) {
   fi::Struct_Input_Type& r = fi::STRUCT_INPUT;
   say(" => Start LMA refinement");
@@ -236,8 +256,9 @@ void refine(bool& status) {
     return;
   }
   // The fit is reported once its final values are known to give a pattern.
-  lsq::info_lsq_lm_vs(chi2, fe::screen_unit, fi::lsq_cond, fi::lsq_state);
-  lsq::info_lsq_lm_vs(chi2, fe::listing_unit, fi::lsq_cond, fi::lsq_state);
+  const lsq::LSQ_State_Vector_Type quantities = refined_quantities(r);
+  lsq::info_lsq_lm_vs(chi2, fe::screen_unit, fi::lsq_cond, quantities);
+  lsq::info_lsq_lm_vs(chi2, fe::listing_unit, fi::lsq_cond, quantities);
   fi::lsq_cond.ncyc = maxfun_read;
   say(" => " + lsu::trim(message));
   std::vector<float> residuals(static_cast<std::size_t>(std::max(m, 1)));

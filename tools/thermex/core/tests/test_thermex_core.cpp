@@ -214,7 +214,9 @@ TEST(Observations, ProfileIntensityFile) {
 }
 
 TEST(CostSetUp, OptiLinesChooseAndWeighTheCosts) {
-  set_structure("P 1", {5.0f, 5.0f, 5.0f}, {{"C1", "C", {0.1f, 0.2f, 0.3f}, 1.0f, 1.0f}});
+  // The coordination cost counts neighbours of the other sign: the atom has a charge.
+  set_structure("P 1", {5.0f, 5.0f, 5.0f}, {{"C1", "C+4", {0.1f, 0.2f, 0.3f}, 1.0f, 1.0f}});
+  st::Atoms.atoms(1).charge = 4.0f;
   struct Case {
     std::initializer_list<std::string> lines;
     std::vector<std::pair<int, float>> weights;
@@ -240,9 +242,12 @@ TEST(CostSetUp, OptiLinesChooseAndWeighTheCosts) {
   EXPECT_EQ(costs::Radiation_Code, "ELE");
   EXPECT_FLOAT_EQ(costs::Coord_Dmax, 2.8f);
   EXPECT_FLOAT_EQ(costs::Sf_Wavelength, 1.54f);
-  // A bond-valence cost needs charges: an atom without one is a failure.
-  costs::Readn_Set_CostFunctPars(lines_of({"OPTI bond-valence"}));
-  EXPECT_TRUE(costs::CostFun_Error);
+  // A bond-valence or a coordination cost needs charges: an atom without one is a failure.
+  st::Atoms.atoms(1).charge = 0.0f;
+  for (const char* opti : {"OPTI bond-valence", "OPTI coordination 1"}) {
+    costs::Readn_Set_CostFunctPars(lines_of({"COORDINATION 4", opti}));
+    EXPECT_TRUE(costs::CostFun_Error) << opti;
+  }
 }
 
 TEST(CostSetUp, BondValenceAndCoulombWeights) {

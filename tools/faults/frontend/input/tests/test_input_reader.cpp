@@ -70,6 +70,9 @@ TEST(InputReader, RefinementCodesBecomeNumberedParameters) {
     EXPECT_FLOAT_EQ(r.ref_mult(j), multipliers[j - 1]);
   }
   EXPECT_FLOAT_EQ(r.par_val(2), 0.9f);  // the last entry of the number
+  // The solver names parameter 2, and lists its correlations, after the
+  // quantity it moves the same way.
+  EXPECT_EQ(trimmed(fi::lsq_state.nampar(2)), "alpha0101");
   EXPECT_EQ(fi::lsq_cond.nfree, 3);
   EXPECT_EQ(fi::lsq_cond.corrmax, 60);
   EXPECT_EQ(fi::lsq_cond.ncyc, 200);
