@@ -11,6 +11,7 @@
 #include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_search.h"
+#include "lmo_box_styles.h"
 #include "lmo_file.h"
 #include "lmo_fout.h"
 #include "lmo_prf_cif.h"
@@ -272,6 +273,8 @@ void init_param() {
   lmo_box0::multi_columns = false;
   lmo_file::user_legends = false;
   lmo_file::y_legend_text.clear();
+  // The curves are drawn with the settings' features until the user chooses others.
+  lmo_box::user_styles = lmo_box::user_markers = lmo_box::user_pen_widths = lmo_box::user_colors = false;
   lmo_box::export_x_min = lmo_box::export_x_max = 0.0f;
   lmo_box::reset_column_dialogs();
   lmo_box::reset_label_dialogs();
