@@ -23,6 +23,7 @@
 #include "lumeo_settings.h"
 #include "second_kit.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -423,6 +424,25 @@ void reinitialisation() {
   if (second_kit::window_exists(menu_module::main_window))
     second_kit::redefine_window(menu_module::main_window, {.paint = menu_module::introduction_proc});
   menu_module::set_powder_toolbar();
+}
+
+double linear_y(double y, double x) {
+  if (y_sqrt) return y > 0.0 ? y * y : -y * y;
+  if (y_log) return std::exp(y);
+  if (y_q2 && x != 0.0) return y / (x * x);
+  return y;
+}
+
+double sigma_in_y_scale(double sigma, double y, double x) {
+  if (y_q2) return sigma * x * x;
+  if (!y_sqrt && !y_log) return sigma;
+  // The scales as they transform the values.
+  const auto scaled = [](double v) {
+    if (y_sqrt) return v > 0.0 ? std::sqrt(v) : -std::sqrt(std::fabs(v));
+    return v > 1.0e-5 ? std::log(v) : 0.0;
+  };
+  const double v = linear_y(y, x), s = std::fabs(sigma);
+  return 0.5 * (scaled(v + s) - scaled(v - s));
 }
 
 void windows_or_dos_version(int k) {
