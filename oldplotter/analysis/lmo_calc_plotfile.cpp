@@ -145,14 +145,15 @@ void open_plot_file() {
   for (int n = 1; n <= files; ++n) curves.push_back(kept(n));
   // The window saved stays in force whatever the readers find.
   const std::array<float, 4> window = {lz::plot_x_min, lz::plot_x_max, lz::plot_y_min, lz::plot_y_max};
-  // (and the title it gives, which a reader starting afresh would blank)
-  const std::string title = lmo_box0::main_legend;
+  // (and the title and axis legends it gives, which a reader starting afresh would put back to
+  // its own)
+  const std::string title = lmo_box0::main_legend, x_legend = lp::x_legend_text, y_legend = lf::y_legend_text;
   lmo_plot::keep_plot_limits = true;
   const bool counters = counters_of_one_file(curves);
   const bool read = counters ? read_listed_counters(curves) : read_listed_files(curves);
   lmo_plot::keep_plot_limits = false;
   if (!read) return;
-  lmo_box0::main_legend = title;
+  lmo_box0::main_legend = title, lp::x_legend_text = x_legend, lf::y_legend_text = y_legend;
   if (!counters) {
     lp::nb_patterns = files;
     lf::nb_files_on_screen = files;

@@ -225,7 +225,8 @@ void plot_hp() {
       return;
     for (int i = 1; i <= std::min(lp::nombre_de_points(k), lp::sigma.ubound(1)); ++i) {
       if (skipped_point(i, k) || !page_point(i, k)) continue;
-      const float x = pl::xpix, y = pl::ypix, e = lp::sigma(i, c) * hp_y_scale;
+      const float x = pl::xpix, y = pl::ypix,
+                  e = lp::sigma_in_y_scale(lp::sigma(i, c), lp::Y(i, k), lp::X(i, k)) * hp_y_scale;
       segment(x, y - e, x, y + e);
       segment(x - 25.0f, y + e, x + 25.0f, y + e);
       segment(x - 25.0f, y - e, x + 25.0f, y - e);

@@ -197,7 +197,7 @@ void calcul_extrema() {
       const int c = lp::sigma_arrays ? k : 1;
       if (c > lp::sigma.ubound(2)) return;
       for (int i = 1; i <= std::min(lp::nombre_de_points(k), lp::sigma.ubound(1)); ++i)
-        sigma_max = std::max(sigma_max, static_cast<float>(lp::sigma(i, c)));
+        sigma_max = std::max(sigma_max, static_cast<float>(lp::sigma_in_y_scale(lp::sigma(i, c), lp::Y(i, k), lp::X(i, k))));
     });
     if (sigma_max < 0.0f) sigma_max = 0.0f;
   }

@@ -12,6 +12,7 @@
 // with the axis ends and scales of the graduations (lmo_grad).
 
 #include "lmo_box_sections.h"
+#include "lmo_box_styles.h"
 #include "lmo_prf_cif.h"
 #include "lmo_xyy.h"
 
@@ -53,8 +54,11 @@ inline bool& plot_f2calc_f2obs = lmo_file::f2_vs_f2_plot;
 inline bool& plot_intensity_stl = lmo_file::stl_axis;
 inline bool& plot_flipping_ratio = lmo_file::flipping_ratio_plot;
 inline bool draw_diagonal = true;
-inline bool user_styles = false, user_markers = false, user_pen_widths = false;
-inline bool& user_colors = lmo_file::features_color_given;
+// The kinds of curve features the user has chosen (the shell's choice, which its dialogs make).
+inline bool& user_styles = lmo_box::user_styles;
+inline bool& user_markers = lmo_box::user_markers;
+inline bool& user_pen_widths = lmo_box::user_pen_widths;
+inline bool& user_colors = lmo_box::user_colors;
 inline bool zero_diff_line_on = false;
 inline float diff_shift = 0.0f;
 inline bool redraw_one_pattern = false, background_mode_pending = false, select_points_pending = false;

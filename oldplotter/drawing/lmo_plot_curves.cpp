@@ -117,7 +117,8 @@ void draw_error_bars(int target) {
         sk::new_pen(target, excluded ? excluded_pen_color(false) : features.color, sk::PenSolid, std::nullopt,
                     excluded ? 1 : std::max(features.pen_width, 1));
       previous_excluded = excluded;
-      if (map_point(i, k)) plot_error_bar(target, lp::sigma(i, c) * lg::y_scale_factor);
+      if (map_point(i, k))
+        plot_error_bar(target, lp::sigma_in_y_scale(lp::sigma(i, c), lp::Y(i, k), lp::X(i, k)) * lg::y_scale_factor);
     }
   };
   if (lp::sigma_arrays)

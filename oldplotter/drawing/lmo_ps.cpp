@@ -457,7 +457,8 @@ void plot_ps() {
     pen_width_line();
     for (int i = 1; i <= std::min(lp::nombre_de_points(k), lp::sigma.ubound(1)); ++i) {
       if (skipped_point(i, k) || !page_point(i, k)) continue;
-      const float x = pl::xpix, y = pl::ypix, h = lp::sigma(i, c) * ps_y_scale;
+      const float x = pl::xpix, y = pl::ypix,
+                  h = lp::sigma_in_y_scale(lp::sigma(i, c), lp::Y(i, k), lp::X(i, k)) * ps_y_scale;
       positionnement_ps(x, y - h);
       ligne_ps(x, y + h);
       positionnement_ps(x - 2.0f, y + h);

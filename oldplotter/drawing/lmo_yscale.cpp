@@ -30,12 +30,7 @@ void each_point(F&& f) {
 // Brings the stored values back to the linear scale. A point at X = 0 of the Y.X^2 scale keeps
 // its value: its linear value cannot be recovered.
 void undo_scale() {
-  if (lp::y_sqrt) each_point([](double& y, double) { y = y > 0.0f ? y * y : -y * y; });
-  if (lp::y_log) each_point([](double& y, double) { y = std::exp(y); });
-  if (lp::y_q2)
-    each_point([](double& y, double x) {
-      if (x != 0.0f) y /= x * x;
-    });
+  if (lp::y_sqrt || lp::y_log || lp::y_q2) each_point([](double& y, double x) { y = lp::linear_y(y, x); });
 }
 
 // The legend of the scale around the linear one: prefix, trimmed legend cut to fit, "]".

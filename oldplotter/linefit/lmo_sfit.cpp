@@ -90,9 +90,11 @@ void fit_single_peak_procedure(const std::string& mode) {
   const auto X = [p](int i) { return static_cast<float>(lp::X(i, p)); };
   const auto Y = [p](int i) { return static_cast<float>(lp::Y(i, p)); };
 
+  // The region is the points of the plotted range, its two limits included as in the other fits'
+  // windows: a point at the lower limit given (29.2 of a command file) is the first.
   int first = 0;
   for (int i = 1; i <= n && first == 0; ++i)
-    if (X(i) > low) first = i;
+    if (X(i) >= low) first = i;
   if (first == 0) {
     refuse("No point of the pattern in the plotted range: zoom on the peak to fit");
     return;

@@ -11,7 +11,9 @@
 #include "second_kit_dialogs.h"
 
 #include <array>
-#include <vector>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace lmo_box {
 
@@ -23,21 +25,18 @@ using macros::trimmed;
 
 namespace {
 
-std::vector<sk::DialogItem> grid_records, label_records;
-
 void redraw() { lumeo_commands::redraw_plot(); }
 
-// Two check boxes, OK and Cancel, defined at the first opening only; the two states after an OK.
-bool ask_two_boxes(std::vector<sk::DialogItem>& items, const char* first, const char* second, bool first_on,
-                   bool second_on, const std::string& title) {
-  if (items.empty()) {
-    items.resize(4);
-    sk::set_dialog_item(items[0], sk::ItemCheck, {.caption = first, .state = first_on, .x = 20, .y = 10, .width = 110});
-    sk::set_dialog_item(items[1], sk::ItemCheck, {.caption = second, .state = second_on, .x = 20, .y = 22, .width = 110});
-    sk::set_dialog_item(items[2], sk::ItemOk, {.x = 15, .y = 42});
-    sk::set_dialog_item(items[3], sk::ItemCancel, {.x = 75, .y = 42});
-  }
-  return sk::dialog_box(items, title, {.width = 130, .font = lp::dialog_font}) == sk::ResultOk;
+// Two check boxes showing the two states in force, OK and Cancel; the two states after an OK.
+std::optional<std::pair<bool, bool>> ask_two_boxes(const char* first, const char* second, bool first_on,
+                                                   bool second_on, const std::string& title) {
+  std::array<sk::DialogItem, 4> items;
+  sk::set_dialog_item(items[0], sk::ItemCheck, {.caption = first, .state = first_on, .x = 20, .y = 10, .width = 110});
+  sk::set_dialog_item(items[1], sk::ItemCheck, {.caption = second, .state = second_on, .x = 20, .y = 22, .width = 110});
+  sk::set_dialog_item(items[2], sk::ItemOk, {.x = 15, .y = 42});
+  sk::set_dialog_item(items[3], sk::ItemCancel, {.x = 75, .y = 42});
+  if (sk::dialog_box(items, title, {.width = 130, .font = lp::dialog_font}) != sk::ResultOk) return std::nullopt;
+  return std::pair{items[0].state == 1, items[1].state == 1};
 }
 
 }  // namespace
@@ -79,18 +78,17 @@ int dialog_box_graduations() {
 }
 
 int dialog_box_grille() {
-  auto& items = grid_records;
-  if (ask_two_boxes(items, "X Grid", "Y Grid", ls::grid_x, ls::grid_y, "- Plot Grid -")) {
-    ls::grid_x = items[0].state == 1, ls::grid_y = items[1].state == 1;
+  if (const auto grid = ask_two_boxes("X Grid", "Y Grid", ls::grid_x, ls::grid_y, "- Plot Grid -")) {
+    std::tie(ls::grid_x, ls::grid_y) = *grid;
     redraw();
   }
   return 0;
 }
 
 int dialog_box_write_grad() {
-  auto& items = label_records;
-  if (ask_two_boxes(items, "Write X graduations", "Write Y graduations", true, true, "- Write graduations -")) {
-    write_x_graduations = items[0].state == 1, write_y_graduations = items[1].state == 1;
+  if (const auto written = ask_two_boxes("Write X graduations", "Write Y graduations", write_x_graduations,
+                                         write_y_graduations, "- Write graduations -")) {
+    std::tie(write_x_graduations, write_y_graduations) = *written;
     redraw();
   }
   return 0;

@@ -13,7 +13,7 @@ inline bool write_x_graduations = true, write_y_graduations = true;
 // The major and minor interval counts of both axes, on scroll bars 0 to 10. Returns 0.
 int dialog_box_graduations();
 
-// Grid lines on X and Y. Returns 0.
+// Grid lines on X and Y; the boxes show the grid in force. Returns 0.
 int dialog_box_grille();
 
 // The tick-row shift and interval and the difference-curve shift; once read, the difference curve
@@ -23,7 +23,7 @@ int dialog_box_tics_positions();
 // the calculations).
 inline std::function<void()> tics_positions_hook;
 
-// Whether the X and Y graduation labels are written. Returns 0.
+// Whether the X and Y graduation labels are written; the boxes show the labels in force. Returns 0.
 int dialog_box_write_grad();
 
 // Commands 306 (graduations), 307 (grid), 705 (ticks and difference curve), 806 (labels).

@@ -26,8 +26,8 @@ namespace {
 constexpr float eps = 1.0e-6f;
 constexpr const char* title = "- Reflexion text -";
 
-// The item records kept between showings: defined at the first showing, then shown as the last
-// OK left them.
+// The item records kept between showings, defined at the first showing; their boxes show the
+// labels in force at each showing.
 std::vector<sk::DialogItem> one_check_records, two_check_records, phase_records, mic_records;
 // The item count of the last build of the per-phase dialog (0: none).
 int phase_items_built = 0;
@@ -81,6 +81,9 @@ int reflexion_text_dialog_box_2t_d() {
     sk::set_dialog_item(items[2], sk::ItemOk, {.x = 10, .y = 42});
     sk::set_dialog_item(items[3], sk::ItemCancel, {.x = 70, .y = 42});
   }
+  // The boxes show the labels in force, which a reset or a reader may have changed since.
+  items[0].state = lp::peak_search_write_2T ? 1 : 0;
+  items[1].state = lumeo_settings::peak_search_write_d ? 1 : 0;
   if (sk::dialog_box(items, title, {.width = 130, .font = lp::dialog_font}) != sk::ResultOk) return 0;
   lp::peak_search_write_2T = items[0].state == 1;
   lumeo_settings::peak_search_write_d = items[1].state == 1;
@@ -103,15 +106,19 @@ int reflexion_text_dialog_box3() {
       sk::set_dialog_item(items[k], sk::ItemStatic,
                           {.caption = number, .x = 10,
                            .y = y + 1, .width = 20, .height = 9});
-      const int states[3] = {lp::display_indices(i), lp::display_position(i), lp::display_d(i)};
       for (int c = 0; c < 3; ++c)
         sk::set_dialog_item(items[k + 1 + c], sk::ItemCheck,
-                            {.state = states[c] != 0 ? 1 : 0, .x = 70 + (c == 2 ? 131 : 68 * c), .y = y, .width = 12, .height = 9});
+                            {.x = 70 + (c == 2 ? 131 : 68 * c), .y = y, .width = 12, .height = 9});
     }
     const int y = 22 + 10 * phases;
     sk::set_dialog_item(items[items.size() - 2], sk::ItemOk, {.x = 70, .y = y});
     sk::set_dialog_item(items[items.size() - 1], sk::ItemCancel, {.x = 140, .y = y});
     phase_items_built = nb_item;
+  }
+  for (int i = 1; i <= phases; ++i) {
+    const int k = 4 * i - 3;
+    items[k + 1].state = lp::display_indices(i) != 0, items[k + 2].state = lp::display_position(i) != 0;
+    items[k + 3].state = lp::display_d(i) != 0;
   }
   lp::ok = false;
   if (sk::dialog_box(items, title, {.width = 250, .font = lp::dialog_font}) != sk::ResultOk) return 0;

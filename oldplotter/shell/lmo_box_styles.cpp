@@ -81,7 +81,7 @@ void dialog_box_select_style(int& i) {
   const bool all = lmo_box0::same_for_all;
   const std::string title = all ? "Same style for all curves" : curve_title(i);
   if (sk::dialog_box(items, title, {.width = 140, .font = lp::dialog_font}) != sk::ResultOk) return;
-  style_modified = true;
+  style_modified = user_styles = true;
   const int on = radio_on(items, 1, 6);
   if (all) {
     if (on) all_style = on - 1;
@@ -125,6 +125,7 @@ void dialog_box_select_pen_width(int& i) {
   } else {
     curve_features(i).pen_width = width;
   }
+  user_pen_widths = true;
   log_line(std::string(10, ' ') + runtime_format::format_line("(I3)", i) + curve_name(i) + " " +
            std::to_string(curve_features(i).pen_width));
 }
@@ -151,7 +152,7 @@ void dialog_box_select_marker(int& i) {
   if (sk::dialog_box(items, all ? "Same marker for all curves" : curve_title(i),
                      {.width = 140, .font = lp::dialog_font}) != sk::ResultOk)
     return;
-  marker_modified = true;
+  marker_modified = user_markers = true;
   const int kind = radio_on(items, 1, 8);
   std::string text = trimmed(items[10].text);
   if (text.empty() && all) text = "0.0";
@@ -185,7 +186,7 @@ void change_pattern_color() {
   if (lmo_box0::same_for_all) {
     const int color = sk::choose_color("Select color for all curves");
     if (color < 0) return;
-    color_modified = true;
+    color_modified = user_colors = true;
     for (int j = 1; j <= curve_count(); ++j)
       if (lp::trace_pattern(j)) curve_features(j).color = color;
     lumeo_settings::plot_3d_color = color;
@@ -196,7 +197,7 @@ void change_pattern_color() {
     if (!lp::trace_pattern(j)) continue;
     const int color = sk::choose_color(curve_title(j));
     if (color < 0) continue;
-    color_modified = true;
+    color_modified = user_colors = true;
     if (!result_file_plot)
       (mic_plot ? lp::MIC_pattern_features(j) : lp::pattern_features(j)).color = color;
     else if (j <= 4 && !lmo_box0::pmf_result)

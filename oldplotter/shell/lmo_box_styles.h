@@ -3,6 +3,7 @@
 // style, pen width, marker and size, and colour, for all plotted curves at
 // once or curve by curve, and the commands that open them.
 
+#include "lmo_file.h"
 #include "lmo_prf_cif.h"
 #include "lumeo_params.h"
 #include "second_kit_dialogs.h"
@@ -16,6 +17,12 @@ namespace lmo_box {
 // The last dialog of the kind was accepted (colour: a colour was chosen); the drawing takes an
 // ordinary pattern's features from the settings while its flag is false.
 inline bool style_modified = false, pen_width_modified = false, marker_modified = false, color_modified = false;
+
+// The user has chosen the curves' styles, markers, pen widths or colours (a dialog confirmed, or a
+// file or calculation that gives its curves their own): from then on until the next reset the
+// drawing takes an ordinary pattern's feature of that kind from its own record, not the settings'.
+inline bool user_styles = false, user_markers = false, user_pen_widths = false;
+inline bool& user_colors = lmo_file::features_color_given;
 
 // A microstructure file is plotted; a result file is plotted (the result reader's own flag).
 inline bool mic_plot = false;

@@ -101,7 +101,9 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
     int i = n, k = n;
     if (n >= 1 && n <= static_cast<int>(lp::difference_points.size()))
       std::tie(i, k) = lp::difference_points[static_cast<std::size_t>(n - 1)];
-    const double first = lp::sigma_arrays ? lp::sigma(i, 1) : lp::tmp_sigY(i), second = sigma_of(k, 2);
+    const double first = lp::sigma_in_y_scale(lp::sigma_arrays ? lp::sigma(i, 1) : lp::tmp_sigY(i), lp::Y(i, 1),
+                                              lp::X(i, 1)),
+                 second = deviation_of(k, 2);
     return std::sqrt(first * first + second * second) * factor;
   };
   std::string text;
@@ -126,7 +128,7 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
   }
   // The deviation written with point i, and the columns' extremes: each field is widened where a
   // value would not fit it (a time of flight of 100000 or more, ten million counts).
-  const auto deviation = [&](int i) { return both_sigmas ? difference_sigma(i) : sigma_of(i, p) * factor; };
+  const auto deviation = [&](int i) { return both_sigmas ? difference_sigma(i) : deviation_of(i, p) * factor; };
   column_range xs, ys;
   bool finite = true;
   for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
@@ -299,7 +301,8 @@ void save_as_single_scans() {
     const std::string columns = "(1X," + fitted_f(15, 5, xs) + ",2" + fitted_f(15, 5, ys, 1) + ")";
     for (int i = 1; i <= lp::nombre_de_points(k); ++i) {
       const double y = lp::Y(i, k);
-      line(format_line(columns, lp::X(i, k), y, std::sqrt(std::max(y, 0.0))));
+      const double counts = lp::linear_y(y, lp::X(i, k));
+      line(format_line(columns, lp::X(i, k), y, lp::sigma_in_y_scale(std::sqrt(std::max(counts, 0.0)), y, lp::X(i, k))));
     }
     if (!commit_file(scan + ".dat", text)) return;
     list += scan + ".dat" + (temperature > 0.01f ? "     " + format_line("(F7.2)", temperature) : std::string()) + "\n";

@@ -152,7 +152,7 @@ void save_as_multi_file() {
     for (int p = 1; p <= lp::nombre_de_points(k); ++p) {
       if (x_wanted[k - 1]) values.add(lp::X(p, k));
       if (y_wanted[k - 1]) values.add(lp::Y(p, k));
-      if (y_wanted[k - 1] && sigmas) values.add(sigma_of(p, k));
+      if (y_wanted[k - 1] && sigmas) values.add(deviation_of(p, k));
     }
   const std::string cell = "(1X," + fitted_decimals(15, 5, values) + ")";
   for (int p = 1;; ++p) {
@@ -173,7 +173,7 @@ void save_as_multi_file() {
       if (!held || static_cast<float>(lp::X(p, k)) < x_start || static_cast<float>(lp::X(p, k)) > x_end) {
         row += sigmas ? missing_cell + missing_cell : missing_cell;
       } else {
-        row += sigmas ? format_line(cell, lp::Y(p, k)) + format_line(cell, sigma_of(p, k)) : format_line(cell, lp::Y(p, k));
+        row += sigmas ? format_line(cell, lp::Y(p, k)) + format_line(cell, deviation_of(p, k)) : format_line(cell, lp::Y(p, k));
         value = true;
       }
     }
@@ -228,7 +228,7 @@ void save_as_xyy_file() {
   for (const int k : listed)
     for (int p = 1; p <= lp::nombre_de_points(k); ++p) {
       values.add(lp::X(p, k)), values.add(lp::Y(p, k));
-      if (sigmas) values.add(sigma_of(p, k));
+      if (sigmas) values.add(deviation_of(p, k));
     }
   const std::string field = fitted_decimals(15, 5, values);
   for (std::size_t at = 0; at < listed.size(); ++at) {
@@ -239,7 +239,7 @@ void save_as_xyy_file() {
       std::vector<std::string> cells(1 + per_pattern * listed.size(), tab + std::string(15, ' '));
       cells[0] = format_line("(1X," + field + ")", x);
       cells[1 + per_pattern * at] = tab + format_line("(" + field + ")", lp::Y(p, k));
-      if (sigmas) cells[2 + per_pattern * at] = tab + format_line("(" + field + ")", sigma_of(p, k));
+      if (sigmas) cells[2 + per_pattern * at] = tab + format_line("(" + field + ")", deviation_of(p, k));
       for (const auto& cell : cells) text += cell;
       text += "\n";
     }

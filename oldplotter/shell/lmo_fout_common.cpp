@@ -80,6 +80,8 @@ int current_pattern(bool command) {
 
 double sigma_of(int i, int p) { return lp::sigma_arrays ? lp::sigma(i, p) : lp::sigma(i, 1); }
 
+double deviation_of(int i, int p) { return lp::sigma_in_y_scale(sigma_of(i, p), lp::Y(i, p), lp::X(i, p)); }
+
 bool has_sigmas(int p) { return lp::sigma_read(p) == 1; }
 
 std::string legend_of(int p) {

@@ -19,8 +19,11 @@ std::string without_directory(const std::string& path);
 std::string before_extension(const std::string& name);
 // The current pattern: the last one read in a command file, else the one shown first; 0 when none.
 int current_pattern(bool command);
-// The standard deviation of point i of pattern p (the reading column when the store keeps one).
+// The standard deviation of point i of pattern p (the reading column when the store keeps one),
+// as read.
 double sigma_of(int i, int p);
+// The same in the Y scale of the stored value it is written beside.
+double deviation_of(int i, int p);
 bool has_sigmas(int p);
 // The legend of pattern p (its short name), else its title, trimmed.
 std::string legend_of(int p);

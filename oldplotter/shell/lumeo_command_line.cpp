@@ -223,8 +223,13 @@ bool read_by_format(int format, int& error) {
 }  // namespace
 
 void lecture_fichier_cmd(int format, int& error) {
-  // A first pattern takes the Y scale of the settings.
-  if (read_by_format(format, error) && lp::nb_patterns == 1) apply_settings_y_scale();
+  // A pattern is read on the linear scale and joins the patterns held on the scale in force; a
+  // first pattern takes the Y scale of the settings, as one opened from the menu does.
+  const int kept_scale = y_scale_in_force();
+  if (kept_scale != 0 && y_scale_hook) y_scale_hook(0);
+  const bool read = read_by_format(format, error);
+  if (read && lp::nb_patterns == 1) apply_settings_y_scale();
+  if (kept_scale != 0 && y_scale_hook) y_scale_hook(kept_scale);
 }
 
 void plot_from_cmd(bool read_ok) {

@@ -11,6 +11,7 @@
 #include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_search.h"
+#include "lmo_box_styles.h"
 #include "lmo_file.h"
 #include "lmo_fout.h"
 #include "lmo_prf_cif.h"
@@ -22,6 +23,7 @@
 #include "lumeo_settings.h"
 #include "second_kit.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -272,6 +274,8 @@ void init_param() {
   lmo_box0::multi_columns = false;
   lmo_file::user_legends = false;
   lmo_file::y_legend_text.clear();
+  // The curves are drawn with the settings' features until the user chooses others.
+  lmo_box::user_styles = lmo_box::user_markers = lmo_box::user_pen_widths = lmo_box::user_colors = false;
   lmo_box::export_x_min = lmo_box::export_x_max = 0.0f;
   lmo_box::reset_column_dialogs();
   lmo_box::reset_label_dialogs();
@@ -420,6 +424,25 @@ void reinitialisation() {
   if (second_kit::window_exists(menu_module::main_window))
     second_kit::redefine_window(menu_module::main_window, {.paint = menu_module::introduction_proc});
   menu_module::set_powder_toolbar();
+}
+
+double linear_y(double y, double x) {
+  if (y_sqrt) return y > 0.0 ? y * y : -y * y;
+  if (y_log) return std::exp(y);
+  if (y_q2 && x != 0.0) return y / (x * x);
+  return y;
+}
+
+double sigma_in_y_scale(double sigma, double y, double x) {
+  if (y_q2) return sigma * x * x;
+  if (!y_sqrt && !y_log) return sigma;
+  // The scales as they transform the values.
+  const auto scaled = [](double v) {
+    if (y_sqrt) return v > 0.0 ? std::sqrt(v) : -std::sqrt(std::fabs(v));
+    return v > 1.0e-5 ? std::log(v) : 0.0;
+  };
+  const double v = linear_y(y, x), s = std::fabs(sigma);
+  return 0.5 * (scaled(v + s) - scaled(v - s));
 }
 
 void windows_or_dos_version(int k) {

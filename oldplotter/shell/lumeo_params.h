@@ -130,6 +130,8 @@ inline int nb_patterns = 0, extra_pattern = 0, selected_pattern = 0, chosen_patt
 inline int X_space = 1;
 inline bool cw_data = true, tof_data = false, ed_data = false;
 inline bool y_scale_linear = true, y_scale_sqrt = false, y_scale_log = false, y_scale_yq2 = false;
+// The Y scale in force: the stored Y values are the linear ones transformed by it (standard
+// deviations stay as read, on the linear scale).
 inline bool y_linear = true, y_sqrt = false, y_log = false, y_q2 = false;
 inline int ier = 0;
 inline bool ok = true;
@@ -238,5 +240,17 @@ void get_tqv_working_directory();
 
 // Joins a directory and a name with one separator.
 std::string join_path(const std::string& directory, const std::string& name);
+
+// ---------------------------------------------------------------- the Y scale in force
+
+// The linear value of a point stored as y at x (a point at X = 0 of the Y.X^2 scale, whose linear
+// value is lost, keeps its value).
+double linear_y(double y, double x);
+
+// The standard deviation sigma of the linear value of a point stored as y at x, carried into the
+// Y scale in force: half the width that the interval of one deviation about its linear value
+// takes there, so that it stands beside the stored y (sigma on the linear scale, sigma X^2 on
+// Y.X^2, about sigma / (2 sqrt(Y)) on the square root and sigma / Y on the logarithm).
+double sigma_in_y_scale(double sigma, double y, double x);
 
 }  // namespace lumeo_params

@@ -422,6 +422,52 @@ TEST(LumeoLineFit, ACommandFileFitsTheDoubletInTheRangeItGives) {
   }
 }
 
+// The points a result of a line fit holds (the lines after its seven lines of heading), their first
+// and last X.
+struct fitted_points {
+  int count = 0;
+  double first = 0.0, last = 0.0;
+};
+fitted_points fitted(const fs::path& pmf) {
+  std::istringstream in(suite_testing::read_file(pmf));
+  fitted_points points;
+  int line_number = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (++line_number <= 7) continue;
+    double x = 0.0;
+    if (!(std::istringstream(line) >> x)) continue;
+    if (points.count++ == 0) points.first = x;
+    points.last = x;
+  }
+  return points;
+}
+
+// The window of a command file's fit holds the points at its two limits, as the window of a
+// parameter file does: the shipped job (29.2 to 30.2 on the PbSO4 X-ray pattern, in steps of
+// 0.025) fits the 41 points from 29.2 on, and 29.6 to 30.7 on the synthetic pattern the 111 points
+// of steps of 0.01, where the point at the lower limit was left out.
+TEST(LumeoLineFit, ACommandFileFitHoldsThePointsAtBothLimitsOfItsWindow) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"PBSO4.XRA", "doublet.cmd"})
+    fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / name, dir / name, fs::copy_options::overwrite_existing);
+  const run_result shipped = run_lumeo({"doublet.cmd"}, "");
+  ASSERT_EQ(shipped.status, 0) << shipped.errors;
+  const fitted_points pbso4 = fitted(dir / "PBSO4_PF.PMF");
+  EXPECT_EQ(pbso4.count, 41);
+  EXPECT_NEAR(pbso4.first, 29.2, 1e-4);
+  EXPECT_NEAR(pbso4.last, 30.2, 1e-4);
+  EXPECT_NE(suite_testing::read_file(dir / "PBSO4_PF.OUT").find(" => 2Theta(init)    :    29.2000"), std::string::npos);
+
+  write_pattern(dir / "pattern.dat");
+  std::ofstream(dir / "fit.cmd") << "FILE pattern.dat 1\nFIT_SINGLE_DOUBLET_CU 29.6 30.7\n";
+  const run_result synthetic = run_lumeo({"fit.cmd"}, "");
+  ASSERT_EQ(synthetic.status, 0) << synthetic.errors;
+  const fitted_points points = fitted(dir / "pattern_PF.PMF");
+  EXPECT_EQ(points.count, 111);
+  EXPECT_NEAR(points.first, 29.6, 1e-4);
+  EXPECT_NEAR(points.last, 30.7, 1e-4);
+}
+
 // A command file's fit that cannot be made (limits that are no numbers, a range with no point or
 // too few) or whose result files cannot all be written (a folder in the place of one) says why,
 // naming the line or the file, fails the run and writes none of its results: the summaries it

@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -480,6 +482,67 @@ TEST(LumeoSavedFiles, TheDifferenceOfTwoFilesCarriesTheDeviationsOfBoth) {
   EXPECT_NE(std::find(shifted.begin(), shifted.end(), "    10.1000      901.00000       12.52996"), shifted.end())
       << suite_testing::read_file(dir / "C-D.xy");
   EXPECT_EQ(shifted.back(), "    10.4000      901.00000       16.64332");
+}
+
+// The X, Y, deviation lines of a saved file.
+std::vector<std::array<double, 3>> saved_points(const fs::path& file) {
+  std::vector<std::array<double, 3>> points;
+  for (const std::string& line : lines_of(file)) {
+    std::array<double, 3> p{};
+    if (line.rfind('!', 0) != 0 && (std::istringstream(line) >> p[0] >> p[1] >> p[2])) points.push_back(p);
+  }
+  return points;
+}
+
+// A command file run on the square-root or logarithmic Y scale of the settings saves each Y beside
+// its deviation on the same scale: half the width that Y +- sigma takes there (0.5006 beside
+// sqrt(100) = 10, 0.1003 beside ln 100), where the deviation of the linear scale stood beside the
+// transformed Y; the two files of a difference are both on the scale, and the deviations of the
+// difference are those of its two points on it. The file saved, read again on the linear scale
+// and saved, gives the same lines.
+TEST(LumeoSavedFiles, AFileSavedOnAYScaleHoldsItsDeviationsOnThatScale) {
+  const fs::path dir = fresh_folder("scaled_deviations");
+  const std::vector<std::array<double, 2>> a = {{100, 10}, {400, 20}, {0, 1}}, b = {{36, 6}, {100, 10}, {4, 2}};
+  for (const auto& [name, points] : {std::pair{"a.xy", a}, std::pair{"b.xy", b}}) {
+    std::ofstream out(dir / name);
+    for (std::size_t i = 0; i < points.size(); ++i) out << 10 + i << " " << points[i][0] << " " << points[i][1] << "\n";
+  }
+  std::ofstream(dir / "save.cmd") << "FILE a.xy 1\nSAVE_AS_XY\n";
+  std::ofstream(dir / "difference.cmd") << "SUBSTRACT a.xy b.xy 1\n";
+  const struct {
+    const char* setting;
+    double (*scale)(double);
+  } scales[] = {
+      {"lin", [](double y) { return y; }},
+      {"sqrt", [](double y) { return y > 0.0 ? std::sqrt(y) : -std::sqrt(std::fabs(y)); }},
+      {"log", [](double y) { return y > 1.0e-5 ? std::log(y) : 0.0; }},
+  };
+  for (const auto& c : scales) {
+    SCOPED_TRACE(c.setting);
+    std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n y_scale = " << c.setting << "\n";
+    ASSERT_EQ(run_lumeo(dir, {"save.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
+    ASSERT_EQ(run_lumeo(dir, {"difference.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
+    // The deviation on the scale of a point of linear value y (1 for the logarithm's 0, whose linear
+    // value is lost).
+    const auto deviation = [&](double y, double sigma) {
+      if (std::string(c.setting) == "log" && y <= 1.0e-5) y = 1.0;
+      return 0.5 * (c.scale(y + sigma) - c.scale(y - sigma));
+    };
+    const auto saved = saved_points(dir / "a_xy.XY"), difference = saved_points(dir / "a-b.xy");
+    ASSERT_EQ(saved.size(), a.size());
+    ASSERT_EQ(difference.size(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_NEAR(saved[i][1], c.scale(a[i][0]), 1e-5) << i;
+      EXPECT_NEAR(saved[i][2], deviation(a[i][0], a[i][1]), 1e-5) << i;
+      EXPECT_NEAR(difference[i][1], c.scale(a[i][0]) - c.scale(b[i][0]), 1e-5) << i;
+      EXPECT_NEAR(difference[i][2], std::hypot(deviation(a[i][0], a[i][1]), deviation(b[i][0], b[i][1])), 1e-5) << i;
+    }
+  }
+  fs::copy_file(dir / "a_xy.XY", dir / "again.xy", fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n y_scale = lin\n";
+  std::ofstream(dir / "again.cmd") << "FILE again.xy 1\nSAVE_AS_XY\n";
+  ASSERT_EQ(run_lumeo(dir, {"again.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
+  EXPECT_EQ(saved_points(dir / "again_xy.XY"), saved_points(dir / "a_xy.XY"));
 }
 
 }  // namespace

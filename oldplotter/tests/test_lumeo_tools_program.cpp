@@ -118,14 +118,18 @@ void write_script(const fs::path& file, const std::string& lines) {
   fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
 }
 
-// The text of the file once it holds the part n times, within five seconds.
+int count_of(const std::string& text, const std::string& part) {
+  int found = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+  return found;
+}
+
+// The text of the file once it holds the part n times, within half a minute.
 std::string once_written(const fs::path& file, const std::string& part, int n) {
   std::string text;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 600; ++i) {
     text = suite_testing::read_file(file);
-    int found = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
-    if (found >= n) break;
+    if (count_of(text, part) >= n) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return text;
@@ -133,9 +137,11 @@ std::string once_written(const fs::path& file, const std::string& part, int n) {
 
 // The REDO button runs its program again and waits for its end before the next command: a
 // refinement program of the user's (a shell script around the suite's, that removes the old
-// profile first) has its new profile plotted again, and a slow program of the user's (a second
-// apart from start to end) runs twice in turn. A command file run by a second lumeo (Tools > Run
-// Lumeo command file, then REDO) adds its lines to the log of the first.
+// profile first) has its new profile plotted again, and a program of the user's that ends in
+// failure is reported after each REDO (its status known only to a plotter that waited for its
+// end), while its run from the menu is not waited for: that run ends only once the REDO
+// button's run has begun beside it. A command file run by a second lumeo (Tools > Run Lumeo
+// command file, then REDO) adds its lines to the log of the first.
 TEST(LumeoToolsProgram, RedoWaitsForItsProgramAndPlotsTheResultOfARefinement) {
   const fs::path dir = suite_testing::scratch_path() / "redo";
   const fs::path shared = dir / "qvs";
@@ -145,14 +151,24 @@ TEST(LumeoToolsProgram, RedoWaitsForItsProgramAndPlotsTheResultOfARefinement) {
   std::ofstream(shared / "quarvel.dir") << dir.string() << "/\npbso4\n";
   write_script(dir / "refine.sh", "cd \"" + dir.string() + "\"\nrm -f pbso4.prf\n\"" + QVRUN_PROGRAM +
                                       "\" pbso4 PBSO4.CWN > refine.out 2>&1\n");
-  write_script(dir / "slow.sh", "echo begin >> \"" + dir.string() + "/slow.txt\"\nsleep 1\necho end >> \"" +
-                                    dir.string() + "/slow.txt\"\n");
+  // Each run ends once two runs have begun ("alone" when none joins it within half a minute),
+  // and fails.
+  const std::string runs = (dir / "slow.txt").string();
+  write_script(dir / "slow.sh", "echo begin >> \"" + runs + "\"\n"
+                                "i=0\n"
+                                "while [ \"$(grep -c begin \"" + runs + "\")\" -lt 2 ] && [ $i -lt 3000 ]; do\n"
+                                "  sleep 0.01; i=$((i + 1))\n"
+                                "done\n"
+                                "if [ \"$(grep -c begin \"" + runs + "\")\" -lt 2 ]; then echo alone; else echo end; fi >> \"" +
+                                    runs + "\"\n"
+                                "exit 3\n");
   std::ofstream(dir / "a.xy") << "10.00 100\n10.02 121\n10.04 144\n";
   std::ofstream(dir / "job.cmd") << "FILE a.xy 1\nSAVE_AS_XY\n";
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n[RUN PROGRAMS]\n Refine = "
                                    << (dir / "refine.sh").string() << "   ! Quarvel run of the user's ! Windows version\n"
                                    << " Slow = " << (dir / "slow.sh").string()
-                                   << "   ! a slow program ! Windows version\n";
+                                   << "   ! a failing program ! Windows version\n";
+  const std::string failed = "button \"Lumeo message:\" 1\n";
   std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "command 0 1125\n"
@@ -160,8 +176,8 @@ TEST(LumeoToolsProgram, RedoWaitsForItsProgramAndPlotsTheResultOfARefinement) {
                                        "command 0 2023\n"
                                        "command 0 931\n"
                                        "command 0 2023\n"
-                                       "command 0 2023\n"
-                                       "command 0 1003\n"
+                                    << failed << "command 0 2023\n"
+                                    << failed << "command 0 1003\n"
                                        "file job.cmd\n"
                                        "command 0 2023\n"
                                        "command 0 16385\n"
@@ -175,8 +191,11 @@ TEST(LumeoToolsProgram, RedoWaitsForItsProgramAndPlotsTheResultOfARefinement) {
   ASSERT_NE(first_redo, std::string::npos) << log;
   EXPECT_NE(log.rfind(read, first_redo), std::string::npos) << "the run of the menu plotted\n" << log;
   EXPECT_NE(log.find(read, first_redo), std::string::npos) << "the run of the REDO button plotted\n" << log;
-  EXPECT_EQ(once_written(dir / "slow.txt", "end", 3), "begin\nbegin\nend\nend\nbegin\nend\n")
-      << "the menu's run is not waited for, the REDO button's are";
+  // The menu's run and the first REDO's began together and ended; the second REDO's ended at once.
+  const std::string slow = once_written(dir / "slow.txt", "end", 3);
+  EXPECT_EQ(slow.rfind("begin\nbegin\n", 0), 0) << slow;
+  EXPECT_EQ(count_of(slow, "begin"), 3) << slow;
+  EXPECT_EQ(count_of(slow, "end"), 3) << slow;
   // The first lumeo's lines before and after those of the command file's runs.
   const auto help = log.find("> Display Help Files in windows");
   const auto chosen = log.find("> Selected and run Lumeo command file .CMD:");

@@ -11,10 +11,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -52,7 +57,7 @@ constexpr int kNotCarriedOut = 3; // exit status: a line was not carried out in 
 
 enum class Kind {
   Timeout, WaitWindow, WaitDialog, WaitExit, Command, Button, Text, Check, Option, File, Mouse,
-  GrabWindow, GrabDialog, CloseWindow, CloseDialog, Type, Cell, Tab
+  GrabWindow, GrabDialog, CloseWindow, CloseDialog, Type, Cell, Tab, Colour, Font
 };
 
 enum class MouseAction { Press, Release, Move, Click };
@@ -77,7 +82,10 @@ struct Line {
   double fy = 0.0;
   MouseAction action = MouseAction::Click;
   Qt::MouseButton button = Qt::LeftButton;
-  std::string word;          // the text typed, the file named
+  std::string word;          // the text typed, the file named, the font family picked
+  int colour = 0;            // the colour picked: red + 256 green + 65536 blue
+  bool bold = false;         // the style of the font picked
+  bool italic = false;
 };
 
 struct Script {
@@ -310,6 +318,33 @@ std::optional<std::string> Read(const std::vector<Word>& w, Line& line) {
     line.word = w[1].text;
     return std::nullopt;
   }
+  if (command == "colour") {
+    line.kind = Kind::Colour;
+    if (!count(5)) return "colour takes DLG RED GREEN BLUE";
+    if (auto error = target(1, "the dialog")) return error;
+    for (int c = 0; c < 3; ++c) {
+      int component = 0;
+      if (!Integer(w[2 + c], component) || component > 255)
+        return "a colour's components are whole numbers from 0 to 255, not \"" + w[2 + c].text + "\"";
+      line.colour += component << (8 * c);
+    }
+    return std::nullopt;
+  }
+  if (command == "font") {
+    line.kind = Kind::Font;
+    if (w.size() < 4 || w.size() > 6) return "font takes DLG FAMILY POINTS [bold] [italic]";
+    if (auto error = target(1, "the dialog")) return error;
+    line.word = w[2].text;
+    if (line.word.empty()) return "the font family is a name";
+    if (auto error = integer(3, line.id, "the size in points")) return error;
+    if (line.id < 1) return "the size in points is above 0";
+    for (std::size_t i = 4; i < w.size(); ++i) {
+      if (w[i].text == "bold" && !line.bold) line.bold = true;
+      else if (w[i].text == "italic" && !line.italic) line.italic = true;
+      else return "the style of a font is bold or italic, not \"" + w[i].text + "\"";
+    }
+    return std::nullopt;
+  }
   if (command == "mouse") {
     line.kind = Kind::Mouse;
     if (!count(5) && !count(6)) return "mouse takes WIN ACTION FX FY [BUTTON]";
@@ -405,6 +440,36 @@ QWidget* Control(const Line& line) {
 }
 
 bool Usable(const QWidget* control) { return control && control->isVisible() && control->isEnabled(); }
+
+bool IsChooser(const QWidget* dialog) {
+  return qobject_cast<const QColorDialog*>(dialog) || qobject_cast<const QFontDialog*>(dialog);
+}
+
+// The font of a family in the style the chooser lists for the weight and slant asked (of the
+// styles that fit, the one of the weight nearest to the normal or bold one), as a user picks it.
+QFont StyledFont(const QString& family, int points, bool bold, bool italic) {
+  QFont best(family, points);
+  best.setBold(bold);
+  best.setItalic(italic);
+  int distance = -1;
+  const int weight = bold ? QFont::Bold : QFont::Normal;
+  for (const QString& style : QFontDatabase::styles(family)) {
+    const QFont font = QFontDatabase::font(family, style, points);
+    if (font.bold() != bold || font.italic() != italic) continue;
+    if (distance < 0 || std::abs(font.weight() - weight) < distance) best = font, distance = std::abs(font.weight() - weight);
+  }
+  return best;
+}
+
+// Presses OK (1) or Cancel (2) of a colour or font chooser.
+void PressChooserButton(QWidget* chooser, int button) {
+  auto* dialog = static_cast<QDialog*>(chooser);
+  const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+  QPushButton* pressed = buttons ? buttons->button(button == 1 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel) : nullptr;
+  if (pressed) pressed->click();
+  else if (button == 1) dialog->accept();
+  else dialog->reject();
+}
 
 // The edit line of a control: the control itself, or the line of a number field or spin box.
 QLineEdit* EditLine(QWidget* control) {
@@ -542,6 +607,15 @@ bool Ready(const Line& line, std::string& reason) {
   reason = Named(line.target, "dialog") + " is not shown";
   QWidget* dialog = DialogOf(line.target);
   if (!Shown(dialog)) return false;
+  if (line.kind == Kind::Colour || line.kind == Kind::Font) {
+    reason = Named(line.target, "dialog") + " is no " + (line.kind == Kind::Colour ? "colour" : "font") + " chooser";
+    return line.kind == Kind::Colour ? qobject_cast<QColorDialog*>(dialog) != nullptr
+                                     : qobject_cast<QFontDialog*>(dialog) != nullptr;
+  }
+  if (line.kind == Kind::Button && IsChooser(dialog)) {
+    reason = "a chooser has no button " + std::to_string(line.id);
+    return line.id == 1 || line.id == 2;
+  }
   if (line.kind == Kind::Button) {
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
       reason = "the message box has no button " + std::to_string(line.id);
@@ -621,7 +695,8 @@ void Act(const Line& line) {
       if (QAction* action = CommandOf(line)) action->trigger();
       break;
     case Kind::Button:
-      if (auto* box = qobject_cast<QMessageBox*>(DialogOf(line.target))) done = testing::ClickBoxButton(*box, line.id);
+      if (QWidget* chooser = DialogOf(line.target); IsChooser(chooser)) PressChooserButton(chooser, line.id);
+      else if (auto* box = qobject_cast<QMessageBox*>(DialogOf(line.target))) done = testing::ClickBoxButton(*box, line.id);
       else if (number != 0) done = testing::PressButton(number, line.id);
       else if (auto* button = qobject_cast<QAbstractButton*>(Control(line))) button->click();
       break;
@@ -657,6 +732,19 @@ void Act(const Line& line) {
       break;
     case Kind::Tab:
       done = testing::SelectTab(number, line.id, line.option);
+      break;
+    case Kind::Colour:
+      if (auto* colours = qobject_cast<QColorDialog*>(DialogOf(line.target))) colours->setCurrentColor(ColourOf(line.colour));
+      else done = false;
+      break;
+    case Kind::Font:
+      if (auto* fonts = qobject_cast<QFontDialog*>(DialogOf(line.target))) {
+        fonts->setCurrentFont(StyledFont(FamilyFor(QString::fromStdString(line.word)), line.id, line.bold, line.italic));
+        const QFont picked = fonts->currentFont();
+        done = picked.bold() == line.bold && picked.italic() == line.italic && picked.pointSize() == line.id;
+      } else {
+        done = false;
+      }
       break;
     case Kind::Cell:
       done = testing::EditCell(number, line.id, line.column, line.row, line.word);

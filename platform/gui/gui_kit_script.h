@@ -42,7 +42,8 @@
 //   command WIN ID             chooses the menu entry or toolbar button of command number ID
 //   button DLG ID              presses push button ID; in a message box 1 is the affirmative
 //                              button (OK, Yes), 2 the other (Cancel, No) and 3 the Cancel
-//                              of a box that asks Yes, No or Cancel
+//                              of a box that asks Yes, No or Cancel; in a colour or font
+//                              chooser 1 is OK and 2 Cancel
 //   text DLG FIELD TEXT        types TEXT into the edit field, replacing its text, after a click
 //                              into it that gives it the focus (the field that had it is
 //                              reported changed, as the field typed into is once the focus
@@ -56,6 +57,13 @@
 //                              option of that text in a cell of options
 //   file PATH                  chooses PATH (from the working folder when relative) in the file
 //                              or directory dialog shown, and accepts it
+//   colour DLG RED GREEN BLUE  picks the colour of those components (0 to 255) in the colour
+//                              chooser (named by its title), which a `button DLG 1` then accepts
+//   font DLG FAMILY POINTS [bold] [italic]
+//                              picks the font in the font chooser (named by its title; a family
+//                              the kit answers for another, such as Arial, is taken as its
+//                              answer), which a `button DLG 1` then accepts; a size or style
+//                              the chooser does not take is not carried out
 //   mouse WIN ACTION FX FY [BUTTON]
 //                              ACTION is press, release, move or click (a press and a release)
 //                              of BUTTON (left, middle or right; left when omitted) at FX, FY:

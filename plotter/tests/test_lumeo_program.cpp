@@ -155,7 +155,7 @@ TEST(LumeoProgram, OpensTheLineFitFileOfTheOldPlotterAndBothPlottersReadIt) {
   int line_number = 0;
   for (std::string line; std::getline(pmf, line);)
     if (++line_number > 7) points.push_back(numbers_in(line));
-  ASSERT_EQ(points.size(), 40u);
+  ASSERT_EQ(points.size(), 41u);  // 29.2 to 30.2 in steps of 0.025
   ASSERT_EQ(points[0].size(), 10u);  // the peak of the fit on the first line
 
   const std::string out = (dir / "fitted.xys").string();

@@ -332,7 +332,7 @@ TEST_F(SinglePeakFit, TheLineInThePlottedRangeIsFittedAndThePatternKeepsItsPoint
   ASSERT_EQ(answers.seen().size(), 1u);
   EXPECT_EQ(answers.seen()[0].text, "Convergence Reached!");
   EXPECT_EQ(cw::Jobt, 2);
-  EXPECT_FLOAT_EQ(cw::Ang_init, 29.51f) << "the first point beyond the plotted range's start";
+  EXPECT_FLOAT_EQ(cw::Ang_init, 29.5f) << "the point at the plotted range's start";
   EXPECT_FLOAT_EQ(cw::Ang_fin, 30.5f);
   const int k = cw::peak_index(1);
   EXPECT_NEAR(cw::vs.value(k), 30.0f, 3.0f * cw::vs.sigma(k));

@@ -662,42 +662,55 @@ TEST_F(LumeoProgramTest, AGraphicExportOffersItsViewerOnTheFileWritten) {
 }
 
 // With the error bars on, the PostScript export draws them after the curves at the curve's pen
-// width: one bar per point, as tall as twice its sigma on the page's Y scale, capped by ticks 4
-// points wide at both ends.
+// width: one bar per point, as tall as twice its deviation on the page's Y scale, capped by ticks
+// 4 points wide at both ends. On the square-root scale the deviation is the one of that scale,
+// half the width that Y +- sigma takes on it: the bars stand in the proportions of these, as
+// the points stand in those of the square roots.
 TEST_F(LumeoProgramTest, ThePostScriptExportDrawsTheErrorBarsShown) {
   Start();
   std::ofstream(dir_ / "EB.XY") << "1 0 5\n2 50 3\n3 100 4\n";
   Plot("EB.XY", 1);
   Run(213);
   ASSERT_TRUE(lmo_plot::error_bars_on);
-  Run(132, {{.kind = kt::RespondFile, .paths = {(dir_ / "EB.EPS").string()}}}, {{.clicks = {3}}});
-  const std::string page = suite_testing::read_file(dir_ / "EB.EPS");
-  const std::string pen = "\n 0.5 setlinewidth\n";
-  const auto width = page.rfind(pen);
-  ASSERT_NE(width, std::string::npos) << page;
-  std::istringstream bars(page.substr(width + pen.size()));
-  std::vector<std::array<double, 4>> segments;  // x1 y1 x2 y2
-  for (std::string move, draw; std::getline(bars, move) && move != "stroke" && std::getline(bars, draw);) {
-    std::array<double, 4> v{};
-    std::string m, l;
-    ASSERT_TRUE(std::istringstream(move) >> v[0] >> v[1] >> m && m == "moveto") << move;
-    ASSERT_TRUE(std::istringstream(draw) >> v[2] >> v[3] >> l && l == "lineto") << draw;
-    segments.push_back(v);
-  }
-  ASSERT_EQ(segments.size(), 9u) << page.substr(width);
-  const double sigmas[] = {5.0, 3.0, 4.0};
-  const double scale = (segments[0][3] - segments[0][1]) / (2.0 * sigmas[0]);
-  EXPECT_GT(scale, 0.0);
-  for (int p = 0; p < 3; ++p) {
-    const auto& bar = segments[3 * p];
-    EXPECT_NEAR(bar[0], bar[2], 0.01) << p;
-    EXPECT_NEAR(bar[3] - bar[1], 2.0 * sigmas[p] * scale, 0.03) << p;
-    for (const auto& cap : {segments[3 * p + 1], segments[3 * p + 2]}) {
-      EXPECT_NEAR(cap[2] - cap[0], 4.0, 0.01) << p;
-      EXPECT_NEAR(cap[0] + 2.0, bar[0], 0.01) << p;
+  const double ys[] = {0.0, 50.0, 100.0}, sigmas[] = {5.0, 3.0, 4.0};
+  const auto root = [](double y) { return y > 0.0 ? std::sqrt(y) : -std::sqrt(-y); };
+  for (const bool square_root : {false, true}) {
+    SCOPED_TRACE(square_root ? "square root" : "linear");
+    if (square_root) Run(304);
+    const fs::path file = dir_ / (square_root ? "EB_sqrt.EPS" : "EB.EPS");
+    Run(132, {{.kind = kt::RespondFile, .paths = {file.string()}}}, {{.clicks = {3}}});
+    const std::string page = suite_testing::read_file(file);
+    const std::string pen = "\n 0.5 setlinewidth\n";
+    const auto width = page.rfind(pen);
+    ASSERT_NE(width, std::string::npos) << page;
+    std::istringstream bars(page.substr(width + pen.size()));
+    std::vector<std::array<double, 4>> segments;  // x1 y1 x2 y2
+    for (std::string move, draw; std::getline(bars, move) && move != "stroke" && std::getline(bars, draw);) {
+      std::array<double, 4> v{};
+      std::string m, l;
+      ASSERT_TRUE(std::istringstream(move) >> v[0] >> v[1] >> m && m == "moveto") << move;
+      ASSERT_TRUE(std::istringstream(draw) >> v[2] >> v[3] >> l && l == "lineto") << draw;
+      segments.push_back(v);
     }
-    EXPECT_NEAR(segments[3 * p + 1][1], bar[3], 0.01) << p;
-    EXPECT_NEAR(segments[3 * p + 2][1], bar[1], 0.01) << p;
+    ASSERT_EQ(segments.size(), 9u) << page.substr(width);
+    // The page's height of one unit of the scale, from the middles of the first and last bars.
+    const auto middle = [&](int p) { return 0.5 * (segments[3 * p][1] + segments[3 * p][3]); };
+    const auto scaled = [&](double y) { return square_root ? root(y) : y; };
+    const double scale = (middle(2) - middle(0)) / (scaled(ys[2]) - scaled(ys[0]));
+    EXPECT_GT(scale, 0.0);
+    for (int p = 0; p < 3; ++p) {
+      const auto& bar = segments[3 * p];
+      const double deviation = 0.5 * (scaled(ys[p] + sigmas[p]) - scaled(ys[p] - sigmas[p]));
+      EXPECT_NEAR(bar[0], bar[2], 0.01) << p;
+      EXPECT_NEAR(middle(p) - middle(0), (scaled(ys[p]) - scaled(ys[0])) * scale, 0.03) << p;
+      EXPECT_NEAR(bar[3] - bar[1], 2.0 * deviation * scale, 0.03) << p;
+      for (const auto& cap : {segments[3 * p + 1], segments[3 * p + 2]}) {
+        EXPECT_NEAR(cap[2] - cap[0], 4.0, 0.01) << p;
+        EXPECT_NEAR(cap[0] + 2.0, bar[0], 0.01) << p;
+      }
+      EXPECT_NEAR(segments[3 * p + 1][1], bar[3], 0.01) << p;
+      EXPECT_NEAR(segments[3 * p + 2][1], bar[1], 0.01) << p;
+    }
   }
 }
 

@@ -52,7 +52,7 @@ TEST_F(LumeoGraduationDialogs, MajorAndMinorIntervals) {
   EXPECT_EQ(lz::x_major_intervals, 7) << "Cancel stores nothing";
 }
 
-TEST_F(LumeoGraduationDialogs, GridAndLabelsKeepTheirLastOk) {
+TEST_F(LumeoGraduationDialogs, GridAndLabelsShowTheStateInForce) {
   const auto on = [](QDialog* d, int item) {
     return qobject_cast<QAbstractButton*>(skt::ItemWidget(d, item))->isChecked();
   };
@@ -69,15 +69,25 @@ TEST_F(LumeoGraduationDialogs, GridAndLabelsKeepTheirLastOk) {
     EXPECT_EQ(ls::grid_x, x) << "Cancel stores nothing";
   }
   {
-    ls::grid_x = !x;  // a plot file changes it: the box shows the last OK
-    skt::ItemResponder responder({{.look = [&](QDialog* d) { EXPECT_EQ(on(d, 1), x); }, .clicks = {3}}});
+    ls::grid_x = !x;  // a plot file changes it: the box shows it, and OK alone keeps it
+    skt::ItemResponder responder({{.look = [&](QDialog* d) { EXPECT_EQ(on(d, 1), !x); }, .clicks = {3}}});
     Run(307);
-    EXPECT_EQ(ls::grid_x, x);
+    EXPECT_EQ(ls::grid_x, !x);
   }
-  skt::ItemResponder responder({{.look = [](QDialog* d) { ExpectLaidOut(d, 4); }, .clicks = {2, 3}}});
-  const bool y = b::write_y_graduations;
+  {
+    skt::ItemResponder responder({{.look = [](QDialog* d) { ExpectLaidOut(d, 4); }, .clicks = {2, 3}}});
+    const bool y = b::write_y_graduations;
+    Run(806);
+    EXPECT_EQ(b::write_y_graduations, !y);
+  }
+  // Labels that a settings or plot file turned off open unticked: OK alone leaves them off.
+  b::write_x_graduations = false, b::write_y_graduations = true;
+  skt::ItemResponder responder(
+      {{.look = [&](QDialog* d) { EXPECT_FALSE(on(d, 1)); EXPECT_TRUE(on(d, 2)); }, .clicks = {3}}});
   Run(806);
-  EXPECT_EQ(b::write_y_graduations, !y);
+  EXPECT_FALSE(b::write_x_graduations);
+  EXPECT_TRUE(b::write_y_graduations);
+  b::write_x_graduations = true;
 }
 
 TEST_F(LumeoGraduationDialogs, TickPositions) {

@@ -152,7 +152,7 @@ TEST_F(LumeoLabelDialogs, OneCheckBoxShowsItsFlagEachTime) {
   EXPECT_TRUE(read_pcr::reflection_texts_pattern) << "Cancel";
 }
 
-TEST_F(LumeoLabelDialogs, TwoCheckBoxesKeepTheirLastOk) {
+TEST_F(LumeoLabelDialogs, TwoCheckBoxesShowTheLabelsInForce) {
   read_pcr::refl_file_loaded = true;
   lp::longueur_d_onde(1) = 1.5406f;
   {
@@ -170,7 +170,7 @@ TEST_F(LumeoLabelDialogs, TwoCheckBoxesKeepTheirLastOk) {
   skt::ItemResponder responder({{.look = [&](QDialog* d) { states = {Ticked(d, 1), Ticked(d, 2)}; },
                                  .clicks = {2, 4}}});
   Run(801);
-  EXPECT_EQ(states, std::pair(true, true)) << "the states of the last OK";
+  EXPECT_EQ(states, std::pair(false, false)) << "the labels in force since the last OK";
   EXPECT_FALSE(lumeo_settings::peak_search_write_d) << "Cancel";
 }
 
@@ -201,7 +201,7 @@ TEST_F(LumeoLabelDialogs, PerPhaseBoxesSetTheArraysAndTheGlobalFlags) {
     skt::ItemResponder responder({{.look = [&](QDialog* d) { d_kept = Ticked(d, 9); }, .clicks = {3, 9, 10}}});
     Run(801);
   }
-  EXPECT_TRUE(d_kept) << "the same item count shows the last OK";
+  EXPECT_TRUE(d_kept) << "the box shows the label in force";
   EXPECT_TRUE(read_pcr::reflection_texts_pattern);
   EXPECT_FALSE(lp::peak_search_write_2T);
   {

@@ -39,7 +39,8 @@ class LumeoOutside : public ::testing::Test {
     lumeo_settings::read_lumeo_set(false);
     lp::last_dir = dir_.string() + "/";
     recorder_ = (dir_ / "recorder").string();
-    std::ofstream(recorder_) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
+    // The arguments written whole under another name, then renamed: the file is complete once it is there.
+    std::ofstream(recorder_) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n";
     fs::permissions(recorder_, fs::perms::owner_all);
     lp::command_file_run = true;  // messages recorded in `message`
     lp::message.clear();
@@ -54,7 +55,6 @@ class LumeoOutside : public ::testing::Test {
   std::string Recorded() {
     const fs::path args = recorder_ + ".args";
     for (int i = 0; i < 250 && !fs::exists(args); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::string text = suite_testing::read_file(args);
     fs::remove(args);
     return text;
@@ -113,13 +113,14 @@ TEST_F(LumeoOutside, McMailleIsStartedOnlyBesideItsReflectionFiles) {
   for (std::size_t present = 0; present <= systems.size(); ++present) {
     if (present > 0) std::ofstream(dir_ / "mc" / (std::string(systems[present - 1]) + ".hkl")) << "\n";
     lp::message.clear();
+    lp::last_command.clear();
     const std::string data = (dir_ / "mc" / "data.xy").string();
     gui::testing::Responder answers({{.kind = gui::testing::RespondFile, .paths = {data}}});
     lo::run_progr(1);
     if (present < systems.size()) {
       EXPECT_EQ(lp::message, std::string("! ") + systems[present] + ".hkl file is missing in the current directory!");
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      EXPECT_FALSE(fs::exists(recorder_ + ".args")) << present;
+      // A program started is kept for the REDO button as it starts.
+      EXPECT_EQ(lp::last_command, "") << present << ": the program is not started";
     } else {
       EXPECT_EQ(Recorded(), "data\n") << "started on its argument without extension";
     }

@@ -202,9 +202,14 @@ TEST_F(LumeoShell, TheToolbarsWorkingDirectoryFromTheProcessTable) {
     execl((dir_ / "tqv").c_str(), "tqv", "30", static_cast<char*>(nullptr));
     _exit(127);
   }
-  for (int i = 0; i < 100 && !fs::exists("/proc/" + std::to_string(toolbar) + "/comm"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The child is named tqv once it has started the program.
+  const auto named = [&] {
+    std::string name;
+    std::ifstream("/proc/" + std::to_string(toolbar) + "/comm") >> name;
+    return name == "tqv";
+  };
+  for (int i = 0; i < 500 && !named(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(named()) << "the toolbar stand-in started";
   lp::get_tqv_working_directory();
   kill(toolbar, SIGKILL);
   waitpid(toolbar, nullptr, 0);

@@ -407,13 +407,13 @@ TEST(PrfReader, TheLineFitFileOfTheOldPlotterGivesItsPointsAndPeak) {
     columns.emplace_back();
     for (double v; words >> v;) columns.back().push_back(v);
   }
-  ASSERT_EQ(columns.size(), 40u);
+  ASSERT_EQ(columns.size(), 41u);  // 29.2 to 30.2 in steps of 0.025
   ASSERT_EQ(columns[0].size(), 10u);
 
   const Loaded l = load((dir / "PBSO4_PF.PMF").string());
   ASSERT_FALSE(l.err) << l.message;
-  ASSERT_EQ(l.pat.npts, 40);
-  for (int i = 1; i <= 40; ++i) {
+  ASSERT_EQ(l.pat.npts, 41);
+  for (int i = 1; i <= 41; ++i) {
     const std::vector<double>& c = columns[std::size_t(i - 1)];
     EXPECT_NEAR(l.pat.x(i), c[0], 1e-4) << i;
     EXPECT_NEAR(l.pat.y(i), c[1], 1e-2) << i;

@@ -166,6 +166,43 @@ TEST(EventScript, TypingAndClickingMoveTheFocusAsTheUsersClickDoes) {
   EXPECT_EQ(run.record, "changed 1011 1012\nchanged 1012 1013\nchanged 1013 1013\nchanged 1013 1011\nend\n");
 }
 
+// The colour and font choosers of both kits, which have no numbered items, take their colour or
+// font from the script and are confirmed or cancelled by its buttons 1 and 2, as by a user.
+TEST(EventScript, TheColourAndFontChoosersAreAnsweredByTheScript) {
+  const ScriptedRun kit = RunScripted(GUI_SCRIPT_DEMO,
+                              "timeout 60\n"
+                              "command 0 106\n"
+                              "colour \"Select Color\" 0 128 255\n"
+                              "button \"Select Color\" 1\n"
+                              "command 0 107\n"
+                              "font \"Select Font\" \"DejaVu Sans Mono\" 9\n"
+                              "button \"Select Font\" 2\n"
+                              "command 0 107\n"
+                              "font \"Select Font\" Courier 11 italic\n"
+                              "button \"Select Font\" 1\n"
+                              "close window 0\n"
+                              "wait exit\n");
+  ASSERT_EQ(kit.status, 0) << kit.errors;
+  EXPECT_EQ(kit.record, "colour 1 " + std::to_string(0 + 128 * 256 + 255 * 65536) + "\n"
+                        "font 0 Courier 10 0 0\n"
+                        "font 1 DejaVu Sans Mono 11 0 1\n"
+                        "end\n");
+  const ScriptedRun second = RunScripted(SECOND_KIT_SCRIPT_DEMO,
+                              "timeout 60\n"
+                              "command 0 3\n"
+                              "colour \"Curve colour\" 255 0 0\n"
+                              "button \"Curve colour\" 1\n"
+                              "command 0 3\n"
+                              "button \"Curve colour\" 2\n"
+                              "command 0 4\n"
+                              "font \"Title font\" Times 14 bold italic\n"
+                              "button \"Title font\" 1\n"
+                              "close window \"Second kit demo\"\n"
+                              "wait exit\n");
+  ASSERT_EQ(second.status, 0) << second.errors;
+  EXPECT_EQ(second.record, "colour 255\ncolour -1\nfont 1 DejaVu Serif 14 1 1\nclose\nend\n");
+}
+
 // A script that cannot be read, or a line that is not carried out in time, ends the program at
 // once with a message naming the line, and never lets it hang.
 TEST(EventScript, FaultsEndTheProgramWithAMessageNamingTheLine) {
@@ -184,6 +221,10 @@ TEST(EventScript, FaultsEndTheProgramWithAMessageNamingTheLine) {
       {"type 0\n", 2, ", line 1 (type 0): type takes WIN TEXT"},
       {"cell 201 1 2 0 x\n", 2, ", line 1 (cell 201 1 2 0 x): the columns and rows count from 1"},
       {"tab 201 1\n", 2, ", line 1 (tab 201 1): tab takes DLG FIELD PAGE"},
+      {"colour \"Select Color\" 0 0 256\n", 2, "a colour's components are whole numbers from 0 to 255, not \"256\""},
+      {"font \"Select Font\" Courier 10 heavy\n", 2, "the style of a font is bold or italic, not \"heavy\""},
+      {"timeout 0.5\ncommand 0 101\ncolour 201 1 2 3\n", 3, "dialog 201 is no colour chooser"},
+      {"timeout 0.5\ncommand 0 106\nbutton \"Select Color\" 3\n", 3, "a chooser has no button 3"},
       {"timeout 1\ntype 0 \"\"\n", 3, ": not carried out within 1 seconds: window 0 waits for no typed line"},
       {"timeout 1\nwait exit\n", 3, ", line 2 (wait exit): the program did not end within 1 seconds"},
       {"command 0 109\ngrab window 0 unwritten.png\n", 3,

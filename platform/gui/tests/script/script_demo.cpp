@@ -1,6 +1,6 @@
 // A small program of the kit, driven by the tests of the event script: a main window with a
 // menu, an editor of message lines and a status bar; its commands show a dialog, a message box
-// and a file dialog, and open a window with a pattern plot that reports mouse presses. What it
+// a file dialog and the colour and font choosers, and open a window with a pattern plot that reports mouse presses. What it
 // was given it writes, one line each, to the file named by its first argument as it ends.
 
 #include "gui_kit.h"
@@ -14,7 +14,7 @@ namespace {
 
 using namespace gui;
 
-enum Command : int { Sample = 101, Question = 102, Open = 103, Plot = 104, Fields = 105, Exit = 109 };
+enum Command : int { Sample = 101, Question = 102, Open = 103, Plot = 104, Fields = 105, Colour = 106, Font = 107, Exit = 109 };
 
 constexpr int kSampleDialog = 201;
 constexpr int kFieldsDialog = 202;  // modeless: its field changes are recorded
@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
                     {.id = Open, .text = "&Open...", .level = 2},
                     {.id = Plot, .text = "&Plot", .level = 2},
                     {.id = Fields, .text = "&Fields", .level = 2},
+                    {.id = Colour, .text = "&Colour...", .level = 2},
+                    {.id = Font, .text = "Fo&nt...", .level = 2},
                     {.level = 2, .separator = true},
                     {.id = Exit, .text = "E&xit", .level = 2}});
   WDialogRegister({.id = kSampleDialog, .title = "Sample",
@@ -134,6 +136,19 @@ int main(int argc, char** argv) {
             std::string name;
             WSelectFile("Data files|*.dat|", SelectMustExist, name, "Open a data file");
             record << "open " << WCommonDialogResult() << " " << name << "\n";
+            break;
+          }
+          case Colour: {
+            int colour = WRGB(0, 0, 255);
+            WChooseColour(colour);
+            record << "colour " << WCommonDialogResult() << " " << colour << "\n";
+            break;
+          }
+          case Font: {
+            FontChoice font = {.family = "Courier", .size = 10};
+            WChooseFont(font);
+            record << "font " << WCommonDialogResult() << " " << font.family << " " << font.size << " " << font.bold
+                   << " " << font.italic << "\n";
             break;
           }
           case Fields:
