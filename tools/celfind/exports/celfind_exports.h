@@ -118,6 +118,16 @@ void system_to_space_group(std::string_view system, std::string& symbol);
 void write_solution_pcr(const std::string& file_name, bool neutron_source, int instrument_code,
                         std::string_view program_name);
 
+// The wavelengths (angstroms) and their ratio that the files of the solutions carry: those of
+// the resolution file for instrument code -1 when it gives them (its WAVE line), else those of
+// the input file ("! WAVE:", else WAVE), WAVE, with which the peaks were indexed, for one it
+// gives as 0.
+struct solution_wavelengths {
+  float lambda1 = 0, lambda2 = 0, ratio = 0;
+  bool from_irf = false;
+};
+solution_wavelengths wavelengths_of_solutions(int instrument_code);
+
 }  // namespace celfind_exports
 
 #endif

@@ -1,7 +1,9 @@
 // The export driver: the control-file question, the instrument menu, the
 // resolution file and the U, V, W of the user's own instrument, and the
 // files of every solution of the condensed results.
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "celfind_console.h"
 #include "celfind_exports.h"
@@ -60,6 +62,42 @@ bool instrument_answer(std::string& answer) {
   write_screen_line("");
   write_screen_line(" => End of input: no answer to the question above, no PCR file is created");
   return false;
+}
+
+// The wavelength of the files of the solutions, when it is not WAVE, at which the peaks were
+// indexed and their cells found, or when a resolution file gives none: said on the screen and
+// at the end of the listing, where the cells of the files would pass for cells of that wavelength.
+void say_solution_wavelength(const std::string& root, int instrument_code) {
+  const celfind_shared::job_settings_type& js = celfind_shared::job_settings;
+  const solution_wavelengths waves = wavelengths_of_solutions(instrument_code);
+  const auto angstroms = [](float x) {
+    return trim(latx_string_utilities::adjustl(runtime_format::format_line("(F10.5)", x)));
+  };
+  std::vector<std::string> said;
+  if (instrument_code == -1 && !waves.from_irf)
+    said.push_back(" => The resolution file " + trim(irf_file) +
+                   " gives no wavelength (WAVE): the control files take " + angstroms(waves.lambda1) + " and " +
+                   angstroms(waves.lambda2) + " A of the input file");
+  if (std::fabs(waves.lambda1 - js.WAVE) > 1.0e-5f * js.WAVE) {
+    const std::string source = waves.from_irf              ? "the resolution file " + trim(irf_file)
+                               : js.wave_line_given != 0 ? "the \"! WAVE:\" line of the input file"
+                                                         : "the input file";
+    said.push_back(" => WARNING: the control files take the wavelength " + angstroms(waves.lambda1) + " A of " +
+                   source + ",");
+    said.push_back("    where the peaks were indexed at WAVE = " + angstroms(js.WAVE) +
+                   " A: the cells they hold are those of " + angstroms(js.WAVE) + " A");
+  }
+  if (said.empty()) return;
+  write_screen_line("");
+  for (const std::string& line : said) write_screen_line(line);
+  runtime_units::open_options append;
+  append.status = "old";
+  append.position = "append";
+  append.action = "write";
+  if (runtime_units::open(celfind_shared::OUT_UNIT, root + ".ind", append) != runtime_iostat::iostat_ok) return;
+  runtime_units::write_line(celfind_shared::OUT_UNIT, "");
+  for (const std::string& line : said) runtime_units::write_line(celfind_shared::OUT_UNIT, line);
+  runtime_units::close(celfind_shared::OUT_UNIT);
 }
 
 }  // namespace
@@ -281,6 +319,7 @@ void export_refinement_inputs(const std::string& input_name, int root_length) {
   const int skipped = celfind_shared::job_settings.wave_line_given != 0 ? 3 : 2;
   for (int i = 1; i <= skipped; ++i)
     if (!header_line()) return;
+  say_solution_wavelength(root, instrument_code);
   for (int n = 1; runtime_units::read_line(celfind_shared::CONDENSED_UNIT, line) == runtime_iostat::iostat_ok; ++n) {
     float volume = 0;
     read_solution_line(line, volume);

@@ -246,7 +246,7 @@ void ask_expo_data() {
 }
 
 void write_expo_input(const std::string& file_name, int instrument_option) {
-  expo_wavelength = instrument_option == -1 ? irf_parameters.irf_lambda1 : celfind_shared::job_settings.lambda1;
+  expo_wavelength = wavelengths_of_solutions(instrument_option).lambda1;
   ask_expo_data();
   if (!step_completed) return;
   if (!open_new(expo_unit, file_name)) return celfind_console::stop_on_file_error(file_name, 0);

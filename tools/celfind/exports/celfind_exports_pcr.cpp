@@ -108,6 +108,17 @@ void load_background_points(const std::string& root) {
   background_given = true;
 }
 
+solution_wavelengths wavelengths_of_solutions(int instrument_code) {
+  const irf_parameters_type& irf = irf_parameters;
+  const celfind_shared::job_settings_type& js = celfind_shared::job_settings;
+  // a resolution file without a WAVE line holds no wavelength: zeros would make a control file of none
+  if (instrument_code == -1 && irf.wave_found) return {irf.irf_lambda1, irf.irf_lambda2, irf.irf_ratio, true};
+  // nor does an input file of WAVE 0 (indexed at the default) without a "! WAVE:" line, or one
+  // whose line gives 0: the wavelength of the indexing then stands for it
+  const float lambda1 = js.lambda1 > 1.0e-5f ? js.lambda1 : js.WAVE;
+  return {lambda1, js.lambda2 > 1.0e-5f ? js.lambda2 : lambda1, js.lambda_ratio, false};
+}
+
 void write_solution_pcr(const std::string& file_name, bool neutron_source, int instrument_code,
                         std::string_view program_name) {
   const celfind_shared::job_settings_type& js = celfind_shared::job_settings;
@@ -138,9 +149,8 @@ void write_solution_pcr(const std::string& file_name, bool neutron_source, int i
     if (instrument_code == 1) Cthm = cthm_x, U = 0.008f, V = -0.008f, W = 0.009f;
     if (instrument_code == 3) Cthm = cthm_x, U = user_uvw[0], V = user_uvw[1], W = user_uvw[2];
   }
-  const float lambda1 = irf_case ? irf.irf_lambda1 : js.lambda1;
-  const float lambda2 = irf_case ? irf.irf_lambda2 : js.lambda2;
-  const float ratio = irf_case ? irf.irf_ratio : js.lambda_ratio;
+  const solution_wavelengths waves = wavelengths_of_solutions(instrument_code);
+  const float lambda1 = waves.lambda1, lambda2 = waves.lambda2, ratio = waves.ratio;
   if (irf_case) Ilo = irf.geometry_code; else Ilo = 0;
   const float asy3 = irf_case ? irf.asymmetry_values[0] : 0.0f;
   const float asy4 = irf_case ? irf.asymmetry_values[1] : 0.0f;

@@ -22,6 +22,7 @@ void reset_solution_store() {
   TRAILER_FIRST = 0;
   TRAILER_LAST = 0;
   UNREFINED_FLAG = 0;
+  out_of_limits_cells.clear();
 }
 
 namespace {
@@ -276,7 +277,15 @@ void TRIAL_CELL_REFINEMENT(int SYSTEM_CODE, int N_PAR, float /*volume*/) {
         continue;
       }
       fom = figures_of_merit(SYSTEM_CODE, z2, u, false);
-      if (!(fom.M > FOM_MIN) || !within_volume_limits(SYSTEM_CODE, cell)) {
+      if (!(fom.M > FOM_MIN)) {
+        reject();
+        next = step::exit;
+        continue;
+      }
+      if (!within_volume_limits(SYSTEM_CODE, cell)) {
+        // A box that straddles a limit refined to a good cell beyond it (318.80 A**3 under VOLMIN
+        // 319.5): not kept, but said, once, so that the limits can be widened to it.
+        if (!noted_out_of_limits(form)) report_out_of_limits(SYSTEM_CODE, cell, fom);
         reject();
         next = step::exit;
         continue;

@@ -300,6 +300,13 @@ bool same_cell(const std::array<float, 6>& stored, const std::array<float, 6>& p
 
 }  // namespace
 
+bool noted_out_of_limits(const std::array<float, 6>& cell) {
+  for (const std::array<float, 6>& noted : out_of_limits_cells)
+    if (same_cell(noted, cell)) return true;
+  out_of_limits_cells.push_back(cell);
+  return false;
+}
+
 bool duplicate_of_stored(const std::array<float, 6>& cell) {
   for (int s = 1; s <= N_STORED; ++s) {
     std::array<float, 6> stored{};

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "celfind_refine.h"
 
@@ -83,12 +84,20 @@ float cell_volume(int SYSTEM_CODE, const std::array<float, 6>& cell);
 std::array<float, 6> comparison_form(int SYSTEM_CODE, const std::array<float, 6>& cell);
 // True when the comparison cell repeats a stored solution.
 bool duplicate_of_stored(const std::array<float, 6>& cell);
+// The comparison cells of the run that were good solutions but for their volume, outside the
+// volume limits: each is said once.
+inline std::vector<std::array<float, 6>> out_of_limits_cells;
+// True when the comparison cell repeats one of them; else it is added to them.
+bool noted_out_of_limits(const std::array<float, 6>& cell);
 
 // Report blocks.
 void report_cell(int SYSTEM_CODE, bool first_pass, bool refined, float z2, const std::array<float, 6>& cell);
 void report_lines(int SYSTEM_CODE, float z2, int lines);
 void report_counts_and_merits(const merit_figures& fom, bool first_pass, int lines);
 void report_run_end();
+// Says in the listing and on the screen that a cell of the figure of merit asked for, refined
+// from the search lines, lies outside the volume limits and is not kept.
+void report_out_of_limits(int SYSTEM_CODE, const std::array<float, 6>& cell, const merit_figures& fom);
 
 // The first part of the condensed line of the solution being reported.
 inline std::string condensed_first_part;

@@ -34,6 +34,21 @@ std::string f_line(int number, int n, float f, float mean, int ncalc) {
 
 }  // namespace
 
+void report_out_of_limits(int SYSTEM_CODE, const std::array<float, 6>& c, const merit_figures& fom) {
+  const float V = cell_volume(SYSTEM_CODE, c);
+  write_listing("");
+  listing("(4X,A,I3,A,F9.2,A)", "CELL VOLUME OUT OF LIMITS: the cell refined from the first", N_SEARCH,
+          " lines has a volume of", V, " A**3,");
+  listing("(4X,A,F9.2,A,F9.2,A)", "outside VOLMIN =", job_settings.VOLMIN, " and VOLMAX =", job_settings.VOLMAX,
+          " A**3: it is not kept as a solution");
+  listing("(4X,A8,3F9.4,3F9.3,A,I3,A,F7.1)", system_name[SYSTEM_CODE - 1], c[0], c[1], c[2], c[3], c[4], c[5],
+          "   M(", N_SEARCH, ") =", fom.M);
+  write_listing("");
+  celfind_console::write_screen_line(format_line("(2X,A,F9.2,A,I3,A,F7.1,A)", "=====>  A CELL OF", V, " A**3 (M(",
+                                                 N_SEARCH, ") =", fom.M,
+                                                 ") IS OUTSIDE THE VOLUME LIMITS: NOT KEPT, SEE THE LISTING"));
+}
+
 void report_cell(int SYSTEM_CODE, bool first_pass, bool refined, float z2, const std::array<float, 6>& c) {
   const float V = cell_volume(SYSTEM_CODE, c);
   if (first_pass) {

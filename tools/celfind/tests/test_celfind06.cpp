@@ -630,4 +630,109 @@ TEST(Celfind06, AnInputThatCannotBeReadEndsWithItsReason) {
   }
 }
 
+// The example's input (lead sulphate, Cu K-alpha lines) with one of its lines replaced.
+void write_example_input(const std::string& from, const std::string& to) {
+  std::string text = suite_testing::read_file(fs::path(INDEXING_EXAMPLE) / "pbso4.cfd");
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  std::ofstream("pbso4.cfd") << text;
+}
+
+// The example's cell (318.80 A**3 refined from its 20 lines) lies just below VOLMIN 319.5,
+// which the boxes of the search straddle: it is not a solution, but the listing and the screen
+// say it, where the run reached its deepest level and said only "NO SOLUTION", as it does at
+// VOLMIN 330, where nothing is found. At 319.3 a cell of 319.35 within the limits is reported
+// as well.
+TEST(Celfind06, ACellJustOutsideTheVolumeLimitsIsSaid) {
+  suite_testing::in_scratch_dir here;
+  const std::string said =
+      "    CELL VOLUME OUT OF LIMITS: the cell refined from the first 20 lines has a volume of   318.80 "
+      "A**3,\n    outside VOLMIN =   319";
+  const struct {
+    const char* volmin;
+    bool found;
+    bool noted;
+  } cases[] = {{"319.5", false, true}, {"319.3", true, true}, {"330.0", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.volmin);
+    write_example_input("  25.0  25.0  25.0      0.0    500.0", std::string("  25.0  25.0  25.0  ") + "   " + c.volmin +
+                                                                       "    500.0");
+    std::ofstream("celfind04.ini") << "create_PCR_input_file=n\ncreate_CRY_input_file=n\n";
+    ASSERT_EQ(run_with_input(CELFIND06_PROGRAM, {"pbso4.cfd"}, "", "screen.txt"), 0)
+        << suite_testing::read_file("screen.txt");
+    const std::string listing = suite_testing::read_file("pbso4.ind");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(listing.find(said) != std::string::npos, c.noted) << listing.substr(0, 4000);
+    EXPECT_EQ(listing.find("    Orthorh.   8.4834   6.9612   5.3984   90.000   90.000   90.000   M( 20) =  104.2") !=
+                  std::string::npos,
+              c.noted);
+    EXPECT_EQ(screen.find("=====>  A CELL OF   318.80 A**3 (M( 20) =  104.2) IS OUTSIDE THE VOLUME LIMITS") !=
+                  std::string::npos,
+              c.noted)
+        << screen;
+    EXPECT_EQ(screen.find("! N O   S O L U T I O N !") == std::string::npos, c.found);
+    const std::string ucp = suite_testing::read_file("pbso4.ucp");
+    EXPECT_EQ(ucp.find("Orthorh.     319.35") != std::string::npos, c.found) << ucp;
+  }
+}
+
+// The control files take the wavelength of the resolution file named in the settings, or that
+// of the "! WAVE:" line: where it is not WAVE, at which the peaks were indexed, the listing and
+// the screen say so (1.2 where the cells were found at 1.54060); a resolution file without a
+// WAVE line gives the control files the wavelengths of the input file, which is said too, where
+// they got 0.
+TEST(Celfind06, TheWavelengthOfTheControlFilesIsSaidWhereItIsNotThatOfTheIndexing) {
+  suite_testing::in_scratch_dir here;
+  const std::string irf_end = "PROF 7 0.5 0.6 0.7\n0.01 -0.01 0.02 0.0 0.0 0.0\n";
+  const std::string other = " => WARNING: the control files take the wavelength ";
+  const struct {
+    const char* name;
+    std::string irf;        // the resolution file named in the settings, none when empty
+    std::string wave_line;  // the "! WAVE:" line of the input
+    std::string wavelengths;  // the wavelength line of the control file, its start
+    std::string said;         // the end of the listing, nothing said when empty
+  } cases[] = {
+      {"resolution file of 1.2", "title\nJOBT XRAY\nWAVE 1.2 1.2 0.0\n" + irf_end, "! WAVE:   1.54060  1.54439   0.5",
+       " 1.200000 1.200000  0.0000", other + "1.20000 A of the resolution file inst.irf,\n"
+       "    where the peaks were indexed at WAVE = 1.54060 A: the cells they hold are those of 1.54060 A\n"},
+      {"resolution file of the input's wavelength", "title\nWAVE 1.5406 1.54439 0.5\n" + irf_end,
+       "! WAVE:   1.54060  1.54439   0.5", " 1.540600 1.544390  0.5000", ""},
+      {"resolution file without WAVE", "title\nJOBT XRAY\n" + irf_end, "! WAVE:   1.54060  1.54439   0.5",
+       " 1.540600 1.544390  0.5000",
+       " => The resolution file inst.irf gives no wavelength (WAVE): the control files take 1.54060 and 1.54439 A of "
+       "the input file\n"},
+      {"conventional diffractometer", "", "! WAVE:   1.20000  1.20000   1.0", " 1.200000 1.200000  1.0000",
+       other + "1.20000 A of the \"! WAVE:\" line of the input file,\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_example_input("! WAVE:   1.54060  1.54439   0.5", c.wave_line);
+    fs::remove("pbso4_1.pcr");
+    std::ofstream settings("celfind04.ini");
+    settings << "[QUARVEL]\ncreate_PCR_input_file=y\n[CRYSFIRE]\ncreate_CRY_input_file=n\n";
+    if (!c.irf.empty()) {
+      std::ofstream("inst.irf") << c.irf;
+      settings << "irf_file=inst.irf\n";
+    }
+    settings.close();
+    ASSERT_EQ(run_with_input(CELFIND06_PROGRAM, {"pbso4.cfd"}, c.irf.empty() ? "1\n" : "", "screen.txt"), 0)
+        << suite_testing::read_file("screen.txt");
+    const std::string pcr = suite_testing::read_file("pbso4_1.pcr");
+    EXPECT_NE(pcr.find("Rpolarz\n" + c.wavelengths), std::string::npos) << pcr;
+    const std::string listing = suite_testing::read_file("pbso4.ind");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    if (c.said.empty()) {
+      EXPECT_EQ(listing.find(" => WARNING: the control files"), std::string::npos);
+      EXPECT_EQ(screen.find(" => WARNING: the control files"), std::string::npos);
+    } else {
+      // after the references that end the listing of the search
+      const std::size_t at = listing.find("\n\n" + c.said);
+      EXPECT_NE(at, std::string::npos) << listing.substr(listing.size() - 600);
+      EXPECT_GT(at, listing.find("USEFUL REFERENCES"));
+      EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+    }
+  }
+}
+
 }  // namespace

@@ -196,15 +196,22 @@ INSTANTIATE_TEST_SUITE_P(
         // Between the cell (175 A3) and its doubles (350 A3).
         value_case{"VOLMIN", [](job& j) { j.volmin = 200.0, j.volmax = 300.0; }, {.found = false}},
         value_case{"VOLMAX", [](job& j) { j.volmax = 150.0; }, {.found = false}},
-        // The orthorhombic boxes around the cell reach above 175.3 A3, the cell refined stays below it.
+        // The orthorhombic boxes around the cell reach above 175.3 A3, the cell refined stays below
+        // it: not kept, but said.
         value_case{"VOLMIN just above the cell",
-                   [](job& j) { j.systems = "0 0 0 1 0 0", j.volmin = 175.3, j.volmax = 300.0; }, {.found = false}},
+                   [](job& j) { j.systems = "0 0 0 1 0 0", j.volmin = 175.3, j.volmax = 300.0; },
+                   {.found = false,
+                    .listed = "    CELL VOLUME OUT OF LIMITS: the cell refined from the first 20 lines has a volume of"
+                              "   175.00 A**3,\n    outside VOLMIN =   175.30 and VOLMAX =   300.00 A**3: it is not"}},
         value_case{"VOLMIN just below the cell",
                    [](job& j) { j.systems = "0 0 0 1 0 0", j.volmin = 174.7, j.volmax = 300.0; },
                    {.system = "Orthorh."}},
         // And below 174.7 A3.
         value_case{"VOLMAX just below the cell",
-                   [](job& j) { j.systems = "0 0 0 1 0 0", j.volmax = 174.7; }, {.found = false}},
+                   [](job& j) { j.systems = "0 0 0 1 0 0", j.volmax = 174.7; },
+                   {.found = false,
+                    .listed = "    CELL VOLUME OUT OF LIMITS: the cell refined from the first 20 lines has a volume of"
+                              "   175.00 A**3,\n    outside VOLMIN =     0.00 and VOLMAX =   174.70 A**3: it is not"}},
         value_case{"VOLMAX just above the cell",
                    [](job& j) { j.systems = "0 0 0 1 0 0", j.volmax = 175.3; }, {.system = "Orthorh."}},
         // Lines 16 to 20 moved by 0.02 degree draw the cell of all lines to 175.09 (or 174.91) A3:

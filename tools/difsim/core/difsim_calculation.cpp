@@ -67,7 +67,11 @@ bool write_pattern_file(const std::string& file) {
   const int unit = small_calc_shell::open_for_writing(file);
   if (unit < 0) return false;
   runtime_units::write_line(unit, "!" + trim(pattern.title));
-  runtime_units::write_line(unit, format_line("(3f10.4)", settings.tth_min, settings.step, settings.tth_max));
+  // the range with the decimals it holds, from which a reader places the points (a step of 0.00125)
+  std::string range;
+  for (float value : {settings.tth_min, settings.step, settings.tth_max})
+    range += difsim_settings::held_text(value, 10, 4);
+  runtime_units::write_line(unit, range);
   std::vector<float> counts;
   for (int i = 1; i <= pattern.npts; ++i) counts.push_back(pattern.y(i) + settings.background);
   runtime_io::write_formatted(unit, "(8f16.4)", counts);

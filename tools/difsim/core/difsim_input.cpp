@@ -1,8 +1,10 @@
 // Choice, reading and writing of Difsim's input file, and its template.
 #include "difsim_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <sstream>
 #include <string_view>
 #include <tuple>
 
@@ -110,6 +112,42 @@ int atom_line(const lsf::File_List_Type& lines, int n) {
         line.substr(0, line.find(' ')) == "ATOM" && --n == 0)
       return l;
   return 0;
+}
+
+// The words of a line, tabs taken as blanks, up to a note that begins with "!" or "#".
+std::vector<std::string> line_words(std::string_view line) {
+  std::string text(line.substr(0, line.find_first_of("!#")));
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The decimals of the `count` values of a line from its word `first` (from 0), -1 for those it lacks.
+template <std::size_t count>
+std::array<int, count> value_decimals(std::string_view line, std::size_t first) {
+  const std::vector<std::string> words = line_words(line);
+  std::array<int, count> decimals;
+  for (std::size_t k = 0; k < count; ++k)
+    decimals[k] = first + k < words.size() ? decimals_written(words[first + k]) : -1;
+  return decimals;
+}
+
+// The decimals with which the CFL lines write the cell and the atoms, for the dialog to show
+// them with: those of the first CELL line and of each ATOM line.
+void note_structure_decimals(const lsf::File_List_Type& lines, int natoms) {
+  auto& s = settings;
+  s.cell_decimals.fill(-1);
+  for (int l = 1; l <= lines.nlines; ++l)
+    if (lsu::u_case(lsu::adjustl(lines.line(l))).starts_with("CELL")) {
+      s.cell_decimals = value_decimals<6>(lines.line(l), 1);
+      break;
+    }
+  s.atom_decimals.assign(static_cast<std::size_t>(natoms), {-1, -1, -1, -1, -1});
+  for (int i = 1; i <= natoms; ++i)
+    if (const int l = atom_line(lines, i); l > 0)
+      s.atom_decimals[static_cast<std::size_t>(i - 1)] = value_decimals<5>(lines.line(l), 3);
 }
 
 // The first value of a keyword line, as written.
@@ -263,17 +301,63 @@ bool symbol_gives_group(const latx_crystallographic_symmetry::Space_Group_Type& 
   return true;
 }
 
+// The values in fields of `width` columns with at least `decimals` decimals, each with the
+// decimals it holds, so that the file read again gives them back.
+std::string held_fields(std::initializer_list<float> values, int width, int decimals) {
+  std::string text;
+  for (float value : values) text += difsim_settings::held_text(value, width, decimals);
+  return text;
+}
+
+// The same of values of the cell or of atoms, as written in the file or the dialog they were
+// read from (`written`, -1 where not known).
+std::string read_fields(std::initializer_list<float> values, int width, int decimals,
+                        std::initializer_list<int> written) {
+  std::string text;
+  const int* w = written.begin();
+  for (float value : values)
+    text += runtime_format::format_line(difsim_settings::read_fixed(value, width, decimals, *w++), value);
+  return text;
+}
+
+// The decimals with which atom i was written in the file or the dialog it was read from.
+std::array<int, 5> atom_written(int i) {
+  const auto& held = settings.atom_decimals;
+  return static_cast<std::size_t>(i) <= held.size() ? held[static_cast<std::size_t>(i - 1)]
+                                                     : std::array<int, 5>{-1, -1, -1, -1, -1};
+}
+
 // The calculation lines shared by the written input file and the template.
 std::vector<std::string> instrument_lines() {
   const auto& s = settings;
-  return {format_line("(a,f12.5)", "Lambda ", s.lambda),
-          format_line("(a,4f15.5)", "UVWX ", s.U, s.V, s.W, s.X),
-          format_line("(a,3f12.2)", "Pattern ", s.tth_min, s.step, s.tth_max),
-          format_line("(a,f12.3)", "Backgd ", s.background),
-          format_line("(a,2f10.2)", "Size_LG ", s.lorentzian_size, s.gaussian_size)};
+  return {"Lambda " + held_fields({s.lambda}, 12, 5),
+          "UVWX " + held_fields({s.U, s.V, s.W, s.X}, 15, 5),
+          "Pattern " + held_fields({s.tth_min, s.step, s.tth_max}, 12, 2),
+          "Backgd " + held_fields({s.background}, 12, 3),
+          "Size_LG " + held_fields({s.lorentzian_size, s.gaussian_size}, 10, 2)};
 }
 
 }  // namespace
+
+int decimals_written(std::string_view word) {
+  word = word.substr(std::min(word.find_first_not_of(' '), word.size()));
+  word = word.substr(0, word.find(' '));
+  word = word.substr(0, word.find('('));
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
+  const std::size_t e = word.find_first_of("EeDd");
+  const std::string_view mantissa = word.substr(0, e);
+  int exponent = 0;
+  if (e != std::string_view::npos &&
+      runtime_format::read_list(word.substr(e + 1), exponent) != runtime_iostat::iostat_ok)
+    return -1;
+  const std::size_t point = mantissa.find('.');
+  const bool one_point = point == std::string_view::npos || mantissa.find('.', point + 1) == std::string_view::npos;
+  if (mantissa.empty() || !one_point || mantissa.find_first_not_of("0123456789.") != std::string_view::npos) return -1;
+  // trailing zeros give the value no decimal
+  const std::size_t last = mantissa.find_last_not_of('0');
+  const int decimals = point == std::string_view::npos || last <= point ? 0 : static_cast<int>(last - point);
+  return std::max(0, decimals - exponent);
+}
 
 void Select_Pattern_Input() {
   auto& s = settings;
@@ -348,8 +432,11 @@ void Read_Pattern_Input() {
       s.group_notes.push_back(std::move(note));
   s.atoms = std::move(atoms);
   s.occupancy_form = kind == "CIF" ? lsf::Occupancy_Form::chemical : lsf::Occupancy_Form::site_fraction;
+  s.cell_decimals.fill(-1);
+  s.atom_decimals.clear();
   if (kind == "CFL") {
     s.input_lines = lines;
+    note_structure_decimals(lines, s.atoms.natoms);
     if (const std::string fault = scan_keywords(lines); !fault.empty()) {
       s = before;
       latx_gui_messages::Error_Message("Error in " + trim(file) + ", " + fault);
@@ -363,10 +450,11 @@ void Read_Pattern_Input() {
 std::vector<std::string> pattern_input_lines() {
   const auto& s = settings;
   const auto& c = s.cell;
+  const auto& d = s.cell_decimals;
   std::vector<std::string> lines = {
       "Title " + trim(s.title),
-      format_line("(a,3f10.4,3f10.2)", "Cell ", c.lengths[0], c.lengths[1], c.lengths[2], c.angles[0], c.angles[1],
-                  c.angles[2]),
+      "Cell " + read_fields({c.lengths[0], c.lengths[1], c.lengths[2]}, 10, 4, {d[0], d[1], d[2]}) +
+          read_fields({c.angles[0], c.angles[1], c.angles[2]}, 10, 2, {d[3], d[4], d[5]}),
   };
   // A group with no symbol of the tables (one read from a list of operators)
   // is written by its operators, one Symm line each, from which the
@@ -381,12 +469,14 @@ std::vector<std::string> pattern_input_lines() {
   if (s.save_reflections) lines.push_back("Reflist ");
   if (s.supercell_active) {
     lines.push_back(format_line("(a,3i4,a)", "SupCel ", s.N1, s.N2, s.N3, s.save_atom_list ? "    Y" : "    N"));
-    lines.push_back(format_line("(a,f12.3)", "RandomB ", s.random_distortion));
+    lines.push_back("RandomB " + held_fields({s.random_distortion}, 12, 3));
   }
   for (int i = 1; i <= s.atoms.natoms; ++i) {
     const auto& a = s.atoms.atoms(i);
-    lines.push_back(runtime_format::format_line_apart("(a,a8,a4,3f14.4,2f12.4)", "Atom ", a.label, a.chem_symbol, a.x[0],
-                                                      a.x[1], a.x[2], a.biso, a.occ));
+    const std::array<int, 5> w = atom_written(i);
+    lines.push_back(runtime_format::format_line_apart("(a,a8,a4)", "Atom ", a.label, a.chem_symbol) +
+                    read_fields({a.x[0], a.x[1], a.x[2]}, 14, 4, {w[0], w[1], w[2]}) +
+                    read_fields({a.biso, a.occ}, 12, 4, {w[3], w[4]}));
   }
   return lines;
 }

@@ -8,10 +8,14 @@
 #define DIFSIM_INPUT_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace difsim_input {
 
+// The decimals with which a number is written, trailing zeros left out ("0.18817(3)" 5,
+// "1.5E-3" 4, "8.4800" 2, "2" 0, blanks around it skipped); -1 for a word that is no number.
+int decimals_written(std::string_view word);
 // Open: the input and base names from a file dialog; both blank when it is cancelled.
 void Select_Pattern_Input();
 // Reads the file of the input name into the state and the structure: command state 0 on success,

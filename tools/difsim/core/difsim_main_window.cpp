@@ -1,8 +1,10 @@
 // Difsim's main window, command loop and dialog.
 #include "difsim_main_window.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "difsim_calculation.h"
 #include "difsim_input.h"
@@ -43,6 +45,26 @@ bool read_failed(const char* message) {
   latx_gui_messages::Error_Message(message);
   settings.command_state = 1;
   return true;
+}
+
+// A value of the state shown with the decimals it holds, at least those of the field's
+// format (Fw.d), so that the dialog read back gives the value shown (a start of 8.125 where
+// the field lays out F12.2); one of the cell or an atom with the decimals of the file read.
+void put_cell(int grid, int column, int row, float value, int width, int decimals) {
+  gui::WGridPutCellReal(grid, column, row, value, difsim_settings::held_fixed(value, width, decimals));
+}
+void put_read_cell(int grid, int column, int row, float value, int width, int decimals, int written) {
+  gui::WGridPutCellReal(grid, column, row, value, difsim_settings::read_fixed(value, width, decimals, written));
+}
+void put_real(int field, float value, int width, int decimals) {
+  gui::WDialogPutReal(field, value, difsim_settings::held_fixed(value, width, decimals));
+}
+
+// The decimals with which a cell of a grid writes its number (-1 when it holds none).
+int cell_text_decimals(int grid, int column, int row) {
+  std::string text;
+  gui::WGridGetCellString(grid, column, row, text);
+  return difsim_input::decimals_written(text);
 }
 
 float grid_real(int grid, int column) {
@@ -145,13 +167,13 @@ void Fill_Pattern_Dialog() {
   gui::WDialogPutString(Fld_Title, s.title);
   gui::WDialogPutString(Fld_Space_Group, s.spg.HM_Symb);
   for (int i = 0; i < 3; ++i) {
-    gui::WGridPutCellReal(Fld_Cell, i + 1, 1, s.cell.lengths[i], "(f14.5)");
-    gui::WGridPutCellReal(Fld_Cell, i + 4, 1, s.cell.angles[i], "(f8.3)");
+    put_read_cell(Fld_Cell, i + 1, 1, s.cell.lengths[i], 14, 5, s.cell_decimals[i]);
+    put_read_cell(Fld_Cell, i + 4, 1, s.cell.angles[i], 8, 3, s.cell_decimals[i + 3]);
   }
   supercell_fields(s.supercell_active);
   gui::WDialogPutCheckBox(Fld_Supercell, s.supercell_active ? 1 : 0);
   if (s.supercell_active) {
-    gui::WDialogPutReal(Fld_Distortion, s.random_distortion, "(f10.2)");
+    put_real(Fld_Distortion, s.random_distortion, 10, 2);
     const std::array<int, 3> dims = {s.N1, s.N2, s.N3};
     for (int i = 0; i < 3; ++i) gui::WGridPutCellInteger(Fld_Supercell_Dims, i + 1, 1, dims[i]);
   }
@@ -159,24 +181,28 @@ void Fill_Pattern_Dialog() {
   gui::WDialogPutInteger(Fld_Atom_Count, n);
   gui::WGridRows(Fld_Atoms, std::max(n, 5));
   size_atom_grid(n, 5);
+  // the decimals of the atoms as the file read writes them, where it does
+  std::vector<std::array<int, 5>> written = s.atom_decimals;
+  written.resize(static_cast<std::size_t>(std::max(n, 0)), {-1, -1, -1, -1, -1});
   for (int i = 1; i <= n; ++i) {
     const auto& a = s.atoms.atoms(i);
     gui::WGridPutCellString(Fld_Atoms, 1, i, trim(a.label));
     gui::WGridPutCellString(Fld_Atoms, 2, i, trim(a.chem_symbol));
-    for (int k = 0; k < 3; ++k) gui::WGridPutCellReal(Fld_Atoms, 3 + k, i, a.x[k], "(f10.4)");
-    gui::WGridPutCellReal(Fld_Atoms, 6, i, a.biso, "(f12.4)");
-    gui::WGridPutCellReal(Fld_Atoms, 7, i, a.occ, "(f10.4)");
+    const auto& read = written[static_cast<std::size_t>(i - 1)];
+    for (int k = 0; k < 3; ++k) put_read_cell(Fld_Atoms, 3 + k, i, a.x[k], 10, 4, read[k]);
+    put_read_cell(Fld_Atoms, 6, i, a.biso, 12, 4, read[3]);
+    put_read_cell(Fld_Atoms, 7, i, a.occ, 10, 4, read[4]);
   }
-  gui::WDialogPutReal(Fld_Lambda, s.lambda, "(F12.5)");
+  put_real(Fld_Lambda, s.lambda, 12, 5);
   gui::WDialogPutRadioButton(s.radiation == 0 ? Fld_Xrays : Fld_Neutrons);
   const std::array<float, 4> uvwx = {s.U, s.V, s.W, s.X};
-  for (int i = 0; i < 4; ++i) gui::WGridPutCellReal(Fld_Fwhm, i + 1, 1, uvwx[i], "(f10.5)");
-  gui::WGridPutCellReal(Fld_Range, 1, 1, s.tth_min, "(f12.2)");
-  gui::WGridPutCellReal(Fld_Range, 2, 1, s.step, "(f12.4)");
-  gui::WGridPutCellReal(Fld_Range, 3, 1, s.tth_max, "(f12.2)");
-  gui::WDialogPutReal(Fld_Background, s.background, "(f12.3)");
-  gui::WDialogPutReal(Fld_Lorentzian_Size, s.lorentzian_size, "(f12.3)");
-  gui::WDialogPutReal(Fld_Gaussian_Size, s.gaussian_size, "(f12.3)");
+  for (int i = 0; i < 4; ++i) put_cell(Fld_Fwhm, i + 1, 1, uvwx[i], 10, 5);
+  put_cell(Fld_Range, 1, 1, s.tth_min, 12, 2);
+  put_cell(Fld_Range, 2, 1, s.step, 12, 4);
+  put_cell(Fld_Range, 3, 1, s.tth_max, 12, 2);
+  put_real(Fld_Background, s.background, 12, 3);
+  put_real(Fld_Lorentzian_Size, s.lorentzian_size, 12, 3);
+  put_real(Fld_Gaussian_Size, s.gaussian_size, 12, 3);
   gui::WDialogPutString(Fld_Work_Dir, current_directory());
   if (!lsu::is_blank(s.output_file)) gui::WDialogPutString(Fld_Output, trim(s.output_file));
   else if (!lsu::is_blank(s.base_name)) gui::WDialogPutString(Fld_Output, trim(s.base_name) + "_dfsm.dat");
@@ -211,6 +237,7 @@ void Read_Pattern_Dialog() {
     return;
   }
   latx_crystal_metrics::set_crystal_cell(lengths, angles, s.cell);
+  for (int i = 0; i < 6; ++i) s.cell_decimals[i] = cell_text_decimals(Fld_Cell, i + 1, 1);
   // Each step reads into locals and stores them only once it has read cleanly: a failing step leaves
   // the state as it was, the steps before it stay stored.
   int tick = 0;
@@ -239,9 +266,11 @@ void Read_Pattern_Dialog() {
   }
   latx_atoms::Atom_List_Type atoms;
   latx_atoms::Allocate_Atom_List(n, atoms);
+  std::vector<std::array<int, 5>> written(static_cast<std::size_t>(n));
   start_reading();
   for (int i = 1; i <= n; ++i) {
     auto& a = atoms.atoms(i);
+    for (int k = 0; k < 5; ++k) written[static_cast<std::size_t>(i - 1)][k] = cell_text_decimals(Fld_Atoms, 3 + k, i);
     gui::WGridGetCellString(Fld_Atoms, 1, i, text);
     lsu::assign_text(a.label, text);
     gui::WGridGetCellString(Fld_Atoms, 2, i, text);
@@ -260,6 +289,7 @@ void Read_Pattern_Dialog() {
   }
   if (read_failed("Problem reading atoms parameters!")) return;
   s.atoms = std::move(atoms);
+  s.atom_decimals = std::move(written);
   start_reading();
   double value = 0.0;
   gui::WDialogGetReal(Fld_Lambda, value);

@@ -6,6 +6,7 @@
 #ifndef DIFSIM_SETTINGS_H
 #define DIFSIM_SETTINGS_H
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct Pattern_Settings {
   latx_crystallographic_symmetry::Space_Group_Type spg;
   latx_atoms::Atom_List_Type atoms;
   latx_structure_files::File_List_Type input_lines;  // lines of the last CFL file read
+  // The decimals with which the file or the dialog the cell (a, b, c, alpha, beta, gamma) and
+  // the atoms (x, y, z, Biso, Occ) were read from write them: the dialog shows them and the file
+  // saved writes them with these; -1 where not known (a CIF).
+  std::array<int, 6> cell_decimals = {-1, -1, -1, -1, -1, -1};
+  std::vector<std::array<int, 5>> atom_decimals;
   // How the file read gives the occupancies of the atoms (chemical ones, a
   // CIF's, stored times m/M; else those of a CFL file), the dialog's too.
   latx_structure_files::Occupancy_Form occupancy_form = latx_structure_files::Occupancy_Form::site_fraction;
@@ -62,6 +68,17 @@ inline Pattern_Settings settings;
 void Set_Default_Settings();
 // max_sinthl := sind(min((2theta max + 10)/2, 90)) / lambda.
 void Set_Max_Sinthl();
+// The edit descriptor "(Fw.d)" in which a value of the state is shown and saved so that it
+// reads back as the same value: at least `decimals` decimals, more where the value holds more
+// (a step of 0.025 where F12.2 is laid out, an x of 0.18817 where F10.4 is), and `width`
+// columns, or as many more as keep a blank before the digits.
+std::string held_fixed(float value, int width, int decimals);
+// The value laid out by held_fixed.
+std::string held_text(float value, int width, int decimals);
+// The same for a value of the cell or of an atom as the structure reader or the dialog gave
+// it: with the decimals `written` of the file or field it was read from, or, where these are
+// not known (-1: a CIF), with as many as recover the value it was read from.
+std::string read_fixed(float value, int width, int decimals, int written);
 
 }  // namespace difsim_settings
 

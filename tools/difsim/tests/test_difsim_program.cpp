@@ -522,3 +522,68 @@ TEST(DifsimProgram, OccupanciesOfTheFileOpenedAreTakenOnTheScaleOfTheFullestSite
 }
 
 }  // namespace
+
+namespace {
+
+// A job of five decimals: its cell, atoms and wavelength, and a pattern that starts at 8.125
+// in steps of 0.025.
+const std::string five_decimals = "Title  PbSO4 five decimals\n"
+                                  "Cell    8.47921   5.39775   6.95813   90.000   90.000   90.000\n"
+                                  "Spgr  P n m a\n"
+                                  "Jobtype   neutrons\n"
+                                  "Lambda  1.909312\n"
+                                  "UVWX   0.03541  -0.07602  0.06523  0.00201\n"
+                                  "Pattern  8.125  0.025  60.0\n"
+                                  "Backgd   0.0\n"
+                                  "Size_LG  3000  2000\n"
+                                  "Atom Pb  Pb   0.18817  0.25000  0.16701  0.79012   0.50000\n"
+                                  "Atom S   S    0.06303  0.25000  0.68598  0.79000   0.50000\n"
+                                  "Atom O1  O   -0.09502  0.25000  0.59997  0.79000   0.50000\n"
+                                  "Atom O2  O    0.18103  0.25000  0.54302  0.79000   0.50000\n"
+                                  "Atom O3  O    0.08503  0.02601  0.80599  0.79000   1.00000\n";
+
+// Difsim opens a file, calculates its pattern and saves it as another, in one run.
+suite_testing::scripted_run calculate_and_save_as(const fs::path& dir, const std::string& input,
+                                                  const std::string& saved) {
+  const std::string script = "timeout 120\nwait window 0\ncommand 0 40002\nfile " + input +
+                             "\ncommand 0 40009\ncommand 0 40006\nfile " + saved + "\ncommand 0 40008\nwait exit\n";
+  return suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
+}
+
+// The file Difsim saves gives back, opened again, the pattern it was saved from: the values
+// are written with the decimals they were read with (a step of 0.025, where two decimals gave
+// 0.03 and 1667 points in place of 2076; cell and atoms of five decimals, where four cut them),
+// and the form shows them so (a start of 8.125 is calculated from 8.125, not 8.12). Saved and
+// opened again, the file saved is the same; the pattern file says the range to its decimals.
+TEST(DifsimProgram, AFileSavedGivesBackThePatternItWasSavedFrom) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "bin");
+  std::ofstream(dir / "bin" / "lumeo-2006") << "#!/bin/sh\nexit 0\n";
+  fs::permissions(dir / "bin" / "lumeo-2006", fs::perms::owner_all);
+  std::ofstream(dir / "job.cfl") << five_decimals;
+  ASSERT_EQ(calculate_and_save_as(dir, "job.cfl", "saved.cfl").status, 0);
+  ASSERT_EQ(calculate_and_save_as(dir, "saved.cfl", "again.cfl").status, 0);
+  const std::string first = suite_testing::read_file(dir / "job_dfsm.dat");
+  const std::string second = suite_testing::read_file(dir / "saved_dfsm.dat");
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(second, first) << "the pattern of the file saved";
+  EXPECT_EQ(suite_testing::read_file(dir / "again.cfl"), suite_testing::read_file(dir / "saved.cfl"));
+
+  std::istringstream lines(first);
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  EXPECT_EQ(line, "    8.1250    0.0250   60.0000");
+  EXPECT_EQ(pattern_counts(dir / "job_dfsm.dat").size(), 2076u);  // trunc((60 - 8.125)/0.025 + 1.02)
+
+  const std::string saved = suite_testing::read_file(dir / "saved.cfl");
+  for (const char* held : {"Cell    8.47921   5.39775   6.95813     90.00     90.00     90.00\n",
+                           "Lambda     1.909312\n",
+                           "Pattern        8.125       0.025       60.00\n",
+                           "Atom Pb        Pb       0.18817        0.2500       0.16701     0.79012      0.5000\n",
+                           "Atom O3        O        0.08503       0.02601       0.80599      0.7900      1.0000\n"})
+    EXPECT_NE(saved.find(held), std::string::npos) << held << saved;
+}
+
+}  // namespace

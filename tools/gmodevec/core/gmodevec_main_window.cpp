@@ -271,9 +271,11 @@ void view_code_file(std::string_view ext) {
 
 void run_modevec() {
   const std::string code = lsu::is_blank(form.codefil) ? trim(form.full_code) : trim(form.codefil);
+  // Modevec reads code.cfl before code.smb: beside a code.cfl the job written is named whole
+  const std::string job = runtime_system::file_exists(code + ".cfl") ? code + ".smb" : code;
   gui::WCursorShape(gui::CursorBusy);
   gui::WKitLastError();
-  gui::IOsCommand(modevec_program(), {code}, gui::ProcSilent + gui::ProcBlocked);
+  gui::IOsCommand(modevec_program(), {job}, gui::ProcSilent + gui::ProcBlocked);
   const bool started = gui::WKitLastError() != gui::ErrNoProgram;
   gui::WCursorShape(gui::CursorArrow);
   // A listing left by an earlier run would otherwise be shown as this run's.

@@ -21,9 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Run makes Modevec read the job the form wrote, pnma_mn.smb, also beside a pnma_mn.cfl of
+// another structure, which Modevec reads first for the code pnma_mn and read in its place.
 TEST(GmodevecProgram, RunsModevecOnTheFileOfItsCommandLineAndShowsTheListing) {
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(fs::path(SUITE_TEST_DATA) / "pnma_mn.smb", dir / "pnma_mn.smb");
+  std::ofstream(dir / "pnma_mn.cfl") << "TITLE another job\nSPGR P -1\nKVEC 0 0 0 GM\n";
   const suite_testing::in_scratch_dir here;
   const auto picture = [&](const std::string& name) { return (dir / name).string(); };
   std::ofstream(dir / "script.txt") << "timeout 120\n"
@@ -47,8 +50,10 @@ TEST(GmodevecProgram, RunsModevecOnTheFileOfItsCommandLineAndShowsTheListing) {
   EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
   EXPECT_EQ(suite_testing::read_file(dir / "pnma_mn.smb"),
             suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pnma_mn.smb"));
-  EXPECT_NE(suite_testing::read_file(dir / "pnma_mn.mvb").find(" -> GAMMA(Magnetic):   1 Irep_k( 1) + 2 Irep_k( 2)"),
-            std::string::npos);
+  const std::string listing = suite_testing::read_file(dir / "pnma_mn.mvb");
+  EXPECT_NE(listing.find(" => Input file: pnma_mn.smb\n => Title:Pnma, magnetic moments"), std::string::npos)
+      << listing.substr(0, 1200);
+  EXPECT_NE(listing.find(" -> GAMMA(Magnetic):   1 Irep_k( 1) + 2 Irep_k( 2)"), std::string::npos);
   for (const char* name : {"main.png", "listing.png", "atoms.png"})
     EXPECT_FALSE(QImage(QString::fromStdString(picture(name))).isNull()) << name;
 }

@@ -132,6 +132,7 @@ inline bool Run_Stopped = false;    // a fatal error has stopped the run
 inline int Stop_Status = 0;         // exit status of the stopped run
 inline bool Output_Failed = false;  // a line could not be written to an output file
 inline std::string Input_Name;      // the input file, which messages about its lines name
+inline std::string Input_Note;      // why the input file is the one read, when another could be; or empty
 
 // " => Error in <input file>, line <n>: " followed by the text, the message
 // about a line of the input.

@@ -63,6 +63,10 @@ bool find_input_file() {
     File_Code = lsu::fit_width(code.substr(0, dot), 40);
   } else if (runtime_system::file_exists(code + ".cfl")) {
     Input_File = code + ".cfl";
+    // the code names both: the one read is said, and how to read the other
+    if (runtime_system::file_exists(code + ".smb"))
+      rec::Input_Note = " => " + code + ".smb is not read: the code " + code + " reads " + code + ".cfl first (give " +
+                        code + ".smb to read it)";
     return true;
   } else {
     Input_File = code + ".smb";
@@ -187,6 +191,7 @@ int finish(int status) {
 
 int modevec_main() {
   rec::Output_Failed = false;
+  rec::Input_Note.clear();
   write_banner();
   take_code();
   if (!find_input_file()) return 1;
@@ -221,6 +226,8 @@ int modevec_main() {
   write_block_header();
 
   rec::Input_Name = lsu::trim(Input_File);
+  rec::write_console(" => Input file: " + rec::Input_Name);
+  if (!rec::Input_Note.empty()) rec::write_console(rec::Input_Note);
   Read_Input(n);
   if (rec::Run_Stopped) return finish(rec::Stop_Status);
   if (!rec::Kvec_Given) {

@@ -180,6 +180,8 @@ void Read_Input(int n) {
   rec::init_irreps_records();
   irreps_sites::Split_Notes.clear();
   write_reader_banner();
+  if (!rec::Input_Name.empty()) rec::write_listing(" => Input file: " + rec::Input_Name);
+  if (!rec::Input_Note.empty()) rec::write_listing(rec::Input_Note);
 
   // The lines left-adjusted, and as written for the position lines of SUBL, whose x begins in
   // column 5 of the line itself.

@@ -112,18 +112,22 @@ TEST(Modevec, RunsTheGivenIrrepsOfABundledExample) {
 
 // The code names the input: an extension is taken as given (a "!" ends the
 // code), without one code.cfl comes before code.smb; the outputs take the
-// code without its extension, beside it.
+// code without its extension, beside it. The screen and the listing name the
+// input read, and, when the code names a .smb file too, say that it is not.
 TEST(Modevec, TakesTheInputFileThatTheCodeNames) {
   struct code_case {
     std::vector<std::string> files;  // inputs written, each with its own title
     std::string code;
     std::string read;     // the input whose title the listing shows
     std::string outputs;  // the listing written, without ".mvb"
+    std::string not_read = "";  // the line that names the input not read, which the code also names
   };
   const std::vector<code_case> cases{
       {{"xx.smb"}, "xx.smb!a comment", "xx.smb", "xx"},
       {{"abc.opr", "abc.cfl"}, "abc.opr", "abc.opr", "abc"},
-      {{"abc.cfl", "abc.smb"}, "abc", "abc.cfl", "abc"},
+      {{"abc.cfl", "abc.smb"}, "abc", "abc.cfl", "abc",
+       " => abc.smb is not read: the code abc reads abc.cfl first (give abc.smb to read it)\n"},
+      {{"abc.cfl", "abc.smb"}, "abc.smb", "abc.smb", "abc"},
       {{"only.smb"}, "only", "only.smb", "only"},
       {{"run.v2/case.smb"}, "run.v2/case", "run.v2/case.smb", "run.v2/case"},
       {{std::string(40, 'a') + ".smb"}, std::string(45, 'a'), std::string(40, 'a') + ".smb", std::string(40, 'a')},
@@ -132,10 +136,19 @@ TEST(Modevec, TakesTheInputFileThatTheCodeNames) {
     fs::remove_all(suite_testing::scratch_path());
     fs::create_directories(suite_testing::scratch_path() / "run.v2");
     for (const std::string& f : c.files) write_file(scratch(f), "TITLE from " + f + "\nSPGR P -1\nKVEC 0 0 0 GM\n");
-    ASSERT_EQ(run_modevec({c.code}), 0) << c.code;
+    const std::string screen = scratch("screen.txt");
+    ASSERT_EQ(suite_testing::run_program(MODEVEC_PROGRAM, {c.code},
+                                         {.output = screen, .directory = suite_testing::scratch_path().string()}),
+              0)
+        << c.code;
     const std::string listing = read_file(scratch(c.outputs + ".mvb"));
     EXPECT_NE(listing.find(" => Title:from " + c.read + "\n"), std::string::npos) << c.code;
     EXPECT_TRUE(fs::exists(scratch(c.outputs + ".qv"))) << c.code;
+    // the screen and the listing name the file read, and the one the code also names that is not read
+    const std::string read = " => Input file: " + c.read + "\n" + c.not_read;
+    EXPECT_NE(read_file(screen).find(read), std::string::npos) << c.code << "\n" << read_file(screen);
+    EXPECT_NE(listing.find(read), std::string::npos) << c.code;
+    EXPECT_EQ(listing.find(" is not read") != std::string::npos, !c.not_read.empty()) << c.code;
   }
 }
 
@@ -198,10 +211,10 @@ TEST(Modevec, TabsBetweenWordsReadAsBlanks) {
     for (std::size_t at = input.find(from), end = at + std::string(from).size(); at < end; ++at)
       if (input[at] == ' ') input[at] = '\t';
   ASSERT_NE(input.find("KVEC\t0\t0\t0"), std::string::npos);
-  write_file((dir / "tabs.cfl").string(), input);
-  for (const char* code : {"blanks", "tabs"})
+  write_file((dir / "tabbed.cfl").string(), input);
+  for (const char* code : {"blanks", "tabbed"})
     ASSERT_EQ(suite_testing::run_program(MODEVEC_PROGRAM, {code}, {.directory = dir.string()}), 0) << code;
-  std::string tabs = read_file(dir / "tabs.mvb"), blanks = read_file(dir / "blanks.mvb");
+  std::string tabs = read_file(dir / "tabbed.mvb"), blanks = read_file(dir / "blanks.mvb");
   // The title and the file names are the same but for the name of the input.
   EXPECT_EQ(tabs.size(), blanks.size());
   EXPECT_NE(tabs.find(" => Propagation vector:   0.0000  0.0000  0.0000"), std::string::npos);
@@ -222,8 +235,12 @@ TEST(Modevec, SublatticePositionsReadFromColumnFiveOfTheirLines) {
   for (const char* code : {"labels", "written"})
     ASSERT_EQ(suite_testing::run_program(MODEVEC_PROGRAM, {code}, {.directory = dir.string()}), 0)
         << read_file(dir / (std::string(code) + ".mvb"));
-  const std::string written = read_file(dir / "written.mvb");
+  std::string written = read_file(dir / "written.mvb");
   EXPECT_NE(written.find(" -> Fe_2    :   0.4000  0.8000  0.8000"), std::string::npos) << written;
+  // the same listing, but for the name of the input file read
+  const std::string named = " => Input file: written.smb\n";
+  ASSERT_NE(written.find(named), std::string::npos);
+  written.replace(written.find(named), named.size(), " => Input file: labels.smb\n");
   EXPECT_EQ(written, read_file(dir / "labels.mvb"));
   EXPECT_EQ(read_file(dir / "written.qv"), read_file(dir / "labels.qv"));
 }

@@ -408,6 +408,8 @@ bool write_red_file(const std::string& name) {
     error_flag = -1;
     return false;
   }
+  // the document holds the output code the file now gives Corrinta
+  lsu::set_text(document.output_code, code_of(path), 256);
   return true;
 }
 

@@ -67,8 +67,9 @@ std::string code_of(const std::string& name);
 bool read_red_file(const std::string& name);
 
 // Writes the document to the file (through a temporary, so that a failed save leaves the old
-// file), its OUTFIL being the code of the file written. A failure shows "Save procedure was
-// impossible for the Input Corrinta File!" and sets error_flag to -1. False on failure.
+// file), its OUTFIL being the code of the file written, which becomes the document's output
+// code. A failure shows "Save procedure was impossible for the Input Corrinta File!" and sets
+// error_flag to -1. False on failure.
 bool write_red_file(const std::string& name);
 
 // The twin law of the block read as Corrinta reads it: a law of the fourth type counts the

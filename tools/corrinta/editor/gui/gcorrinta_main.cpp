@@ -2,6 +2,8 @@
 #include "gcorrinta_main.h"
 
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -19,6 +21,7 @@ using namespace gui;
 namespace gd = gcorrinta_document;
 namespace gf = gcorrinta_form;
 namespace lsu = latx_string_utilities;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -164,15 +167,36 @@ void print_document() {
                                      WHardcopyFailure());
 }
 
+// When the file was last written; nothing when it is not there.
+std::optional<fs::file_time_type> written_at(const std::string& name) {
+  std::error_code error;
+  const fs::file_time_type at = fs::last_write_time(name, error);
+  return error ? std::nullopt : std::optional(at);
+}
+
+// Runs Corrinta on the file as last saved and shows the listing of that run: the one its OUTFIL
+// names, which the save wrote and the document holds. A run that ends in failure without
+// writing it is said so, where the listing of an earlier run would have been shown as its own.
 void run_corrinta() {
   if (lsu::is_blank(gd::code)) {
     latx_gui_messages::Info_Message("The input file passed to Corrinta program was empty!");
     return;
   }
+  const std::string listing = output_file(".out");
+  const std::optional<fs::file_time_type> before = written_at(listing);
   WCursorShape(CursorBusy);
   IOsCommand(corrinta_program(), {lsu::trim(gd::code)}, ProcBlocked);
   WCursorShape(CursorArrow);
-  view_file(output_file(".out"));
+  const int status = IOsExitStatus();
+  const std::optional<fs::file_time_type> after = written_at(listing);
+  if (status != 0 && (!after || after == before)) {
+    latx_gui_messages::Error_Message(
+        status < 0 ? "Corrinta could not be started on " + lsu::trim(gd::code) + ".red"
+                   : "Corrinta ended with status " + std::to_string(status) + " on " + lsu::trim(gd::code) +
+                         ".red and wrote no listing " + listing);
+    return;
+  }
+  view_file(listing);
 }
 
 void show_help() {

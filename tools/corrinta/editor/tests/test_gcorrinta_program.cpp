@@ -39,6 +39,15 @@ int inked(const std::string& png) {
   return n;
 }
 
+// The number of dark pixels of a picture: the ink of the text a window shows.
+int dark(const std::string& png) {
+  const QImage picture(QString::fromStdString(png));
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) n += picture.pixelColor(x, y).lightness() < 100;
+  return n;
+}
+
 // Corrinta run in `folder` on <code>.red: its exit status, listing and reflection file.
 std::vector<std::string> corrinta_results(const fs::path& folder, const std::string& code) {
   suite_testing::program_run how;
@@ -74,6 +83,59 @@ TEST(GcorrintaProgram, RunsCorrintaOnItsFileShowsTheListingAndSavesUnderANewName
   EXPECT_GT(inked(shots + "listing.png"), 5000);
   const std::string saved = read_file(folder / "again.red");
   EXPECT_EQ(saved.substr(0, saved.find("CELL")), "TITLE PbSO4 saved again\nINPFIL pbso4_all.hkl\nOUTFIL again\n");
+}
+
+// Saved under a new name with its scale edited, the file is the one Corrinta runs on, and Run
+// shows the listing of that run (edited.out, scale 3.0000), where it showed pbso4.out, the
+// listing of an earlier run named by the file opened. A run that fails writes no listing: an
+// error box says so, and no listing of an earlier run is shown as its own.
+TEST(GcorrintaProgram, RunShowsTheListingOfTheRunItStarted) {
+  const fs::path folder = suite_testing::scratch_path() / "run";
+  fs::create_directories(folder);
+  fs::copy_file(std::string(EDITOR_TEST_DATA) + "/pbso4.red", folder / "pbso4.red");
+  fs::copy_file(std::string(CORRINTA_TEST_DATA) + "/pbso4_all.hkl", folder / "pbso4_all.hkl");
+  std::ofstream(folder / "pbso4.out") << "an earlier run\n";
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                                       "wait window 0\n"
+                                                       "text 102 1045 3.0\n"
+                                                       "command 0 40005\n"
+                                                       "file edited.red\n"
+                                                       "command 0 40008\n"
+                                                       "wait window \"Corrinta Text Editor\"\n"
+                                                       "grab window \"Corrinta Text Editor\" " + shots + "run.png\n"
+                                                       "close window \"Corrinta Text Editor\"\n"
+                                                       "command 0 40003\n"
+                                                       "file pbso4.red\n"
+                                                       "command 0 40012\n"
+                                                       "wait window \"Corrinta Text Editor\"\n"
+                                                       "grab window \"Corrinta Text Editor\" " + shots + "earlier.png\n"
+                                                       "close window \"Corrinta Text Editor\"\n"
+                                                       "command 0 40007\n"
+                                                       "wait exit\n",
+                                                       {(folder / "pbso4.red").string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(read_file(folder / "edited.red").find("\nOUTFIL edited\nCELL"), std::string::npos);
+  const std::string listing = read_file(folder / "edited.out");
+  EXPECT_NE(listing.find(" Control file: edited.red"), std::string::npos);
+  EXPECT_NE(listing.find("A scale factor   3.0000 has been applied"), std::string::npos);
+  EXPECT_EQ(read_file(folder / "pbso4.out"), "an earlier run\n");
+  // the window showed the run's listing of many lines, not the one line of the earlier run,
+  // which the view of the output of pbso4.red, opened again, shows
+  EXPECT_GT(dark(shots + "earlier.png"), 0);
+  EXPECT_GT(dark(shots + "run.png"), 20 * dark(shots + "earlier.png"));
+
+  fs::remove(folder / "pbso4_all.hkl");
+  const suite_testing::scripted_run failed = run_scripted("timeout 60\n"
+                                                          "wait window 0\n"
+                                                          "command 0 40008\n"
+                                                          "wait dialog \"Error Message\"\n"
+                                                          "button \"Error Message\" 1\n"
+                                                          "command 0 40007\n"
+                                                          "wait exit\n",
+                                                          {(folder / "edited.red").string()});
+  EXPECT_EQ(failed.status, 0) << failed.output;
+  EXPECT_EQ(read_file(folder / "edited.out"), listing);
 }
 
 // A reflection file deep in folders, its name typed into the form, is saved whole in a line of

@@ -18,6 +18,7 @@
 #include "gui_testing.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
 #include "suite_testing.h"
 
 namespace {
@@ -389,6 +390,38 @@ TEST_F(DifsimInput, WrittenFileReadsBackToTheSameState) {
   kt::Responder cancel({{.kind = kt::RespondFile, .confirm = false}});
   di::Write_Pattern_Input();
   EXPECT_EQ(trim(settings.input_file), "saved.cfl") << "a cancelled save dialog writes nothing";
+}
+
+// A value is shown and saved with the decimals it was read with, at least those of its field:
+// read exactly (a keyword, a field of the dialog), it needs those that give it back; read by the
+// structure reader, whose sums of digits stand a few steps of a float off (0.18817 held as
+// 0.18817002), those of its file; and without a file to count them in (a CIF), the fewest that
+// come within those steps. The decimals of a word leave out its trailing zeros.
+TEST(DifsimDecimals, AValueIsWrittenWithTheDecimalsItWasReadWith) {
+  const struct {
+    float value;
+    int width, decimals, written;  // written -1: not known; -2: read exactly (held_fixed)
+    const char* text;
+  } cases[] = {
+      {0.025f, 12, 2, -2, "       0.025"},      {8.125f, 12, 2, -2, "       8.125"},
+      {10.0f, 12, 2, -2, "       10.00"},       {0.00125f, 10, 4, -2, "   0.00125"},
+      {1.540598f, 12, 5, -2, "    1.540598"},   {4900.0f, 10, 2, -2, "   4900.00"},
+      {123456.789f, 10, 4, -2, " 123456.7891"},  // widened, one blank kept before the digits
+      {0.18817002f, 14, 4, 5, "       0.18817"}, {8.479209f, 10, 4, 5, "   8.47921"},
+      {0.78999996f, 12, 4, 2, "      0.7900"},   {0.18817002f, 14, 4, -1, "       0.18817"},
+      {0.78999996f, 12, 4, -1, "      0.7900"},   {2.13183451f, 12, 4, -1, "     2.13183"},
+      {0.500016f, 10, 4, -1, "  0.500016"},      {10.12345f, 10, 4, 5, "  10.12345"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = c.written == -2 ? ds::held_text(c.value, c.width, c.decimals)
+                                             : runtime_format::format_line(
+                                                   ds::read_fixed(c.value, c.width, c.decimals, c.written), c.value);
+    EXPECT_EQ(text, c.text) << c.value << " " << c.written;
+  }
+  for (const auto& [word, decimals] : std::vector<std::pair<std::string, int>>{
+           {"0.18817(3)", 5}, {"  -0.09502 ", 5}, {"1.5E-3", 4}, {"8.4800", 2}, {"2", 0}, {"90.000", 0},
+           {"1.25e1", 1}, {"abc", -1}, {"1.2.3", -1}, {"", -1}})
+    EXPECT_EQ(di::decimals_written(word), decimals) << word;
 }
 
 TEST_F(DifsimInput, OpenTakesTheFileNameAndItsBase) {

@@ -234,6 +234,58 @@ TEST_F(Editor, RunStartsCorrintaOnTheSavedFileAndShowsItsListing) {
   EXPECT_FALSE(gm::handle_message(gui::MsgCommand, exit));
 }
 
+// The listing that the text-editor window shows when Run opens it; empty when Run opens none.
+std::string listing_of_run() {
+  std::string listing;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (int win = 1; win <= 8; ++win)
+      if (gt::WindowTitle(win) == gm::Editor_Title && !gt::EditorText(win).empty()) {
+        watch.stop();
+        listing = gt::EditorText(win);
+        gt::RequestClose(win);
+        return;
+      }
+  });
+  watch.start(20);
+  gm::red_menu_command(gm::Cmd_Run);
+  return listing;
+}
+
+// Saved under a new name, the file Corrinta runs on names the new code in its OUTFIL: Run and
+// the view of the output show its listing (scale 3.0000), where they showed that of the file
+// opened (pbso4.out, of an earlier run). A run that fails writes no listing: said so in a box,
+// the listing of the run before it is not shown as its own.
+TEST_F(Editor, RunShowsTheListingOfTheRunItStarted) {
+  fs::copy_file(std::string(CORRINTA_TEST_DATA) + "/pbso4_all.hkl", scratch_file("pbso4_all.hkl"),
+                fs::copy_options::overwrite_existing);
+  std::ofstream(scratch_file("pbso4.out")) << "the listing of an earlier run\n";
+  start_on("pbso4.red");
+  ASSERT_TRUE(gt::TypeText(gf::Form_Id, gf::Scale_Field, "3.0"));
+  {
+    gt::Responder save({{.kind = gt::RespondFile, .paths = {scratch_file("edited.red")}}});
+    gm::red_menu_command(gm::Cmd_Save);
+    ASSERT_EQ(save.seen().size(), 1u);
+  }
+  const std::string listing = listing_of_run();
+  EXPECT_NE(listing.find(" Control file: edited.red"), std::string::npos) << listing.substr(0, 400);
+  EXPECT_NE(listing.find("A scale factor   3.0000 has been applied"), std::string::npos);
+  EXPECT_EQ(read_file(scratch_file("pbso4.out")), "the listing of an earlier run\n");
+  fs::remove(scratch_file("edited.rej"));
+  {
+    gt::Responder none({{.kind = gt::RespondBox, .button = 1}});
+    gm::red_menu_command(gm::Cmd_View_Rej);
+    ASSERT_EQ(none.seen().size(), 1u);
+    EXPECT_EQ(none.seen()[0].text, "The file edited.rej does not exist!") << "the view follows the code saved";
+  }
+
+  fs::remove(scratch_file("pbso4_all.hkl"));
+  gt::Responder box({{.kind = gt::RespondBox, .button = 1}});
+  EXPECT_EQ(listing_of_run(), "");
+  ASSERT_EQ(box.seen().size(), 1u);
+  EXPECT_EQ(box.seen()[0].text, "Corrinta ended with status 1 on edited.red and wrote no listing edited.out");
+}
+
 TEST_F(Editor, ANewDocumentIsSavedWithTheFormsDefaultsAndRunNeedsACode) {
   ASSERT_TRUE(gm::start_up(""));
   pump();
