@@ -643,7 +643,7 @@ const News_Line News[] = {
     {2008, item, "  # new KEYS command line argument: list of the keywords in the"},
     {2008, item, "    TABULON_keys.txt file"},
     {2008, item, "  # new CLA command line argument: list of the command line arguments"},
-    {2008, item, "  # new NEWS command line argument: what's new in the tabulon_news.txt"},
+    {2008, item, "  # new NEWS command line argument: what's new in the TABULON_news.txt"},
     {2008, item, "    file"},
     {2008, item, "  # start menu: user's guide, list of keywords, list of command line"},
     {2008, item, "    arguments and what's new"},

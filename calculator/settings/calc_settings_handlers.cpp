@@ -181,7 +181,7 @@ void command_line_cla() {
   });
 }
 
-void command_line_keys() { command_line_document("TABULON_KEYS.txt", calc_shell::write_keys_file_and_stop); }
+void command_line_keys() { command_line_document("TABULON_keys.txt", calc_shell::write_keys_file_and_stop); }
 
 // The HTML user's guide of the command line, shown in the browser with
 // browse: no redirection of the log, the program header, the guide; the run ends.

@@ -106,7 +106,7 @@ void write_keys_file_and_stop() {
   keys_on_line();
   write_screen_and_log(" ");
   write_screen_and_log(" ");
-  write_screen_and_log("   TABULON keys stored in TABULON_KEYS.txt file. ");
+  write_screen_and_log("   TABULON keys stored in TABULON_keys.txt file. ");
   write_screen_and_log(" ");
   stop_program(0);
 }

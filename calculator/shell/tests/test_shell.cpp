@@ -708,12 +708,12 @@ TEST(Shell, KeysArgumentWritesTheKeywordListToItsFile) {
   suite_testing::in_scratch_dir here;
   const std::string command = std::string(TABULON_PROGRAM) + " KEYS > out.txt";
   EXPECT_EQ(std::system(command.c_str()), 0);
-  std::ifstream keys("TABULON_KEYS.txt");
+  std::ifstream keys("TABULON_keys.txt");
   std::stringstream text;
   text << keys.rdbuf();
   EXPECT_NE(text.str().find("   > TABULON keywords list:"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("     . CELL"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("   TABULON keys stored in TABULON_KEYS.txt file. "), std::string::npos);
+  EXPECT_NE(text.str().find("   TABULON keys stored in TABULON_keys.txt file. "), std::string::npos);
 }
 
 }  // namespace

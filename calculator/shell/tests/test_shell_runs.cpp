@@ -122,7 +122,7 @@ TEST(ShellRuns, CommandLineDocumentsEndWithTheirOwnLines) {
         "  TABULON commands line arguments are stored in the TABULON_cla.txt file.\n"},
        {}},
       {"NEWS", "TABULON_news.txt", {"  TABULON news are stored in the TABULON_news.txt file.\n"}, {}},
-      {"KEYS", "TABULON_KEYS.txt", {"     . CELL\n", "   TABULON keys stored in TABULON_KEYS.txt file. \n"}, {}},
+      {"KEYS", "TABULON_keys.txt", {"     . CELL\n", "   TABULON keys stored in TABULON_keys.txt file. \n"}, {}},
       {"HTML", "tabulon.html", {"<HTML>"}, {}},
   };
   for (const auto& c : cases) {
@@ -158,12 +158,33 @@ TEST(ShellRuns, CommandLineDocumentsEndWithTheirOwnLines) {
   // A name beginning with KEY typed there keeps the keyword list in the file it names.
   empty_folder();
   EXPECT_EQ(run_tabulon("", "X\n2\nKeys.cfl\n"), 0);
-  const std::string keys = suite_testing::read_file("TABULON_KEYS.txt");
-  for (const char* text : {"     . CELL\n", "     TABULON keys stored in TABULON_KEYS.txt file. \n"})
+  const std::string keys = suite_testing::read_file("TABULON_keys.txt");
+  for (const char* text : {"     . CELL\n", "     TABULON keys stored in TABULON_keys.txt file. \n"})
     EXPECT_NE(keys.find(text), std::string::npos) << text << "\n" << keys;
   EXPECT_EQ(count_of(keys, "CRYSTALLOGRAPHIC CALCULATIONS"), 1) << keys;
-  EXPECT_NE(suite_testing::read_file("screen.txt").find("     TABULON keys stored in TABULON_KEYS.txt file. \n"),
+  EXPECT_NE(suite_testing::read_file("screen.txt").find("     TABULON keys stored in TABULON_keys.txt file. \n"),
             std::string::npos);
+  // The menu's list of keywords and the command line's KEYS keep one file.
+  const auto keyword_lines = [](const std::string& text) {
+    std::istringstream in(text);
+    std::string listed;
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("       . ")) listed += line + "\n";
+    return listed;
+  };
+  const std::string prompt_keys = keyword_lines(keys);
+  EXPECT_EQ(count_of(prompt_keys, "\n"), 151);
+  empty_folder();
+  EXPECT_EQ(run_tabulon("KEYS"), 0);
+  EXPECT_EQ(keyword_lines(suite_testing::read_file("TABULON_keys.txt")), prompt_keys);
+  empty_folder();
+  EXPECT_EQ(run_tabulon("", "X\n4\n0\n"), 0);
+  EXPECT_EQ(keyword_lines(suite_testing::read_file("TABULON_keys.txt")), prompt_keys);
+  for (const auto& entry : fs::directory_iterator(".")) {
+    std::string name = entry.path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    EXPECT_TRUE(name != "tabulon_keys.txt" || entry.path().filename() == "TABULON_keys.txt") << entry.path();
+  }
   // A name of a file that is there is that file, whatever command it begins
   // with, typed with or without its extension.
   for (const char* typed : {"manganite.cfl", "keyfile.cfl", "helpers", "Exit.cfl", "QUIT_5K.cfl"}) {
@@ -175,7 +196,7 @@ TEST(ShellRuns, CommandLineDocumentsEndWithTheirOwnLines) {
     const std::string run = suite_testing::read_file("screen.txt");
     EXPECT_NE(run.find("  Input TABULON file: " + file + "\n"), std::string::npos) << typed << "\n" << run;
     EXPECT_NE(run.find("     . unit cell volume :          125.00 A3\n"), std::string::npos) << typed << "\n" << run;
-    EXPECT_FALSE(fs::exists("TABULON_KEYS.txt")) << typed;
+    EXPECT_FALSE(fs::exists("TABULON_keys.txt")) << typed;
     EXPECT_EQ(run.find("unknown"), std::string::npos) << typed << "\n" << run;
   }
 }

@@ -53,7 +53,7 @@ TEST(UnwritableOutputs, EachIsNamedFailsTheRunAndIsNeverAnnounced) {
     std::string job;      // the keyword file job.cfl, when the run has one
     std::string blocked;  // the output blocked by a folder
   } cases[] = {
-      {{"keys"}, "", "TABULON_KEYS.txt"},
+      {{"keys"}, "", "TABULON_keys.txt"},
       {{"man"}, "", "TABULON_manual.txt"},
       {{"news"}, "", "TABULON_news.txt"},
       {{"cla"}, "", "TABULON_cla.txt"},
