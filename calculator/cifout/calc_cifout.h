@@ -252,6 +252,13 @@ struct Absorption_Values {
 // The current absorption values: the atomic-data module, which computes them,
 // fills it when it registers its handlers; without it every value is unknown.
 inline Absorption_Values (*Absorption_State)() = nullptr;
+// Whether the diffractometer of the data, chosen by the settings' [DEVICE]
+// section or by a REF keyword, is one whose absorption is corrected by
+// SADABS (APEX, SMART X2S, D8 VENTURE Cu or Mo).
+bool SADABS_diffractometer();
+// The CIF output asked for by a keyword (ACTA): the results file then states
+// the diffractometer that the settings name, unless a REF keyword names one.
+inline bool settings_diffractometer_asked = false;
 // Takes a linear absorption coefficient (cm-1) read from a CIF as the current
 // one and reports it with its expected transmissions (the archive builder);
 // filled by the atomic-data module beside Absorption_State.

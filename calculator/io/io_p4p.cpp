@@ -270,7 +270,7 @@ void READ_P4P_FILE(std::string_view file_name) {
       const std::string anode = lsu::u_case(anode_element.substr(0, 2));
       if (anode == "MO") DEVICE_radiation = "X_Mo", RADIATION_type = "MoK\\a";
       if (anode == "CU") DEVICE_radiation = "X_Cu", RADIATION_type = "CuK\\a";
-      cs::current_beam.beam_xrays = true, cs::current_beam.beam_neutrons = cs::current_beam.beam_electrons = false;
+      cs::current_beam = {};
       st::set_anode_wavelength(lsu::u_case(DEVICE_radiation));
       flag("BEAM") = true;
       RADIATION_probe = "x-ray";

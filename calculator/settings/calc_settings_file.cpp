@@ -266,14 +266,13 @@ void apply_device_presets() {
   d.anode_selected = false;
   const std::string radiation = lsu::u_case(lsu::trim(d.radiation));
   const bool no_wave = lsu::trim(d.wave) == "?";
+  // The beam named here is the beam of the BEAM keyword: its kind and its text.
   if (!radiation.empty() && radiation[0] == 'X') {
-    cs::current_beam.beam_neutrons = false;
-    cs::current_beam.beam_xrays = true;
+    cs::current_beam = {};
     if (no_wave) set_anode_wavelength(radiation);
     calc_shell::flag("BEAM") = true;
   } else if (radiation == "NEUT") {
-    cs::current_beam.beam_neutrons = true;
-    cs::current_beam.beam_xrays = false;
+    cs::current_beam = {.beam_type = "neutrons", .beam_xrays = false, .beam_neutrons = true};
     calc_shell::flag("BEAM") = true;
   }
   if (begins(radiation, "X_MO")) current_CIF_texts[2] = "MoK\\a";

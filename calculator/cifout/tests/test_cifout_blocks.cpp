@@ -542,7 +542,9 @@ namespace {
 TEST(ExperimentBlocks, ItemColumnsAndParse) {
   fresh();
   suite_testing::in_scratch_dir here;
+  // The texts of a diffractometer that the settings name.
   for (std::size_t k = 8; k <= 28; ++k) calc_settings::current_CIF_texts[k] = "t" + std::to_string(k);
+  calc_settings::device.device_APEX = true;
   // The absorption values as the atomic-data module hands them over: mu as
   // an input CIF gave it, Tmax known, Tmin not.
   co::Absorption_State = [] {
