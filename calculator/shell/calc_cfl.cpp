@@ -406,13 +406,13 @@ void sfac_keyword() {
     if (!read_answer_line(unit_line)) stop_program(1);
     unit_line = "UNIT " + unit_line;
   } else if (cs::cfl_reading_unit == 0 || ru::read_line(cs::cfl_reading_unit, unit_line) != 0 ||
-             unit_line.compare(0, 4, "UNIT") != 0) {
+             lsu::u_case(lsu::adjustl(unit_line)).compare(0, 4, "UNIT") != 0) {
     write_screen_and_log("  ! UNIT string is missing ! ");
     stop_program(1);
   } else {
     ++cs::reading_line;  // the UNIT line is a line of the file
   }
-  std::istringstream in(unit_line.substr(4));
+  std::istringstream in(lsu::adjustl(unit_line).substr(4));
   std::vector<float> content(std::size_t(n), 0.0f);
   for (int i = 1; i <= n; ++i) {
     std::string w;
@@ -718,6 +718,11 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     cs::z_unit_integer = static_cast<int>(cs::current_z_unit);
   } else if (is({"SFAC"})) {
     sfac_keyword();
+  } else if (is({"UNIT"})) {
+    // The UNIT line of an SFAC line is read with it: one here has none before it.
+    write_read_error_line("UNIT", "", "",
+                          "UNIT gives the numbers of atoms of the species of the SFAC line just before it, and no SFAC "
+                          "line comes before this one: the line is not read");
   } else if (is({"CONT"})) {
     if (!minimum(1, "0", "CONT")) return;
     // The content is taken whole or not at all.

@@ -804,7 +804,7 @@ void run_keyword_interactive(std::string_view keyword_word) {
                  "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC",
                  "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR", "END", "EXIT", "QUIT", "MATMUL", "GEN_SAT", "HKL",
                  "SF_HKL", "SFAC_HKL", "SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT", "2THETA_SHIFT", "EXPERT_ON",
-                 "EXPERT_OFF", "SET", "STRUCT", "STRUCTURE_FACTOR", "FSTR", "GENR", "GEN"}) &&
+                 "EXPERT_OFF", "SET", "STRUCT", "STRUCTURE_FACTOR", "FSTR", "GENR", "GEN", "UNIT"}) &&
              !is({"SPGR", "SG", "SPACE_GROUP", "HKL", "SF_HKL", "SFAC_HKL", "MATMUL"})) {
     // Keywords that only record state: nothing more to run.
   } else if (refused_request(k)) {

@@ -69,6 +69,9 @@ TEST(TwoWays, DiffractometerByKeywordOrBySettingsWritesOneResultsFile) {
         if (by_settings) std::ofstream("tabulon.ini") << "[DEVICE]\ndiffractometer = " << c.setting << "\n";
         std::ofstream(file) << crystal << requests;
         EXPECT_EQ(run_tabulon({file}), 0) << file << requests << read_file("screen.txt");
+        // The SADABS ratio is looked for in import.cif, which is not there: said once.
+        EXPECT_EQ(tabulon_runs::count_of(read_file("screen.txt"), ">>> import.cif does not exist !"), 1)
+            << read_file("screen.txt");
         results.push_back(cif_items("tabulon.cif"));
       }
       const std::string& keyword_first = results[0];

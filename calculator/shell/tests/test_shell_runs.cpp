@@ -347,6 +347,15 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
       {"j.cfl", "CELL 5 5 5 90 45 45.000001\nNIGGLI\n", "j.cfl, line 1 (CELL): the three angles close no cell",
        "Original cell WAS", ""},
       {"j.cfl", "LST_ATOMS\n", " > No input atoms !", "", ""},
+      // UNIT belongs to the SFAC line before it; the listing of no operators says why.
+      {"j.cfl", "CELL 5 6 7\nUNIT 4 8\n",
+       "   >> j.cfl, line 2: UNIT gives the numbers of atoms of the species of the SFAC line just before it, and no SFAC "
+       "line comes before this one: the line is not read",
+       "Unknown UNIT", ""},
+      {"j.txt", "CELL 5 6 7\nUNIT 4 8\n", "   >> j.txt, line 2: UNIT gives the numbers of atoms", "Unknown UNIT", ""},
+      {"j.cfl", "SPGR X 9 z\nWRITE_SYM_OP\n",
+       "   No space group is defined and no SYMM line has given an operator: there is no operator to list.", "Mat_det",
+       ""},
       {"j.cfl", "SITE_INFO\n", "  ! No input space group !", "", ""},
       {"j.cfl", "CREATE_TDW\n", " Space group has be known. Please enter SPGR instruction !", "", ""},
       {"j.cfl", "CREATE_CEL\n", " ! A CIF file has to be read first !", "", ""},
