@@ -737,7 +737,7 @@ void write_news_line(std::string_view mode, std::string_view text) {
   const std::string kind = m.size() == 4 || m.size() == 6 ? lsu::l_case(m) : std::string();
   const std::string line = "   " + lsu::trim(text);
   if (kind == "screen") calc_shell::write_screen_and_log(line);
-  else if (kind == "html") ru::write_line(guide_unit, line);
+  else if (kind == "html") ru::write_line(guide_unit, html_text(line));
   else if (kind == "text") ru::write_line(cs::log_unit, line);
 }
 
