@@ -89,12 +89,13 @@ inline void (*ADP_Principal_Axes)(std::array<float, 6> values, latx_math_3d::vec
                                   std::string& message, bool print) = nullptr;
 
 // The accented letters that CIF texts escape: the Latin-1 byte, the CIF code,
-// the HTML entity and the numeric character reference.
+// the HTML entity and the numeric character reference. The 14 small letters
+// come first, then their 14 capitals in the same order.
 struct Accented_Character {
   char letter;
   std::string CIF_code, HTML_entity, numeric_reference;
 };
-inline std::array<Accented_Character, 14> accented_characters_table;
+inline std::array<Accented_Character, 28> accented_characters_table;
 inline int nb_accented_characters = 0;
 
 // --------------------------------------------------------------- helpers

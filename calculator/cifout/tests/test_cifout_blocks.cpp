@@ -415,12 +415,18 @@ TEST(GroupListings, ChemistryAndCellListing) {
 
 TEST(CharacterTable, AccentedLettersAndTheirCodes) {
   co::set_accented_characters_table();
-  ASSERT_EQ(co::nb_accented_characters, 14);
+  ASSERT_EQ(co::nb_accented_characters, 28);
   const co::Accented_Character& c = co::accented_characters_table[12];
   EXPECT_EQ(c.letter, '\xE7');
   EXPECT_EQ(c.CIF_code, "\\,c");
   EXPECT_EQ(c.HTML_entity, "&ccedil;");
   EXPECT_EQ(c.numeric_reference, "&#231;");
+  // The capitals follow in the same order.
+  const co::Accented_Character& C = co::accented_characters_table[26];
+  EXPECT_EQ(C.letter, '\xC7');
+  EXPECT_EQ(C.CIF_code, "\\,C");
+  EXPECT_EQ(C.HTML_entity, "&Ccedil;");
+  EXPECT_EQ(co::accented_characters_table[16].CIF_code, "\\'E");
   // Every numeric reference is the letter's Latin-1 code.
   for (const co::Accented_Character& a : co::accented_characters_table)
     EXPECT_EQ(a.numeric_reference, "&#" + std::to_string(int(static_cast<unsigned char>(a.letter))) + ";");
