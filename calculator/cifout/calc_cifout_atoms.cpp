@@ -177,7 +177,7 @@ void write_atoms_list_cart() {
   }
   if (!shape || !calc_shell::close_output(shape_unit, "tabulon_shape.dat")) return;
   say("");
-  say(calc_shell::output_announcement("   > tabulon_shape.dat for SHAPE has been created.", "tabulon_shape.dat"));
+  say("   > tabulon_shape.dat for SHAPE has been created.");
   say("");
 }
 

@@ -466,7 +466,7 @@ void create_struct_CIF_for_solve() {
   entry("_computing_publication_material", "'" + t(c[28]) + "'");
   if (!calc_shell::close_output(unit, "struct.cif")) return;
   calc_shell::write_screen_and_log("");
-  calc_shell::write_screen_and_log(calc_shell::output_announcement("   >> struct.cif file has been created", "struct.cif"));
+  calc_shell::write_screen_and_log("   >> struct.cif file has been created");
   calc_shell::write_screen_and_log("");
 }
 

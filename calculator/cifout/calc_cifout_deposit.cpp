@@ -167,7 +167,7 @@ std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view ex
   if (results_open) open_results_CIF();
   if (!kept) return "";
   calc_shell::write_screen_and_log("");
-  calc_shell::write_screen_and_log(calc_shell::output_announcement("   >> " + name + " CIF file for Pymol has been created.", name));
+  calc_shell::write_screen_and_log("   >> " + name + " CIF file for Pymol has been created.");
   calc_shell::write_screen_and_log("");
   return name;
 }

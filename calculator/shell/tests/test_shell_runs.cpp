@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -277,11 +278,14 @@ TEST(ShellRuns, KeywordFilesMeanWhatTheListingSays) {
   EXPECT_NE(help.find("together with ARCHIVE.CIF, adds to 'archive_tabulon.cif' the items"), std::string::npos) << help;
 }
 
-// A run refused for one of its lines (an input error, so a failure status)
-// leaves only its listing: the files that its other lines wrote are not kept,
-// and a file of an earlier run keeps its contents. The same lines without
-// the refused one keep them all.
-TEST(ShellRuns, ARefusedRunLeavesItsListingOnly) {
+// One keyword file run two ways: typed at the prompt and as a .cfl file
+// named on the command line. A refused request (a value that does not read,
+// a file that is not there, a typo) is said, and the outputs of the other
+// requests are kept either way, as the run without the refused line writes
+// them; the run from the command line ends in failure, the typed session
+// well. A file of an earlier run that the run does not write keeps its
+// contents, and what a killed run held back is removed.
+TEST(ShellRuns, ARefusedRequestKeepsTheOutputsOfTheOthers) {
   const std::string structure =
       "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nATOM Pb Pb 0.188 0.25 0.167 1.0\nATOM S S 0.063 0.25 0.686\n";
   const struct {
@@ -292,31 +296,54 @@ TEST(ShellRuns, ARefusedRunLeavesItsListingOnly) {
       {"CREATE_CFL\nCREATE_TDW\n", {"tabulon_.CFL", "tabulon.TDW"}},
       {"WAVE 1.5406\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT\n", {"tabulon_pat.xy", "tabulon_pat.prf"}},
   };
-  for (const char* refusal : {"WAVE abc\n", "READ_CIF missing.cif\n"}) {
-    for (const auto& c : cases) {
-      suite_testing::in_scratch_dir here;
-      empty_folder();
-      std::ofstream("tabulon.ins") << "the file of an earlier run\n";
-      // What a killed run held back goes with the next run of that output.
-      std::ofstream("." + std::string(c.outputs.front()) + ".held-2147483646") << "held by a killed run\n";
-      std::ofstream("refused.cfl") << structure << c.requests << refusal;
-      EXPECT_NE(run_tabulon("refused.cfl"), 0) << c.requests << refusal;
-      std::vector<std::string> left;
-      for (const auto& entry : fs::directory_iterator("."))
-        left.push_back(entry.path().filename().string());
-      std::sort(left.begin(), left.end());
-      EXPECT_EQ(left, (std::vector<std::string>{"refused.cfl", "screen.txt", "tabulon.ins", "tabulon.log", "typed.txt"}))
-          << c.requests << refusal;
-      EXPECT_EQ(suite_testing::read_file("tabulon.ins"), "the file of an earlier run\n");
-      // Each file written is named once as not kept.
-      const std::string screen = suite_testing::read_file("screen.txt");
-      for (const char* output : c.outputs)
-        EXPECT_EQ(count_of(screen, "   >> " + std::string(output) + " is not kept: the run has failed on an input error."), 1)
-            << c.requests << refusal << output << "\n" << screen;
-
-      std::ofstream("good.cfl") << structure << c.requests;
-      EXPECT_EQ(run_tabulon("good.cfl"), 0) << c.requests << "\n" << suite_testing::read_file("screen.txt");
-      for (const char* output : c.outputs) EXPECT_TRUE(fs::exists(output)) << c.requests << output;
+  const struct {
+    const char* line;
+    const char* said;
+  } refusals[] = {
+      {"WAVE abc\n", "\"abc\" is not a decimal number"},
+      {"READ_CIF missing.cif\n", ">>> missing.cif does not exist !"},
+      {"CELLL 5 5 5\n", "  > Unknown CELLL keyword !"},
+  };
+  const auto files_here = [] {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator("."))
+      files[entry.path().filename().string()] = suite_testing::read_file(entry.path().filename().string());
+    for (const char* listing : {"screen.txt", "typed.txt", "tabulon.log", "tabulon.cfl"}) files.erase(listing);
+    return files;
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("good.cfl") << structure << c.requests;
+    EXPECT_EQ(run_tabulon("good.cfl"), 0) << c.requests << "\n" << suite_testing::read_file("screen.txt");
+    fs::remove("good.cfl");
+    std::map<std::string, std::string> good = files_here();
+    for (const char* output : c.outputs) EXPECT_TRUE(good.contains(output)) << c.requests << output;
+    good["earlier.txt"] = "the file of an earlier run\n";
+    for (const auto& refusal : refusals) {
+      for (const bool typed : {false, true}) {
+        empty_folder();
+        std::ofstream("earlier.txt") << "the file of an earlier run\n";
+        // What a killed run held back goes with the next run of that output.
+        if (!typed) std::ofstream("." + std::string(c.outputs.front()) + ".held-2147483646") << "held by a killed run\n";
+        const std::string lines = structure + refusal.line + c.requests;
+        if (!typed) std::ofstream("refused.cfl") << lines;
+        const int status = typed ? run_tabulon("", lines + "0\n0\n") : run_tabulon("refused.cfl");
+        EXPECT_EQ(status >> 8, typed ? 0 : 1) << c.requests << refusal.line << typed;
+        if (!typed) fs::remove("refused.cfl");
+        const std::string screen = suite_testing::read_file("screen.txt");
+        EXPECT_NE(screen.find(refusal.said), std::string::npos) << refusal.line << typed << "\n" << screen;
+        EXPECT_EQ(screen.find("is not kept"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("the run ends in failure") != std::string::npos, !typed) << screen;
+        const std::map<std::string, std::string> kept = files_here();
+        EXPECT_EQ(kept.size(), good.size()) << c.requests << refusal.line << typed;
+        for (const auto& [name, text] : good) {
+          ASSERT_TRUE(kept.contains(name)) << c.requests << refusal.line << typed << name;
+          // The outputs as the run without the refused line writes them (the
+          // results CIF's header dates itself).
+          if (name != "tabulon.cif") EXPECT_EQ(kept.at(name), text) << c.requests << refusal.line << typed << name;
+        }
+      }
     }
   }
 }
@@ -325,9 +352,9 @@ TEST(ShellRuns, ARefusedRunLeavesItsListingOnly) {
 // run, alike from a keyword file run line by line (.cfl) and from one run in
 // the fixed order; a structure file that cannot be read stops the run there,
 // one that is not there leaves the one named before; input that ends at a
-// question fails the run; a run already failed says of each file it writes
-// that it is not kept, never that it has been created.
-TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
+// question fails the run; the files that the other requests write are kept
+// and said to be created.
+TEST(ShellRuns, RefusedRequestsFailTheRunAndKeepTheOthersFiles) {
   const std::string shelx_with_bad_size = "TITL t\nCELL 1.54178 5 6 7 90 95 90\nZERR 2 0.001 0.002 0.003 0 0.01 0\n"
                                           "LATT -1\nSIZE 0.3 x 0.1\nSFAC C\nUNIT 2\nC1   1  0.1 0.2 0.3 11.0 0.02\nEND\n";
   std::string reflections;
@@ -337,7 +364,7 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
     std::string lines;
     const char* said;        // a line of the screen
     const char* not_run;     // a line of a later request, which must not appear
-    const char* not_kept;    // a file the run wrote and does not keep
+    const char* kept;        // a file that another request of the run writes
   } cases[] = {
       {"j.cfl", "WRITE_CELL\n", "  Cell parameters has to be known for WRITE_CELL keyword", "", ""},
       {"j.txt", "WRITE_CELL\n", "  Cell parameters has to be known for WRITE_CELL keyword", "", ""},
@@ -367,9 +394,9 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
       {"j.cfl", "READ_CEL end.CEL\nCREATE_CFL\n", " Error reading end.CEL (rgnr).", "file has been created", ""},
       {"j.cfl", "READ_INS t.res\nCREATE_CFL\nCREATE_PCR\n",
        "   >> Error reading file at line: SIZE !\n   >> t.res, line 5, field 2: \"x\" is not a decimal number",
-       "file has been created", "t_INS.CFL"},
+       "", "t_INS.CFL"},
       {"j.cfl", "READ_PCR s.pcr\nREAD_PCR missing\nCREATE_TDW\n", "   >>> missing.PCR does not exist !",
-       "file has been created", "s_PCR.TDW"},
+       "", "s_PCR.TDW"},
       // A shell asks for its limits (a SORT without an answer takes the whole range).
       {"j.cfl", "CELL 5 6 7 90 90 90\nWAVE 1.5406\nFILE d.hkl\nSHELL D\nSORT INT\n",
        "  !! The input has ended before an answer was given: the run stops !!", "d_sort_i.hkl", ""},
@@ -389,10 +416,11 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
     if (*c.not_run) {
       EXPECT_EQ(screen.find(c.not_run), std::string::npos) << c.lines << screen;
     }
-    if (*c.not_kept) {
-      EXPECT_FALSE(fs::exists(c.not_kept)) << c.lines;
-      EXPECT_EQ(count_of(screen, "   >> " + std::string(c.not_kept) + " is not kept: the run has failed on an input error."), 1)
-          << c.lines << screen;
+    if (*c.kept) {
+      EXPECT_TRUE(fs::exists(c.kept)) << c.lines;
+      const std::size_t said = screen.find("   >> " + std::string(c.kept) + " ");
+      EXPECT_NE(said, std::string::npos) << c.lines << screen;
+      EXPECT_NE(screen.substr(said, screen.find('\n', said) - said).find("has been created"), std::string::npos) << screen;
     }
     for (const char* left : {"tabulon_.CFL", "d_sort_d.hkl", "d_sort_i.hkl"}) EXPECT_FALSE(fs::exists(left)) << c.lines;
   }
