@@ -232,6 +232,9 @@ bool report_unknown_keyword();
 // programs of the suite read in their CFL files, and that its line is passed
 // over; false, with nothing said, for a word that none of them reads.
 bool pass_over_suite_keyword(const std::string& keyword);
+// Says of a keyword that a keyword file read whole has no step for it, and
+// where its line is run: a request of the run that is not carried out.
+void not_read_whole(const std::string& what);
 // Whether a line of a file, as read, belongs to a block of lines that another
 // program of the suite reads in its CFL files (the magnetic structure of
 // tridraw, a molecule of Bodyfix, the given irreps or a sublattice of

@@ -348,6 +348,71 @@ TEST(ShellRuns, ARefusedRequestKeepsTheOutputsOfTheOthers) {
   }
 }
 
+// A keyword file read whole (a file of another extension named on the
+// command line, or one read from the start menu) runs its requests in the
+// fixed order: one that the order has no step for is said not to be run,
+// the typo of an unknown keyword is said, and the command-line run ends in
+// failure, the menu session well; the same lines run line by line (.cfl) run
+// each request and say none of this. The atoms of a group given by SPGR are
+// listed with their multiplicities either way.
+TEST(ShellRuns, KeywordFileReadWholeSaysWhatItDoesNotRun) {
+  const std::string structure = "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nWAVE 1.5406\n"
+                                "ATOM Pb Pb 0.188 0.25 0.167 1.0\nATOM S S 0.063 0.25 0.686\nATOM O1 O 0.908 0.25 0.595\n";
+  const char* const requests[] = {
+      "CREATE_ACE", "CREATE_CEL", "CREATE_CFL", "CREATE_TDW", "CREATE_INS", "CREATE_PCR", "CREATE_SOLVE",
+      "CREATE_TIDY", "SIR", "HKL_DIFF d.hkl e.hkl", "FCF_FILE d.fcf", "P4P", "SEARCH_MONO", "SEARCH_TETRA",
+      "EQUIV 1 0 0", "MERGE", "FRIEDEL", "LIST_EXTI", "MATMUL", "DIAG 1 0 0 0 1 0 0 0 1", "DIFF Pb S",
+      "PLANE Pb S O1", "APPLY_OP", "STAR_K", "NEWS", "LST_LAUE", "SHAN Pb", "MAG Fe", "READ_NREPORT",
+      "READ_FACES f.ins", "READ_TIDY_OUT t.out", "VER", "RESET", "EDIT d.hkl", "WEB x", "UPDATE",
+      "SUPERCELL 2 1 1\nWRITE_SUPERCELL", "READ_PCR s.pcr", "READ_CEL c.CEL", "SUPERCELL 2 1 1"};
+  std::string reflections;
+  for (int h = 1; h <= 4; ++h) reflections += "   " + std::to_string(h) + "   0   1  100.00    1.00\n";
+  for (const char* request : requests) {
+    const std::string last = std::string(request).substr(std::string(request).rfind('\n') + 1);
+    const std::string keyword = last.substr(0, last.find(' '));
+    const std::string said = " > " + keyword + " is not run in a keyword file read whole";
+    for (const char* way : {"job.txt", "job.cfl", "menu"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream("d.hkl") << reflections;
+      std::ofstream("e.hkl") << reflections;
+      std::ofstream("d.fcf") << "data_d\n";
+      std::ofstream("f.ins") << "CELL 1.54 5 6 7 90 90 90\nFACE 1 0 0 0.1\n";
+      std::ofstream("t.out") << "\n";
+      std::ofstream("c.CEL") << "CELL 5 5 5 90 90 90\nnatom 1\nFe 26 0 0 0 1 0.5\nrgnr 225\n";
+      fs::copy_file(calculator_fixture("io", "readers/special.pcr"), "s.pcr");
+      const std::string lines = structure + request + "\n";
+      const bool menu = std::string(way) == "menu";
+      std::ofstream(menu ? "job.txt" : way) << lines;
+      // The answers that the line-by-line requests may ask for.
+      const std::string answers = "1 0 0 0 1 0 0 0 1\n1 0 0 0 1 0 0 0 1\n\n\n\n";
+      const int status = menu ? run_tabulon("", "X\n2\njob.txt\n0\n") : run_tabulon(way, answers);
+      const std::string screen = suite_testing::read_file("screen.txt");
+      if (std::string(way) == "job.cfl") {
+        EXPECT_EQ(screen.find("is not run in a keyword file read whole"), std::string::npos) << request << "\n" << screen;
+      } else {
+        EXPECT_EQ(count_of(screen, said), 1) << request << " " << way << "\n" << screen;
+        EXPECT_EQ(status >> 8, menu ? 0 : 1) << request << " " << way;
+      }
+    }
+  }
+  // A typo, and the atoms of the group.
+  for (const char* file : {"list.txt", "list.cfl"}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream(file) << structure << "LST_ATOMS\nCELLL 5 5 5\n";
+    EXPECT_EQ(run_tabulon(file) >> 8, 1) << file;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find("  > Unknown CELLL keyword !\n"), std::string::npos) << file << "\n" << screen;
+    EXPECT_NE(screen.find("         NAME     LABEL          x         y         z       Beq      Occ     Occ(%)   Mult\n"),
+              std::string::npos)
+        << file << "\n" << screen;
+    EXPECT_NE(screen.find("       1   PB       PB       0.18800   0.25000   0.16700   1.00000   0.50000   1.00000      4\n"),
+              std::string::npos)
+        << file << "\n" << screen;
+  }
+}
+
 // A request refused for what it lacks is an input error of a command-line
 // run, alike from a keyword file run line by line (.cfl) and from one run in
 // the fixed order; a structure file that cannot be read stops the run there,
@@ -724,7 +789,10 @@ TEST(ShellRuns, SupercellMultipliersAreWholeNumbersWithinTheListing) {
       const int status = run_tabulon(file);
       const std::string screen = suite_testing::read_file("screen.txt");
       if (!c.said) {
-        EXPECT_EQ(status, 0) << file << "\n" << screen.substr(0, 5000);
+        // Read whole, the atoms of the supercell are not made, which fails the run.
+        const bool whole = std::string(file) == "j.txt";
+        EXPECT_EQ(status >> 8, whole ? 1 : 0) << file << "\n" << screen.substr(0, 5000);
+        EXPECT_EQ(screen.find(" > SUPERCELL is not run in a keyword file read whole") != std::string::npos, whole);
         EXPECT_NE(screen.find("  > SUPERCELL: 99a * 99b *  1c\n"), std::string::npos) << file;
         // Run line by line, the keyword lists the atoms of the supercell too.
         if (std::string(file) == "j.cfl") {
@@ -781,9 +849,9 @@ TEST(ShellRuns, RequestsAfterAStructureFileTakeWhatItGives) {
 }
 
 // What a run says at its end and on its way: a keyword file read in batch
-// mode skips the lines it does not know without a word, an expert keyword
-// outside expert mode among them, says that it has no step for READ_PCR and
-// READ_CEL, an import whose .P4P
+// mode says each line it does not know, an expert keyword outside expert
+// mode among them, and that it has no step for READ_PCR and READ_CEL (which
+// fails a run from the command line), an import whose .P4P
 // file cannot be read and a .raw conversion end without the results line,
 // and a new Z is not a listing of the formula (a refused one changes nothing).
 TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
@@ -794,15 +862,17 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
     std::vector<const char*> held, not_held;
     const char* from = "";  // where the lines not held are looked for from
   } cases[] = {
-      {"unknown lines of a batch file", "", "X\n2\nunk.cfl\n0\n", true, {"          Crystallographic unit cell"},
-       {"Unknown CELLPARAM", "Unknown CELL=5.0", "Unknown FIC"}},
+      {"unknown lines of a batch file", "", "X\n2\nunk.cfl\n0\n", true,
+       {"          Crystallographic unit cell", "  > Unknown CELLPARAM keyword !\n", "  > Unknown CELL=5.0 keyword !\n",
+        "  > Unknown FIC keyword !\n"},
+       {}},
       {"unreadable .P4P file", "P4P=my.p4p", "", false, {" >>> my.p4p does not exist !"},
        {"All TABULON results are stored in tabulon.log file."}},
       {"raw conversion", "data.raw", "", true, {" >> data_raw.HKL file (SHELX format) has been created."},
        {"All TABULON results are stored in tabulon.log file."}},
-      {"structure files of no step in a keyword file read whole", "files.key", "", true,
-       {"   > READ_PCR is not run in a keyword file read whole: x.pcr is read by the CREATE_ conversions alone, not for "
-        "the other keywords\n     (a keyword file run line by line, .cfl, runs its line)\n",
+      {"structure files of no step in a keyword file read whole", "files.key", "", false,
+       {"   > READ_PCR is not run in a keyword file read whole: x.pcr is not read\n"
+        "     (a keyword file run line by line, .cfl, runs its line)\n",
         "   > READ_CEL is not run in a keyword file read whole: x.cel is not read\n",
         "          Crystallographic unit cell"},
        {}},
