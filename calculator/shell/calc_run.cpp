@@ -95,6 +95,7 @@ void reset_state() {
   run_if_registered("deallocate_reflection_arrays");
   init_global_defaults();
   run_if_registered("read_ini_settings_file");
+  run_if_registered("say_unused_settings_lines");
   cs::keyboard_input = keyboard;
 }
 
@@ -898,7 +899,11 @@ int tabulon_main() {
   else if (first.starts_with("HTML") || first.starts_with("HTM_BROWSE"))
     document = first == "HTML_BROWSE" || first == "HTM_BROWSE" ? "HTML_BROWSE" : "HTML";
   else if (first == "NEWS" || first == "KEY" || first == "KEYS" || first == "CLA") document = first;
-  if (document.empty()) open_log(false);
+  if (document.empty()) {
+    open_log(false);
+    // The lines of the settings file that no key takes, in the listing.
+    run_if_registered("say_unused_settings_lines");
+  }
   // Jobs named by the first argument (archive, report, import) end the run.
   // A data-collection import is named by its P4P or RAW file.
   auto ends_with = [&](std::string_view e) {

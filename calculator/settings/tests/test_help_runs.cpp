@@ -548,3 +548,32 @@ TEST(GuideRuns, TextsReadInTheGuideAsWritten) {
                             "!  a<->b & -c\n", "    w<a>                 = WRITE_CELL\n"})
     EXPECT_NE(text.find(words), std::string::npos) << words;
 }
+
+// The example settings file of the guide, read as a settings file: every line
+// of its keyed sections is taken by a key (no line is said not to be used),
+// and a key in a section that does not read it is said with its line.
+TEST(SettingsRuns, KeysOfTheGuidesExampleAreUsedAndOthersAreSaid) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  ASSERT_EQ(run_tabulon({"HTML"}), 0);
+  const std::string page = suite_testing::read_file("tabulon.html");
+  const std::size_t from = page.find("<pre>", page.find("Example of setting file:"));
+  ASSERT_NE(from, std::string::npos);
+  std::string example = page.substr(from + 5, page.find("<A HREF", from) - from - 5);
+  example = std::regex_replace(example, std::regex("</?font[^>]*>"), "");
+  // The section headers stand in the first column of a settings file.
+  example = std::regex_replace(example, std::regex("(^|\n) +\\["), "$1[");
+  std::ofstream("tabulon.ini") << example;
+  ASSERT_EQ(run_tabulon({}, "exit\n0\n"), 0);
+  std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_EQ(screen.find("is no key of"), std::string::npos) << example << screen;
+  std::ofstream("tabulon.ini") << "[DEVICE]\ndiffractometer = APEX\ntemprature = 150(2)\n\n[OPTIONS]\npdp_beam = N\n"
+                                  "[PATTERN SIMULATION]\npdp_wave = 1.2\n";
+  ASSERT_EQ(run_tabulon({}, "exit\n0\n"), 0);
+  screen = suite_testing::read_file("screen.txt");
+  for (const char* said : {"  > tabulon.ini, line 3: \"temprature\" is no key of [DEVICE]: the line is not used\n",
+                           "  > tabulon.ini, line 8: \"pdp_wave\" is no key of [PATTERN SIMULATION]: the line is not used "
+                           "(pdp_beam and pdp_wave are keys of [OPTIONS])\n"})
+    EXPECT_NE(screen.find(said), std::string::npos) << said << screen;
+  EXPECT_EQ(tabulon_runs::count_of(screen, "is no key of"), 2) << screen;
+}
