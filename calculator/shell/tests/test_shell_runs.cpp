@@ -295,6 +295,12 @@ TEST(ShellRuns, ARefusedRequestKeepsTheOutputsOfTheOthers) {
       {"ACTA\nCREATE_INS\nCREATE_PCR\n", {"tabulon.cif", "tabulon.ins", "tabulon.pcr"}},
       {"CREATE_CFL\nCREATE_TDW\n", {"tabulon_.CFL", "tabulon.TDW"}},
       {"WAVE 1.5406\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT\n", {"tabulon_pat.xy", "tabulon_pat.prf"}},
+      {"HKL_DIFF d.hkl e.hkl\n", {"HKL_diff.hkl"}},
+  };
+  const std::string reflections = "   1   0   0  100.00    1.00\n   1   1   0   50.00    2.00\n";
+  const auto reflection_files = [&reflections] {
+    std::ofstream("d.hkl") << reflections;
+    std::ofstream("e.hkl") << reflections;
   };
   const struct {
     const char* line;
@@ -314,6 +320,7 @@ TEST(ShellRuns, ARefusedRequestKeepsTheOutputsOfTheOthers) {
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     empty_folder();
+    reflection_files();
     std::ofstream("good.cfl") << structure << c.requests;
     EXPECT_EQ(run_tabulon("good.cfl"), 0) << c.requests << "\n" << suite_testing::read_file("screen.txt");
     fs::remove("good.cfl");
@@ -323,6 +330,7 @@ TEST(ShellRuns, ARefusedRequestKeepsTheOutputsOfTheOthers) {
     for (const auto& refusal : refusals) {
       for (const bool typed : {false, true}) {
         empty_folder();
+        reflection_files();
         std::ofstream("earlier.txt") << "the file of an earlier run\n";
         // What a killed run held back goes with the next run of that output.
         if (!typed) std::ofstream("." + std::string(c.outputs.front()) + ".held-2147483646") << "held by a killed run\n";
