@@ -12,6 +12,13 @@ int main(int argc, char** argv) {
   if (runtime_options::answered(argc, argv, [] {
         calc_shell::write_screen_and_log("Usage: tabulon [input_file | keyword [words]] [options]");
         calc_shell::write_screen_and_log(" ");
+        calc_shell::write_screen_and_log("Exit status: 1 when a request of a run from the command line could not be");
+        calc_shell::write_screen_and_log("carried out (a value or a file refused, an unknown keyword, a keyword that a");
+        calc_shell::write_screen_and_log("keyword file read whole does not run, a pattern not simulated), each said in");
+        calc_shell::write_screen_and_log("tabulon.log, the files of the other requests kept; 0 otherwise. A session");
+        calc_shell::write_screen_and_log("typed at the prompt or run from the start menu ends with 0 when its user");
+        calc_shell::write_screen_and_log("ends it, whatever it refused, and with 1 when its input ends at a question.");
+        calc_shell::write_screen_and_log(" ");
         calc_help::write_command_line_arguments_help();
       }))
     return 0;

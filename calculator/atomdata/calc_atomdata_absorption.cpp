@@ -12,7 +12,6 @@
 #include "calc_cifout.h"
 #include "calc_geometry.h"
 #include "calc_io.h"
-#include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
@@ -295,10 +294,8 @@ void write_mu(std::string_view text) {
     if (calc_cifout::create_archive_mode || cif_output()) {
       // The archive builder writes the SADABS items itself right after: a
       // second copy would repeat its items in the archive.
-      const auto& dev = calc_settings::device;
-      if (!calc_cifout::create_archive_mode)
-        for (bool on : {dev.device_APEX, dev.device_X2S, dev.device_D8_VENTURE_Cu, dev.device_D8_VENTURE_Mo})
-          if (on) calc_cifout::write_CIF_file("SADABS");
+      if (!calc_cifout::create_archive_mode && calc_cifout::SADABS_diffractometer())
+        calc_cifout::write_CIF_file("SADABS");
       calc_io::GET_SADABS_RATIO();
       SADABS_ratio = calc_io::sadabs_ratio;
       if (calc_cifout::create_archive_mode) {

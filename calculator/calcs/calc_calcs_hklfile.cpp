@@ -146,7 +146,7 @@ void transf_faces() {
   }
   if (!sh::close_output(faces_unit, out_name)) return;
   out("");
-  out(calc_shell::output_announcement(out_name + " has been created.", out_name));
+  out(out_name + " has been created.");
   out("");
 }
 
@@ -224,7 +224,7 @@ void twin_obverse_reverse() {
       rf::format_line("(F6.3)", fraction(rev.mean_i_sig(), obv.mean_i_sig() + rev.mean_i_sig())));
   out("");
   out("");
-  if (written) out(calc_shell::output_announcement("   >>>>> " + name + " file has been created (HKLF5 format)", name));
+  if (written) out("   >>>>> " + name + " file has been created (HKLF5 format)");
 }
 
 }  // namespace calc_calcs

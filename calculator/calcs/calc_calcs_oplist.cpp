@@ -23,6 +23,13 @@ namespace {
 
 void out(std::string_view line) { sh::write_screen_and_log(lsu::trim(line)); }
 
+// A listing asked for with no operators to list: said, and a request of the
+// run that could not be met.
+void refuse(std::string_view line) {
+  out(line);
+  ++cs::input_errors;
+}
+
 mat3<float> real_rotation(const mat3<int>& r) {
   mat3<float> R{};
   for (int i = 1; i <= 3; ++i)
@@ -69,6 +76,8 @@ void write_symm_op_mat() {
     out("      ------------------");
   }
   out("");
+  if (cs::nb_symm_op < 1)
+    return refuse("   No space group is defined and no SYMM line has given an operator: there is no operator to list.");
   for (int k = 1; k <= cs::nb_symm_op; ++k) {
     const cs::Symm_Op_Entry& op = cs::symm_op_list(k);
     const mat3<float> R = real_rotation(op.rot);
@@ -108,7 +117,7 @@ void write_SHELX_symm_card() {
   if (cs::debug_state.level_3) sh::write_debug_trace(3, "write_SHELX_symm_card");
   const auto& g = cs::current_space_group;
   // Without a group (none given, or a refused one) there is no card to give.
-  if (g.Multiplicity < 1) return out("   No space group is defined: no LATT or SYMM card.");
+  if (g.Multiplicity < 1) return refuse("   No space group is defined: no LATT or SYMM card.");
   const int nlatt = SHELX_Lattice_Number ? SHELX_Lattice_Number() : 0;
   out("   LATT " + rf::format_line("(I6)", nlatt) + "     ! Bravais " + g.Latt_Symb.substr(0, 1) + " " +
       (g.Centre_Kind == 2 ? "(centric)" : g.Centre_Kind == 0 ? "(centric, -1 off the origin)" : "(acentric)"));
@@ -122,7 +131,7 @@ void write_symm_on_one_line() {
   out("   Symmetry operators (for Symmetry Calculator [Tabulo]):");
   out("");
   // Without a group the line would read as that of P 1.
-  if (g.Multiplicity < 1) return out("   No space group is defined: no operators.");
+  if (g.Multiplicity < 1) return refuse("   No space group is defined: no operators.");
   std::string text;
   for (int k = 2; k <= g.Num_Red_Ops; ++k) text += lsu::trim(g.SymopSymb(k)) + ";";
   if (!text.empty()) text.pop_back();

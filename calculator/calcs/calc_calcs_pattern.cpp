@@ -171,10 +171,8 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
   }
   if (!commit()) return;
   sh::write_screen_and_log("");
-  sh::write_screen_and_log(sh::output_announcement(std::string(xrays ? "   X-ray" : "   Neutrons") +
-                                                       " diffraction pattern has been created (" + pattern_xy_name +
-                                                       " and " + pattern_prf_name + " files).",
-                                                   pattern_xy_name + " and " + pattern_prf_name));
+  sh::write_screen_and_log(std::string(xrays ? "   X-ray" : "   Neutrons") + " diffraction pattern has been created (" +
+                           pattern_xy_name + " and " + pattern_prf_name + " files).");
   // The plotter, when its path is set, shows the pattern written.
   calc_settings::start_plotter(pattern_prf_name);
 }

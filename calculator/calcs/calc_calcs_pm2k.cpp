@@ -108,9 +108,8 @@ void close_PM2K_file() {
   ru::write_line(pm2k_unit, "");
   if (!sh::close_output(pm2k_unit, "PM2K_hkl.inp")) return;
   sh::write_screen_and_log("");
-  sh::write_screen_and_log(sh::output_announcement(
-      " ... PM2K_hkl.inp file has been created : hkl reflections list has to be copied in the PM2K input file.",
-      "PM2K_hkl.inp"));
+  sh::write_screen_and_log(
+      " ... PM2K_hkl.inp file has been created : hkl reflections list has to be copied in the PM2K input file.");
   sh::write_screen_and_log("");
 }
 

@@ -149,11 +149,22 @@ std::string CIF_value_esd(double value, double esd) {
   return text + "(" + std::to_string(digits) + ")";
 }
 
+namespace {
+
+// The wavelength of the data: the value of the WAVE line as given, before its
+// lock to an anode line, or the current one.
+float data_wavelength() {
+  const bool given = cs::wavelength_as_given > 0.0f && cs::current_wavelength == cs::wavelength_after_given;
+  return given ? cs::wavelength_as_given : cs::current_wavelength;
+}
+
+}  // namespace
+
 std::string device_value(const std::array<std::string, 29>& texts, int k) {
   std::string text = lsu::trim(lsu::adjustl(texts[std::size_t(k)]));
   // The block stands for the WAVE item: the calculator's wavelength fills an unknown one.
   if (k == 9 && (text.empty() || text[0] == '?') && cs::current_wavelength > 0.0f)
-    return lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", cs::current_wavelength)));
+    return lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", data_wavelength())));
   const bool quoted = text.size() >= 2 && (text.front() == '\'' || text.front() == '"') && text.back() == text.front();
   if (text.empty() || quoted || text.find_first_of(" \t") == std::string::npos) return text;
   return lsu::trim(calc_shell::cif_column(text, 0));
@@ -280,10 +291,17 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
   // decimals that give 2 or more), the value rounded to the same place
   // (25.123(3), 95.51(2), 31065(7), 5.0(10)). An esd typed as 0.0002, held a
   // little below it, stays 2 units of the fourth decimal, not 20 of the fifth.
+  // An esd of two digits that one digit would make smaller (0.0025, typed
+  // 10.0000(25)) keeps its two digits, one decimal further: a deviation is
+  // never written smaller than it was given.
   if (std::isfinite(e) && e * std::pow(10.0, d) + 0.5 >= 1.0) {
     int places = 0;
     double units = e;
     for (; units < 2.0 * (1.0 - 1.0e-6); ++places) units *= 10.0;
+    const double tolerance = 1.0e-5 * units;
+    const double tenths = units * 10.0;
+    if (double(std::llround(units)) < units - tolerance && std::fabs(tenths - double(std::llround(tenths))) <= 10.0 * tolerance)
+      ++places, units = tenths;
     esd_text = std::to_string(std::llround(units));
     value = calc_shell::fixed_field(v, 10, places);
     if (value.ends_with('.')) value = " " + value.substr(0, value.size() - 1);
@@ -472,10 +490,30 @@ void atoms_block() {
   }
 }
 
-void device_block(const char* banner, std::initializer_list<std::pair<const char*, int>> items, std::size_t width) {
+void device_block(const char* banner, std::initializer_list<std::pair<const char*, int>> items, std::size_t width,
+                  const st::CIF_Text_Block& texts = st::current_CIF_texts) {
   write_CIF_banner(banner);
-  for (const auto& [tag, k] : items)
-    if (const std::string value = device_value(st::current_CIF_texts, k); !value.empty()) item(tag, width, value);
+  for (const auto& [tag, k] : items) {
+    // The wavelength of the data is the one the run was given, whatever the
+    // diffractometer's usual one.
+    if (k == 9 && calc_shell::flag("WAVE") && cs::current_wavelength > 0.0f) {
+      item(tag, width, lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", data_wavelength()))));
+      continue;
+    }
+    if (const std::string value = device_value(texts, k); !value.empty()) item(tag, width, value);
+  }
+}
+
+// The texts of a diffractometer's data-collection block: those of the
+// diffractometer that the settings name, or, when they name none, those of
+// the diffractometer of the block, as its REF keyword shows them on the screen.
+const st::CIF_Text_Block& diffractometer_texts(const std::string& code) {
+  const st::Device_Settings& d = st::device;
+  if (d.device_APEX || d.device_D8_VENTURE || d.device_KCCD || d.device_X2S || d.device_SAPHIRE || d.device_SUPERNOVA)
+    return st::current_CIF_texts;
+  const int preset = code == "APEX" ? 0 : code == "KCCD" ? 1 : code == "SUPERNOVA" ? 2 : code == "X2S" ? 3
+                   : code == "D8V" ? (calc_shell::flag("REF_D8V_CU") ? 5 : 6) : 4;
+  return st::CIF_text_presets[std::size_t(preset)];
 }
 
 // The programs of the data collection, cell refinement and data reduction.
@@ -617,6 +655,26 @@ bool deferred_absorption_block(const std::string& code) {
   return true;
 }
 
+// The data-collection blocks of the diffractometers, each of which states the
+// diffractometer of the data.
+constexpr const char* Diffractometer_Blocks[] = {"APEX", "X2S", "D8V", "KCCD", "SAPHIRE", "XCALIBUR", "SUPERNOVA"};
+
+// The data-collection block of the diffractometer that the settings name
+// (APEX, SMART X2S, D8 VENTURE, KappaCCD), as its REF keyword writes it, when
+// no REF keyword of a diffractometer has written one: the references that an
+// archive read asks for, asked for by the CIF output of the keywords.
+void settings_diffractometer_block() {
+  for (const char* code : Diffractometer_Blocks)
+    if (results_blocks.contains(code)) return;
+  const st::Device_Settings& d = st::device;
+  const char* code = d.device_APEX ? "APEX"
+                     : d.device_X2S ? "X2S"
+                     : d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo ? "D8V"
+                     : d.device_KCCD ? "KCCD"
+                                     : nullptr;
+  if (code) write_CIF_file(code);
+}
+
 bool already_in_results_file(const std::string& code) {
   if (!CIF_output_on || code.empty() || code == "DIST_values") return false;
   // The blocks that write the wavelength stand for the WAVE item; those of the
@@ -629,6 +687,13 @@ bool already_in_results_file(const std::string& code) {
 
 }  // namespace
 
+bool SADABS_diffractometer() {
+  const st::Device_Settings& d = st::device;
+  using calc_shell::flag;
+  return d.device_APEX || d.device_X2S || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo || flag("REF_APEX") ||
+         flag("REF_X2S") || flag("REF_D8V_CU") || flag("REF_D8V_MO");
+}
+
 void write_CIF_file(std::string_view code_text) {
   const std::string code = lsu::trim(code_text);
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_file (" + code + ")");
@@ -637,7 +702,6 @@ void write_CIF_file(std::string_view code_text) {
   // Another module may have taken the CIF unit for a file of its own while
   // the results file was open: the results file goes on where it stopped.
   if (CIF_output_on && !ru::unit_opened(CIF_unit) && !open_results_CIF_again()) return;
-  const auto& texts = st::current_CIF_texts;
   if (code == "ABSORPTION") {
     absorption_block(current_absorption());
   } else if (code == "TMIN") {
@@ -656,14 +720,15 @@ void write_CIF_file(std::string_view code_text) {
     device_block("DATA COLLECTION",
                  {{"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}, {"_diffrn_detector", 17},
                   {"_diffrn_detector_area_resol_mean", 18}},
-                 35);
+                 35, diffractometer_texts(code));
   } else if (code == "APEX" || code == "D8V") {
+    const st::CIF_Text_Block& device = diffractometer_texts(code);
     device_block("DATA COLLECTION",
                  {{"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}, {"_diffrn_detector", 17},
                   {"_diffrn_radiation_wavelength", 9}, {"_diffrn_radiation_type", 10}, {"_diffrn_radiation_probe", 13},
                   {"_diffrn_radiation_source", 11}, {"_diffrn_radiation_monochromator", 12}},
-                 35);
-    device_block("COMPUTER PROGRAMS USED", Reduction_Programs, 33);
+                 35, device);
+    device_block("COMPUTER PROGRAMS USED", Reduction_Programs, 33, device);
   } else if (code == "KCCD") {
     device_block("DATA COLLECTION",
                  {{"_diffrn_source", 8}, {"_diffrn_radiation_wavelength", 9}, {"_diffrn_radiation_type", 10},
@@ -671,20 +736,21 @@ void write_CIF_file(std::string_view code_text) {
                   {"_diffrn_radiation_monochromator", 12}, {"_diffrn_detector", 17},
                   {"_diffrn_detector_area_resol_mean", 18}, {"_diffrn_measurement_device", 14},
                   {"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}},
-                 39);
+                 39, diffractometer_texts(code));
   } else if (code == "SAPHIRE" || code == "XCALIBUR" || code == "SUPERNOVA") {
+    const st::CIF_Text_Block& device = diffractometer_texts(code);
     // Each tag on its line and its text on the next, the programs indented.
     write_CIF_banner("DATA COLLECTION");
     for (const auto& [tag, k] : {std::pair{"_diffrn_measurement_device_type", 15}, std::pair{"_diffrn_measurement_method", 16},
                                  std::pair{"_diffrn_detector", 17}, std::pair{"_diffrn_detector_area_resol_mean", 18}}) {
-      const std::string value = device_value(texts, k);
+      const std::string value = device_value(device, k);
       if (value.empty()) continue;
       line(tag);
       line(value);
     }
     write_CIF_banner("COMPUTER PROGRAMS USED");
     for (const auto& [tag, k] : Reduction_Programs) {
-      const std::string value = device_value(texts, k);
+      const std::string value = device_value(device, k);
       if (value.empty()) continue;
       line(tag);
       line(std::string(10, ' ') + value);
@@ -760,10 +826,7 @@ void write_CIF_file(std::string_view code_text) {
     line(" ?");
     line(";");
   } else if (code == "WAVE") {
-    // The value of the WAVE line as given, before its lock to an anode line.
-    const bool given = cs::wavelength_as_given > 0.0f && cs::current_wavelength == cs::wavelength_after_given;
-    item("_diffrn_radiation_wavelength", 40,
-         rf::format_line("(F10.5)", given ? cs::wavelength_as_given : cs::current_wavelength));
+    item("_diffrn_radiation_wavelength", 40, rf::format_line("(F10.5)", data_wavelength()));
   } else if (code == "CELL_WAVE") {
     const std::string w = CIF_item("_cell_measurement_wavelength");
     item("_cell_measurement_wavelength", 40, w[0] != '?' ? w : rf::format_line("(F10.5)", cs::current_wavelength));
@@ -934,6 +997,8 @@ bool write_results_CIF() {
   }
   if (!open_results_CIF()) return false;
   closing_results_file = true;
+  if (settings_diffractometer_asked && !create_archive_mode) settings_diffractometer_block();
+  settings_diffractometer_asked = false;
   const std::set<std::string> asked = pending_structure_blocks;
   pending_structure_blocks.clear();
   // A cell given with its deviations is written with them, and with Z; one
@@ -965,6 +1030,9 @@ bool write_results_CIF() {
     if (p.T_min && results_blocks.insert("TMIN").second)
       absorption_item("_exptl_absorpt_correction_T_min", written_T_min(p.values));
     if (p.T_max && results_blocks.insert("TMAX").second) tmax_block(p.values);
+    // The correction of the diffractometer, whichever came first: its REF
+    // keyword or the absorption.
+    if ((p.T_min || p.T_max) && SADABS_diffractometer()) write_CIF_file("SADABS");
   }
   // The crystal of the SIZE keyword or of a faces file, and the density
   // calculated from the content.

@@ -89,12 +89,13 @@ inline void (*ADP_Principal_Axes)(std::array<float, 6> values, latx_math_3d::vec
                                   std::string& message, bool print) = nullptr;
 
 // The accented letters that CIF texts escape: the Latin-1 byte, the CIF code,
-// the HTML entity and the numeric character reference.
+// the HTML entity and the numeric character reference. The 14 small letters
+// come first, then their 14 capitals in the same order.
 struct Accented_Character {
   char letter;
   std::string CIF_code, HTML_entity, numeric_reference;
 };
-inline std::array<Accented_Character, 14> accented_characters_table;
+inline std::array<Accented_Character, 28> accented_characters_table;
 inline int nb_accented_characters = 0;
 
 // --------------------------------------------------------------- helpers
@@ -252,6 +253,13 @@ struct Absorption_Values {
 // The current absorption values: the atomic-data module, which computes them,
 // fills it when it registers its handlers; without it every value is unknown.
 inline Absorption_Values (*Absorption_State)() = nullptr;
+// Whether the diffractometer of the data, chosen by the settings' [DEVICE]
+// section or by a REF keyword, is one whose absorption is corrected by
+// SADABS (APEX, SMART X2S, D8 VENTURE Cu or Mo).
+bool SADABS_diffractometer();
+// The CIF output asked for by a keyword (ACTA): the results file then states
+// the diffractometer that the settings name, unless a REF keyword names one.
+inline bool settings_diffractometer_asked = false;
 // Takes a linear absorption coefficient (cm-1) read from a CIF as the current
 // one and reports it with its expected transmissions (the archive builder);
 // filled by the atomic-data module beside Absorption_State.

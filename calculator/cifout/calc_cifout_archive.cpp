@@ -690,6 +690,7 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   if (!readable) return "";
   const bool include_hkl = st::options.include_hkl_file;
   const std::string archive = include_hkl ? "tabulon_archive_hkl.cif" : "tabulon_archive.cif";
+  const int errors_before = cs::input_errors;
   if (!calc_shell::open_output(CIF_unit, archive, {.status = "replace"})) return "";
   create_archive_mode = true;
   line("#");
@@ -840,10 +841,19 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   line(closed_line("#===END OF CIF FILE FOR " + lsu::u_case(job)));
   line(frame_line());
   create_archive_mode = false;
+  // An archive of CIF files a value or a loop of which was refused (said
+  // above) is no archive of them: it is not written.
+  if (cs::input_errors > errors_before) {
+    runtime_units::abandon_unit(CIF_unit);
+    say("");
+    say("   >>> " + archive + " is not written: the CIF files hold what could not be archived, as said above.");
+    say("");
+    return "";
+  }
   if (!calc_shell::close_output(CIF_unit, archive)) return "";
   if (archive_messages) say("");
-  say(calc_shell::output_announcement(include_hkl ? "   >>> TABULON_ARCHIVE_hkl.cif file has been created." : "   >>> TABULON_ARCHIVE.cif file has been created.",
-                                     archive));
+  say(include_hkl ? "   >>> TABULON_ARCHIVE_hkl.cif file has been created."
+                  : "   >>> TABULON_ARCHIVE.cif file has been created.");
   say("");
   if (flack[0] != '?') {
     say("");

@@ -66,9 +66,14 @@ void write_atoms_list() {
   say("  > ATOMS LIST:");
   say("");
   const bool adp = calc_shell::flag("WRITE_ADP");
-  const bool group = calc_shell::flag("SPGR") && cs::current_space_group.Multiplicity > 0;
+  // The group of the SPGR keyword: a keyword file read whole lists its atoms
+  // before the step that makes that group the current one.
+  sym::Space_Group_Type of_symbol;
+  if (calc_shell::flag("SPGR") && cs::current_space_group.Multiplicity < 1)
+    calc_shell::set_group_of_symbol(lsu::trim(cs::current_space_group_symbol), of_symbol);
+  const auto& g = cs::current_space_group.Multiplicity > 0 ? cs::current_space_group : of_symbol;
+  const bool group = calc_shell::flag("SPGR") && g.Multiplicity > 0;
   const bool control_file = cs::input_is_pcr || calc_shell::flag("READ_PCR");
-  const auto& g = cs::current_space_group;
   const std::string adp_header = "   NAME     LABEL    U_11      U_22      U_33      U_23      U_13      U_12";
   const std::string adp_extended = adp_header + "     rms_U1   rms_U2   rms_U3";
   const std::string in_A = list_atoms_in_A ? "         x(A)      y(A)      z(A)" : "";
@@ -177,7 +182,7 @@ void write_atoms_list_cart() {
   }
   if (!shape || !calc_shell::close_output(shape_unit, "tabulon_shape.dat")) return;
   say("");
-  say(calc_shell::output_announcement("   > tabulon_shape.dat for SHAPE has been created.", "tabulon_shape.dat"));
+  say("   > tabulon_shape.dat for SHAPE has been created.");
   say("");
 }
 

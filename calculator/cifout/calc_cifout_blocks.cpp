@@ -163,8 +163,17 @@ void set_accented_characters_table() {
       {'\xF4', "\\^o", "&ocirc;", "&#244;"},  {'\xF9', "\\`u", "&ugrave;", "&#249;"},
       {'\xFB', "\\^u", "&ucirc;", "&#251;"},  {'\xFC', "\\\"u", "&uuml;", "&#252;"},
       {'\xE7', "\\,c", "&ccedil;", "&#231;"}, {'\xF1', "\\~n", "&ntilde;", "&#241;"}};
-  for (int i = 0; i < 14; ++i) accented_characters_table[std::size_t(i)] = records[i];
-  nb_accented_characters = 14;
+  for (int i = 0; i < 14; ++i) {
+    const Accented_Character& a = records[i];
+    accented_characters_table[std::size_t(i)] = a;
+    // The capital: 32 below in Latin-1, its code and entity with the capital letter.
+    const unsigned char capital = static_cast<unsigned char>(a.letter) - 32;
+    std::string code = a.CIF_code, entity = a.HTML_entity;
+    code.back() = char(std::toupper(static_cast<unsigned char>(code.back())));
+    entity[1] = char(std::toupper(static_cast<unsigned char>(entity[1])));
+    accented_characters_table[std::size_t(14 + i)] = {char(capital), code, entity, "&#" + std::to_string(capital) + ";"};
+  }
+  nb_accented_characters = 28;
 }
 
 // ------------------------------------------------------------- the blocks
@@ -457,7 +466,7 @@ void create_struct_CIF_for_solve() {
   entry("_computing_publication_material", "'" + t(c[28]) + "'");
   if (!calc_shell::close_output(unit, "struct.cif")) return;
   calc_shell::write_screen_and_log("");
-  calc_shell::write_screen_and_log(calc_shell::output_announcement("   >> struct.cif file has been created", "struct.cif"));
+  calc_shell::write_screen_and_log("   >> struct.cif file has been created");
   calc_shell::write_screen_and_log("");
 }
 

@@ -52,8 +52,15 @@ bool is_team_code(std::string_view text) {
 
 void write_CIF_address(int unit, std::string_view text) {
   put(unit, ";");
+  // One line for each part between commas; the comma of a cedilla's CIF code
+  // (\,c) belongs to its letter.
   std::string copy = lsu::trim(text);
-  for (std::size_t comma = copy.find(','); comma != std::string::npos; comma = copy.find(',')) {
+  const auto next_comma = [&copy](std::size_t from) {
+    std::size_t comma = copy.find(',', from);
+    while (comma != std::string::npos && comma > 0 && copy[comma - 1] == '\\') comma = copy.find(',', comma + 1);
+    return comma;
+  };
+  for (std::size_t comma = next_comma(0); comma != std::string::npos; comma = next_comma(0)) {
     put(unit, "     " + lsu::trim(lsu::adjustl(copy.substr(0, comma))));
     copy = copy.substr(comma + 1);
   }
@@ -160,7 +167,7 @@ std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view ex
   if (results_open) open_results_CIF();
   if (!kept) return "";
   calc_shell::write_screen_and_log("");
-  calc_shell::write_screen_and_log(calc_shell::output_announcement("   >> " + name + " CIF file for Pymol has been created.", name));
+  calc_shell::write_screen_and_log("   >> " + name + " CIF file for Pymol has been created.");
   calc_shell::write_screen_and_log("");
   return name;
 }

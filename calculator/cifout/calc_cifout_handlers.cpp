@@ -228,7 +228,9 @@ void register_cifout_handlers() {
       {"REF_SUPERNOVA", 9}, {"REF_XCALIBUR", 10}};
   static constexpr auto ref = ref_handlers(std::make_index_sequence<std::size(Ref_Codes)>());
   for (const auto& [keyword, n] : references) register_handler(keyword, ref[n]);
-  register_handler("open_results_CIF", [] { open_results_CIF(); });
+  register_handler("open_results_CIF", [] {
+    if (open_results_CIF()) settings_diffractometer_asked = true;
+  });
   // ACTA_OFF and the end of the program complete the results file when it is open.
   register_handler("close_results_CIF", [] { if (CIF_output_on) write_results_CIF(); });
   register_handler("write_molecular_features", write_molecular_features);

@@ -768,7 +768,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     for (const std::string& f : written)
       if (f.ends_with(suffix)) {
         calc_shell::write_screen_and_log("");
-        calc_shell::write_screen_and_log(calc_shell::output_announcement("    >>> " + f + " file has been created.", f));
+        calc_shell::write_screen_and_log("    >>> " + f + " file has been created.");
         calc_shell::write_screen_and_log("");
       }
   auto was_written = [&](const std::string& f) { return std::find(written.begin(), written.end(), f) != written.end(); };

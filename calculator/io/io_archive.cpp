@@ -822,7 +822,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   ru::close(results_unit);
   if (!calc_shell::close_output(output_unit, output)) return;
   write_screen_and_log("");
-  write_screen_and_log(calc_shell::output_announcement("   >> " + output + " file has been created.", output));
+  write_screen_and_log("   >> " + output + " file has been created.");
   write_screen_and_log("");
 }
 

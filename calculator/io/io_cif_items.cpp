@@ -657,16 +657,17 @@ void READ_SQUEEZE_FILE(std::string_view name) {
 void GET_SADABS_RATIO() {
   trace(2, "GET_SADABS_RATIO");
   constexpr int unit = 43;
+  std::string name = "import.cif";
+  bool exists = false;
+  // The import file is optional here: its absence is said once, not counted
+  // as a failure of the run; an archive being built has said it already.
+  const int errors = cs::input_errors;
+  calc_shell::check_file_exist(name, exists, calc_cifout::create_archive_mode ? "no_out" : "out");
+  cs::input_errors = errors;
+  if (!exists) return;
   auto scan = [&](std::string_view phrase, auto take) {
     ru::close(unit);
-    std::string name = "import.cif";
-    bool exists = false;
-    // The import file is optional here: its absence is said, not counted as a
-    // failure of the run; an archive being built has said it once already.
-    const int errors = cs::input_errors;
-    calc_shell::check_file_exist(name, exists, calc_cifout::create_archive_mode ? "no_out" : "out");
-    cs::input_errors = errors;
-    if (!exists || ru::open(unit, name, {.status = "old", .action = "read"}) != 0) return;
+    if (ru::open(unit, name, {.status = "old", .action = "read"}) != 0) return;
     for (std::string line; next_line(unit, line);) {
       line = lsu::adjustl(line);
       if (line.find(phrase) != std::string::npos) take(line.substr(line.find(':') + 1));

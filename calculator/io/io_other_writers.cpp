@@ -272,7 +272,7 @@ bool write_SIR_file() {
       << "      Reflections  " << file << "\n"
       << "      Format (3i4,2F8.2)\n      Fosquare\n%normal\n%invariants\n%phase\n%fourier\n%menu\n"
       << "      shelx  " << structure << ".res\n%end\n";
-  if (commit_output("tabulon_SIR97.in", out)) framed(calc_shell::output_announcement("   >> tabulon_SIR97.in input file for SIR97 has been created", "tabulon_SIR97.in"));
+  if (commit_output("tabulon_SIR97.in", out)) framed("   >> tabulon_SIR97.in input file for SIR97 has been created");
   return true;
 }
 
@@ -316,7 +316,7 @@ void create_SHELXS_file() {
     out << "SIZE  " << rf::format_line_apart("(3(1X,F6.3))", s[0], s[1], s[2]) << "\n";
   }
   out << "PATT\nHKLF  4\nEND\n";
-  if (commit_output("tabulon_SHELXS.ins", out)) framed(calc_shell::output_announcement("   >> tabulon_SHELXS.ins input file for SHELXS/T has been created", "tabulon_SHELXS.ins"));
+  if (commit_output("tabulon_SHELXS.ins", out)) framed("   >> tabulon_SHELXS.ins input file for SHELXS/T has been created");
 }
 
 void create_SUPERFLIP_file() {
@@ -348,7 +348,7 @@ void create_SUPERFLIP_file() {
       << (formula.empty() ? std::string("#composition C62 H46 N14 (cell content !)") : "composition " + formula) << "\n"
       << "polish yes\ncoverage yes\nconvergencemode normal       0.80\nexpandedlog no\nbestdensities 1\nrepeatmode  1\n\n"
       << "# Reflection list, as intensities (F**2)\n\ndataformat shelx\nfbegin  " << hkl_name() << "\nendf\n";
-  if (commit_output("tabulon_SUPERFLIP.in", out)) framed(calc_shell::output_announcement("   >> tabulon_SUPERFLIP.in input file for SUPERFLIP has been created", "tabulon_SUPERFLIP.in"));
+  if (commit_output("tabulon_SUPERFLIP.in", out)) framed("   >> tabulon_SUPERFLIP.in input file for SUPERFLIP has been created");
 }
 
 void create_solve_files() {

@@ -270,7 +270,7 @@ void READ_P4P_FILE(std::string_view file_name) {
       const std::string anode = lsu::u_case(anode_element.substr(0, 2));
       if (anode == "MO") DEVICE_radiation = "X_Mo", RADIATION_type = "MoK\\a";
       if (anode == "CU") DEVICE_radiation = "X_Cu", RADIATION_type = "CuK\\a";
-      cs::current_beam.beam_xrays = true, cs::current_beam.beam_neutrons = cs::current_beam.beam_electrons = false;
+      cs::current_beam = {};
       st::set_anode_wavelength(lsu::u_case(DEVICE_radiation));
       flag("BEAM") = true;
       RADIATION_probe = "x-ray";
@@ -707,7 +707,7 @@ void READ_RAW_FILE(std::string_view mode) {
     }
     if (!calc_shell::close_output(output_unit, out)) return;
     write_screen_and_log("");
-    write_screen_and_log(calc_shell::output_announcement(" >> " + out + " file (SHELX format) has been created.", out));
+    write_screen_and_log(" >> " + out + " file (SHELX format) has been created.");
     if (power > 0) write_screen_and_log(rf::format_line("(A,I2)", " >> F2 and sigmas have been divided by 10**", power));
     write_screen_and_log("");
     return;
@@ -775,7 +775,7 @@ void import_data_collection() {
   }
   else READ_SHELX_HKL("data");
   if (cs::input_errors == errors_before_data)
-    between_blank_lines(calc_shell::output_announcement("    >>> import.cif file has been created.", "import.cif"));
+    between_blank_lines("    >>> import.cif file has been created.");
   // The import ends here: what it read is in import.cif, and its log is removed.
   ru::close(cs::log_unit);
   std::error_code ignored;

@@ -49,10 +49,8 @@ void create_PAT_PRF_file() {
   g.range_2theta = g.pattern = g.out = true;
   calc_shell::flag("GEN_HKL") = true;
   calc_state::current_wavelength = pdp_wave;
-  calc_state::current_beam.beam_type = lsu::fit_width(pdp_beam, 16);
   const bool neutrons = pdp_beam.compare(0, 8, "neutrons") == 0;
-  calc_state::current_beam.beam_neutrons = neutrons;
-  calc_state::current_beam.beam_xrays = !neutrons;
+  calc_state::current_beam = {.beam_type = lsu::fit_width(pdp_beam, 16), .beam_xrays = !neutrons, .beam_neutrons = neutrons};
   g.x_min = neutrons ? n_pattern.xmin : x_pattern.xmin;
   g.x_max = neutrons ? n_pattern.xmax : x_pattern.xmax;
   // The run asked for a pattern: one that is not simulated (no wavelength,

@@ -233,7 +233,7 @@ void create_INS_file_from_solve() {
   else write_screen_and_log("  >> No skipped atoms due to large Uiso.");
   write_screen_and_log("");
   write_screen_and_log("");
-  write_screen_and_log(calc_shell::output_announcement("   >>> " + output + " file for SHELXL has been created.", output));
+  write_screen_and_log("   >>> " + output + " file for SHELXL has been created.");
   write_screen_and_log("");
 }
 

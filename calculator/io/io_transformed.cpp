@@ -283,7 +283,7 @@ void create_TRANSF_INS() {
   write_atoms();
   if (!calc_shell::close_output(ins_unit, "TABULO_transf.ins")) return;
   write_screen_and_log("");
-  write_screen_and_log(calc_shell::output_announcement("   >> The TABULO_transf.ins file has been created.", "TABULO_transf.ins"));
+  write_screen_and_log("   >> The TABULO_transf.ins file has been created.");
   write_screen_and_log("");
 }
 
@@ -332,7 +332,7 @@ void create_NEW_ins() {
   write_atoms();
   if (!calc_shell::close_output(ins_unit, "TABULO_new.ins")) return;
   write_screen_and_log("");
-  write_screen_and_log(calc_shell::output_announcement("  TABULO_new.INS file has been created ", "TABULO_new.ins"));
+  write_screen_and_log("  TABULO_new.INS file has been created ");
   write_screen_and_log("");
 }
 

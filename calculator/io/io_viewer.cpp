@@ -218,7 +218,7 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
   if (!calc_shell::commit_output(tdw_file_name, out)) return;
   list_renamed_atoms(labels, "   > The labels of a viewer file keep six characters:", tdw_file_name);
   write_screen_and_log("");
-  write_screen_and_log(calc_shell::output_announcement("   >> " + lsu::trim(tdw_file_name) + " (for Tridraw) file has been created.", tdw_file_name));
+  write_screen_and_log("   >> " + lsu::trim(tdw_file_name) + " (for Tridraw) file has been created.");
   write_screen_and_log("");
   if (TDW_RUN) run_viewer(lsu::trim(tdw_file_name));
 }

@@ -70,7 +70,7 @@ void list_renamed_atoms(const std::vector<std::string>& names, std::string_view 
 
 void report_created(const std::string& name) {
   write_screen_and_log("");
-  write_screen_and_log(calc_shell::output_announcement("   >> " + lsu::trim(name) + " file has been created.", name));
+  write_screen_and_log("   >> " + lsu::trim(name) + " file has been created.");
   write_screen_and_log("");
 }
 

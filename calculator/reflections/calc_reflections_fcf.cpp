@@ -232,7 +232,7 @@ void calcul_HKL_diff() {
     read = held && partner != Next::unreadable;
   }
   if (read && calc_shell::commit_output("HKL_diff.hkl", differences))
-    message(calc_shell::output_announcement("  >> HKL_diff.hkl file has been created.", "HKL_diff.hkl"));
+    message("  >> HKL_diff.hkl file has been created.");
 }
 
 }  // namespace calc_reflections

@@ -557,7 +557,7 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
     input_error(copy_refusal);
   } else if (!f.hkl) {
     write_screen_and_log(" ");
-    write_screen_and_log(calc_shell::output_announcement("   ==> " + lsu::trim(HKL_SHELX_file) + " FILE has been created (SHELX format)", HKL_SHELX_file));
+    write_screen_and_log("   ==> " + lsu::trim(HKL_SHELX_file) + " FILE has been created (SHELX format)");
     if (divisions > 0) line(rf::format_line("(A,I2)", " >> F2 and sigmas have been divided by 10**", divisions));
     write_screen_and_log(" ");
   }

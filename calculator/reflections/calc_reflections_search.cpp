@@ -65,7 +65,7 @@ std::string file_line(int i, bool cosines) {
 bool passes_intensity(int i) { return F2(i) >= 0.01f && F2(i) >= cs::i_sig * sig_F2(i); }
 
 void file_created(const std::string& name) {
-  message(calc_shell::output_announcement("  > The " + lsu::trim(name) + " file has been created.", name));
+  message("  > The " + lsu::trim(name) + " file has been created.");
 }
 
 // Whether a pattern field is its free letter, else the index it asks for.

@@ -256,7 +256,7 @@ void selection_pass(Pass& p, const std::string& file) {
     else line(rf::format_line_apart(m9x() ? "(1x,3i4,3f9.1)" : "(1x,3i4,3f8.2)", h(i), k(i), l(i), F2(i), sig_F2(i), v));
   }
   if (sort_out || shell_out) write_screen_and_log(" ");
-  write_screen_and_log(calc_shell::output_announcement("  >>> " + lsu::trim(file) + " file has been created.", file));
+  write_screen_and_log("  >>> " + lsu::trim(file) + " file has been created.");
   line(rf::format_line_apart("(a,i8)", "     . number of reflections          : ", n_ref_selected));
   const int excluded = n_ref - n_ref_selected;
   const float percent = n_ref > 0 ? 100.0f * float(excluded) / float(n_ref) : 0.0f;

@@ -325,11 +325,11 @@ void write_keyword_help() {
 
 void fill_command_line_arguments_help() {
   const std::vector<std::vector<const char*>> groups = {
-      {"   > MAN  : ", "       creates the text user's guide 'tabulon.txt'", "       ex : > tabulon man"},
+      {"   > MAN  : ", "       creates the text user's guide 'TABULON_manual.txt'", "       ex : > tabulon man"},
       {"   > HTML  : ", "       creates the HTML user's guide 'tabulon.html'", "       ex : > tabulon html"},
       {"   > HTML_BROWSE  : ", "       creates the HTML user's guide 'tabulon.html' and opens it in the browser",
        "       named in the setting file 'tabulon.ini'", "       ex : > tabulon html_browse"},
-      {"   > KEY/KEYS : ", "       creates 'tabulon_keys.txt' holding the list of keywords", "       ex : > tabulon keys"},
+      {"   > KEY/KEYS : ", "       creates 'TABULON_keys.txt' holding the list of keywords", "       ex : > tabulon keys"},
       {"   > P4P  : ", "       lists the .P4P files of the current folder and lets the user select one,",
        "       looks for the matching .HKL file and the SADABS output file", "       and creates an 'import.cif' file",
        "       ", "       ex : > tabulon p4p"},

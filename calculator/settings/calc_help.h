@@ -52,6 +52,9 @@ void write_expert_help();
 
 // ------------------------------------------------------------------- news
 
+// A text as it reads in HTML: "&", "<" and ">" written as their entities.
+std::string html_text(std::string_view text);
+
 // The news in mode "screen", "text" or "HTML", for news_year.
 void write_tabulon_news(std::string_view mode);
 void write_news_line(std::string_view mode, std::string_view text);

@@ -18,6 +18,17 @@ namespace ru = runtime_units;
 namespace rf = runtime_format;
 namespace st = calc_settings;
 
+std::string html_text(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
 namespace {
 
 inline constexpr int guide_unit = 47;
@@ -63,6 +74,8 @@ const char* const Builtin_Style[] = {
 };
 
 void w(std::string_view line) { ru::write_line(guide_unit, line); }
+// A line of the program's texts (banner, manual, help), which is no markup.
+void text_line(std::string_view line) { w(html_text(lsu::trim(line))); }
 void return_link() { w("<A HREF=\"#tabulon_main\">[return]</a>"); }
 
 void example_settings_file() {
@@ -152,7 +165,7 @@ void example_settings_file() {
       const auto& m = st::user_matrix_table.matrix[std::size_t(k)];
       w("    MAT_" + std::to_string(k + 1) + std::string(24, ' ') + "= " +
         rf::format_line("(3(2X,3F4.0),A)", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], "   !  ") +
-        lsu::trim(st::user_matrix_table.label[std::size_t(k)]));
+        html_text(lsu::trim(st::user_matrix_table.label[std::size_t(k)])));
     }
     w("");
   }
@@ -160,8 +173,8 @@ void example_settings_file() {
   if (st::user_shortcut_table.count > 0) {
     section("[USER SHORTCUTS]");
     for (int k = 0; k < st::user_shortcut_table.count; ++k)
-      w("    " + lsu::fit_width(st::user_shortcut_table.name[std::size_t(k)].substr(0, 20), 20) + " = " +
-        lsu::trim(st::user_shortcut_table.command[std::size_t(k)]));
+      w(html_text("    " + lsu::fit_width(st::user_shortcut_table.name[std::size_t(k)].substr(0, 20), 20) + " = " +
+                  lsu::trim(st::user_shortcut_table.command[std::size_t(k)])));
     w("");
   }
 }
@@ -206,7 +219,7 @@ void create_TABULON_HTML() {
   w("<pre style='font-size:14' class='color_grey1'>");
   w("<center>");
   set_header_lines();
-  for (int i = 1; i <= 17; ++i) w(lsu::trim(header_lines[std::size_t(i)]));
+  for (int i = 1; i <= 17; ++i) text_line(header_lines[std::size_t(i)]);
   w("</center>");
   w("");
   w("<ul>");
@@ -225,7 +238,7 @@ void create_TABULON_HTML() {
   // Introduction.
   w("<A NAME=\"intro\"></A><p class=\"title_1\">&nbsp;&nbsp;Introduction :<br></p>");
   set_presentation_lines();
-  for (int i = 1; i <= 60; ++i) w(lsu::trim(presentation_lines[std::size_t(i)]));
+  for (int i = 1; i <= 60; ++i) text_line(presentation_lines[std::size_t(i)]);
   w("");
   return_link();
   w("</pre>");
@@ -255,8 +268,9 @@ void create_TABULON_HTML() {
       const std::string n = lsu::trim(name);
       if (n != anchor && manual_entry_of(n) == k) w("<A NAME=\"" + n + "\"></A>");
     }
-    w("<p class='title_3'>" + lsu::trim(keyword_manual(k, 2)) + "</p> <pre style='font-size:14' class='color_grey1'>");
-    for (int j = 4; j <= keyword_manual_count(k); ++j) w(lsu::trim(keyword_manual(k, j)));
+    w("<p class='title_3'>" + html_text(lsu::trim(keyword_manual(k, 2))) +
+      "</p> <pre style='font-size:14' class='color_grey1'>");
+    for (int j = 4; j <= keyword_manual_count(k); ++j) text_line(keyword_manual(k, j));
     w("<A HREF=\"#kw_list\">[return to keywords list]</a>");
     w("<hr></pre>");
   }
@@ -265,8 +279,9 @@ void create_TABULON_HTML() {
   return_link();
   w("<A NAME=\"cla_section\"></A><p class=\"title_1\"> List of Tabulon command line arguments :<br></p>");
   for (int g = 1; g <= 15; ++g) {
-    w("<p class='title_3'>" + lsu::trim(command_line_help(g, 1)) + "</p><pre style='font-size:14' class='color_grey1'>");
-    for (int j = 2; j <= command_line_help_count(g); ++j) w(lsu::trim(command_line_help(g, j)));
+    w("<p class='title_3'>" + html_text(lsu::trim(command_line_help(g, 1))) +
+      "</p><pre style='font-size:14' class='color_grey1'>");
+    for (int j = 2; j <= command_line_help_count(g); ++j) text_line(command_line_help(g, j));
     w("</pre>");
   }
   return_link();

@@ -643,7 +643,7 @@ const News_Line News[] = {
     {2008, item, "  # new KEYS command line argument: list of the keywords in the"},
     {2008, item, "    TABULON_keys.txt file"},
     {2008, item, "  # new CLA command line argument: list of the command line arguments"},
-    {2008, item, "  # new NEWS command line argument: what's new in the tabulon_news.txt"},
+    {2008, item, "  # new NEWS command line argument: what's new in the TABULON_news.txt"},
     {2008, item, "    file"},
     {2008, item, "  # start menu: user's guide, list of keywords, list of command line"},
     {2008, item, "    arguments and what's new"},
@@ -737,7 +737,7 @@ void write_news_line(std::string_view mode, std::string_view text) {
   const std::string kind = m.size() == 4 || m.size() == 6 ? lsu::l_case(m) : std::string();
   const std::string line = "   " + lsu::trim(text);
   if (kind == "screen") calc_shell::write_screen_and_log(line);
-  else if (kind == "html") ru::write_line(guide_unit, line);
+  else if (kind == "html") ru::write_line(guide_unit, html_text(line));
   else if (kind == "text") ru::write_line(cs::log_unit, line);
 }
 

@@ -155,6 +155,11 @@ void init_settings_defaults();
 // Finds tabulon.ini (current folder, TABULON, LUMEO, then the user's
 // configuration folder) and applies it over the start values.
 void read_ini_settings_file();
+// The lines of the settings file read last that no key of their section
+// takes, each said as a line of the listing ("tabulon.ini, line 12: ...").
+inline std::vector<std::string> unused_settings_lines;
+// Says the lines of unused_settings_lines, once.
+void say_unused_settings_lines();
 // Writes the settings held now as a settings file, complete or not at all;
 // false when it cannot be written.
 bool write_ini_settings_file(std::string_view path);

@@ -66,6 +66,7 @@ struct Section_Line {
   std::string text;   // the line after the comment rules, left-justified
   std::string lower;  // its lower-case form
   bool skip = false;  // a comment line beginning in column 1
+  int number = 0;     // its line of the file, from 1
 };
 
 Section_Line prepare(const std::string& raw) {
@@ -91,7 +92,8 @@ void for_each_section(const std::vector<std::string>& lines, Header_Test header,
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!header(lines[i])) continue;
     for (std::size_t j = i + 1; j < lines.size(); ++j) {
-      const Section_Line s = prepare(lines[j]);
+      Section_Line s = prepare(lines[j]);
+      s.number = int(j + 1);
       if (s.skip) continue;
       if (ends_section(s) || !take(s)) {
         i = j - 1;
@@ -266,14 +268,13 @@ void apply_device_presets() {
   d.anode_selected = false;
   const std::string radiation = lsu::u_case(lsu::trim(d.radiation));
   const bool no_wave = lsu::trim(d.wave) == "?";
+  // The beam named here is the beam of the BEAM keyword: its kind and its text.
   if (!radiation.empty() && radiation[0] == 'X') {
-    cs::current_beam.beam_neutrons = false;
-    cs::current_beam.beam_xrays = true;
+    cs::current_beam = {};
     if (no_wave) set_anode_wavelength(radiation);
     calc_shell::flag("BEAM") = true;
   } else if (radiation == "NEUT") {
-    cs::current_beam.beam_neutrons = true;
-    cs::current_beam.beam_xrays = false;
+    cs::current_beam = {.beam_type = "neutrons", .beam_xrays = false, .beam_neutrons = true};
     calc_shell::flag("BEAM") = true;
   }
   if (begins(radiation, "X_MO")) current_CIF_texts[2] = "MoK\\a";
@@ -678,6 +679,79 @@ void programs_pass(const std::vector<std::string>& lines) {
   write_debug_value_line("", "");
 }
 
+// The keys of the sections read by key, as their passes take them (a line
+// whose lower-case form begins with one), and the tests of their headers.
+struct Keyed_Section {
+  const char* name;
+  Header_Test header;
+  std::vector<std::string> keys;
+};
+
+const std::vector<Keyed_Section>& keyed_sections() {
+  static const std::vector<Keyed_Section> sections = [] {
+    std::vector<std::string> pattern;
+    for (const char* beam : {"x_", "n_"})
+      for (const Pattern_Key& k : Pattern_Keys) pattern.push_back(std::string(beam) + k.key);
+    std::vector<std::string> command_line;
+    for (const File_Key& k : File_Keys) command_line.push_back(k.key);
+    return std::vector<Keyed_Section>{
+        {"[EXPERIMENTER]",
+         [](const std::string& raw) {
+           const std::string a = lsu::adjustl(raw);
+           return begins(a, "[EXPERIMENTER]") || begins(a, "[AUTHOR") || begins(a, "[USER]");
+         },
+         {"name", "first_name", "address", "email", "web", "team"}},
+        {"[DEVICE]",
+         [](const std::string& raw) { return lsu::u_case(raw.substr(0, std::min<std::size_t>(7, raw.size()))) == "[DEVICE"; },
+         {"diffracto", "lab", "radiation", "wave", "temperature"}},
+        {"[PARAMETERS]", [](const std::string& raw) { return begins(lsu::adjustl(raw), "[PARAMETERS]"); },
+         {"i_sig", "threshold", "d_min_a", "d_max_a"}},
+        {"[ARRAYS DIMENSIONS]", [](const std::string& raw) { return begins(raw, "[ARRAYS DIMENSIONS]"); },
+         {"hkl_reflections"}},
+        {"[CREATE INS]", [](const std::string& raw) { return begins(raw, "[CREATE INS]"); },
+         {"get_sample_id", "temperature", "u_threshold"}},
+        {"[COMMAND LINE ARGUMENTS]", [](const std::string& raw) { return begins(lsu::adjustl(raw), "[COMMAND LINE ARGUMENTS]"); },
+         command_line},
+        {"[OPTIONS]", [](const std::string& raw) { return begins(lsu::adjustl(raw), "[OPTIONS]"); },
+         {"lock_wave_value", "cif_format80", "include_res_file", "include_hkl_file", "include_experimenter",
+          "update_parameters", "html_report_header", "report_header", "report_logo_1", "report_logo_2", "expert_mode",
+          "nexdist.out", "debug", "hkl_statistics", "hkl_format", "skip_start_menu", "pdp_cu", "pdp_beam", "pdp_wave",
+          "cartesian_frame_type", "cif_torsion_limit"}},
+        {"[PATTERN SIMULATION]", [](const std::string& raw) { return begins(lsu::adjustl(raw), "[PATTERN SIMULATION"); },
+         pattern},
+        {"[STRUCTURE PROGRAMS]",
+         [](const std::string& raw) {
+           const std::string a = lsu::adjustl(raw);
+           return begins(a, "[STRUCTURE PROGRAMS]") || begins(a, "[PROGRAMS]");
+         },
+         {"structure_solution_name", "structure_solution_reference", "structure_solution_cif_ref",
+          "structure_refinement_name", "structure_refinement_reference", "structure_refinement_cif_ref",
+          "absorption_correction_name", "absorption_correction_reference", "absorption_correction_cif_ref"}},
+    };
+  }();
+  return sections;
+}
+
+// The lines of the keyed sections that no key of theirs takes. A line that
+// names an outside application is the application passes' own, in any section.
+void note_unused_keys(const std::vector<std::string>& lines, const std::string& file) {
+  unused_settings_lines.clear();
+  for (const Keyed_Section& section : keyed_sections())
+    for_each_section(lines, section.header, [&](const Section_Line& s) {
+      const std::string upper = lsu::u_case(s.text);
+      for (const char* application : {"BROWSER", "EDITOR", "WORD", "PDFLATEX"})
+        if (upper.find(application) != std::string::npos) return true;
+      if (std::any_of(section.keys.begin(), section.keys.end(), [&](const std::string& k) { return begins(s.lower, k); }))
+        return true;
+      const std::string key = lsu::trim(s.text.substr(0, s.text.find('=')));
+      std::string note = "  > " + file + ", line " + std::to_string(s.number) + ": \"" + key + "\" is no key of " +
+                         section.name + ": the line is not used";
+      if (begins(s.lower, "pdp_beam") || begins(s.lower, "pdp_wave")) note += " (pdp_beam and pdp_wave are keys of [OPTIONS])";
+      unused_settings_lines.push_back(note);
+      return true;
+    });
+}
+
 // Where the settings file is looked for after the environment variables: the
 // user's configuration folder.
 std::string configuration_folder_file() {
@@ -701,6 +775,7 @@ bool ends_with_separator(std::string_view folder) {
 
 void read_ini_settings_file() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "read_ini_settings_file");
+  unused_settings_lines.clear();
   // NO_HKL or INCLUDE_HKL on the command line fixes the inclusion of the
   // reflection file before the settings file is read: its key has no effect then.
   for (int i = 1; i <= runtime_system::command_argument_count(); ++i) {
@@ -812,6 +887,15 @@ void read_ini_settings_file() {
   user_matrices_pass(lines);
   user_shortcuts_pass(lines);
   programs_pass(lines);
+  note_unused_keys(lines, lsu::trim(p.ini_file_path));
+}
+
+void say_unused_settings_lines() {
+  if (unused_settings_lines.empty()) return;
+  calc_shell::write_screen_and_log("");
+  for (const std::string& line : unused_settings_lines) calc_shell::write_screen_and_log(line);
+  calc_shell::write_screen_and_log("");
+  unused_settings_lines.clear();
 }
 
 // ------------------------------------------------------- saving the settings

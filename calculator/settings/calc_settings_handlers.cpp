@@ -181,7 +181,7 @@ void command_line_cla() {
   });
 }
 
-void command_line_keys() { command_line_document("TABULON_KEYS.txt", calc_shell::write_keys_file_and_stop); }
+void command_line_keys() { command_line_document("TABULON_keys.txt", calc_shell::write_keys_file_and_stop); }
 
 // The HTML user's guide of the command line, shown in the browser with
 // browse: no redirection of the log, the program header, the guide; the run ends.
@@ -205,6 +205,7 @@ void register_settings_handlers() {
   using calc_shell::register_handler;
   register_handler("init_settings_defaults", init_settings_defaults);
   register_handler("read_ini_settings_file", read_ini_settings_file);
+  register_handler("say_unused_settings_lines", say_unused_settings_lines);
   register_handler("write_debug_settings", write_debug_settings);
   register_handler("write_settings_list", write_settings_list);
   register_handler("SETTING", write_settings_list);

@@ -406,13 +406,13 @@ void sfac_keyword() {
     if (!read_answer_line(unit_line)) stop_program(1);
     unit_line = "UNIT " + unit_line;
   } else if (cs::cfl_reading_unit == 0 || ru::read_line(cs::cfl_reading_unit, unit_line) != 0 ||
-             unit_line.compare(0, 4, "UNIT") != 0) {
+             lsu::u_case(lsu::adjustl(unit_line)).compare(0, 4, "UNIT") != 0) {
     write_screen_and_log("  ! UNIT string is missing ! ");
     stop_program(1);
   } else {
     ++cs::reading_line;  // the UNIT line is a line of the file
   }
-  std::istringstream in(unit_line.substr(4));
+  std::istringstream in(lsu::adjustl(unit_line).substr(4));
   std::vector<float> content(std::size_t(n), 0.0f);
   for (int i = 1; i <= n; ++i) {
     std::string w;
@@ -573,7 +573,7 @@ void READ_CFL_INPUT_FILE(int unit) {
   cfl_occupancy_is_site_factor = false;
   cs::reading_file = ru::inquire_unit(unit).name;
   cs::reading_line = 0;
-  cs::keyword_file_read_whole = true;
+  cs::keyword_file_read_whole = cs::keyword_file_in_fixed_order = true;
   std::string line;
   end_suite_block(false);
   while (ru::read_line(unit, line) == 0) {
@@ -590,19 +590,20 @@ void READ_CFL_INPUT_FILE(int unit) {
     const std::string whole = lsu::trim(line);
     cs::typed_line = lsu::trim(whole.substr(0, whole.find('!')));
     cs::input_line = lsu::u_case(cs::typed_line);
-    cs::unknown_keyword = cs::unknown_CFL_keyword = false;
+    cs::unknown_keyword = cs::unknown_CFL_keyword = cs::suite_line_passed_over = false;
+    cs::current_keyword = lsu::fit_width(cs::input_line.substr(0, cs::input_line.find_first_of(" ,")), 32);
     IDENTIFICATION_CFL_KEYWORDS(cs::input_line);
     cs::typed_line = whole;
     identification_keywords(lsu::u_case(whole));
-    // A line that neither parser knows is skipped, silently in batch mode.
-    if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) ++cs::keyword_lines_read;
+    // A line that neither parser knows is said, as it is run line by line.
+    report_unknown_keyword();
     if (cs::refused_cell_line > 0) break;
   }
   end_suite_block(false);
   settle_symm_lines();
   say_lines_not_read_after_refused_cell();
   cs::reading_line = 0;
-  cs::keyword_file_read_whole = false;
+  cs::keyword_file_read_whole = cs::keyword_file_in_fixed_order = false;
   cs::cfl_reading_unit = 0;
   cfl_occupancy_is_site_factor = false;
   ru::close(unit);
@@ -718,6 +719,11 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     cs::z_unit_integer = static_cast<int>(cs::current_z_unit);
   } else if (is({"SFAC"})) {
     sfac_keyword();
+  } else if (is({"UNIT"})) {
+    // The UNIT line of an SFAC line is read with it: one here has none before it.
+    write_read_error_line("UNIT", "", "",
+                          "UNIT gives the numbers of atoms of the species of the SFAC line just before it, and no SFAC "
+                          "line comes before this one: the line is not read");
   } else if (is({"CONT"})) {
     if (!minimum(1, "0", "CONT")) return;
     // The content is taken whole or not at all.
@@ -788,6 +794,8 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     flag("SUPERCELL") = true;
     run_if_registered("WRITE_SUPERCELL");
     if (cs::cfl_nb_arg >= 4 && carg(4) == "PCR") cs::supercell_pcr = true;
+    if (cs::keyword_file_read_whole)
+      not_read_whole(" > SUPERCELL is not run in a keyword file read whole: the atoms of the supercell are not made");
   } else if (is({"SYMM", "SYM", "SYMMETRY_OPERATOR"})) {
     symm_keyword();
   } else if (is({"GENR", "GEN"})) {

@@ -144,8 +144,7 @@ void set_fractions_table() {
 
 void INCIDENT_BEAM() {
   trace("INCIDENT_BEAM");
-  cs::current_beam.beam_xrays = true;
-  cs::current_beam.beam_neutrons = false;
+  cs::current_beam = {};
   for (cs::Anode& a : cs::anode_table) a.selected = false;
   for (cs::Anode& a : cs::anode_table) {
     if (std::abs(a.ka1 - cs::current_wavelength) < cs::LOCK_wave_value) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -74,8 +76,8 @@ char current_group_lattice() {
 }
 
 // An expert keyword outside expert mode is unknown as any other word is: it
-// runs nothing and fails a run line by line, while a keyword file read whole
-// passes over it without a word, as over every line it does not know.
+// runs nothing and fails the run; a keyword file read whole says so when its
+// line has been read, as of every line it does not know.
 void unknown_expert() {
   cs::expert_keyword_refused = true;
   if (cs::keyword_file_read_whole) return void(cs::unknown_keyword = true);
@@ -767,13 +769,41 @@ void requested(Keyword_Flag key, Need need, const char* message) {
   if (needs(key, need, message)) flag(key) = true;
 }
 
-// Says of a structure file keyword that a keyword file read whole has no
-// step for it, and where its line is run.
+}  // namespace
+
 void not_read_whole(const std::string& what) {
   write_screen_and_log("");
   write_screen_and_log(what);
   write_screen_and_log("   (a keyword file run line by line, .cfl, runs its line)");
   write_screen_and_log("");
+  ++cs::input_errors;
+}
+
+namespace {
+
+// The requests that the fixed order of a keyword file read whole has no step
+// for, by the first alias of their keyword, which names their flag: typed,
+// or in a keyword file run line by line, each runs at once.
+constexpr const char* Not_In_Fixed_Order[] = {
+    "CREATE_ACE",  "CREATE_CEL", "CREATE_CFL",   "CREATE_TDW",   "CREATE_INS",  "CREATE_PCR",      "CREATE_SOLVE",
+    "CREATE_TIDY", "SIR",        "HKL_DIFF",     "FCF_FILE",     "P4P",         "SEARCH_MONO",     "SEARCH_TETRA",
+    "EQUIV",       "MERGE",      "FRIEDEL",      "LIST_EXTI",    "MATMUL",      "DIAG",            "DIFF",
+    "PLANE",       "APPLY_OP",   "STAR_K",       "NEWS",         "LST_LAUE",    "SHAN",            "MAG",
+    "READ_NREPORT", "READ_FACES", "READ_TIDY_OUT", "VER",         "RESET",       "EDIT",            "WEB",
+    "UPDATE",      "WRITE_SUPERCELL"};
+
+// Says of a request just taken from a file read whole that it is not run
+// there; the conversions that a SHELX file named on the command line runs
+// after it is read take its CREATE_ lines.
+void say_when_not_in_fixed_order(const std::string& first_alias) {
+  if (!cs::keyword_file_read_whole) return;
+  static const std::set<std::string, std::less<>> shelx_conversions = {"CREATE_CFL", "CREATE_TDW", "CREATE_CEL",
+                                                                      "CREATE_ACE", "CREATE_PCR"};
+  if (!cs::keyword_file_in_fixed_order && shelx_conversions.contains(first_alias)) return;
+  for (const char* k : Not_In_Fixed_Order)
+    if (first_alias == k && flag_named(k))
+      return not_read_whole(" > " + first_alias + " is not run in a keyword file read whole: the fixed order of its " +
+                            "keywords has no step for it");
 }
 
 void read_file_keyword(Keyword_Flag key, std::string& name, const char* extension, const char* warn_name) {
@@ -1621,8 +1651,7 @@ const std::vector<Group>& groups() {
          cs::PCR_file_name = file;
          flag("READ_PCR") = true;
          if (cs::keyword_file_read_whole)
-           not_read_whole(" > READ_PCR is not run in a keyword file read whole: " + file +
-                          " is read by the CREATE_ conversions alone, not for the other keywords");
+           not_read_whole(" > READ_PCR is not run in a keyword file read whole: " + file + " is not read");
        }},
       {{"READ_TIDY_OUT", "READ_TIDY_OUTPUT", "READ_TIDY_OUTPUT_FILE"}, [] { if (file_argument(cs::TIDY_out_file_name, cs::nb_arg ? typed_arg(1) : "stidy.out", "")) flag("READ_TIDY_OUT") = true; }},
       {{"SIR", "SIR97"}, set_flag("SIR")},
@@ -1776,6 +1805,7 @@ void identification_keywords(std::string_view line_view) {
     for (const std::string& alias : g.aliases) {
       if (alias == key) {
         g.branch();
+        say_when_not_in_fixed_order(g.aliases.front());
         return;
       }
     }

@@ -95,6 +95,7 @@ void reset_state() {
   run_if_registered("deallocate_reflection_arrays");
   init_global_defaults();
   run_if_registered("read_ini_settings_file");
+  run_if_registered("say_unused_settings_lines");
   cs::keyboard_input = keyboard;
 }
 
@@ -106,7 +107,7 @@ void write_keys_file_and_stop() {
   keys_on_line();
   write_screen_and_log(" ");
   write_screen_and_log(" ");
-  write_screen_and_log("   TABULON keys stored in TABULON_KEYS.txt file. ");
+  write_screen_and_log("   TABULON keys stored in TABULON_keys.txt file. ");
   write_screen_and_log(" ");
   stop_program(0);
 }
@@ -804,7 +805,7 @@ void run_keyword_interactive(std::string_view keyword_word) {
                  "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC",
                  "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR", "END", "EXIT", "QUIT", "MATMUL", "GEN_SAT", "HKL",
                  "SF_HKL", "SFAC_HKL", "SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT", "2THETA_SHIFT", "EXPERT_ON",
-                 "EXPERT_OFF", "SET", "STRUCT", "STRUCTURE_FACTOR", "FSTR", "GENR", "GEN"}) &&
+                 "EXPERT_OFF", "SET", "STRUCT", "STRUCTURE_FACTOR", "FSTR", "GENR", "GEN", "UNIT"}) &&
              !is({"SPGR", "SG", "SPACE_GROUP", "HKL", "SF_HKL", "SFAC_HKL", "MATMUL"})) {
     // Keywords that only record state: nothing more to run.
   } else if (refused_request(k)) {
@@ -898,7 +899,11 @@ int tabulon_main() {
   else if (first.starts_with("HTML") || first.starts_with("HTM_BROWSE"))
     document = first == "HTML_BROWSE" || first == "HTM_BROWSE" ? "HTML_BROWSE" : "HTML";
   else if (first == "NEWS" || first == "KEY" || first == "KEYS" || first == "CLA") document = first;
-  if (document.empty()) open_log(false);
+  if (document.empty()) {
+    open_log(false);
+    // The lines of the settings file that no key takes, in the listing.
+    run_if_registered("say_unused_settings_lines");
+  }
   // Jobs named by the first argument (archive, report, import) end the run.
   // A data-collection import is named by its P4P or RAW file.
   auto ends_with = [&](std::string_view e) {

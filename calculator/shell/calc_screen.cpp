@@ -103,44 +103,17 @@ void deliver_output(const std::string& name) {
   held_outputs.erase(h);
 }
 
-namespace {
-
-// The outputs already said not to be kept, which the end of the run does not name again.
-std::vector<std::string> said_not_kept;
-
-std::string not_kept_line(std::string_view name) {
-  return "   >> " + lsu::trim(name) + " is not kept: the run has failed on an input error.";
+void abandon_unfinished_outputs() {
+  for (const Held_Output& h : held_outputs)
+    if (const ru::file_inquiry f = ru::inquire_file(h.held); f.opened) ru::abandon_unit(f.unit);
 }
 
-}  // namespace
-
-bool release_run_outputs(bool keep) {
+bool release_run_outputs() {
   bool all = true;
-  bool first_dropped = true;
-  for (const Held_Output& h : held_outputs) {
-    std::error_code ec;
-    if (keep) {
-      all = put_in_place(h) && all;
-    } else if (std::filesystem::exists(h.held, ec)) {
-      // A failed run says which of the files it wrote it does not keep.
-      if (std::find(said_not_kept.begin(), said_not_kept.end(), h.name) == said_not_kept.end()) {
-        if (first_dropped) write_screen_and_log_unchecked(" ");
-        first_dropped = false;
-        write_screen_and_log_unchecked(not_kept_line(h.name));
-      }
-      std::filesystem::remove(h.held, ec);
-    }
-  }
-  if (!first_dropped) write_screen_and_log_unchecked(" ");
+  for (const Held_Output& h : held_outputs) all = put_in_place(h) && all;
   held_outputs.clear();
   holding_outputs = false;
   return all;
-}
-
-std::string output_announcement(std::string_view line, std::string_view name) {
-  if (!holding_outputs || cs::input_errors + cs::unavailable_calls == 0) return std::string(line);
-  said_not_kept.push_back(lsu::trim(name));
-  return not_kept_line(name);
 }
 
 bool commit_output(const std::string& name, const std::ostringstream& text) {
@@ -170,12 +143,6 @@ bool close_output(int unit, std::string_view name) {
   if (ru::close(unit, "keep", &why) == 0) return true;
   report_unwritable_output(name, why);
   return false;
-}
-
-void write_screen_and_log_unchecked(std::string_view text) {
-  const std::string line = lsu::is_blank(text) ? std::string(" ") : std::string(text);
-  std::cout << "  " << line << '\n';
-  if (ru::unit_opened(cs::log_unit)) ru::write_line(cs::log_unit, "  " + line);
 }
 
 namespace {
@@ -248,16 +215,22 @@ void write_end_messages_and_stop() {
   // Each file is named as it is written.
   write_screen_and_log("   All TABULON results are stored in tabulon.log file. ");
   write_screen_and_log(" ");
-  // The results CIF is completed first: a file that could not be written, or
-  // that a failed run does not keep, is not announced.
+  // The results CIF is completed first: a file that could not be written is
+  // not announced.
   run_if_registered("close_results_CIF");
-  if (flag("CREATE_CIF") && !cs::results_CIF_refused && normal_stop_status() == 0) {
+  if (flag("CREATE_CIF") && !cs::results_CIF_refused) {
     const bool with_hkl = cs::Include_HKL_File && cs::Include_HKL_File();
     write_screen_and_log(" ");
     write_screen_and_log(" ");
     write_screen_and_log(!cs::archive_mode ? "   Results in CIF format are stored in tabulon.cif file. "
                          : with_hkl        ? "   Results in CIF format are stored in archive_tabulon_hkl.cif file. "
                                            : "   Results in CIF format are stored in archive_tabulon.cif file. ");
+    write_screen_and_log(" ");
+  }
+  // A run from the command line that could not do all it was asked fails.
+  if (normal_stop_status() != 0) {
+    write_screen_and_log(" ");
+    write_screen_and_log("   A request of the run could not be carried out, as said above: the run ends in failure.");
     write_screen_and_log(" ");
   }
   stop_program(normal_stop_status());
@@ -274,9 +247,13 @@ void stop_program(int status) {
     stopping = true;
     run_if_registered("close_results_CIF");
   }
+  // An output still being written when the run stops in failure is not
+  // complete: the file it replaces keeps its contents. The outputs of the
+  // requests that ran are put in place, whether or not another request of
+  // the run was refused.
+  if (status != 0) abandon_unfinished_outputs();
   int code = ru::exit_status(status);
-  // The outputs held back are put in place by a good end only.
-  if (!release_run_outputs(code == 0)) code = 1;
+  if (!release_run_outputs()) code = 1;
   std::cout.flush();
   std::exit(code);
 }

@@ -19,25 +19,23 @@ namespace calc_shell {
 
 // One line to the screen and to the log channel, both as two blanks and the line.
 void write_screen_and_log(std::string_view text);
-// The same, without the check that the log line was written.
-void write_screen_and_log_unchecked(std::string_view text);
 // The outputs of a run from the command line are held back until it ends: each
-// is written under a hidden name beside its place, which a good end renames
-// into place and a failed one removes, so that a refused run leaves only its
-// listing (tabulon.log). Outside such a run outputs are written in place.
+// is written under a hidden name beside its place, which the end of the run
+// renames into place, so that a run stopped on its way (or killed) leaves no
+// half-written file in place of a good one. Outside such a run outputs are
+// written in place.
 void hold_run_outputs();
 // The name to write an output under (or to open it again, for the run's own
 // reading): its held name while outputs are held, else the name itself.
 std::string output_path(const std::string& name);
 // Puts a held output in place at once, for a program that is started on it.
 void deliver_output(const std::string& name);
-// Ends the holding: the held outputs renamed into place (keep) or removed;
-// false when one could not be put in place.
-bool release_run_outputs(bool keep);
-// The line that announces an output just written: the line itself, or, in a
-// held run that an input error has already failed (so that the output will not
-// be kept), a line saying that the file is not kept.
-std::string output_announcement(std::string_view line, std::string_view name);
+// Drops the held outputs whose units are still open, which a run stopping in
+// failure has not finished: the files they replace keep their contents.
+void abandon_unfinished_outputs();
+// Ends the holding: the held outputs renamed into place; false when one
+// could not be put in place.
+bool release_run_outputs();
 // Writes the text gathered for an output file as its whole contents, so that
 // a file that could not be written whole is not left in place (one it
 // replaces keeps its contents); false, said on the screen and counted as an
@@ -234,6 +232,9 @@ bool report_unknown_keyword();
 // programs of the suite read in their CFL files, and that its line is passed
 // over; false, with nothing said, for a word that none of them reads.
 bool pass_over_suite_keyword(const std::string& keyword);
+// Says of a keyword that a keyword file read whole has no step for it, and
+// where its line is run: a request of the run that is not carried out.
+void not_read_whole(const std::string& what);
 // Whether a line of a file, as read, belongs to a block of lines that another
 // program of the suite reads in its CFL files (the magnetic structure of
 // tridraw, a molecule of Bodyfix, the given irreps or a sublattice of

@@ -137,6 +137,34 @@ TEST(ArchiveOutput, ArchiveReadInABatchRunOpensTheArchiveAndResultsFiles) {
   EXPECT_EQ(std::system(command.c_str()), 0) << read_file(folder / "check.out");
 }
 
+// The address of a settings file in Latin-1: each accented letter, small or
+// capital, in its CIF code, the file all ASCII, and one address line for each
+// part between commas, the comma of a cedilla's code kept with its letter.
+TEST(ArchiveOutput, AccentedAddressLinesInTheirCifCodes) {
+  const fs::path folder = folder_with_cif("archive_address", {});
+  fs::create_directory(folder / "data");
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.cif", folder / "data" / "archive.cif");
+  std::ofstream(folder / "tabulon.ini") << "[USER]\nname = Fran\xe7ois\nfirst_name = \xc9lise\n"
+                                        << "address = 2 Fran\xe7ois street, F\xc7" "ADE building, \xc0 Town\n";
+  EXPECT_EQ(run(folder, "data/archive.cif"), 0) << read_file(folder / "screen.txt");
+  const std::string results = read_file(folder / "tabulon.cif");
+  EXPECT_TRUE(std::all_of(results.begin(), results.end(), [](char c) { return static_cast<unsigned char>(c) < 128; }))
+      << results;
+  EXPECT_NE(results.find("_publ_contact_author_address\n;\n     2 Fran\\,cois street\n     F\\,CADE building\n"
+                         "     \\`A Town\n;\n"),
+            std::string::npos)
+      << results;
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream(folder / "check.py")
+      << "import gemmi, sys\n"
+         "g = gemmi.cif.read_file(sys.argv[1]).find_block('global')\n"
+         "a = gemmi.cif.as_string(g.find_value('_publ_contact_author_address')).split('\\n')\n"
+         "assert [l.strip() for l in a if l.strip()] == ['2 Fran\\\\,cois street', 'F\\\\,CADE building', '\\\\`A Town'], a\n"
+         "assert g.find_value('_publ_contact_author_name') == \"'Fran\\\\,cois, \\\\'Elise'\", g.find_value('_publ_contact_author_name')\n";
+  const std::string command = "cd '" + folder.string() + "' && /usr/bin/python3 check.py tabulon.cif > check.out 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << read_file(folder / "check.out");
+}
+
 // An archive file that cannot be made ends the run with its message, before
 // any results file is written.
 TEST(ArchiveOutput, ArchiveThatCannotBeMadeEndsTheRun) {
@@ -190,6 +218,15 @@ TEST(ResultsOutput, CellAnglesOfAShelxStructureTakeThreeDecimals) {
       {"ACTA\nREAD_INS job.res\n", "_cell_angle_beta                       101.234(3)\n"},
       {"ACTA\nCELL job.P4P\n", "_cell_angle_beta                       101.234(3)\n"},
       {"ACTA\nCELL 5.4321 7.6543 10.9876 90 101.234 90\n", "_cell_angle_beta                     101.23400\n"},
+      // A deviation typed with two digits is written with them, never smaller.
+      {"ACTA\nCELL 10.0000(25) 11.0000(45) 12.0000(95) 90 90.00(15) 90\n",
+       "_cell_length_a                         10.0000(25)\n_cell_length_b                         11.0000(45)\n"
+       "_cell_length_c                         12.0000(95)\n_cell_angle_alpha                      90.0000\n"
+       "_cell_angle_beta                         90.00(15)\n"},
+      {"ACTA\nCELL 10.000(2) 11.0000(20) 12.00(3) 90 95.51(2) 90\n",
+       "_cell_length_a                          10.000(2)\n_cell_length_b                          11.000(2)\n"
+       "_cell_length_c                           12.00(3)\n_cell_angle_alpha                      90.0000\n"
+       "_cell_angle_beta                         95.51(2)\n"},
   };
   for (const auto& c : cases) {
     const fs::path folder = folder_with_cif("shelx_angles", {});

@@ -415,12 +415,18 @@ TEST(GroupListings, ChemistryAndCellListing) {
 
 TEST(CharacterTable, AccentedLettersAndTheirCodes) {
   co::set_accented_characters_table();
-  ASSERT_EQ(co::nb_accented_characters, 14);
+  ASSERT_EQ(co::nb_accented_characters, 28);
   const co::Accented_Character& c = co::accented_characters_table[12];
   EXPECT_EQ(c.letter, '\xE7');
   EXPECT_EQ(c.CIF_code, "\\,c");
   EXPECT_EQ(c.HTML_entity, "&ccedil;");
   EXPECT_EQ(c.numeric_reference, "&#231;");
+  // The capitals follow in the same order.
+  const co::Accented_Character& C = co::accented_characters_table[26];
+  EXPECT_EQ(C.letter, '\xC7');
+  EXPECT_EQ(C.CIF_code, "\\,C");
+  EXPECT_EQ(C.HTML_entity, "&Ccedil;");
+  EXPECT_EQ(co::accented_characters_table[16].CIF_code, "\\'E");
   // Every numeric reference is the letter's Latin-1 code.
   for (const co::Accented_Character& a : co::accented_characters_table)
     EXPECT_EQ(a.numeric_reference, "&#" + std::to_string(int(static_cast<unsigned char>(a.letter))) + ";");
@@ -542,7 +548,9 @@ namespace {
 TEST(ExperimentBlocks, ItemColumnsAndParse) {
   fresh();
   suite_testing::in_scratch_dir here;
+  // The texts of a diffractometer that the settings name.
   for (std::size_t k = 8; k <= 28; ++k) calc_settings::current_CIF_texts[k] = "t" + std::to_string(k);
+  calc_settings::device.device_APEX = true;
   // The absorption values as the atomic-data module hands them over: mu as
   // an input CIF gave it, Tmax known, Tmin not.
   co::Absorption_State = [] {

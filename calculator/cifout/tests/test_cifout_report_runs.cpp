@@ -52,7 +52,8 @@ void fresh() {
 // Each REPORT line makes one form of one CIF: the option word chooses the
 // form and the long table, the other word the CIF (any case); the same lines
 // typed make the same files. A CIF that is not there is announced: typed, the
-// program ends there; in a keyword file it refuses the run, which keeps no report.
+// program ends there; in a keyword file it fails the run, which keeps the
+// reports of the other lines.
 TEST(ReportKeyword, KeywordFileAndTypedLinesGiveTheSameReports) {
   const fs::path folder = suite_testing::scratch_path() / "report_keyword";
   fs::create_directories(folder);
@@ -67,15 +68,18 @@ TEST(ReportKeyword, KeywordFileAndTypedLinesGiveTheSameReports) {
   const char* const reports[] = {"job_structural_report.ltx", "job_structural_report.html",
                                  "archive_structural_report.html", "archive_structural_report.txt"};
   std::map<std::string, std::string> first;
-  for (const char* r : reports) fs::remove(folder / r);
-  EXPECT_NE(std::system((go + " refused.cfl > screen.txt 2>&1").c_str()), 0);
-  EXPECT_NE(read_file(folder / "screen.txt").find(" >>> NOPE.CIF does not exist !"), std::string::npos);
-  for (const char* r : reports) EXPECT_FALSE(fs::exists(folder / r)) << r;
-  for (const std::string& run : {go + " run.cfl > screen.txt 2>&1", go + " < typed.txt > screen.txt 2>&1"}) {
+  for (const std::string& run : {go + " refused.cfl > screen.txt 2>&1", go + " run.cfl > screen.txt 2>&1",
+                                 go + " < typed.txt > screen.txt 2>&1"}) {
     for (const char* r : reports) fs::remove(folder / r);
     const int status = std::system(run.c_str());
-    (void)status;  // typed, the missing CIF ends the session
+    // typed, the missing CIF ends the session
+    if (run.find("refused.cfl") != std::string::npos) {
+      EXPECT_NE(status, 0);
+    }
     const std::string screen = read_file(folder / "screen.txt");
+    if (run.find("run.cfl") == std::string::npos) {
+      EXPECT_NE(screen.find(" >>> NOPE.CIF does not exist !"), std::string::npos) << run;
+    }
     for (const char* r : reports) {
       ASSERT_TRUE(fs::exists(folder / r)) << r << "\n" << screen;
       if (first.contains(r)) { EXPECT_EQ(without_clock(folder / r), first[r]) << r; }

@@ -659,6 +659,33 @@ TEST_F(Io_Test, PatternOfAStructureFileEndsTheRun) {
   EXPECT_TRUE(std::filesystem::exists("special_tabulon.PRF"));
 }
 
+// The beam of a structure file's pattern given two ways, PAT_N on the
+// command line or pdp_beam = N in the settings' [OPTIONS] with PAT, gives one
+// pattern; the command line's PAT_X or PAT_N decides over the settings, as
+// NO_HKL and INCLUDE_HKL do; a pdp_beam under [PATTERN SIMULATION] is no key
+// of that section: it is said not to be used, and the pattern is of X-rays.
+TEST_F(Io_Test, PatternBeamOfTheCommandLineOrOfTheSettings) {
+  std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/readers/special.cif", "special.cif");
+  const auto pattern = [](const char* beam, const char* settings) {
+    std::ofstream("tabulon.ini") << settings;
+    std::filesystem::remove("special_pat.XY");
+    const int status = std::system(("env -u TABULON HOME=\"$PWD\" XDG_CONFIG_HOME=\"$PWD\" " +
+                                    std::string(TABULON_PROGRAM) + " special.cif " + beam + " > run.txt 2>&1").c_str());
+    EXPECT_EQ(status, 0) << beam << " " << settings;
+    return suite_testing::read_file("special_pat.XY") + suite_testing::read_file("special_tabulon.PRF");
+  };
+  const std::string neutrons = pattern("PAT_N", ""), xrays = pattern("PAT_X", "");
+  EXPECT_TRUE(neutrons.starts_with("! Simulation of neutron diffraction pattern.")) << neutrons.substr(0, 80);
+  EXPECT_TRUE(xrays.starts_with("! Simulation of X-ray diffraction pattern.")) << xrays.substr(0, 80);
+  EXPECT_EQ(pattern("PAT", "[OPTIONS]\npdp_beam = N\n"), neutrons);
+  EXPECT_EQ(pattern("PAT_X", "[OPTIONS]\npdp_beam = N\n"), xrays);
+  EXPECT_EQ(pattern("PAT", "[PATTERN SIMULATION]\nx_profile_u = 0.0055\npdp_beam = N\n"), xrays);
+  const std::string said = "  > tabulon.ini, line 3: \"pdp_beam\" is no key of [PATTERN SIMULATION]: the line is not "
+                           "used (pdp_beam and pdp_wave are keys of [OPTIONS])\n";
+  EXPECT_NE(suite_testing::read_file("run.txt").find(said), std::string::npos) << suite_testing::read_file("run.txt");
+  EXPECT_NE(suite_testing::read_file("tabulon.log").find(said), std::string::npos);
+}
+
 // The pattern of a structure file is simulated at the wavelength and over the
 // range of the settings file, for either beam: the (1 1 0) line of the C 2/c
 // cell (a 9.75, b 8.9, beta 105.8) lies where Bragg's law puts it at 1.9 A,

@@ -1264,8 +1264,9 @@ namespace {
 // not read is passed over with a line naming the programs that read it, and
 // the run ends well and keeps what it wrote (a CREATE_INS line added to each
 // file); the file of qvrun's distance step is the one qvrun writes. A word
-// that no program of the suite reads still fails the run, which then keeps
-// nothing. (Each such keyword failed the run: "Unknown UVWX keyword !".)
+// that no program of the suite reads still fails the run, which keeps what
+// its other lines wrote. (Each such keyword failed the run: "Unknown UVWX
+// keyword !".)
 TEST(IoRuns, CflFilesOfTheSuitesProgramsRunAndKeepTheirOutputs) {
   const fs::path root = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path();
   const auto passed_over = [](const std::string& keyword, const std::string& programs) {
@@ -1308,7 +1309,7 @@ TEST(IoRuns, CflFilesOfTheSuitesProgramsRunAndKeepTheirOutputs) {
     std::ofstream("suite.cfl") << text << "CREATE_INS\nCELLPARAM 5 5 5\n";
     EXPECT_NE(run_tabulon({"suite.cfl"}), 0) << c.what;
     EXPECT_NE(suite_testing::read_file("screen.txt").find("  > Unknown CELLPARAM keyword !\n"), std::string::npos) << c.what;
-    EXPECT_FALSE(fs::exists("tabulon.ins")) << c.what;
+    EXPECT_TRUE(fs::exists("tabulon.ins")) << c.what;
   }
 }
 

@@ -548,7 +548,8 @@ TEST(ReflectionRuns, GeometricRequestsNeedTheCellAndIntensityOnesDoNot) {
 // selected file or a SHELX copy that one of its values does not fit is not
 // written (none with asterisks, none said to be created, an older one kept
 // as it was), the refusal names the reflection, and the run fails; the
-// reflections are held all the same, and a file that they fit is written.
+// reflections are held all the same, and a file that they fit is written
+// and kept.
 TEST(ReflectionRuns, ValuesTheColumnsCannotHoldAreRefused) {
   const std::vector<std::string> older = {"HKL_diff.hkl", "big_int.hkl", "big_sort_d.int", "j_m91.hkl", "j_sort_theta.m91",
                                           "s_shell_isig.hkl"};
@@ -566,18 +567,19 @@ TEST(ReflectionRuns, ValuesTheColumnsCannotHoldAreRefused) {
        {"  >> Reflection 1 0 0 (F2 = 12345578.00, sig = 5.83) does not fit the columns of HKL_diff.hkl: HKL_diff.hkl is not "
         "written."}},
       // The sorted .int file holds the lines as read, which their own format
-      // fits, but the run has failed: it is not kept either.
+      // fits: it is written and kept.
       {"copy and sorted file of an .int", "FILE big.int\nCELL 5 6 7 90 90 90\nSORT D\n",
        {"  >> Reflection 1 0 0 (F2 = 12345678.00, sig = 3.00) does not fit the columns of big_int.hkl: big_int.hkl is not "
-        "written.",
-        "  >> big_sort_d.int is not kept: the run has failed on an input error."}},
+        "written."},
+       "big_sort_d.int",
+       "title\n(3i5,2f12.2)\n 1.5 0\n    1    1    1       20.00      1.00\n    1    0    0  12345678.00      3.00\n"},
       // The copy takes F2 / 10 in F8.2, which the 9999999.9 of the file does
       // not fit; the sorted file keeps the line as read, which fits its own
-      // columns, but is not kept either.
+      // columns.
       {"copy and sorted file of an .m91", "FILE j.m91\nCELL 5 6 7 90 90 90\nWAVE 0.71073\nSORT THETA\n",
        {"  >> Reflection 1 0 0 (F2 = 1000000.00, sig = 0.10) does not fit the columns of j_m91.hkl: j_m91.hkl is not "
-        "written.",
-        "  >> j_sort_theta.m91 is not kept: the run has failed on an input error."}},
+        "written."},
+       "j_sort_theta.m91", "   1   0   09999999.9      1.0 rest\n   1   1   1     20.0      1.0 rest\n"},
       {"a sigma of 2147483648 run into its field", "FILE s.hkl\nCELL 5 6 7 90 90 90\nSHELL ISIG 0 100000\n",
        {"  >> Reflection 1 0 0 (F2 = 100.00, sig = 214748.36) does not fit the columns of s_shell_isig.hkl: "
         "s_shell_isig.hkl is not written."}},
@@ -605,7 +607,10 @@ TEST(ReflectionRuns, ValuesTheColumnsCannotHoldAreRefused) {
     const std::size_t run = screen.find("Input command"), menu = screen.find("main menu", run);
     const std::size_t end = menu == std::string::npos ? menu : screen.rfind('\n', menu);
     EXPECT_EQ(screen.substr(run, end - run).find("***"), std::string::npos) << c.what << "\n" << screen;
-    for (const std::string& name : older) EXPECT_EQ(suite_testing::read_file(name), "kept\n") << c.what << " " << name;
+    for (const std::string& name : older) {
+      if (c.written && name == c.written) continue;
+      EXPECT_EQ(suite_testing::read_file(name), "kept\n") << c.what << " " << name;
+    }
     EXPECT_EQ(tabulon_runs::count_of(screen, "has been created"), c.written ? 1 : 0) << c.what << "\n" << screen;
     if (c.written) {
       EXPECT_EQ(suite_testing::read_file(c.written), c.lines) << c.what;

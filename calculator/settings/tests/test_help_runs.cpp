@@ -5,6 +5,7 @@
 // entry by its title keyword and lists the example files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -175,7 +176,7 @@ TEST(GuideRuns, EntriesAnchoredByTitleAndExamplesListed) {
   // An entry is anchored by its title keyword, then by list names it stands for.
   for (const char* title : {"DIST_DHA", "CREATE_PCR", "DIAG", "NIGGLI_CELL", "UB_MAT", "REF_D8V_Cu"})
     EXPECT_TRUE(std::regex_search(page, std::regex(std::string("<A NAME=\"") + title + "\"></A>\n(<A NAME=\"[^\"]+\"></A>\n)*" +
-                                                   "<p class='title_3'>  > " + title + ":</p>")))
+                                                   "<p class='title_3'>  &gt; " + title + ":</p>")))
         << title;
   // The nine example files, in order.
   std::vector<std::string> examples;
@@ -509,3 +510,70 @@ TEST(SettingsRuns, SkipStartMenuIsListedAsGiven) {
 }
 
 }  // namespace
+
+// The guide's texts read in a browser as they read on the screen: every line
+// of the news and the labels of the settings' matrices and shortcuts are in
+// the text that an HTML reader takes from the page, their "<", ">" and "&"
+// included.
+TEST(GuideRuns, TextsReadInTheGuideAsWritten) {
+  if (std::system("/usr/bin/python3 -c 'import html.parser' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 absent";
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("tabulon.ini") << "[USER TRANSFORMATION MATRICES]\nmat_1 = 0 1 0 1 0 0 0 0 -1 ! a<->b & -c\n"
+                               << "[USER SHORTCUTS]\nw<a> = WRITE_CELL\n";
+  ASSERT_EQ(run_tabulon({"NEWS"}), 0);
+  const std::string news = suite_testing::read_file("TABULON_news.txt");
+  ASSERT_EQ(run_tabulon({"HTML"}), 0);
+  std::ofstream("text.py") << "import html.parser, sys\n"
+                              "class T(html.parser.HTMLParser):\n"
+                              "    def __init__(self):\n"
+                              "        super().__init__(convert_charrefs=True); self.parts = []\n"
+                              "    def handle_data(self, d): self.parts.append(d)\n"
+                              "t = T(); t.feed(open(sys.argv[1], encoding='latin-1').read())\n"
+                              "sys.stdout.write(''.join(t.parts))\n";
+  ASSERT_EQ(std::system("/usr/bin/python3 text.py tabulon.html > text.txt 2>&1"), 0) << suite_testing::read_file("text.txt");
+  const std::string text = suite_testing::read_file("text.txt");
+  // The news lines, from the opening lines to the last item.
+  int news_lines = 0;
+  bool in_news = false;
+  for (const std::string& line : lines_of(news)) {
+    in_news = (in_news || line.find("Main new features implemented in TABULON:") != std::string::npos) &&
+              line.find("TABULON news are stored") == std::string::npos;
+    if (!in_news || !line.starts_with("     ") || lsu::is_blank(line)) continue;
+    ++news_lines;
+    EXPECT_NE(text.find(line.substr(2) + "\n"), std::string::npos) << line;
+  }
+  EXPECT_GT(news_lines, 500);
+  for (const char* words : {"    . n_eff, r_eff and <r> values\n", "  # new PAUSE keyword: waits for the <Enter> key\n",
+                            "!  a<->b & -c\n", "    w<a>                 = WRITE_CELL\n"})
+    EXPECT_NE(text.find(words), std::string::npos) << words;
+}
+
+// The example settings file of the guide, read as a settings file: every line
+// of its keyed sections is taken by a key (no line is said not to be used),
+// and a key in a section that does not read it is said with its line.
+TEST(SettingsRuns, KeysOfTheGuidesExampleAreUsedAndOthersAreSaid) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  ASSERT_EQ(run_tabulon({"HTML"}), 0);
+  const std::string page = suite_testing::read_file("tabulon.html");
+  const std::size_t from = page.find("<pre>", page.find("Example of setting file:"));
+  ASSERT_NE(from, std::string::npos);
+  std::string example = page.substr(from + 5, page.find("<A HREF", from) - from - 5);
+  example = std::regex_replace(example, std::regex("</?font[^>]*>"), "");
+  // The section headers stand in the first column of a settings file.
+  example = std::regex_replace(example, std::regex("(^|\n) +\\["), "$1[");
+  std::ofstream("tabulon.ini") << example;
+  ASSERT_EQ(run_tabulon({}, "exit\n0\n"), 0);
+  std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_EQ(screen.find("is no key of"), std::string::npos) << example << screen;
+  std::ofstream("tabulon.ini") << "[DEVICE]\ndiffractometer = APEX\ntemprature = 150(2)\n\n[OPTIONS]\npdp_beam = N\n"
+                                  "[PATTERN SIMULATION]\npdp_wave = 1.2\n";
+  ASSERT_EQ(run_tabulon({}, "exit\n0\n"), 0);
+  screen = suite_testing::read_file("screen.txt");
+  for (const char* said : {"  > tabulon.ini, line 3: \"temprature\" is no key of [DEVICE]: the line is not used\n",
+                           "  > tabulon.ini, line 8: \"pdp_wave\" is no key of [PATTERN SIMULATION]: the line is not used "
+                           "(pdp_beam and pdp_wave are keys of [OPTIONS])\n"})
+    EXPECT_NE(screen.find(said), std::string::npos) << said << screen;
+  EXPECT_EQ(tabulon_runs::count_of(screen, "is no key of"), 2) << screen;
+}

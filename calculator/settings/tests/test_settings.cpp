@@ -261,6 +261,8 @@ TEST(SettingsFile, WrittenAndReadBackGivesTheSameState) {
   ASSERT_TRUE(st::write_ini_settings_file("saved.ini"));
   sh::init_global_defaults();
   read_settings(read_file("saved.ini"));
+  // Every line of the file written is taken by a key of its section.
+  EXPECT_TRUE(st::unused_settings_lines.empty()) << st::unused_settings_lines.front();
   const auto after = std::make_tuple(st::applications.browser, st::web_address_table.name[0], st::web_address_table.address[0],
                                      st::experimenter.name, st::experimenter.first_name, st::device.diffracto,
                                      st::device.radiation, cs::current_wavelength, st::parameters.i_sig,

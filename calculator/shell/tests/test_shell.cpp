@@ -447,7 +447,7 @@ TEST(Shell, StructureFactorsDoNotDependOnTheOriginChoice) {
 
 // A pattern file that cannot be written whole, as on a full disk, is not left
 // in place: a new one is not made, an old one keeps its contents, the other
-// file is written whole, and the run says so and fails.
+// file is written whole and kept, and the run says so and fails.
 TEST(Shell, APatternFileThatCannotBeWrittenWholeIsNotLeft) {
   const suite_testing::in_scratch_dir here;
   std::ofstream("job.cfl") << "CELL 8.48 5.39 6.96 90 90 90\nSPGR P n m a\nATOM PB PB 0.1879 0.25 0.1670\n"
@@ -464,8 +464,8 @@ TEST(Shell, APatternFileThatCannotBeWrittenWholeIsNotLeft) {
     std::filesystem::remove("tabulon_pat.prf");
     if (existed) std::ofstream("tabulon_pat.prf") << "the pattern of an earlier run\n";
     EXPECT_NE(std::system(limited.c_str()), 0) << existed;
-    // The refused run keeps none of its outputs, the .xy written whole included.
-    EXPECT_FALSE(std::filesystem::exists("tabulon_pat.xy")) << existed;
+    // The .xy written whole is kept.
+    EXPECT_EQ(std::filesystem::file_size("tabulon_pat.xy"), xy_size) << existed;
     if (existed) {
       EXPECT_EQ(suite_testing::read_file("tabulon_pat.prf"), "the pattern of an earlier run\n");
     } else {
@@ -708,12 +708,12 @@ TEST(Shell, KeysArgumentWritesTheKeywordListToItsFile) {
   suite_testing::in_scratch_dir here;
   const std::string command = std::string(TABULON_PROGRAM) + " KEYS > out.txt";
   EXPECT_EQ(std::system(command.c_str()), 0);
-  std::ifstream keys("TABULON_KEYS.txt");
+  std::ifstream keys("TABULON_keys.txt");
   std::stringstream text;
   text << keys.rdbuf();
   EXPECT_NE(text.str().find("   > TABULON keywords list:"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("     . CELL"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("   TABULON keys stored in TABULON_KEYS.txt file. "), std::string::npos);
+  EXPECT_NE(text.str().find("   TABULON keys stored in TABULON_keys.txt file. "), std::string::npos);
 }
 
 }  // namespace

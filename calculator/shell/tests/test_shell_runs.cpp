@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -122,7 +123,7 @@ TEST(ShellRuns, CommandLineDocumentsEndWithTheirOwnLines) {
         "  TABULON commands line arguments are stored in the TABULON_cla.txt file.\n"},
        {}},
       {"NEWS", "TABULON_news.txt", {"  TABULON news are stored in the TABULON_news.txt file.\n"}, {}},
-      {"KEYS", "TABULON_KEYS.txt", {"     . CELL\n", "   TABULON keys stored in TABULON_KEYS.txt file. \n"}, {}},
+      {"KEYS", "TABULON_keys.txt", {"     . CELL\n", "   TABULON keys stored in TABULON_keys.txt file. \n"}, {}},
       {"HTML", "tabulon.html", {"<HTML>"}, {}},
   };
   for (const auto& c : cases) {
@@ -158,12 +159,33 @@ TEST(ShellRuns, CommandLineDocumentsEndWithTheirOwnLines) {
   // A name beginning with KEY typed there keeps the keyword list in the file it names.
   empty_folder();
   EXPECT_EQ(run_tabulon("", "X\n2\nKeys.cfl\n"), 0);
-  const std::string keys = suite_testing::read_file("TABULON_KEYS.txt");
-  for (const char* text : {"     . CELL\n", "     TABULON keys stored in TABULON_KEYS.txt file. \n"})
+  const std::string keys = suite_testing::read_file("TABULON_keys.txt");
+  for (const char* text : {"     . CELL\n", "     TABULON keys stored in TABULON_keys.txt file. \n"})
     EXPECT_NE(keys.find(text), std::string::npos) << text << "\n" << keys;
   EXPECT_EQ(count_of(keys, "CRYSTALLOGRAPHIC CALCULATIONS"), 1) << keys;
-  EXPECT_NE(suite_testing::read_file("screen.txt").find("     TABULON keys stored in TABULON_KEYS.txt file. \n"),
+  EXPECT_NE(suite_testing::read_file("screen.txt").find("     TABULON keys stored in TABULON_keys.txt file. \n"),
             std::string::npos);
+  // The menu's list of keywords and the command line's KEYS keep one file.
+  const auto keyword_lines = [](const std::string& text) {
+    std::istringstream in(text);
+    std::string listed;
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("       . ")) listed += line + "\n";
+    return listed;
+  };
+  const std::string prompt_keys = keyword_lines(keys);
+  EXPECT_EQ(count_of(prompt_keys, "\n"), 151);
+  empty_folder();
+  EXPECT_EQ(run_tabulon("KEYS"), 0);
+  EXPECT_EQ(keyword_lines(suite_testing::read_file("TABULON_keys.txt")), prompt_keys);
+  empty_folder();
+  EXPECT_EQ(run_tabulon("", "X\n4\n0\n"), 0);
+  EXPECT_EQ(keyword_lines(suite_testing::read_file("TABULON_keys.txt")), prompt_keys);
+  for (const auto& entry : fs::directory_iterator(".")) {
+    std::string name = entry.path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    EXPECT_TRUE(name != "tabulon_keys.txt" || entry.path().filename() == "TABULON_keys.txt") << entry.path();
+  }
   // A name of a file that is there is that file, whatever command it begins
   // with, typed with or without its extension.
   for (const char* typed : {"manganite.cfl", "keyfile.cfl", "helpers", "Exit.cfl", "QUIT_5K.cfl"}) {
@@ -175,7 +197,7 @@ TEST(ShellRuns, CommandLineDocumentsEndWithTheirOwnLines) {
     const std::string run = suite_testing::read_file("screen.txt");
     EXPECT_NE(run.find("  Input TABULON file: " + file + "\n"), std::string::npos) << typed << "\n" << run;
     EXPECT_NE(run.find("     . unit cell volume :          125.00 A3\n"), std::string::npos) << typed << "\n" << run;
-    EXPECT_FALSE(fs::exists("TABULON_KEYS.txt")) << typed;
+    EXPECT_FALSE(fs::exists("TABULON_keys.txt")) << typed;
     EXPECT_EQ(run.find("unknown"), std::string::npos) << typed << "\n" << run;
   }
 }
@@ -256,11 +278,14 @@ TEST(ShellRuns, KeywordFilesMeanWhatTheListingSays) {
   EXPECT_NE(help.find("together with ARCHIVE.CIF, adds to 'archive_tabulon.cif' the items"), std::string::npos) << help;
 }
 
-// A run refused for one of its lines (an input error, so a failure status)
-// leaves only its listing: the files that its other lines wrote are not kept,
-// and a file of an earlier run keeps its contents. The same lines without
-// the refused one keep them all.
-TEST(ShellRuns, ARefusedRunLeavesItsListingOnly) {
+// One keyword file run two ways: typed at the prompt and as a .cfl file
+// named on the command line. A refused request (a value that does not read,
+// a file that is not there, a typo) is said, and the outputs of the other
+// requests are kept either way, as the run without the refused line writes
+// them; the run from the command line ends in failure, the typed session
+// well. A file of an earlier run that the run does not write keeps its
+// contents, and what a killed run held back is removed.
+TEST(ShellRuns, ARefusedRequestKeepsTheOutputsOfTheOthers) {
   const std::string structure =
       "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nATOM Pb Pb 0.188 0.25 0.167 1.0\nATOM S S 0.063 0.25 0.686\n";
   const struct {
@@ -270,33 +295,129 @@ TEST(ShellRuns, ARefusedRunLeavesItsListingOnly) {
       {"ACTA\nCREATE_INS\nCREATE_PCR\n", {"tabulon.cif", "tabulon.ins", "tabulon.pcr"}},
       {"CREATE_CFL\nCREATE_TDW\n", {"tabulon_.CFL", "tabulon.TDW"}},
       {"WAVE 1.5406\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT\n", {"tabulon_pat.xy", "tabulon_pat.prf"}},
+      {"HKL_DIFF d.hkl e.hkl\n", {"HKL_diff.hkl"}},
   };
-  for (const char* refusal : {"WAVE abc\n", "READ_CIF missing.cif\n"}) {
-    for (const auto& c : cases) {
+  const std::string reflections = "   1   0   0  100.00    1.00\n   1   1   0   50.00    2.00\n";
+  const auto reflection_files = [&reflections] {
+    std::ofstream("d.hkl") << reflections;
+    std::ofstream("e.hkl") << reflections;
+  };
+  const struct {
+    const char* line;
+    const char* said;
+  } refusals[] = {
+      {"WAVE abc\n", "\"abc\" is not a decimal number"},
+      {"READ_CIF missing.cif\n", ">>> missing.cif does not exist !"},
+      {"CELLL 5 5 5\n", "  > Unknown CELLL keyword !"},
+  };
+  const auto files_here = [] {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator("."))
+      files[entry.path().filename().string()] = suite_testing::read_file(entry.path().filename().string());
+    for (const char* listing : {"screen.txt", "typed.txt", "tabulon.log", "tabulon.cfl"}) files.erase(listing);
+    return files;
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    reflection_files();
+    std::ofstream("good.cfl") << structure << c.requests;
+    EXPECT_EQ(run_tabulon("good.cfl"), 0) << c.requests << "\n" << suite_testing::read_file("screen.txt");
+    fs::remove("good.cfl");
+    std::map<std::string, std::string> good = files_here();
+    for (const char* output : c.outputs) EXPECT_TRUE(good.contains(output)) << c.requests << output;
+    good["earlier.txt"] = "the file of an earlier run\n";
+    for (const auto& refusal : refusals) {
+      for (const bool typed : {false, true}) {
+        empty_folder();
+        reflection_files();
+        std::ofstream("earlier.txt") << "the file of an earlier run\n";
+        // What a killed run held back goes with the next run of that output.
+        if (!typed) std::ofstream("." + std::string(c.outputs.front()) + ".held-2147483646") << "held by a killed run\n";
+        const std::string lines = structure + refusal.line + c.requests;
+        if (!typed) std::ofstream("refused.cfl") << lines;
+        const int status = typed ? run_tabulon("", lines + "0\n0\n") : run_tabulon("refused.cfl");
+        EXPECT_EQ(status >> 8, typed ? 0 : 1) << c.requests << refusal.line << typed;
+        if (!typed) fs::remove("refused.cfl");
+        const std::string screen = suite_testing::read_file("screen.txt");
+        EXPECT_NE(screen.find(refusal.said), std::string::npos) << refusal.line << typed << "\n" << screen;
+        EXPECT_EQ(screen.find("is not kept"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("the run ends in failure") != std::string::npos, !typed) << screen;
+        const std::map<std::string, std::string> kept = files_here();
+        EXPECT_EQ(kept.size(), good.size()) << c.requests << refusal.line << typed;
+        for (const auto& [name, text] : good) {
+          ASSERT_TRUE(kept.contains(name)) << c.requests << refusal.line << typed << name;
+          // The outputs as the run without the refused line writes them (the
+          // results CIF's header dates itself).
+          if (name != "tabulon.cif") EXPECT_EQ(kept.at(name), text) << c.requests << refusal.line << typed << name;
+        }
+      }
+    }
+  }
+}
+
+// A keyword file read whole (a file of another extension named on the
+// command line, or one read from the start menu) runs its requests in the
+// fixed order: one that the order has no step for is said not to be run,
+// the typo of an unknown keyword is said, and the command-line run ends in
+// failure, the menu session well; the same lines run line by line (.cfl) run
+// each request and say none of this. The atoms of a group given by SPGR are
+// listed with their multiplicities either way.
+TEST(ShellRuns, KeywordFileReadWholeSaysWhatItDoesNotRun) {
+  const std::string structure = "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nWAVE 1.5406\n"
+                                "ATOM Pb Pb 0.188 0.25 0.167 1.0\nATOM S S 0.063 0.25 0.686\nATOM O1 O 0.908 0.25 0.595\n";
+  const char* const requests[] = {
+      "CREATE_ACE", "CREATE_CEL", "CREATE_CFL", "CREATE_TDW", "CREATE_INS", "CREATE_PCR", "CREATE_SOLVE",
+      "CREATE_TIDY", "SIR", "HKL_DIFF d.hkl e.hkl", "FCF_FILE d.fcf", "P4P", "SEARCH_MONO", "SEARCH_TETRA",
+      "EQUIV 1 0 0", "MERGE", "FRIEDEL", "LIST_EXTI", "MATMUL", "DIAG 1 0 0 0 1 0 0 0 1", "DIFF Pb S",
+      "PLANE Pb S O1", "APPLY_OP", "STAR_K", "NEWS", "LST_LAUE", "SHAN Pb", "MAG Fe", "READ_NREPORT",
+      "READ_FACES f.ins", "READ_TIDY_OUT t.out", "VER", "RESET", "EDIT d.hkl", "WEB x", "UPDATE",
+      "SUPERCELL 2 1 1\nWRITE_SUPERCELL", "READ_PCR s.pcr", "READ_CEL c.CEL", "SUPERCELL 2 1 1"};
+  std::string reflections;
+  for (int h = 1; h <= 4; ++h) reflections += "   " + std::to_string(h) + "   0   1  100.00    1.00\n";
+  for (const char* request : requests) {
+    const std::string last = std::string(request).substr(std::string(request).rfind('\n') + 1);
+    const std::string keyword = last.substr(0, last.find(' '));
+    const std::string said = " > " + keyword + " is not run in a keyword file read whole";
+    for (const char* way : {"job.txt", "job.cfl", "menu"}) {
       suite_testing::in_scratch_dir here;
       empty_folder();
-      std::ofstream("tabulon.ins") << "the file of an earlier run\n";
-      // What a killed run held back goes with the next run of that output.
-      std::ofstream("." + std::string(c.outputs.front()) + ".held-2147483646") << "held by a killed run\n";
-      std::ofstream("refused.cfl") << structure << c.requests << refusal;
-      EXPECT_NE(run_tabulon("refused.cfl"), 0) << c.requests << refusal;
-      std::vector<std::string> left;
-      for (const auto& entry : fs::directory_iterator("."))
-        left.push_back(entry.path().filename().string());
-      std::sort(left.begin(), left.end());
-      EXPECT_EQ(left, (std::vector<std::string>{"refused.cfl", "screen.txt", "tabulon.ins", "tabulon.log", "typed.txt"}))
-          << c.requests << refusal;
-      EXPECT_EQ(suite_testing::read_file("tabulon.ins"), "the file of an earlier run\n");
-      // Each file written is named once as not kept.
+      std::ofstream("d.hkl") << reflections;
+      std::ofstream("e.hkl") << reflections;
+      std::ofstream("d.fcf") << "data_d\n";
+      std::ofstream("f.ins") << "CELL 1.54 5 6 7 90 90 90\nFACE 1 0 0 0.1\n";
+      std::ofstream("t.out") << "\n";
+      std::ofstream("c.CEL") << "CELL 5 5 5 90 90 90\nnatom 1\nFe 26 0 0 0 1 0.5\nrgnr 225\n";
+      fs::copy_file(calculator_fixture("io", "readers/special.pcr"), "s.pcr");
+      const std::string lines = structure + request + "\n";
+      const bool menu = std::string(way) == "menu";
+      std::ofstream(menu ? "job.txt" : way) << lines;
+      // The answers that the line-by-line requests may ask for.
+      const std::string answers = "1 0 0 0 1 0 0 0 1\n1 0 0 0 1 0 0 0 1\n\n\n\n";
+      const int status = menu ? run_tabulon("", "X\n2\njob.txt\n0\n") : run_tabulon(way, answers);
       const std::string screen = suite_testing::read_file("screen.txt");
-      for (const char* output : c.outputs)
-        EXPECT_EQ(count_of(screen, "   >> " + std::string(output) + " is not kept: the run has failed on an input error."), 1)
-            << c.requests << refusal << output << "\n" << screen;
-
-      std::ofstream("good.cfl") << structure << c.requests;
-      EXPECT_EQ(run_tabulon("good.cfl"), 0) << c.requests << "\n" << suite_testing::read_file("screen.txt");
-      for (const char* output : c.outputs) EXPECT_TRUE(fs::exists(output)) << c.requests << output;
+      if (std::string(way) == "job.cfl") {
+        EXPECT_EQ(screen.find("is not run in a keyword file read whole"), std::string::npos) << request << "\n" << screen;
+      } else {
+        EXPECT_EQ(count_of(screen, said), 1) << request << " " << way << "\n" << screen;
+        EXPECT_EQ(status >> 8, menu ? 0 : 1) << request << " " << way;
+      }
     }
+  }
+  // A typo, and the atoms of the group.
+  for (const char* file : {"list.txt", "list.cfl"}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream(file) << structure << "LST_ATOMS\nCELLL 5 5 5\n";
+    EXPECT_EQ(run_tabulon(file) >> 8, 1) << file;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find("  > Unknown CELLL keyword !\n"), std::string::npos) << file << "\n" << screen;
+    EXPECT_NE(screen.find("         NAME     LABEL          x         y         z       Beq      Occ     Occ(%)   Mult\n"),
+              std::string::npos)
+        << file << "\n" << screen;
+    EXPECT_NE(screen.find("       1   PB       PB       0.18800   0.25000   0.16700   1.00000   0.50000   1.00000      4\n"),
+              std::string::npos)
+        << file << "\n" << screen;
   }
 }
 
@@ -304,9 +425,9 @@ TEST(ShellRuns, ARefusedRunLeavesItsListingOnly) {
 // run, alike from a keyword file run line by line (.cfl) and from one run in
 // the fixed order; a structure file that cannot be read stops the run there,
 // one that is not there leaves the one named before; input that ends at a
-// question fails the run; a run already failed says of each file it writes
-// that it is not kept, never that it has been created.
-TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
+// question fails the run; the files that the other requests write are kept
+// and said to be created.
+TEST(ShellRuns, RefusedRequestsFailTheRunAndKeepTheOthersFiles) {
   const std::string shelx_with_bad_size = "TITL t\nCELL 1.54178 5 6 7 90 95 90\nZERR 2 0.001 0.002 0.003 0 0.01 0\n"
                                           "LATT -1\nSIZE 0.3 x 0.1\nSFAC C\nUNIT 2\nC1   1  0.1 0.2 0.3 11.0 0.02\nEND\n";
   std::string reflections;
@@ -316,7 +437,7 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
     std::string lines;
     const char* said;        // a line of the screen
     const char* not_run;     // a line of a later request, which must not appear
-    const char* not_kept;    // a file the run wrote and does not keep
+    const char* kept;        // a file that another request of the run writes
   } cases[] = {
       {"j.cfl", "WRITE_CELL\n", "  Cell parameters has to be known for WRITE_CELL keyword", "", ""},
       {"j.txt", "WRITE_CELL\n", "  Cell parameters has to be known for WRITE_CELL keyword", "", ""},
@@ -326,6 +447,15 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
       {"j.cfl", "CELL 5 5 5 90 45 45.000001\nNIGGLI\n", "j.cfl, line 1 (CELL): the three angles close no cell",
        "Original cell WAS", ""},
       {"j.cfl", "LST_ATOMS\n", " > No input atoms !", "", ""},
+      // UNIT belongs to the SFAC line before it; the listing of no operators says why.
+      {"j.cfl", "CELL 5 6 7\nUNIT 4 8\n",
+       "   >> j.cfl, line 2: UNIT gives the numbers of atoms of the species of the SFAC line just before it, and no SFAC "
+       "line comes before this one: the line is not read",
+       "Unknown UNIT", ""},
+      {"j.txt", "CELL 5 6 7\nUNIT 4 8\n", "   >> j.txt, line 2: UNIT gives the numbers of atoms", "Unknown UNIT", ""},
+      {"j.cfl", "SPGR X 9 z\nWRITE_SYM_OP\n",
+       "   No space group is defined and no SYMM line has given an operator: there is no operator to list.", "Mat_det",
+       ""},
       {"j.cfl", "SITE_INFO\n", "  ! No input space group !", "", ""},
       {"j.cfl", "CREATE_TDW\n", " Space group has be known. Please enter SPGR instruction !", "", ""},
       {"j.cfl", "CREATE_CEL\n", " ! A CIF file has to be read first !", "", ""},
@@ -337,9 +467,9 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
       {"j.cfl", "READ_CEL end.CEL\nCREATE_CFL\n", " Error reading end.CEL (rgnr).", "file has been created", ""},
       {"j.cfl", "READ_INS t.res\nCREATE_CFL\nCREATE_PCR\n",
        "   >> Error reading file at line: SIZE !\n   >> t.res, line 5, field 2: \"x\" is not a decimal number",
-       "file has been created", "t_INS.CFL"},
+       "", "t_INS.CFL"},
       {"j.cfl", "READ_PCR s.pcr\nREAD_PCR missing\nCREATE_TDW\n", "   >>> missing.PCR does not exist !",
-       "file has been created", "s_PCR.TDW"},
+       "", "s_PCR.TDW"},
       // A shell asks for its limits (a SORT without an answer takes the whole range).
       {"j.cfl", "CELL 5 6 7 90 90 90\nWAVE 1.5406\nFILE d.hkl\nSHELL D\nSORT INT\n",
        "  !! The input has ended before an answer was given: the run stops !!", "d_sort_i.hkl", ""},
@@ -359,10 +489,11 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
     if (*c.not_run) {
       EXPECT_EQ(screen.find(c.not_run), std::string::npos) << c.lines << screen;
     }
-    if (*c.not_kept) {
-      EXPECT_FALSE(fs::exists(c.not_kept)) << c.lines;
-      EXPECT_EQ(count_of(screen, "   >> " + std::string(c.not_kept) + " is not kept: the run has failed on an input error."), 1)
-          << c.lines << screen;
+    if (*c.kept) {
+      EXPECT_TRUE(fs::exists(c.kept)) << c.lines;
+      const std::size_t said = screen.find("   >> " + std::string(c.kept) + " ");
+      EXPECT_NE(said, std::string::npos) << c.lines << screen;
+      EXPECT_NE(screen.substr(said, screen.find('\n', said) - said).find("has been created"), std::string::npos) << screen;
     }
     for (const char* left : {"tabulon_.CFL", "d_sort_d.hkl", "d_sort_i.hkl"}) EXPECT_FALSE(fs::exists(left)) << c.lines;
   }
@@ -666,7 +797,10 @@ TEST(ShellRuns, SupercellMultipliersAreWholeNumbersWithinTheListing) {
       const int status = run_tabulon(file);
       const std::string screen = suite_testing::read_file("screen.txt");
       if (!c.said) {
-        EXPECT_EQ(status, 0) << file << "\n" << screen.substr(0, 5000);
+        // Read whole, the atoms of the supercell are not made, which fails the run.
+        const bool whole = std::string(file) == "j.txt";
+        EXPECT_EQ(status >> 8, whole ? 1 : 0) << file << "\n" << screen.substr(0, 5000);
+        EXPECT_EQ(screen.find(" > SUPERCELL is not run in a keyword file read whole") != std::string::npos, whole);
         EXPECT_NE(screen.find("  > SUPERCELL: 99a * 99b *  1c\n"), std::string::npos) << file;
         // Run line by line, the keyword lists the atoms of the supercell too.
         if (std::string(file) == "j.cfl") {
@@ -723,9 +857,9 @@ TEST(ShellRuns, RequestsAfterAStructureFileTakeWhatItGives) {
 }
 
 // What a run says at its end and on its way: a keyword file read in batch
-// mode skips the lines it does not know without a word, an expert keyword
-// outside expert mode among them, says that it has no step for READ_PCR and
-// READ_CEL, an import whose .P4P
+// mode says each line it does not know, an expert keyword outside expert
+// mode among them, and that it has no step for READ_PCR and READ_CEL (which
+// fails a run from the command line), an import whose .P4P
 // file cannot be read and a .raw conversion end without the results line,
 // and a new Z is not a listing of the formula (a refused one changes nothing).
 TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
@@ -736,15 +870,17 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
     std::vector<const char*> held, not_held;
     const char* from = "";  // where the lines not held are looked for from
   } cases[] = {
-      {"unknown lines of a batch file", "", "X\n2\nunk.cfl\n0\n", true, {"          Crystallographic unit cell"},
-       {"Unknown CELLPARAM", "Unknown CELL=5.0", "Unknown FIC"}},
+      {"unknown lines of a batch file", "", "X\n2\nunk.cfl\n0\n", true,
+       {"          Crystallographic unit cell", "  > Unknown CELLPARAM keyword !\n", "  > Unknown CELL=5.0 keyword !\n",
+        "  > Unknown FIC keyword !\n"},
+       {}},
       {"unreadable .P4P file", "P4P=my.p4p", "", false, {" >>> my.p4p does not exist !"},
        {"All TABULON results are stored in tabulon.log file."}},
       {"raw conversion", "data.raw", "", true, {" >> data_raw.HKL file (SHELX format) has been created."},
        {"All TABULON results are stored in tabulon.log file."}},
-      {"structure files of no step in a keyword file read whole", "files.key", "", true,
-       {"   > READ_PCR is not run in a keyword file read whole: x.pcr is read by the CREATE_ conversions alone, not for "
-        "the other keywords\n     (a keyword file run line by line, .cfl, runs its line)\n",
+      {"structure files of no step in a keyword file read whole", "files.key", "", false,
+       {"   > READ_PCR is not run in a keyword file read whole: x.pcr is not read\n"
+        "     (a keyword file run line by line, .cfl, runs its line)\n",
         "   > READ_CEL is not run in a keyword file read whole: x.cel is not read\n",
         "          Crystallographic unit cell"},
        {}},

@@ -169,8 +169,8 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
       {"a missing .raw file", "nofile.raw", "", false},
       {"a keyword file with an unknown keyword", "refused.cfl", "", false},
       {"a keyword file with an expert keyword outside expert mode", "expert.cfl", "", false},
-      {"a keyword file read whole with an unknown keyword", "refused.key", "", true},
-      {"a keyword file read whole with an expert keyword outside expert mode", "expert.key", "", true},
+      {"a keyword file read whole with an unknown keyword", "refused.key", "", false},
+      {"a keyword file read whole with an expert keyword outside expert mode", "expert.key", "", false},
       {"an expert keyword typed outside expert mode, then the menu's stop", "", "FIC\nexit\n0\n", true},
       {"a good keyword file", "job.cfl", "", true},
   };

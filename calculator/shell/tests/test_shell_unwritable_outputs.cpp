@@ -53,7 +53,7 @@ TEST(UnwritableOutputs, EachIsNamedFailsTheRunAndIsNeverAnnounced) {
     std::string job;      // the keyword file job.cfl, when the run has one
     std::string blocked;  // the output blocked by a folder
   } cases[] = {
-      {{"keys"}, "", "TABULON_KEYS.txt"},
+      {{"keys"}, "", "TABULON_keys.txt"},
       {{"man"}, "", "TABULON_manual.txt"},
       {{"news"}, "", "TABULON_news.txt"},
       {{"cla"}, "", "TABULON_cla.txt"},
@@ -148,8 +148,8 @@ TEST(UnwritableOutputs, InputsThatAreFoldersAreSaidToBeFolders) {
 
 // A number of a keyword file that is not a finite value in the range of a
 // real, a standard deviation that is no number, or a B or an occupancy of
-// -10 or less: the line is refused, the file, the line
-// and the field named, and the run fails.
+// -10 or less: the line is refused, the file, the line and the field named,
+// and the run fails; the results CIF of the other lines holds no such value.
 TEST(UnwritableOutputs, NumbersThatAreNoFiniteValuesAreRefusedWhereTheyStand) {
   const struct {
     const char* from;
@@ -185,7 +185,9 @@ TEST(UnwritableOutputs, NumbersThatAreNoFiniteValuesAreRefusedWhereTheyStand) {
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_NE(screen.find(c.said), std::string::npos) << c.to << "\n" << screen;
     EXPECT_EQ(screen.find("Infinity"), std::string::npos) << c.to;
-    EXPECT_FALSE(fs::exists("tabulon.cif")) << c.to;
+    const std::string results = suite_testing::read_file("tabulon.cif");
+    for (const char* no_value : {"Inf", "inf", "NaN", "nan", "1e39", "*****", "-10.000", "-9999999999"})
+      EXPECT_EQ(results.find(no_value), std::string::npos) << c.to << " " << no_value << "\n" << results;
   }
   // The keyword file as given reads.
   suite_testing::in_scratch_dir here;
