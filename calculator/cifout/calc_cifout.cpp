@@ -292,15 +292,18 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
   // (25.123(3), 95.51(2), 31065(7), 5.0(10)). An esd typed as 0.0002, held a
   // little below it, stays 2 units of the fourth decimal, not 20 of the fifth.
   // An esd of two digits that one digit would make smaller (0.0025, typed
-  // 10.0000(25)) keeps its two digits, one decimal further: a deviation is
-  // never written smaller than it was given.
+  // 10.0000(25)) keeps its two digits, one decimal further while that stays
+  // within the parameter's decimals: a deviation is never written smaller
+  // than it was given at those decimals (0.00071 of a length is 7 units of
+  // its fourth decimal).
   if (std::isfinite(e) && e * std::pow(10.0, d) + 0.5 >= 1.0) {
     int places = 0;
     double units = e;
     for (; units < 2.0 * (1.0 - 1.0e-6); ++places) units *= 10.0;
     const double tolerance = 1.0e-5 * units;
     const double tenths = units * 10.0;
-    if (double(std::llround(units)) < units - tolerance && std::fabs(tenths - double(std::llround(tenths))) <= 10.0 * tolerance)
+    if (places < d && double(std::llround(units)) < units - tolerance &&
+        std::fabs(tenths - double(std::llround(tenths))) <= 10.0 * tolerance)
       ++places, units = tenths;
     esd_text = std::to_string(std::llround(units));
     value = calc_shell::fixed_field(v, 10, places);
