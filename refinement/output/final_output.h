@@ -269,7 +269,7 @@ void Distances_And_Bvs(int n);
 // Start, bank header, table line and bank end of TOF_irf_file.irf.
 void Tof_Export_Start();
 void Tof_Export_Bank(int p);
-void Tof_Export_Line(int p, int o, int r, float sigma2, float gamma, float alpha, float beta);
+void Tof_Export_Line(int p, int o, int r);
 void Tof_Export_End();
 void Tof_Export_Close();
 

@@ -959,7 +959,7 @@ void Reflection_Step(int p, int o) {
     listing_line(p, o, n, v, sv, line_fmt);
     const bool tof_form = pp.Npr == 7 || pp.Npr == 9 || pp.Npr == 10 || pp.Npr == 13;
     if (tof_form && pat.Uni == 1 && ph.Nvk == 0 && jbt != 10 && Tof_Export(p))
-      Tof_Export_Line(p, o, r, sv.sg2, work_arrays::HALFL(r, p), REFS(r, 5, p), REFS(r, 6, p));
+      Tof_Export_Line(p, o, r);
     if (tof_form && pat.Res != 0) {
       int no_size = 0, no_strain = 0;
       Reflection_Microstructure(p, r, v.Icalc, v.Iobs, Micro, no_size, no_strain);

@@ -797,6 +797,50 @@ TEST_F(QvrunTofValues, AValueThatMakesNoPeakStopsTheRunBeforeItsFirstCycle) {
   }
 }
 
+// The resolution table that a job without a resolution file exports
+// (TOF_irf_file.irf, its count put in place as its comment asks), read as the
+// resolution file of a second job whose widths, exponentials, Zero, Dtt1 and
+// Dtt2 are 0, gives the pattern of the first job back, for every profile:
+// the bank's Zero 3 and Dtt2 -2 make the peak times of profile 10, whose
+// mix of epithermal and thermal times the shift column gives (read back by
+// profile 9, as the bank's NPROF line says), where that column held the
+// zero and its ZD2TOF line added Zero + Dtt2 d^2 again (+1.69 us at d 0.81);
+// the rates of profile 13 are the phase's, which the second job keeps, and
+// the table's share of them, 0, where the table gave the whole rates and
+// the second job doubled them.
+TEST_F(QvrunTofValues, TheExportedTableReadBackGivesThePatternOfEveryProfile) {
+  const suite_testing::in_scratch_dir here;
+  for (const int npr : {7, 9, 10, 13}) {
+    SCOPED_TRACE("profile " + std::to_string(npr));
+    Values first = job_values(npr);
+    first["Zero"] = 3, first["Dtt2"] = -2;
+    const Tof_Run exported = run_tof("table", first);
+    ASSERT_EQ(exported.status, 0) << exported.screen;
+    std::string table = Scratch("TOF_irf_file.irf");
+    const std::string count = "NPOINTS", mark = "LIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here";
+    const std::size_t count_at = table.rfind("\n" + count), mark_at = table.find(mark);
+    ASSERT_NE(count_at, std::string::npos) << table;
+    ASSERT_NE(mark_at, std::string::npos) << table;
+    const int reader = npr == 10 ? 9 : npr;
+    EXPECT_NE(table.find("\nNPROF" + Fixed(reader, 0, 4) + "\n"), std::string::npos) << table;
+    const std::string rows = table.substr(count_at + 8, 6);
+    table.erase(count_at + 1, table.find('\n', count_at + 1) - count_at);
+    table.replace(mark_at, table.find('\n', mark_at) - mark_at, "LIST_SIG_GAM_ALF_BET_SHIFT " + rows);
+    Values second = job_values(reader);
+    second["Res"] = 5;
+    for (const char* name : {"Zero", "Dtt1", "Dtt2", "Sig-2", "Sig-1", "Sig-0", "Gam-2", "Gam-1", "Gam-0"})
+      second[name] = 0;
+    // the exponential constants of profile 13 form its rates with the table's
+    if (reader != 13)
+      for (const char* name : {"alph0", "beta0", "alph1", "beta1"}) second[name] = 0;
+    const Tof_Run read_back = run_tof("table", second, table);
+    ASSERT_EQ(read_back.status, 0) << read_back.screen << table;
+    const double top = largest_peak(exported);
+    EXPECT_GT(top, 200.0);
+    EXPECT_LT(largest_difference(exported, read_back), 1e-4 * top) << read_back.listing;
+  }
+}
+
 // A run refused before its first cycle leaves every file of the job's last
 // good run as that run wrote it: the profile (.prf), the CIF report and the
 // SHELX files (Rpa -1, Fou 2), the reflection file (Hkl 2), the exported
