@@ -239,6 +239,9 @@ struct Occupancy_Factor {
   // The atoms (from 1, in list order) of the sites full within the precision
   // of their occupancies whose sum is not Q: theirs is no Occ M/m / Q.
   std::vector<int> filled;
+  // True when the fullest site may be one full site, Q being 1 within the
+  // precision of its occupancies (or no site sets Q).
+  bool full_at_one = true;
 };
 
 // Occ M/m, the chemical occupancy on the scale of the factor; the occupancy
@@ -274,6 +277,15 @@ inline float Taken_Occupancy(const Occupancy_Factor& factor, int n, float occ, i
 Occupancy_Factor Fullest_Site_Factor(std::span<const Site_Occupancy> atoms, int general, bool positions = true);
 // The factor of atoms 1..natoms of the list.
 Occupancy_Factor Fullest_Site_Factor(const Atom_List_Type& atoms, int general);
+// The factor of the occupancies as a file that hands the structure on (a
+// structure CIF, a SHELX or CFL file) takes it: the fullest site's when that
+// site is full within the precision of its occupancies, or holds more than
+// one full site beyond the noise of a refinement, which no chemical
+// occupancy gives; otherwise (no site full) 1, no site setting it, each
+// atom's chemical occupancy the Occ M/m it is given. The fullest site full
+// is the rule of the cell contents; a file keeps the occupancies given.
+Occupancy_Factor Written_Occupancy_Factor(std::span<const Site_Occupancy> atoms, int general, bool positions = true);
+Occupancy_Factor Written_Occupancy_Factor(const Atom_List_Type& atoms, int general);
 
 // ------------------------------------------------ expansion and conversions
 

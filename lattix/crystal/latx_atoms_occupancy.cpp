@@ -156,6 +156,7 @@ Occupancy_Factor Fullest_Site_Factor(std::span<const Site_Occupancy> atoms, int 
     one_value = one_value && s.sum == sums[first].sum;
   }
   const double common = exact ? lo : one_value ? sums[first].sum : std::clamp(weighted / weights, lo, hi);
+  factor.full_at_one = lo <= unit && unit <= hi;
   // the largest real sum of the full sites of that value, or the value itself
   bool summed = false;
   for (std::size_t i = 0; i < n; ++i)
@@ -176,13 +177,37 @@ Occupancy_Factor Fullest_Site_Factor(std::span<const Site_Occupancy> atoms, int 
   return factor;
 }
 
-Occupancy_Factor Fullest_Site_Factor(const Atom_List_Type& atoms, int general) {
+namespace {
+
+std::vector<Site_Occupancy> sites_of(const Atom_List_Type& atoms) {
   std::vector<Site_Occupancy> sites;
   for (int i = 1; i <= atoms.natoms; ++i) {
     const Atom_Record_Type& a = atoms.atoms(i);
     sites.push_back({a.x, a.occ, a.site_mult});
   }
-  return Fullest_Site_Factor(sites, general);
+  return sites;
+}
+
+// A factor that differs from 1 beyond the noise of a refinement.
+constexpr double factor_noise = 0.01;
+
+}  // namespace
+
+Occupancy_Factor Fullest_Site_Factor(const Atom_List_Type& atoms, int general) {
+  return Fullest_Site_Factor(sites_of(atoms), general);
+}
+
+Occupancy_Factor Written_Occupancy_Factor(std::span<const Site_Occupancy> atoms, int general, bool positions) {
+  Occupancy_Factor factor = Fullest_Site_Factor(atoms, general, positions);
+  if (factor.full_at_one || factor.Q > 1.0 + factor_noise || !std::isfinite(factor.Q)) return factor;
+  Occupancy_Factor given;
+  for (const Site_Occupancy& a : atoms)
+    given.chemical.push_back(Site_Chemical_Occupancy(a.occ, a.mult, std::max(general, 1)));
+  return given;
+}
+
+Occupancy_Factor Written_Occupancy_Factor(const Atom_List_Type& atoms, int general) {
+  return Written_Occupancy_Factor(sites_of(atoms), general);
 }
 
 }  // namespace latx_atoms

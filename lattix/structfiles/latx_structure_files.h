@@ -423,9 +423,11 @@ void Get_Phases_File(std::string_view file_name, int& n_phases, std::span<std::s
 // writer raise the error state, naming the file and the system's reason,
 // when their file cannot be opened or written.
 // The occupancies written are the chemical ones of the atoms' occupancies of
-// the form given (File_Occupancy_Factor): those of a CFL file over m/M and
-// over the factor that its fullest site sets, those of chemical occupancies
-// over m/M alone.
+// the form given: those of a CFL file over m/M and over the factor that its
+// fullest site sets when that site is full or more than full, else over m/M
+// alone (latx_atoms::Written_Occupancy_Factor), those of chemical
+// occupancies over m/M alone unless the fullest site holds more than one
+// (File_Occupancy_Factor).
 void Write_CIF_Structure(std::string_view file_name, int output_form, std::string_view block_code,
                          const Cell_Type& cell, const Space_Group_Type& space_group, const Atom_List_Type& atoms,
                          Occupancy_Form form = Occupancy_Form::site_fraction);

@@ -113,13 +113,15 @@ void atom_table(const Atom_List_Type& atoms, int u, const Cell_Type* cell, std::
 
 // An atom of a site full within the precision of its occupancies is written
 // with its share of the full site (0.3333 on a site of m/M = 1/3 as
-// 0.33333): the file read again gives the structure as it was taken.
+// 0.33333): the file read again gives the structure as it was taken. A
+// structure with no full site keeps its occupancies
+// (latx_atoms::Written_Occupancy_Factor).
 void Write_CFL(int unit, const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms,
                std::optional<std::string_view> title) {
   detail::write_cfl_head(unit, cell, spg, title);
   const int general = spg.Multiplicity;
   const latx_atoms::Occupancy_Factor factor =
-      general > 0 ? latx_atoms::Fullest_Site_Factor(atoms, general) : latx_atoms::Occupancy_Factor{};
+      general > 0 ? latx_atoms::Written_Occupancy_Factor(atoms, general) : latx_atoms::Occupancy_Factor{};
   std::vector<float> occ;
   for (int i = 1; i <= atoms.natoms; ++i) {
     const Atom_Record_Type& a = atoms.atoms(i);

@@ -58,20 +58,24 @@ void u_values(const Atom_Record_Type& a, const Cell_Type& cell, cm::tensor6& u, 
 // The occupancies written: the chemical occupancy of each atom, its stored
 // occupancy (site fraction m / M times the factor of the occupancies times
 // the chemical one) over the site fraction of its own site and over the
-// factor, which the fullest site sets for occupancies of the site-fraction
-// form (File_Occupancy_Factor), a site full within the precision of its
-// occupancies as one full site, and its deviation over the factor, whatever
-// the order of the atoms: a reader that expands the sites gets the cell
-// contents. A division that has no value (an unbuilt group, a zero
-// multiplicity, a factor beyond a real) is left out.
+// factor, and its deviation over the factor, whatever the order of the
+// atoms. Occupancies of the site-fraction form take the factor of their
+// fullest site when it is full or more than full, else 1
+// (latx_atoms::Written_Occupancy_Factor), a site full within the precision
+// of its occupancies as one full site; chemical ones 1, unless the fullest
+// site holds more than one (File_Occupancy_Factor). A division that has no
+// value (an unbuilt group, a zero multiplicity, a factor beyond a real) is
+// left out.
 void written_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms, Occupancy_Form form,
                          std::vector<float>& occ, std::vector<float>& occ_std) {
   const int n = atoms.natoms;
   occ.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
   occ_std.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
   const int general = spg.Multiplicity;
-  const latx_atoms::Occupancy_Factor factor =
-      general > 0 ? File_Occupancy_Factor(spg, atoms, form) : latx_atoms::Occupancy_Factor{};
+  const latx_atoms::Occupancy_Factor factor = general < 1 ? latx_atoms::Occupancy_Factor{}
+                                              : form == Occupancy_Form::chemical
+                                                  ? File_Occupancy_Factor(spg, atoms, form)
+                                                  : latx_atoms::Written_Occupancy_Factor(atoms, general);
   for (int i = 1; i <= n; ++i) {
     const Atom_Record_Type& a = atoms.atoms(i);
     const int m = general > 0 ? a.site_mult : 0;

@@ -56,7 +56,7 @@ void Stop_Warning(std::string_view text, int stop) {
     Put_Message(text);
     Message_Unit = unit;
   }
-  Stop_Program();
+  Stop_Program(text);
 }
 
 void Read_Answer(std::string& answer) {

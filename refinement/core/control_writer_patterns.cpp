@@ -23,14 +23,13 @@ int signed_nba(const Pattern_Type& p) { return p.Nba_Sign == -1 ? -p.Nba : p.Nba
 void write_points_and_regions(int p) {
   const Pattern_Type& pat = Patterns(p);
   const int nba = signed_nba(pat);
+  // the points of a linear (Nba 2 and up) or spline (Nba -6 and below)
+  // background, each with the codeword of its height, which the reader takes
+  // for both
   if (nba < -5 || nba >= 2) {
     put("(A,I3)", "!2Theta/TOF/E(Kev)   Background  for Pattern#", p);
-    for (int j = 1; j <= std::min(iabs(nba), rd::Max_Bck_Points); ++j) {
-      if (nba < -5)
-        put("(2(1X,F14.4))", pat.Bck_Pos(j), pat.Glb_Par(13 + j));
-      else
-        put("(2(1X,F14.4),F14.2)", pat.Bck_Pos(j), pat.Glb_Par(13 + j), pat.Glb_Code(13 + j));
-    }
+    for (int j = 1; j <= std::min(iabs(nba), rd::Max_Bck_Points); ++j)
+      put("(2(1X,F14.4),F14.2)", pat.Bck_Pos(j), pat.Glb_Par(13 + j), pat.Glb_Code(13 + j));
     line("! ");
   }
   if (pat.Nex >= 1) {

@@ -485,7 +485,8 @@ void atom_sites_and_geometry(const Report& r, int p) {
   };
   // The chemical occupancy: the control file's occupancy is the site fraction
   // m / M times the factor of the phase's occupancies times it, the factor
-  // set by the fullest site, whatever the order of the atoms; a site full
+  // set by the fullest site, whatever the order of the atoms, when that site
+  // is full or more than full, else 1 (Phase_Occupancies); a site full
   // within the precision of its occupancies is full.
   const latx_atoms::Occupancy_Factor factor = Phase_Occupancies(p);
   const float scale = factor.Q;

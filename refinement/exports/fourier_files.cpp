@@ -124,9 +124,9 @@ void Write_Fourier_Template(int pattern) {
     const auto& g = ph.Space_Group;
     const float general = float(std::max(g.Multiplicity, 1));
     // The chemical occupancy of each atom: the control file's occupancy is the
-    // site fraction m / M times the factor of the occupancies times it, the
-    // factor set by the fullest site, whatever the order of the atoms; a site
-    // full within the precision of its occupancies is full.
+    // site fraction m / M times the factor of the occupancies times it
+    // (Phase_Occupancies); a site full within the precision of its
+    // occupancies is full.
     const latx_atoms::Occupancy_Factor factor = Phase_Occupancies(1);
     const float Q = factor.Q;
     for (int j = 1; j <= ph.Nat; ++j) {

@@ -144,9 +144,10 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
   };
   // The chemical occupancy: the control file's occupancy is the site fraction
   // m / M times the factor of the phase's occupancies times it, the factor
-  // set by the fullest site, whatever the order of the atoms; a site full
-  // within the precision of its occupancies is full.
-  const latx_atoms::Occupancy_Factor factor = run_setup::Phase_Occupancy_Factor(phase, mg.multiplicity);
+  // set by the fullest site, whatever the order of the atoms, when that site
+  // is full or more than full, else 1; a site full within the precision of
+  // its occupancies is full.
+  const latx_atoms::Occupancy_Factor factor = run_setup::Phase_Occupancy_Factor(phase, mg.multiplicity, true);
   const float scale = std::isfinite(factor.Q) ? factor.Q : 1.0f;
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);

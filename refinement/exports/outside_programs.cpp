@@ -48,7 +48,7 @@ std::string operator_line(const std::string& text) {
 std::string composition(int pattern) {
   const Phase_Type& ph = Phases(1);
   // An occupancy is m / M times the factor of the occupancies times the
-  // chemical one: M Occ / Q atoms in the cell, the fullest site full, whatever
+  // chemical one (Phase_Occupancies): M Occ / Q atoms in the cell, whatever
   // the group's symbol letter (an R group on rhombohedral axes is primitive).
   const latx_atoms::Occupancy_Factor factor = Phase_Occupancies(1);
   const float m = float(std::max(ph.Space_Group.Multiplicity, 1)) / factor.Q;

@@ -89,8 +89,9 @@ void Write_Ins_File(int pattern) {
     put("SYMM " + latx_string_utilities::fit_width(text, 50));
 
   // An occupancy is m / M times the factor of the occupancies times the
-  // chemical one: M Occ / Q atoms in the cell, the fullest site full, and so
-  // is a site full within the precision of its occupancies.
+  // chemical one (Phase_Occupancies: the fullest site's when it is full or
+  // more than full, else 1): M Occ / Q atoms in the cell, a site full within
+  // the precision of its occupancies full.
   const float general = float(std::max(g.Multiplicity, 1));
   const latx_atoms::Occupancy_Factor factor = Phase_Occupancies(1);
   const float Q = factor.Q;
@@ -121,8 +122,8 @@ void Write_Ins_File(int pattern) {
   // A SHELX site occupation factor is the site fraction m / M times the
   // chemical occupancy, the control file's occupancy over the factor of the
   // occupancies: 10 + Occ / Q fixes it, whatever atom 1 holds, and agrees with
-  // the cell contents of UNIT (0.3333 on a site of m/M = 1/3 taken as full
-  // is 10.33333).
+  // UNIT (0.3333 on a site of m/M = 1/3 taken as full is 10.33333; a phase
+  // with no full site keeps its occupancies, 10.80000 for 0.8).
   for (int j = 1; j <= ph.Nat; ++j) {
     const Atom_Type& a = Atoms(j);
     const float sof = 10.0f + Written_Occupancy(factor, 1, j) / Q;

@@ -43,7 +43,7 @@ latx_atoms::Occupancy_Factor Phase_Occupancies(int n) {
   }
   // the first three parameters of a rigid body's atoms are its internal coordinates, no positions
   latx_atoms::Occupancy_Factor factor =
-      latx_atoms::Fullest_Site_Factor(sites, std::max(p.Space_Group.Multiplicity, 1), std::abs(p.Jbt) != 4);
+      latx_atoms::Written_Occupancy_Factor(sites, std::max(p.Space_Group.Multiplicity, 1), std::abs(p.Jbt) != 4);
   if (std::isfinite(factor.Q)) return factor;
   factor = {};
   for (const latx_atoms::Site_Occupancy& s : sites)

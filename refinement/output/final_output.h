@@ -269,7 +269,7 @@ void Distances_And_Bvs(int n);
 // Start, bank header, table line and bank end of TOF_irf_file.irf.
 void Tof_Export_Start();
 void Tof_Export_Bank(int p);
-void Tof_Export_Line(int p, int o, int r, float sigma2, float gamma, float alpha, float beta);
+void Tof_Export_Line(int p, int o, int r);
 void Tof_Export_End();
 void Tof_Export_Close();
 
@@ -322,11 +322,13 @@ std::string Cif_Quoted(std::string_view text);
 // The CIF data-block name of a file: the file's name without its folder and
 // extension, each character that a block name cannot hold made "_".
 std::string Cif_Block_Name(std::string_view file_name);
-// The factor of the occupancies of phase n: a control-file occupancy is the
-// site fraction m/M times it times the chemical occupancy, the fullest site
-// full (latx_atoms::Fullest_Site_Factor), m from the phase's group, each atom
-// of a rigid-body phase a site of its own; a factor of 1, no site setting
-// it, when it is beyond a real (such occupancies stop the run at its set-up).
+// The factor of the occupancies of phase n as its written structures take
+// it: a control-file occupancy is the site fraction m/M times it times the
+// chemical occupancy, the fullest site's when that site is full or more
+// than full, else 1, the occupancies as given (latx_atoms::
+// Written_Occupancy_Factor), m from the phase's group, each atom of a
+// rigid-body phase a site of its own; a factor of 1, no site setting it,
+// when it is beyond a real (such occupancies stop the run at its set-up).
 latx_atoms::Occupancy_Factor Phase_Occupancies(int n);
 // The occupancy of atom i (from 1) of phase n as a written structure gives
 // it: as refined, but on a site full within the precision of its occupancies

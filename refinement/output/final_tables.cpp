@@ -293,14 +293,36 @@ void Tof_Export_Start() {
   put(tof_unit, "(A)", "! To be used with function NPROF=9 in Quarvel (Res=5)");
 }
 
+namespace {
+
+// The profile that reads the table of pattern p back: that of its phases
+// (profile 10 read by 9, whose peaks its columns give), or 9 when they differ.
+int reading_profile(int p) {
+  int profile = 0;
+  for (int k = 1; k <= Job_Options.Nph; ++k) {
+    const Phase_Pattern_Type& pp = Phase_Patterns(k, p);
+    if (pp.Cont != 1 || Phases(k).Nvk != 0 || std::abs(Phases(k).Jbt) == 10) continue;
+    const int npr = pp.Npr == 10 ? 9 : pp.Npr;
+    if (npr != 7 && npr != 9 && npr != 13) continue;
+    if (profile != 0 && profile != npr) return 9;
+    profile = npr;
+  }
+  return profile == 0 ? 9 : profile;
+}
+
+}  // namespace
+
 void Tof_Export_Bank(int p) {
   tof_count = 0;
   tof_last_d = 0.0f;
   if (tof_unit < 1) return;
   const Pattern_Type& pat = Patterns(p);
   put(tof_unit, "(A,I2)", "! ----------------------------------------------------  Bank", p);
-  put(tof_unit, "(A)", "!  Type of profile function: back-to-back expon * pseudo-Voigt");
-  put(tof_unit, "(A)", "NPROF   9");
+  const int profile = reading_profile(p);
+  put(tof_unit, "(A)", profile == 7 ? "!  Type of profile function: pseudo-Voigt"
+                       : profile == 13 ? "!  Type of profile function: moderator pulse * pseudo-Voigt"
+                                       : "!  Type of profile function: back-to-back expon * pseudo-Voigt");
+  put(tof_unit, "(A,I4)", "NPROF", profile);
   put(tof_unit, "(A)", "!       Tof-min(us)       step      Tof-max(us)");
   // the numbers of these lines are read between blanks: a field wider where a value would not fit after one
   Put_Readable(tof_unit, "(A,3F14.5)", "TOFRG", pat.Thmin, pat.Step, pat.Thmax);
@@ -314,13 +336,29 @@ void Tof_Export_Bank(int p) {
   put(tof_unit, "(A)", "LIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here the number of points by editing NPOINTS below");
 }
 
-void Tof_Export_Line(int p, int o, int r, float sigma2, float gamma, float alpha, float beta) {
+// A row gives what the profile reading the table back (Res 5, the control
+// file's widths, exponentials, Zero, Dtt1 and Dtt2 at 0) takes from it to
+// form the reflection's peak: its Gaussian variance, Lorentzian width,
+// rates and the time beyond Zero + Dtt1 d + Dtt2 d^2 of the bank's ZD2TOF
+// line. Profiles 7, 9 and 13 place a peak at that time; profile 10 at its
+// mix of the epithermal and the thermal times (REFS 2), which profile 9
+// reads back from the shift. The rates of profile 13 are the phase's
+// 1/(alph0 + alph1 lambda) and 1/beta0 plus the table's: the phase keeps
+// its constants, the table holds the instrument's share.
+void Tof_Export_Line(int p, int o, int r) {
   if (tof_unit < 1) return;
+  const Pattern_Type& pat = Patterns(p);
+  const int npr = Phase_Patterns(o, p).Npr;
   const float d = work_arrays::REFS(r, 4, p);
-  float shift = 0.0f;
-  if (Phase_Patterns(o, p).Npr == 10) shift = work_arrays::REFS(r, 2, p) - Patterns(p).Dtt1_Eff * d;
+  const double dd = d;
+  const float shift = npr == 10 ? static_cast<float>(work_arrays::REFS(r, 2, p) -
+                                                     (pat.Glb_Par(1) + pat.Dtt1_Eff * dd + pat.Dtt2_Eff * dd * dd))
+                                : 0.0f;
+  const float alpha = npr == 13 ? work_arrays::ALFI(r, p) : work_arrays::REFS(r, 5, p);
+  const float beta = npr == 13 ? work_arrays::BETI(r, p) : work_arrays::REFS(r, 6, p);
   if (d - tof_last_d > 0.001f) {
-    Put_Readable(tof_unit, "(F12.5,5F14.5)", d, sigma2, gamma, alpha, beta, shift);
+    Put_Readable(tof_unit, "(F12.5,5F14.5)", d, work_arrays::HALFG(r, p), work_arrays::HALFL(r, p), alpha, beta,
+                 shift);
     tof_last_d = d;
     ++tof_count;
   }

@@ -189,6 +189,14 @@ std::string short_fourier_field(float x) {
 // takes for a weight of 1/0, but at least the last digit the field shows.
 std::string short_fourier_deviation(float s) { return short_fourier_field(std::max(s, 0.00001f)); }
 
+// The deviation of an amplitude F from that of its square, s2:
+// sqrt(F^2 + s2) - F, which is s2 / (2F) for a well-measured F and stays
+// finite, sqrt(s2), as F goes to 0.
+float amplitude_deviation(float F, float s2) {
+  const double f = std::max(F, 0.0f);
+  return static_cast<float>(std::sqrt(f * f + std::max(s2, 0.0f)) - f);
+}
+
 void fourier_record(int p, int o, const Reflection_Values& v) {
   const int r = v.r, u = Fou_Unit;
   const int jbt = std::abs(Phases(o).Jbt);
@@ -203,17 +211,26 @@ void fourier_record(int p, int o, const Reflection_Values& v) {
   }
   if (s < 0.01f && fobs < 0.01f) s = 1.0f;
   const float phi = work_arrays::FHASEN(r, p);
+  // The amplitudes of the SHELX records (HKLF 3) of an observed pattern carry
+  // the deviation of their observed intensity, Sigma, as Fo^2 of option 7
+  // does; a calculated pattern keeps its nominal deviations.
+  float sFo = v.sFo, s_short = s;
+  if (observed_data(p)) {
+    sFo = amplitude_deviation(v.Fo, v.sFo2);
+    if (v.Iobs > 0.0f) s_short = amplitude_deviation(fobs, fobs * fobs * v.Sigma / v.Iobs);
+    if (s_short < 0.01f && fobs < 0.01f) s_short = 1.0f;
+  }
   switch (Patterns(p).Fou) {
     case 1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, v.Fc, phi, v.Fo, v.sFo); break;
     case -1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, absF, phi, fobs, s); break;
     // F and sigma(F), as the SHELX instructions beside the file read them (HKLF 3)
-    case 2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo), short_fourier_deviation(v.sFo)); break;
+    case 2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo), short_fourier_deviation(sFo)); break;
     // Fo^2 and its deviation in the SHELX layout of intensities, as the
     // charge-flipping input beside the file reads them
     case 7: case -7:
       put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo * v.Fo), short_fourier_deviation(v.sFo2));
       break;
-    case -2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(fobs), short_fourier_deviation(s)); break;
+    case -2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(fobs), short_fourier_deviation(s_short)); break;
     case 3: case -3:
       put(u, "(3I4,3F12.4,F8.5)", v.h, v.k, v.l, work_arrays::ASFA(r, p), work_arrays::BSFA(r, p), fobs, 0.5f / v.d);
       break;
@@ -942,7 +959,7 @@ void Reflection_Step(int p, int o) {
     listing_line(p, o, n, v, sv, line_fmt);
     const bool tof_form = pp.Npr == 7 || pp.Npr == 9 || pp.Npr == 10 || pp.Npr == 13;
     if (tof_form && pat.Uni == 1 && ph.Nvk == 0 && jbt != 10 && Tof_Export(p))
-      Tof_Export_Line(p, o, r, sv.sg2, work_arrays::HALFL(r, p), REFS(r, 5, p), REFS(r, 6, p));
+      Tof_Export_Line(p, o, r);
     if (tof_form && pat.Res != 0) {
       int no_size = 0, no_strain = 0;
       Reflection_Microstructure(p, r, v.Icalc, v.Iobs, Micro, no_size, no_strain);

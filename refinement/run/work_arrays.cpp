@@ -344,7 +344,7 @@ void Allocation_Error(std::string_view name, std::int64_t estimate) {
       runtime_format::format_line("(a,i10,a)", "    Already allocated memory: ", estimate, " bytes"));
   run_messages::Put_Message("    Deallocation of memory and stop proceeds");
   Deallocate_Work_Arrays();
-  run_messages::Stop_Program();
+  run_messages::Stop_Program(runtime_format::format_line("(a,a)", "Error allocating ", name));
 }
 
 }  // namespace work_arrays

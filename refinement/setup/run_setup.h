@@ -105,8 +105,11 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list = false);
 // The factor of the occupancies of phase ph: a control-file occupancy is m/M
 // times it times the chemical occupancy, the fullest site full
 // (latx_atoms::Fullest_Site_Factor), with the multiplicities of Mult and M =
-// general; each atom of a rigid-body phase a site of its own.
-latx_atoms::Occupancy_Factor Phase_Occupancy_Factor(int ph, int general);
+// general; each atom of a rigid-body phase a site of its own. Written: the
+// factor as a file that hands the structure on takes it
+// (latx_atoms::Written_Occupancy_Factor), the occupancies given where no
+// site is full.
+latx_atoms::Occupancy_Factor Phase_Occupancy_Factor(int ph, int general, bool written = false);
 
 // Writes the description lines of size, strain and shift models.
 void Describe_Size_Model(int model);

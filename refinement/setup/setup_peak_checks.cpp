@@ -30,10 +30,12 @@ bool tof_or_energy(int p) {
 
 std::string resolution_name(int p) { return lsu::trim(run_files::Resolution_File_Name(p)); }
 
-// The reason in the listing and on the screen, then the stop.
+// The reason in the listing, the summary and on the screen, then the stop.
 [[noreturn]] void refuse(const std::vector<std::string>& reasons, std::string_view stop_text) {
+  sum("");
   for (const std::string& line : reasons) {
     out(line);
+    sum(line);
     run_messages::Put_Message(line);
   }
   out(lsu::trim(stop_text).insert(0, " => "));

@@ -947,7 +947,7 @@ void Write_Phase_Symmetry(int ph, int u) {
   operator_list(ph, u, hexagonal);
 }
 
-latx_atoms::Occupancy_Factor Phase_Occupancy_Factor(int ph, int general) {
+latx_atoms::Occupancy_Factor Phase_Occupancy_Factor(int ph, int general, bool written) {
   const cm::Phase_Type& p = cm::Phases(ph);
   const int offset = cm::Atom_Offset(ph);
   const int nat = std::min(p.Nat, rd::NATS - offset);
@@ -957,7 +957,9 @@ latx_atoms::Occupancy_Factor Phase_Occupancy_Factor(int ph, int general) {
     sites.push_back({{a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, a.Atom_Par(5), Mult(offset + j)});
   }
   // the first three parameters of a rigid body's atoms are its internal coordinates, no positions
-  return latx_atoms::Fullest_Site_Factor(sites, std::max(general, 1), std::abs(p.Jbt) != 4);
+  const bool positions = std::abs(p.Jbt) != 4;
+  return written ? latx_atoms::Written_Occupancy_Factor(sites, std::max(general, 1), positions)
+                 : latx_atoms::Fullest_Site_Factor(sites, std::max(general, 1), positions);
 }
 
 void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {

@@ -245,3 +245,43 @@ TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
   EXPECT_FLOAT_EQ(own.Q, 1.0f);
   EXPECT_EQ(own.site, std::vector<int>{1});
 }
+
+// A file that hands the structure on takes the factor of the fullest site
+// when that site is full within the precision of its occupancies or holds
+// more than one full site; a structure with no full site keeps the
+// occupancies given, the factor 1 (Fe 0.8 at a general position of P n m a,
+// O 0.25 on a centre: 0.8 and 0.5, where the fullest site made them 1 and
+// 0.625), and so does a site a little over full (a refined 1.005).
+TEST(OccupancyFactor, AWrittenStructureWithNoFullSiteKeepsItsOccupancies) {
+  const Site_Occupancy fe{{0.1123f, 0.0412f, 0.3371f}, 0.8f, 8}, o{{0, 0, 0}, 0.25f, 4},
+      o3{{0.0808f, 0.0271f, 0.8093f}, 1.0f, 8}, pb{{0.1874f, 0.25f, 0.1673f}, 0.5f, 4};
+  const auto times = [](Site_Occupancy a, float f) {
+    a.occ *= f;
+    return a;
+  };
+  const struct {
+    const char* name;
+    std::vector<Site_Occupancy> sites;
+    float Q;
+    std::vector<float> chemical;
+    int general = 8;
+  } cases[] = {
+      {"full", {pb, o3}, 1.0f, {1, 1}},
+      {"doubled", {times(pb, 2), times(o3, 2)}, 2.0f, {1, 1}},
+      {"halved", {times(pb, 0.5f), times(o3, 0.5f)}, 1.0f, {0.5f, 0.5f}},
+      {"no full site", {fe, o}, 1.0f, {0.8f, 0.5f}},
+      {"a little over full", {times(o3, 1.005f), pb}, 1.0f, {1.005f, 1}},
+      {"full within the precision of its occupancies", {{{0.33333f, 0.66667f, 0.001f}, 0.3333f, 4}}, 0.9999f, {1}, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Occupancy_Factor f = Written_Occupancy_Factor(c.sites, c.general);
+    EXPECT_NEAR(f.Q, c.Q, 1e-6f);
+    ASSERT_EQ(f.chemical.size(), c.chemical.size());
+    for (std::size_t n = 0; n < c.chemical.size(); ++n) EXPECT_NEAR(f.chemical[n], c.chemical[n], 1e-6f) << n;
+    if (c.Q == 1.0f && c.chemical[0] != 1.0f) {
+      EXPECT_TRUE(f.site.empty());
+      EXPECT_TRUE(f.filled.empty());
+    }
+  }
+}

@@ -739,14 +739,17 @@ assert g == want, (g.order_z(), want.order_z(), g.info())
 // The structure CIF writes each atom's chemical occupancy, its stored one (m / M
 // of its site times the factor of the occupancies times the chemical one)
 // over the fraction m / M of its own site and over the factor, which the
-// fullest site sets, the deviation likewise, whatever the first site holds: a
-// La/Ca site on the mirror of P n m a with a third of it vacant (La 0.5, Ca
-// 1/6), given first, where occupancies taken relative to the first site (the
-// first two atoms sharing it) gave 0.75 and 0.25; the same atoms with every
-// occupancy halved; an atom alone, its site the fullest; and fluorapatite in
-// P 63/m, m/M typed to five decimals (1/6 as 0.16667, 1/3 as 0.33333), each
-// site full within that precision, where F's 1.00002 set the factor and the
-// others were written 0.99997 and 0.99998.
+// fullest site sets when it is full or more than full, the deviation
+// likewise, whatever the first site holds: a La/Ca site on the mirror of
+// P n m a with a third of it vacant (La 0.5, Ca 1/6), given first, where
+// occupancies taken relative to the first site (the first two atoms sharing
+// it) gave 0.75 and 0.25; the same atoms with every occupancy doubled, the
+// factor 2; and fluorapatite in P 63/m, m/M typed to five decimals (1/6 as
+// 0.16667, 1/3 as 0.33333), each site full within that precision, where F's
+// 1.00002 set the factor and the others were written 0.99997 and 0.99998.
+// A structure with no full site keeps its occupancies: the same atoms with
+// every occupancy halved, and an atom alone on half its site, where the
+// fullest site was made full (La 0.500, Pb 1.00000).
 // gemmi reads the cell contents, the suite's reader the stored occupancies
 // over the factor.
 TEST(StructureWriters, CifOccupanciesAreChemicalOnesOfTheFullestSiteFull) {
@@ -771,14 +774,21 @@ TEST(StructureWriters, CifOccupanciesAreChemicalOnesOfTheFullestSiteFull) {
        {"0.500(10)", "0.167(10)", "1.00000"},
        "{'La': 2, 'Ca': 0.6667, 'O': 8}",
        1.0f},
+      {"doubled",
+       {{"La", "La", 0.02f, 0.25f, 0.99f, 0.5f, 0.01f, 4},
+        {"Ca", "Ca", 0.02f, 0.25f, 0.99f, 0.1666667f, 0.01f, 4},
+        {"O1", "O", 0.1f, 0.2f, 0.3f, 2.0f, 0.0f, 8}},
+       {"0.500(10)", "0.167(10)", "1.00000"},
+       "{'La': 2, 'Ca': 0.6667, 'O': 8}",
+       2.0f},
       {"halved",
        {{"La", "La", 0.02f, 0.25f, 0.99f, 0.125f, 0.0025f, 4},
         {"Ca", "Ca", 0.02f, 0.25f, 0.99f, 0.0416667f, 0.0025f, 4},
         {"O1", "O", 0.1f, 0.2f, 0.3f, 0.5f, 0.0f, 8}},
-       {"0.500(10)", "0.167(10)", "1.00000"},
-       "{'La': 2, 'Ca': 0.6667, 'O': 8}",
-       0.5f},
-      {"alone", {{"Pb", "Pb", 0.1879f, 0.25f, 0.167f, 0.25f, 0.0f, 4}}, {"1.00000"}, "{'Pb': 4}", 0.5f},
+       {"0.250(5)", "0.083(5)", "0.50000"},
+       "{'La': 1, 'Ca': 0.3333, 'O': 4}",
+       1.0f},
+      {"alone", {{"Pb", "Pb", 0.1879f, 0.25f, 0.167f, 0.25f, 0.0f, 4}}, {"0.50000"}, "{'Pb': 2}", 1.0f},
       {"apatite",  // m/M typed to five decimals
        {{"Ca1", "Ca", 0.33333f, 0.66667f, 0.001f, 0.33333f, 0.0f, 4},
         {"Ca2", "Ca", -0.00712f, 0.24227f, 0.25f, 0.5f, 0.0f, 6},

@@ -54,6 +54,16 @@ int bank_of(int p) {
   return bank;
 }
 
+// True when another pattern of the job reads the data file of pattern p in its format.
+bool file_shared(int p) {
+  for (int q = 1; q <= run_dimensions::NUM_PATT; ++q)
+    if (q != p && cm::Patterns(q).Ins == cm::Patterns(p).Ins &&
+        lsu::trim(rf::Data_File_Name(q)) == lsu::trim(rf::Data_File_Name(p)) &&
+        lsu::trim(rf::Data_File_Ext(q)) == lsu::trim(rf::Data_File_Ext(p)))
+      return true;
+  return false;
+}
+
 // Why the data file of a pattern, named and extended as before the opener
 // tried its names, cannot be opened, as the run time says: without an
 // extension, of the name with ".dat" (the first name tried) and of the bare
@@ -178,8 +188,12 @@ bool read_format(int p, ldp::Diffraction_Pattern& pat) {
       break;
     case 12: {
       clear_reader_error();  // the GSAS reader leaves this to its caller
-      const int bank = bank_of(p);
-      const std::string spec = pp.Uni == 1 ? "TOF" + std::to_string(bank) : std::string();
+      // The patterns that share a file read its banks in turn, each by its
+      // number; a pattern alone on its file reads bank 1, or the one bank
+      // the file holds, whatever its number, as the constant-wavelength path does.
+      const std::string spec = pp.Uni != 1      ? std::string()
+                               : file_shared(p) ? "TOF" + std::to_string(bank_of(p))
+                                                : std::string("TOF");
       ldp::Read_Pattern_Gsas(unit, pat, pp.Uni == 1 ? std::optional<std::string_view>(spec) : std::nullopt);
       break;
     }

@@ -6,10 +6,14 @@
 // on the mirror: an occupancy scaled on atom 1 doubled the cell in the first
 // two; and the same with every occupancy doubled or halved, which an
 // occupancy taken from each atom's own site read as a cell of twice or half
-// the atoms. And the control files of such cases, or of
-// other groups, cells and atoms (anisotropic ones among them), and the
-// one-cycle simulation that qvrun runs of them, writing the files its output
-// switches ask for.
+// the atoms; and a structure with no full site (Fe at a general position,
+// 0.8, O on a centre, 0.25 of m / M = 1/2: the factor 0.8). The cell
+// contents of the listing take the fullest site full; the files that hand
+// the structure on take the factor only when it is 1 or more: those of a
+// factor below 1 keep the occupancies given (written_scale). And the control
+// files of such cases, or of other groups, cells and atoms (anisotropic ones
+// among them), and the one-cycle simulation that qvrun runs of them, writing
+// the files its output switches ask for.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,20 +40,25 @@ struct site {
 struct occupancy_case {
   const char* name;
   std::vector<site> atoms;
-  const char* chemical;       // the chemical occupancies of the atoms, a Python list
-  const char* cell_contents;  // species: atoms in the cell, a Python dict
-  const char* unit;           // the UNIT line of a SHELX file, species in the order of SFAC
+  const char* chemical;       // the chemical occupancies of the atoms, the fullest site full, a Python list
+  const char* cell_contents;  // species: atoms in the cell, the fullest site full, a Python dict
+  const char* unit;           // the UNIT line of the SHELX file written, species in the order of SFAC
   float factor = 1.0f;        // of the occupancies
 };
+
+// The written chemical occupancies and cell contents over those of the
+// fullest site full: 1, or the factor when it is below 1.
+inline float written_scale(const occupancy_case& c) { return std::min(c.factor, 1.0f); }
 
 inline const std::vector<occupancy_case>& cases() {
   static const site o3_half{"O3", "O", 0.0811f, 0.0272f, 0.8086f, 0.5f},
       o3_full{"O3", "O", 0.0811f, 0.0272f, 0.8086f, 1.0f}, pb_full{"Pb", "PB", 0.1879f, 0.25f, 0.1670f, 0.5f},
       pb_half{"Pb", "PB", 0.1879f, 0.25f, 0.1670f, 0.25f}, s_half{"S", "S", 0.0654f, 0.25f, 0.6845f, 0.25f},
       o3_three_quarters{"O3", "O", 0.0811f, 0.0272f, 0.8086f, 0.75f};
-  const auto scaled = [](const char* name, std::vector<site> atoms, float factor, const occupancy_case& c) {
+  const auto scaled = [](const char* name, std::vector<site> atoms, float factor, const occupancy_case& c,
+                         const char* unit) {
     for (site& a : atoms) a.occ *= factor;
-    return occupancy_case{name, atoms, c.chemical, c.cell_contents, c.unit, factor};
+    return occupancy_case{name, atoms, c.chemical, c.cell_contents, unit, factor};
   };
   static const occupancy_case half_general{"half_general", {o3_half, pb_full}, "[0.5, 1.0]", "{'O': 4, 'Pb': 4}",
                                            "UNIT    4   4"};
@@ -57,10 +66,18 @@ inline const std::vector<occupancy_case>& cases() {
                                            "UNIT    2   8"};
   static const occupancy_case full_special{"full_special", {pb_full, s_half, o3_three_quarters}, "[1.0, 0.5, 0.75]",
                                            "{'Pb': 4, 'S': 2, 'O': 6}", "UNIT    4   2   6"};
+  static const occupancy_case no_full_site{"no_full_site",
+                                           {{"Fe", "FE", 0.1123f, 0.0412f, 0.3371f, 0.8f},
+                                            {"O", "O", 0.0f, 0.0f, 0.0f, 0.25f}},
+                                           "[1.0, 0.625]",
+                                           "{'Fe': 8, 'O': 2.5}",
+                                           "UNIT    6   2",
+                                           0.8f};
   static const std::vector<occupancy_case> all = {
       half_general, half_special, full_special,
-      scaled("half_general_doubled", half_general.atoms, 2.0f, half_general),
-      scaled("half_special_halved", half_special.atoms, 0.5f, half_special),
+      scaled("half_general_doubled", half_general.atoms, 2.0f, half_general, half_general.unit),
+      scaled("half_special_halved", half_special.atoms, 0.5f, half_special, "UNIT    1   4"),
+      no_full_site,
   };
   return all;
 }

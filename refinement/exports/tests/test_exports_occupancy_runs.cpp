@@ -1,9 +1,11 @@
 // The occupancies that qvrun writes for other programs are the chemical ones
 // of each site (the control file's occupancy over the site fraction m / M
-// and over the factor of the occupancies, the fullest site full), whatever
-// atom 1 holds: the structure CIF read by gemmi and by tabulon, the Fourier
-// template, and the magnetic CIF, each giving the cell contents; and the cell
-// contents that the run's listing gives, whatever the order of the atoms.
+// and over the factor of the occupancies, the fullest site full, when that
+// factor is 1 or more; those the control file gives for a structure with
+// no full site), whatever atom 1 holds: the structure CIF read by gemmi and
+// by tabulon, the Fourier template, and the magnetic CIF, each giving the
+// cell contents of its occupancies; and the cell contents that the run's
+// listing gives, the fullest site full, whatever the order of the atoms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 #include "latx_string_utilities.h"
 #include "occupancy_cases.h"
+#include "runtime_format.h"
 #include "runtime_system.h"
 #include "suite_testing.h"
 
@@ -65,7 +68,10 @@ TEST(ExportsOccupancyRuns, StructureCifAndFourierTemplateGiveTheCellContentsWhat
     occupancy_cases::write_control_file(dir, c, -1, 3);
     occupancy_cases::run_qvrun_simulation(dir, c.name);
     if (HasFatalFailure()) return;
-    const std::string want = std::string("chemical = ") + c.chemical + "\nwant = " + c.cell_contents + "\n";
+    // written as given where no site is full: the cell contents of those occupancies
+    const std::string want = std::string("scale = ") + std::to_string(occupancy_cases::written_scale(c)) +
+                             "\nchemical = [scale * o for o in " + c.chemical + "]\nwant = {k: scale * v for k, v in " +
+                             c.cell_contents + ".items()}\n";
     const std::string cif_check = std::string("import gemmi, sys\n") + cell_contents_py + want + R"(
 s = gemmi.make_small_structure_from_block(gemmi.cif.read_file(sys.argv[1])['PbSO4'])
 occ = [site.occ for site in s.sites]
@@ -79,7 +85,7 @@ assert_close(cell_contents(s), want)
       std::ostringstream value;
       value.setf(std::ios::fixed);
       value.precision(5);
-      value << a.occ / c.factor;
+      value << a.occ / std::max(c.factor, 1.0f);
       control += value.str() + " ";
     }
     EXPECT_EQ(tabulon_occupancies(dir, std::string(c.name) + ".cif"), control);
@@ -145,9 +151,12 @@ std::pair<std::string, std::string> listed_cell_contents(const fs::path& listing
 // first gave a cell of twice the atoms (occupancies made relative to it) and
 // half the ATZ, and occupancies taken from each atom's own site a cell of
 // twice the atoms for every occupancy doubled. Each case, in its order and
-// reversed, gives the atoms gemmi counts in the cell of the CIF the run
-// writes, and the mass of that cell (gemmi's atomic weights) times the
-// square of the factor, which the scale factor takes with the occupancies.
+// reversed, gives the atoms of its cell, the fullest site full, which gemmi
+// counts in the cell of the CIF the run writes over the scale of its
+// occupancies (1, or the factor below 1 of a structure with no full site,
+// whose CIF keeps the occupancies given), and the mass of that cell
+// (gemmi's atomic weights) times the square of the factor, which the scale
+// factor takes with the occupancies.
 TEST(ExportsOccupancyRuns, ListedCellContentsAreTheCifsWhateverTheOrderOfTheAtoms) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   for (const occupancy_cases::occupancy_case& given : occupancy_cases::cases()) {
@@ -165,9 +174,9 @@ TEST(ExportsOccupancyRuns, ListedCellContentsAreTheCifsWhateverTheOrderOfTheAtom
       const std::string check = std::string("import gemmi, sys\n") + cell_contents_py + "want = " +
                                 c.cell_contents + "\nlisted = " + listed + "\natz = float('" +
                                 latx_string_utilities::trim(atz) + "')\nfactor = " + std::to_string(c.factor) +
-                                "\n" + R"(
+                                "\nscale = " + std::to_string(occupancy_cases::written_scale(c)) + "\n" + R"(
 s = gemmi.make_small_structure_from_block(gemmi.cif.read_file(sys.argv[1])['PbSO4'])
-counts = cell_contents(s)
+counts = {k: v / scale for k, v in cell_contents(s).items()}
 assert_close(counts, want)
 assert_close({k.upper(): v for k, v in counts.items()}, listed)
 mass = sum(gemmi.Element(k).weight * v for k, v in counts.items())
@@ -181,30 +190,39 @@ assert abs(atz - mass * factor ** 2) < 1e-3 * mass, (atz, mass, factor)
 // La0.7Ca0.3MnO3 in Pn'ma' with its La/Ca site (atoms 1 and 2, on the mirror)
 // half occupied: the magnetic CIF and the structure CIF give La 1.4, Ca 0.6,
 // Mn 4 and O 12 in the cell, where a scale on that site doubled every other.
+// With every occupancy 0.9 of that, no site is full: both files keep the
+// occupancies given (La 0.315, Mn 0.9, ...) where they gave each over the
+// fullest site, Mn and O full.
 TEST(ExportsOccupancyRuns, MagneticCifOfAHalfOccupiedFirstSiteGivesTheCellContents) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   const fs::path dir = suite_testing::scratch_path();
-  std::string control = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "lcmo_magnetic_group.pcr");
-  for (const auto& [full, half] : {std::pair<std::string, std::string>{"0.35000    0", "0.17500    0"},
-                                   std::pair<std::string, std::string>{"0.15000    0", "0.07500    0"}}) {
-    const std::size_t at = control.find(full);
-    ASSERT_NE(at, std::string::npos) << full;
-    control.replace(at, full.size(), half);
-  }
-  std::ofstream(dir / "lcmo_half.pcr") << control;
-  std::ofstream(dir / "sim_in.dat") << "   10.0 0.05 120.0\n";
-  {
-    suite_testing::in_scratch_dir here;
-    int status = -1;
-    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"lcmo_half"}, "screen.log", &status) &&
-                status == 0)
-        << suite_testing::read_file(dir / "screen.log");
-  }
-  const std::string want = std::string(cell_contents_py) +
-                           "chemical = [0.35, 0.15, 1.0, 1.0, 1.0]\n"
-                           "want = {'La': 1.4, 'Ca': 0.6, 'Mn': 4, 'O': 12}\n";
-  // The magnetic CIF's sites under its own operators, their time reversal dropped.
-  const std::string magnetic_check = "import gemmi, sys\n" + want + R"(
+  const std::string given = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "lcmo_magnetic_group.pcr");
+  for (const double scale : {1.0, 0.9}) {
+    SCOPED_TRACE("occupancies times " + std::to_string(scale));
+    std::string control = given;
+    for (const auto& [full, occupancy] :
+         {std::pair<std::string, double>{"0.35000    0", 0.175}, std::pair<std::string, double>{"0.15000    0", 0.075},
+          std::pair<std::string, double>{"0.50000    1", 0.5}, std::pair<std::string, double>{"0.50000    0", 0.5},
+          std::pair<std::string, double>{"1.00000    0", 1.0}}) {
+      const std::size_t at = control.find("   " + full);
+      ASSERT_NE(at, std::string::npos) << full;
+      control.replace(at, full.size() + 3,
+                      runtime_format::format_line("(F10.5)", static_cast<float>(occupancy * scale)) + full.substr(7));
+    }
+    std::ofstream(dir / "lcmo_half.pcr") << control;
+    std::ofstream(dir / "sim_in.dat") << "   10.0 0.05 120.0\n";
+    {
+      suite_testing::in_scratch_dir here;
+      int status = -1;
+      ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"lcmo_half"}, "screen.log", &status) &&
+                  status == 0)
+          << suite_testing::read_file(dir / "screen.log");
+    }
+    const std::string want = std::string(cell_contents_py) + "scale = " + std::to_string(scale) +
+                             "\nchemical = [scale * o for o in [0.35, 0.15, 1.0, 1.0, 1.0]]\n"
+                             "want = {k: scale * v for k, v in {'La': 1.4, 'Ca': 0.6, 'Mn': 4, 'O': 12}.items()}\n";
+    // The magnetic CIF's sites under its own operators, their time reversal dropped.
+    const std::string magnetic_check = "import gemmi, sys\n" + want + R"(
 b = gemmi.cif.read_file(sys.argv[1])[-1]
 n = gemmi.cif.as_number
 ops = [gemmi.Op(gemmi.cif.as_string(t).rsplit(',', 1)[0]) for t in b.find_values('_space_group_symop.magn_operation_xyz')]
@@ -222,14 +240,15 @@ for i, symbol in enumerate(b.find_values('_atom_site_type_symbol')):
     counts[gemmi.cif.as_string(symbol)] = counts.get(gemmi.cif.as_string(symbol), 0) + len(images) * occ[i]
 assert_close(counts, want)
 )";
-  EXPECT_EQ(suite_testing::python_check(magnetic_check, (dir / "lcmo_half1.mcif").string()), "");
-  const std::string structure_check = "import gemmi, sys\n" + want + R"(
+    EXPECT_EQ(suite_testing::python_check(magnetic_check, (dir / "lcmo_half1.mcif").string()), "");
+    const std::string structure_check = "import gemmi, sys\n" + want + R"(
 s = gemmi.make_small_structure_from_block(gemmi.cif.read_file(sys.argv[1])[-1])
 occ = [site.occ for site in s.sites]
 assert all(abs(o - w) < 1e-5 for o, w in zip(occ, chemical)) and len(occ) == len(chemical), (occ, chemical)
 assert_close(cell_contents(s), want)
 )";
-  EXPECT_EQ(suite_testing::python_check(structure_check, (dir / "lcmo_half.cif").string()), "");
+    EXPECT_EQ(suite_testing::python_check(structure_check, (dir / "lcmo_half.cif").string()), "");
+  }
 }
 
 // A value is its value within the precision it is typed to, in what the run

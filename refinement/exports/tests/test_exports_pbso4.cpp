@@ -438,10 +438,16 @@ std::map<std::array<int, 3>, Listed_Ratios> listed_ratios(const std::string& lis
 // 0.71825 for 1 0 1, beside the intensities of its input), and the deviation
 // of Fo^2 that of Iobs in the listing on the scale of Fo^2: Sigma/Iobs of
 // Fo^2, never below sigma(Fo)^2 and never 0 (it was 2 Fo sigma(Fo), 0.00000
-// for 5 3 4, whose Fo vanishes: a weight of 1/0 for the next program).
+// for 5 3 4, whose Fo vanishes: a weight of 1/0 for the next program). The
+// SHELX amplitudes of options 2 and -2 carry that deviation of Fo^2 as
+// sqrt(F^2 + s(F^2)) - F (0.42013 for 1 0 1, where they gave 0.02993 and
+// 0.02154, the counting part alone: amplitudes 5 to 20 times more certain
+// than the refinement found them).
 TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
   // the quantities of the columns: Fo^2 and its deviation are those of option 7
-  enum Quantity { Fc, Fo, sigma_Fo, abs_F, Fobs, sigma_Fobs, Fo2, sigma_Fo2 };
+  // sigma_F and sigma_Fobs_short: the deviations of the SHELX amplitudes, Fo
+  // and Fobs' of options 2 and -2, from the deviation of Fo^2
+  enum Quantity { Fc, Fo, sigma_Fo, abs_F, Fobs, sigma_Fobs, Fo2, sigma_Fo2, sigma_F, sigma_Fobs_short };
   struct Layout {
     int fou;
     std::vector<std::pair<int, Quantity>> columns;                // word positions after h, k, l
@@ -450,8 +456,8 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
   const std::vector<Layout> layouts = {
       {1, {{0, Fc}, {2, Fo}, {3, sigma_Fo}}, {}},
       {-1, {{0, abs_F}, {2, Fobs}, {3, sigma_Fobs}}, {}},
-      {2, {{0, Fo}, {1, sigma_Fo}}, {}},
-      {-2, {{0, Fobs}, {1, sigma_Fobs}}, {}},
+      {2, {{0, Fo}, {1, sigma_F}}, {}},
+      {-2, {{0, Fobs}, {1, sigma_Fobs_short}}, {}},
       {3, {{2, Fobs}}, {{{0, 1}, abs_F}}},
       {4, {{0, Fobs}, {1, abs_F}}, {}},
       {6, {{2, sigma_Fobs}}, {{{0, 1}, Fobs}}},
@@ -461,9 +467,10 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
   const auto truth = cctbx_f2();
   ASSERT_GT(truth.size(), 200u);
   // the refined pattern's Fc, Fo and sigma(Fo), and |F|, Fobs' and s'
-  const Fourier_Run fo = fourier_run(1, 1), fobs = fourier_run(1, -1);
+  const Fourier_Run fo = fourier_run(1, 1), fobs = fourier_run(1, -1), fo2 = fourier_run(1, 7);
   ASSERT_GT(fo.rows.size(), 150u);
   ASSERT_EQ(fobs.rows.size(), fo.rows.size());
+  ASSERT_EQ(fo2.rows.size(), fo.rows.size());
   const auto ratios = listed_ratios(fo.listing);
   ASSERT_GT(ratios.size(), 50u);
   for (const auto& [h, ratio] : ratios) {
@@ -519,9 +526,18 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
         const double f = std::sqrt(truth.at(h));
         ++compared;
         const auto expected = [&](Quantity q) {
-          if (job == 3) return q == Fo2 || q == sigma_Fo2 ? f * f : q == sigma_Fo || q == sigma_Fobs ? 0.5 * f : f;
-          const std::vector<double>&a = fo.rows.at(h), &b = fobs.rows.at(h);
-          const double values[] = {a[0], a[2], a[3], b[0], b[2], b[3], a[2] * a[2]};
+          if (job == 3)
+            return q == Fo2 || q == sigma_Fo2 ? f * f
+                   : q == sigma_Fo || q == sigma_Fobs || q == sigma_F || q == sigma_Fobs_short ? 0.5 * f
+                                                                                              : f;
+          const std::vector<double>&a = fo.rows.at(h), &b = fobs.rows.at(h), &c = fo2.rows.at(h);
+          // an amplitude's deviation from that of its square: sqrt(F^2 + s(F^2)) - F
+          const double relative_sigma = c[1] / c[0];
+          double s_short = b[2] * (std::sqrt(1.0 + relative_sigma) - 1.0);
+          // a reflection unobserved in both takes the deviation 1, as those of option -1
+          if (s_short < 0.01 && b[2] < 0.01) s_short = 1.0;
+          const double values[] = {a[0], a[2], a[3], b[0], b[2], b[3], a[2] * a[2], c[1],
+                                   std::sqrt(a[2] * a[2] + c[1]) - a[2], s_short};
           return values[q];
         };
         // the written digits (of the options 1 and -1 too) and the rounding of the model's B
@@ -530,6 +546,8 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
           const double digits = 6e-5, relative = 3e-4 * std::abs(expected(q));
           if (q == Fo2) return relative + 2.0 * fo_value * digits + 1e-5;
           if (q == sigma_Fo2) return relative + 2.0 * (fo_value + sigma) * digits + 1e-5;
+          // from the five decimals of Fo^2 and its deviation
+          if (job == 1 && (q == sigma_F || q == sigma_Fobs_short)) return relative + digits + 1e-5 / (fo_value + 1e-3);
           return relative + digits;
         };
         ASSERT_GE(v.size(), layout.columns.back().first + 1u) << at;
@@ -544,6 +562,44 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
       EXPECT_GT(compared, 150u);
     }
   }
+}
+
+// The SHELX reflections of the refined pattern (Fou 2, HKLF 3 in the
+// instructions beside them) are the amplitudes that cctbx makes of the
+// intensities of option 7 of the same run (f_sq_as_f, algorithm xtal_3_7:
+// F = sqrt(F^2), sigma(F) = sqrt(F^2 + s(F^2)) - F), both files read by
+// iotbx's SHELX reflection reader.
+TEST(ExportsPbso4Fourier, TheShelxAmplitudesAreThoseOfTheIntensitiesOfTheSameRun) {
+  if (!suite_testing::have_python_module("iotbx")) GTEST_SKIP() << "python3-cctbx absent";
+  const Fourier_Run amplitudes = fourier_run(1, 2), intensities = fourier_run(1, 7);
+  ASSERT_GT(amplitudes.rows.size(), 150u);
+  ASSERT_TRUE(amplitudes.phase_line);
+  // the reflections alone, without the phase line that heads option 2's file
+  std::ofstream hkl(amplitudes.dir / "amplitudes.hkl");
+  for (const std::string& line : lines_of(amplitudes.dir / "pbso4.fou"))
+    if (line.rfind(" Phase no.:", 0) != 0) hkl << line << "\n";
+  hkl.close();
+  const std::string check =
+      "import sys, iotbx.shelx.hklf as h\n"
+      "from cctbx import crystal, miller\n"
+      "from cctbx.array_family import flex\n"
+      "def read(name):\n"
+      "  r = h.reader(file_object=open(name))\n"
+      "  s = miller.set(crystal.symmetry((8.48, 5.40, 6.96, 90, 90, 90), 'P n m a'), r.indices())\n"
+      "  return miller.array(s, data=r.data(), sigmas=r.sigmas())\n"
+      "f = read(sys.argv[1])\n"
+      "i = read(sys.argv[2]).set_observation_type_xray_intensity().f_sq_as_f(algorithm='xtal_3_7')\n"
+      "want = dict(zip(i.indices(), zip(i.data(), i.sigmas())))\n"
+      "got = dict(zip(f.indices(), zip(f.data(), f.sigmas())))\n"
+      "assert got.keys() == want.keys(), (len(got), len(want))\n"
+      "# the digits written: five decimals of small values, fewer of large ones\n"
+      "tol = lambda F: 1e-4 * max(1, F) + 1e-5 / max(F, 1e-3)\n"
+      "bad = [(k, got[k], want[k]) for k in got\n"
+      "       if any(abs(got[k][n] - want[k][n]) > tol(want[k][0]) for n in (0, 1))]\n"
+      "assert not bad, bad[:3]\n";
+  EXPECT_EQ(suite_testing::python_check(check, (amplitudes.dir / "amplitudes.hkl").string() + " " +
+                                                   (intensities.dir / "pbso4.fou").string()),
+            "");
 }
 
 }  // namespace

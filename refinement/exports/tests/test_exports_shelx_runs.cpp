@@ -9,9 +9,11 @@
 // line within SHELX's 80 columns, an anisotropic atom read by tabulon too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -136,7 +138,10 @@ TEST(ExportsShelxRuns, EveryLineFitsEightyColumnsAndTabulonReadsTheAnisotropicAt
 }
 
 // The site occupation factors of the PbSO4 cases give the cell contents in
-// UNIT and for cctbx, whatever atom 1 holds.
+// UNIT and for cctbx, whatever atom 1 holds; those of a structure with no
+// full site keep its occupancies (10.80000 for Fe at 0.8, 10.25000 for O at
+// 0.25, 6.4 Fe in the cell and UNIT 6 where the fullest site full gave
+// 11.00000, 10.31250 and 8).
 TEST(ExportsShelxRuns, SiteOccupationFactorsGiveTheCellContentsWhateverAtom1Holds) {
   if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
   for (const occupancy_cases::occupancy_case& c : occupancy_cases::cases()) {
@@ -148,6 +153,17 @@ TEST(ExportsShelxRuns, SiteOccupationFactorsGiveTheCellContentsWhateverAtom1Hold
     const fs::path ins = dir / (std::string(c.name) + ".ins");
     EXPECT_NE(suite_testing::read_file(ins).find(std::string("\n") + c.unit + "\n"), std::string::npos)
         << suite_testing::read_file(ins);
+    // each atom's sof: 10 + its occupancy, over the factor when that is above 1
+    std::istringstream lines(suite_testing::read_file(ins));
+    std::map<std::string, double> sof;
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string label;
+      double species = 0, x = 0, y = 0, z = 0, s = 0;
+      if (words >> label >> species >> x >> y >> z >> s) sof[label] = s;
+    }
+    for (const occupancy_cases::site& a : c.atoms)
+      EXPECT_NEAR(sof[a.label], 10.0 + a.occ / std::max(c.factor, 1.0f), 6e-6) << a.label;
     // cctbx's SHELX reader: the chemical occupancy of each site times its multiplicity
     const std::string check = std::string(R"(import sys
 from cctbx import xray
@@ -156,7 +172,8 @@ assert xs.space_group().order_z() == 8, xs.space_group_info()
 counts = {}
 for s in xs.scatterers():
     counts[s.scattering_type] = counts.get(s.scattering_type, 0) + s.occupancy * s.multiplicity()
-want = )") + c.cell_contents + R"(
+want = {k: )") + std::to_string(occupancy_cases::written_scale(c)) + " * v for k, v in " + c.cell_contents +
+                              R"(.items()}
 assert set(counts) == set(want) and all(abs(counts[k] - want[k]) < 1e-3 for k in want), (counts, want)
 )";
     EXPECT_EQ(suite_testing::python_check(check, ins.string()), "");

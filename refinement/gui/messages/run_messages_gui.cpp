@@ -55,7 +55,7 @@ void Put_Message_Values(std::string_view text, int ival, float rval, int mode) {
 
 void Stop_Warning(std::string_view text, int stop) {
   gui::WMessageBox(gui::BoxOk, gui::IconStop, 1, lsu::trim(text), "Stop/Warning Box");
-  if (stop != 0) Stop_Program();
+  if (stop != 0) Stop_Program(text);
 }
 
 void Error_Box(std::string_view text, std::optional<std::string_view> title) {

@@ -518,7 +518,8 @@ void background_listing(int g, std::array<float, 301>& s, std::array<float, 301>
     write_formatted(Rpa_Unit, "(A,6G12.4)", "SIGM ", std::span<const float>(&sigma[first], 6));
   };
   if (lsq_background::Bkg_Interp(g)) {
-    const char* head = " => Background Parameters (linear interpolation)  ==>";
+    const char* head = model < -5 ? " => Background Parameters (cubic spline interpolation)  ==>"
+                                  : " => Background Parameters (linear interpolation)  ==>";
     if (flags.Lprint) {
       write_formatted(Listing, "(A)", head);
       triples(Listing, "(5X,3G15.6)", 14, 13 + pat.Nba);

@@ -2,6 +2,7 @@
 // run, the outputs that could not be made, and the run clock.
 #include "run_messages.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,15 @@ void Write_Cpu_Time(int mode) {
 // write failed commits nothing. Every other unit is abandoned, not closed as
 // kept by the run time's exit handler: a run file being replaced (the control
 // file, the profile) keeps its old contents and its temporary is removed.
-void Stop_Program() {
+void Stop_Program(std::string_view reason) {
+  const std::size_t first = reason.find_first_not_of(' ');
+  const bool summary_kept =
+      std::find(Units_Kept_At_Stop.begin(), Units_Kept_At_Stop.end(), Summary_Unit) != Units_Kept_At_Stop.end();
+  if (first != std::string_view::npos && summary_kept && runtime_units::unit_opened(Summary_Unit)) {
+    const std::string_view text = reason.substr(first, reason.find_last_not_of(' ') + 1 - first);
+    runtime_units::write_line(Summary_Unit, "");
+    runtime_units::write_line(Summary_Unit, " => Run stopped: " + std::string(text));
+  }
   for (const int unit : Units_Kept_At_Stop)
     if (runtime_units::unit_opened(unit)) runtime_units::close(unit);
   if (Message_Unit != Screen_Unit) runtime_units::close(Message_Unit);

@@ -62,8 +62,10 @@ void Write_Cpu_Time(int mode);
 // Ends the program as a failed run (exit status 1). The units of
 // Units_Kept_At_Stop and the message unit, when it is a file (the log), are
 // closed and keep what they hold; every other open unit is abandoned, so a
-// file that the run was replacing keeps its old contents.
-[[noreturn]] void Stop_Program();
+// file that the run was replacing keeps its old contents. A reason given
+// ends the summary (unit 8), when it is one of the units kept, so that the
+// summary of a stopped run says why it stopped.
+[[noreturn]] void Stop_Program(std::string_view reason = {});
 // Says, as a message line, that an output of the job could not be made (the
 // text names it and why) and keeps the file's name: the end of the job fails
 // the run for it, after its other outputs are written.

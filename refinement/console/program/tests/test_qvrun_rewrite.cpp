@@ -332,6 +332,61 @@ void Pbso4_With_Limits(int cycles, int nre, const std::string& limits) {
                 fs::copy_options::overwrite_existing);
 }
 
+// A background of points, linear (Nba 8) or a cubic spline (Nba -8), whose
+// heights are refined: the control file written gives each point with the
+// codeword of its height, so that a second run from it refines them again,
+// the same 10 parameters (scale, zero and the 8 heights), where the spline's
+// points were written without codewords and the second run fixed its
+// heights in silence (2 parameters). The cycle listing names the
+// interpolation of each.
+TEST(QvrunRewrite, TheRefinedHeightsOfABackgroundOfPointsAreRefinedAgain) {
+  const double positions[] = {20, 35, 50, 70, 90, 110, 130, 152};
+  for (const int nba : {8, -8}) {
+    SCOPED_TRACE("Nba " + std::to_string(nba));
+    std::string job = suite_testing::read_file(std::string(PBSO4_EXAMPLE) + "/pbso4.pcr");
+    const auto replace = [&job](const std::string& from, const std::string& to) {
+      const std::size_t at = job.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      job.replace(at, from.size(), to);
+    };
+    replace("   1   5   0   2   0", "   1   5" + Fixed(nba, 0, 4) + "   2   0");
+    replace(" 25  0.10", "  2  0.10");
+    std::string points = "!2Theta/TOF/E(Kev)   Background  for Pattern#  1\n";
+    for (const double x : positions) points += Fixed(x, 4, 15) + "       210.0000          1.00\n";
+    replace("! Excluded regions", points + "! \n! Excluded regions");
+    replace("!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)\n"
+            "     210.000       0.000       0.000       0.000       0.000       0.000\n"
+            "        1.00        1.00        1.00        0.00        0.00        0.00\n",
+            "");
+    std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << job;
+    fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", suite_testing::scratch_path() / "PBSO4.CWN",
+                  fs::copy_options::overwrite_existing);
+    for (const int run : {1, 2}) {
+      SCOPED_TRACE("run " + std::to_string(run));
+      ASSERT_EQ(Run_Qvrun({"pbso4"}), 0) << Scratch("screen.log");
+      const std::string listing = Scratch("pbso4.out");
+      EXPECT_NE(listing.find(nba < 0 ? " => Background Parameters (cubic spline interpolation)  ==>"
+                                     : " => Background Parameters (linear interpolation)  ==>"),
+                std::string::npos);
+      EXPECT_NE(listing.find("->  Parameter number   10 : "), std::string::npos) << listing;
+      EXPECT_EQ(listing.find("->  Parameter number   11 : "), std::string::npos) << listing;
+      // each point with its position, height and a codeword that refines it
+      std::istringstream written(Scratch("pbso4.pcr"));
+      std::string line;
+      while (std::getline(written, line) && line.rfind("!2Theta/TOF/E(Kev)   Background", 0) != 0) {
+      }
+      for (const double x : positions) {
+        ASSERT_TRUE(std::getline(written, line));
+        std::istringstream words(line);
+        double position = 0, height = 0, code = 0;
+        ASSERT_TRUE(words >> position >> height >> code) << line;
+        EXPECT_EQ(position, x) << line;
+        EXPECT_GT(std::abs(code), 1.0) << line;
+      }
+    }
+  }
+}
+
 // A cell that is not refined is written back as it was given, whether or
 // not the other parameters are refined.
 TEST(QvrunRewrite, AnUnrefinedCellIsWrittenAsGiven) {

@@ -346,6 +346,40 @@ double R_Wp(const std::string& screen) {
   return rwp;
 }
 
+// A time-of-flight GSAS file whose one bank is numbered 2 (as data-reduction
+// programs write a bank alone) is read as that bank, with a word in the
+// listing, by a job of one pattern: the refinement is that of the same bank
+// numbered 1, where the run stopped on "BANK number:  1 not found!". A file
+// of two banks without a bank 1 names none to take and is still refused.
+TEST_F(QvrunTof, AGsasFileOfOneBankNumbered2IsReadAsThatBank) {
+  const std::string bank_1 = read_file(fs::path(QVRUN_TEST_DATA) / "gem05984_bank2.gss");
+  std::string pcr = read_file(fs::path(QVRUN_TEST_DATA) / "srtio3_gem.pcr");
+  ASSERT_NE(pcr.find(" 10  0.05"), std::string::npos);
+  pcr.replace(pcr.find(" 10  0.05"), 9, "  2  0.05");
+  const std::string::size_type bank_line = bank_1.find("\nBANK 1 ");
+  ASSERT_NE(bank_line, std::string::npos);
+  std::string bank_2 = bank_1;
+  bank_2.replace(bank_line, 8, "\nBANK 2 ");
+  std::map<std::string, std::string> profiles;
+  for (const auto& [name, data] : {std::pair{"bank1.gss", bank_1}, std::pair{"bank2.gss", bank_2}}) {
+    SCOPED_TRACE(name);
+    Write(name, data);
+    Write("srtio3_gem.pcr", pcr);
+    ASSERT_EQ(Run({"srtio3_gem", name}), 0) << Scratch("screen.log");
+    profiles[name] = Scratch("srtio3_gem.prf");
+    const std::string note = std::string(" => ") + name + ": The file holds one bank, bank 2 (line 2), and no bank 1: "
+                             "bank 2 is read\n";
+    EXPECT_EQ(Scratch("srtio3_gem.out").find(note) != std::string::npos, std::string(name) == "bank2.gss");
+  }
+  EXPECT_EQ(profiles["bank2.gss"], profiles["bank1.gss"]);
+  // banks 2 and 3, and no bank 1
+  const std::string data = bank_1.substr(bank_line + 1);
+  Write("banks23.gss", bank_2 + "\n" + std::string("BANK 3 ") + data.substr(7));
+  Write("srtio3_gem.pcr", pcr);
+  EXPECT_NE(Run({"srtio3_gem", "banks23.gss"}), 0);
+  EXPECT_NE(Scratch("screen.log").find("BANK number:  1 not found!"), std::string::npos) << Scratch("screen.log");
+}
+
 // The exported table's bank header gives the bank's angle as read, whether
 // or not the control file is rewritten before it (the rewrite puts the
 // angle back in place of the 2 sin(theta) the run works with).

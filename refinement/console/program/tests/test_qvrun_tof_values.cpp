@@ -186,7 +186,7 @@ std::vector<Tof_Reflection> tof_reflections(const std::string& listing) {
 
 struct Tof_Run {
   int status = -1;
-  std::string listing, screen, pcr, prf;
+  std::string listing, screen, pcr, prf, summary;
   std::vector<Profile_Point> points;
   std::vector<double> marks;
   std::vector<Tof_Reflection> reflections;
@@ -205,6 +205,7 @@ Tof_Run run_tof(const std::string& code, const Values& v, const std::string& irf
   run.listing = Scratch(code + ".out");
   run.pcr = Scratch(code + ".pcr");
   run.prf = Scratch(code + ".prf");
+  run.summary = Scratch(code + ".sum");
   run.points = Profile_Points(run.prf);
   run.marks = Profile_Marks(run.prf);
   run.reflections = tof_reflections(run.listing);
@@ -736,7 +737,7 @@ TEST_F(QvrunTofValues, WhatTheReaderPassesOverTheListingSays) {
 // rise or decay rate of 0), rates below 0 (an exponential that grows without
 // bound) from the phase or from the columns of a lookup list, each with the
 // advice of its source, a negative Kappa of profile 13, a Dtt1 of 0 or
-// below.
+// below. The summary says it too, where it ended in the set-up's lines.
 TEST_F(QvrunTofValues, AValueThatMakesNoPeakStopsTheRunBeforeItsFirstCycle) {
   const suite_testing::in_scratch_dir here;
   const std::string rates = " A rise or decay rate of the time-of-flight peaks is 0, negative or not finite";
@@ -785,13 +786,102 @@ TEST_F(QvrunTofValues, AValueThatMakesNoPeakStopsTheRunBeforeItsFirstCycle) {
     if (!c.irf.empty()) v["Res"] = 5, v["Dtt1"] = 0;
     const Tof_Run r = run_tof("zero", v, c.irf);
     EXPECT_NE(r.status, 0);
-    for (const std::string* text : {&r.screen, &r.listing}) {
+    for (const std::string* text : {&r.screen, &r.listing, &r.summary}) {
       EXPECT_NE(text->find(c.stop), std::string::npos) << *text;
       EXPECT_NE(text->find(c.reason), std::string::npos) << *text;
       EXPECT_EQ(text->find(c.not_said), std::string::npos) << *text;
     }
+    EXPECT_TRUE(r.summary.ends_with("\n => Run stopped:" + c.stop + "\n")) << r.summary;
     EXPECT_EQ(r.screen.find("CYCLE:"), std::string::npos) << r.screen;
     EXPECT_EQ(r.prf.find("NaN"), std::string::npos);
+  }
+}
+
+// The resolution table that a job without a resolution file exports
+// (TOF_irf_file.irf, its count put in place as its comment asks), read as the
+// resolution file of a second job whose widths, exponentials, Zero, Dtt1 and
+// Dtt2 are 0, gives the pattern of the first job back, for every profile:
+// the bank's Zero 3 and Dtt2 -2 make the peak times of profile 10, whose
+// mix of epithermal and thermal times the shift column gives (read back by
+// profile 9, as the bank's NPROF line says), where that column held the
+// zero and its ZD2TOF line added Zero + Dtt2 d^2 again (+1.69 us at d 0.81);
+// the rates of profile 13 are the phase's, which the second job keeps, and
+// the table's share of them, 0, where the table gave the whole rates and
+// the second job doubled them.
+TEST_F(QvrunTofValues, TheExportedTableReadBackGivesThePatternOfEveryProfile) {
+  const suite_testing::in_scratch_dir here;
+  for (const int npr : {7, 9, 10, 13}) {
+    SCOPED_TRACE("profile " + std::to_string(npr));
+    Values first = job_values(npr);
+    first["Zero"] = 3, first["Dtt2"] = -2;
+    const Tof_Run exported = run_tof("table", first);
+    ASSERT_EQ(exported.status, 0) << exported.screen;
+    std::string table = Scratch("TOF_irf_file.irf");
+    const std::string count = "NPOINTS", mark = "LIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here";
+    const std::size_t count_at = table.rfind("\n" + count), mark_at = table.find(mark);
+    ASSERT_NE(count_at, std::string::npos) << table;
+    ASSERT_NE(mark_at, std::string::npos) << table;
+    const int reader = npr == 10 ? 9 : npr;
+    EXPECT_NE(table.find("\nNPROF" + Fixed(reader, 0, 4) + "\n"), std::string::npos) << table;
+    const std::string rows = table.substr(count_at + 8, 6);
+    table.erase(count_at + 1, table.find('\n', count_at + 1) - count_at);
+    table.replace(mark_at, table.find('\n', mark_at) - mark_at, "LIST_SIG_GAM_ALF_BET_SHIFT " + rows);
+    Values second = job_values(reader);
+    second["Res"] = 5;
+    for (const char* name : {"Zero", "Dtt1", "Dtt2", "Sig-2", "Sig-1", "Sig-0", "Gam-2", "Gam-1", "Gam-0"})
+      second[name] = 0;
+    // the exponential constants of profile 13 form its rates with the table's
+    if (reader != 13)
+      for (const char* name : {"alph0", "beta0", "alph1", "beta1"}) second[name] = 0;
+    const Tof_Run read_back = run_tof("table", second, table);
+    ASSERT_EQ(read_back.status, 0) << read_back.screen << table;
+    const double top = largest_peak(exported);
+    EXPECT_GT(top, 200.0);
+    EXPECT_LT(largest_difference(exported, read_back), 1e-4 * top) << read_back.listing;
+  }
+}
+
+// A run refused before its first cycle leaves every file of the job's last
+// good run as that run wrote it: the profile (.prf), the CIF report and the
+// SHELX files (Rpa -1, Fou 2), the reflection file (Hkl 2), the exported
+// resolution table and the control file, which it does not rewrite; its
+// listing and its summary are its own, and both end in why it stopped.
+TEST_F(QvrunTofValues, ARefusedRunLeavesTheFilesOfTheLastGoodRun) {
+  const suite_testing::in_scratch_dir here;
+  const auto write_job = [](const Values& v) {
+    std::string pcr = tof_control(v, "");
+    const std::string flags = "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n";
+    const std::string::size_type at = pcr.find(flags);
+    if (at != std::string::npos)
+      pcr.replace(at, flags.size(), "   0   0   1   0   1   0   0   0   0   3   0  -1   0   2   2   0   0\n");
+    std::ofstream(suite_testing::scratch_file("kept.pcr")) << pcr;
+    return pcr;
+  };
+  Values v = job_values(9);
+  std::ofstream(suite_testing::scratch_file("range.dat"))
+      << Fixed(v.at("TOF-min"), 4, 12) << Fixed(v.at("Step"), 4, 10) << Fixed(v.at("TOF-max"), 4, 12) << "\n";
+  write_job(v);
+  ASSERT_EQ(Run_Qvrun({"kept", "range.dat"}), 0) << Scratch("screen.log");
+  const std::vector<std::string> kept = {"kept.prf", "kept.cif", "kept.ins", "kept.fou", "kept.hkl", "TOF_irf_file.irf"};
+  std::map<std::string, std::string> good;
+  for (const std::string& name : kept) {
+    good[name] = Scratch(name);
+    ASSERT_FALSE(good[name].empty()) << name;
+  }
+  for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{{"Dtt1", 0}, {"beta0", 0}}) {
+    SCOPED_TRACE(std::string(name) + " = 0");
+    Values refused = v;
+    refused[name] = value, refused["beta1"] = 0;
+    const std::string pcr = write_job(refused);
+    EXPECT_NE(Run_Qvrun({"kept", "range.dat"}), 0);
+    for (const std::string& file : kept) EXPECT_EQ(Scratch(file), good[file]) << file;
+    EXPECT_EQ(Scratch("kept.pcr"), pcr);
+    const std::string stop = std::string(" => Run stopped: ") +
+                             (std::string(name) == "Dtt1" ? "The d-spacing to T.O.F. coefficient Dtt1 is 0 or negative"
+                                                          : "A rise or decay rate of the time-of-flight peaks is 0, "
+                                                            "negative or not finite");
+    EXPECT_TRUE(Scratch("kept.sum").ends_with("\n" + stop + "\n")) << Scratch("kept.sum");
+    EXPECT_NE(Scratch("kept.out").find(stop.substr(16)), std::string::npos) << Scratch("kept.out");
   }
 }
 
