@@ -14,6 +14,8 @@
 //   and 13, changed alone, moves the listed widths, exponentials, positions,
 //   corrections or the calculated profile as an evaluation of its formula
 //   apart from the program says, or the listing says that it is not used;
+// - the listing apportions each peak over the window the pattern forms it on,
+//   its slow exponential tails and the zero of a resolution file included;
 // - a refinement whose widths and exponentials come from the resolution file
 //   alone runs back to the simulated values.
 
@@ -164,7 +166,7 @@ std::string resolution_file(const Values& r, const std::string& more = {}) {
 // factor times the multiplicity and the Lorentz factor d^4 sin(theta).
 struct Tof_Reflection {
   int h = 0, k = 0, l = 0, mult = 0;
-  double hw = 0, position = 0, icalc = 0, sig2 = 0, gamma = 0, eta = 0, d = 0, alpha = 0, beta = 0, corr = 0;
+  double hw = 0, position = 0, icalc = 0, iobs = 0, sig2 = 0, gamma = 0, eta = 0, d = 0, alpha = 0, beta = 0, corr = 0;
 };
 
 std::vector<Tof_Reflection> tof_reflections(const std::string& listing) {
@@ -176,8 +178,8 @@ std::vector<Tof_Reflection> tof_reflections(const std::string& listing) {
     std::istringstream w(line);
     Tof_Reflection r;
     int number = 0, code = 0;
-    double iobs = 0, sigma = 0;
-    if (w >> number >> code >> r.h >> r.k >> r.l >> r.mult >> r.hw >> r.position >> r.icalc >> iobs >> sigma >>
+    double sigma = 0;
+    if (w >> number >> code >> r.h >> r.k >> r.l >> r.mult >> r.hw >> r.position >> r.icalc >> r.iobs >> sigma >>
         r.sig2 >> r.gamma >> r.eta >> r.d >> r.alpha >> r.beta >> r.corr)
       list.push_back(r);
   }
@@ -857,6 +859,82 @@ TEST_F(QvrunTofValues, SlowExponentialsBringThePeaksTheyReachIntoTheRange) {
             std::string::npos)
       << endless.screen;
   EXPECT_NE(endless.screen.find(" Miller indices beyond 127"), std::string::npos);
+}
+
+// The normalised peak of profile 9 without a Lorentzian part at t - T = delta
+// (Jorgensen and Von Dreele): back-to-back exponentials of rates alpha and
+// beta convoluted with a Gaussian of variance sig2. Where erfc's argument is
+// large, exp(u) erfc(y) is exp(-delta^2 / (2 sig2)) / (y sqrt(pi)) to its
+// first terms in 1/y^2.
+double exponential_gaussian(double delta, double alpha, double beta, double sig2) {
+  const double s = std::sqrt(2.0 * sig2);
+  const auto term = [&](double rate, double x) {
+    const double u = 0.5 * rate * (rate * sig2 + 2.0 * x), y = (rate * sig2 + x) / s;
+    if (y < 5.0) return std::exp(u) * std::erfc(y);
+    return std::exp(-x * x / (2.0 * sig2)) / (y * std::sqrt(Pi)) * (1.0 - 0.5 / (y * y) + 0.75 / std::pow(y, 4));
+  };
+  return 0.5 * alpha * beta / (alpha + beta) * (term(alpha, delta) + term(beta, -delta));
+}
+
+// The listing apportions a time-of-flight peak over the window that the
+// pattern forms it on, Wdt times its FWHM and its rise or decay on each side,
+// tails and all: with slow decays (beta0 0.01 to 0.05, tails far beyond Wdt
+// FWHM) the Icalc listed for a simulation refined from its own values is,
+// for each reflection well inside the range, S F^2 CORR (the Icalc of the
+// calculated pattern) times the share of the peak on the points of its
+// window, as an evaluation of the peak apart from the program gives (where
+// it was 0.39 to 0.74 of it, the points beyond Wdt FWHM left out); Iobs
+// follows, and R-Bragg is that of the counting noise. The peaks stand where
+// the pattern has them, at the zero of a resolution file too (R-Bragg was
+// 9.4 with a zero of 30 microseconds in the file).
+TEST_F(QvrunTofValues, TheListingTakesTheWholeWindowOfEachPeak) {
+  const suite_testing::in_scratch_dir here;
+  struct Case {
+    double beta0, irf_zero;
+  };
+  for (const Case& c : {Case{0.01, 0.0}, Case{0.05, 0.0}, Case{0.03, 30.0}}) {
+    SCOPED_TRACE("beta0 " + std::to_string(c.beta0) + ", zero of the resolution file " + std::to_string(c.irf_zero));
+    Values v = job_values(9);
+    v["Gam-1"] = 0, v["beta1"] = 0, v["beta0"] = c.beta0, v["Scale"] = 2000, v["Dum"] = 1;
+    std::string irf;
+    if (c.irf_zero != 0) {
+      v["Res"] = 5, v["Dtt1"] = 0;
+      irf = resolution_file({{"Zero", c.irf_zero}, {"Dtt1", 7463.21}, {"2ThetaBank", 145}});
+    }
+    const Tof_Run sim = run_tof("whole", v, irf);
+    ASSERT_EQ(sim.status, 0) << sim.screen;
+    fs::rename(suite_testing::scratch_path() / "whole.sim", suite_testing::scratch_path() / "whole.dat");
+    v["Job"] = -1, v["Dum"] = 0;
+    std::ofstream(suite_testing::scratch_file("whole.pcr")) << tof_control(v, "whole.irf");
+    ASSERT_EQ(Run_Qvrun({"whole", "whole.dat"}), 0) << Scratch("screen.log");
+    const std::string listing = Scratch("whole.out");
+    const std::vector<Tof_Reflection> refined = tof_reflections(listing);
+    ASSERT_EQ(refined.size(), sim.reflections.size());
+    const double wdt = v.at("Wdt"), step = v.at("Step"), t0 = v.at("TOF-min");
+    int compared = 0;
+    for (std::size_t n = 0; n < refined.size(); ++n) {
+      const Tof_Reflection& r = refined[n];
+      const double d = v.at("a") / std::sqrt(double(r.h * r.h + r.k * r.k + r.l * r.l));
+      const double sig2 = v.at("Sig-1") * d * d, alpha = v.at("alph1") / d, beta = c.beta0;
+      const double T = c.irf_zero + 7463.21 * d, H = std::sqrt(8.0 * std::log(2.0) * sig2);
+      const double left = T - wdt * (H + 1.3862944 / alpha), right = T + wdt * (H + 1.3862944 / beta);
+      if (left < t0 || right > v.at("TOF-max") || sim.reflections[n].icalc < 1.0e4) continue;
+      ++compared;
+      double share = 0;
+      for (int i = int((left - t0) / step + 1.5); i <= int((right - t0) / step + 1.5); ++i)
+        share += exponential_gaussian(t0 + (i - 1) * step - T, alpha, beta, sig2) * step;
+      EXPECT_NEAR(r.icalc / sim.reflections[n].icalc, share, 2e-5 + 0.1 / r.icalc)
+          << "(" << r.h << " " << r.k << " " << r.l << ") at " << r.position;
+      // (the counting noise of a reflection of 10^5 counts, on the tails of the others: 1% or less)
+      if (r.icalc > 1.0e5) {
+        EXPECT_NEAR(r.iobs / r.icalc, 1.0, 0.04) << "(" << r.h << " " << r.k << " " << r.l << ")";
+      }
+    }
+    EXPECT_GT(compared, 10);
+    const std::vector<double> bragg = Last_Line_Numbers(listing, " => Bragg R-factor:");
+    ASSERT_FALSE(bragg.empty()) << listing;
+    EXPECT_LT(bragg[0], 1.0);
+  }
 }
 
 // ----------------------------------------------------- the control file
