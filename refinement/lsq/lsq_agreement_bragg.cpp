@@ -131,7 +131,8 @@ bool apportion(int p, int j, int npr, float t, float own, float& total, float& s
     if (KR[i] == 0 || profile_arrays::Kr_Excluded(KR[i])) continue;
     const float delta = x[i] - k.pos;
     const float H = npr == 11 && delta > 0.0f ? k.H_right : k.H;
-    if ((delta / H) * (delta / H) > pat.Wdt * pat.Wdt) continue;
+    // (a time-of-flight peak is formed over its whole window, its exponential tails included)
+    if (pat.Uni != 1 && (delta / H) * (delta / H) > pat.Wdt * pat.Wdt) continue;
     // the width of the last point is that of the point before it
     const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
     const float v = shape_at(i, j, p, npr, k, cw ? &cw_values[i - first] : nullptr);
