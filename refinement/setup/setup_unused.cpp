@@ -123,21 +123,25 @@ void energy_dispersive_values(const cm::Pattern_Type& pat) {
 
 // The bank angle of the zero-point line of a time-of-flight or
 // energy-dispersive pattern: the TWOTH of a resolution file of the kinds 1,
-// 5 and 6 takes its place; an energy-dispersive pattern takes it only for
-// its StE1 (12.398419 / 2 sin(theta)) when there is no resolution file and
-// the line gives no StE1.
+// 5 and 6 takes its place in time of flight; an energy-dispersive pattern
+// takes neither but for its StE1 (12.398419 / 2 sin(theta)) when there is no
+// resolution file and the line gives no StE1.
 void bank_values(int ip, const cm::Pattern_Type& pat) {
   const resolution_file::Resolution_Type& irf = resolution_file::Irf_Values(ip);
   const void* const bank = &pat.Glb_Par(9);
   control_reader::Given_Value v;
-  if ((pat.Res == 1 || pat.Res == 5 || pat.Res == 6) && irf.Kind != 0 && irf.Irf_Bank_Given) {
+  if (pat.Uni == 2 && pat.Res != 0) {
+    const char* const why = "with a resolution file the energies are (Dtt1 + StE1) / d, whatever the bank";
+    not_used("2ThetaBank", bank, why);
+    if (irf.Kind != 0 && irf.Irf_Bank_Given)
+      out(" => TWOTH " + lsu::trim(lsu::adjustl(format_line("(f10.3)", irf.Irf_2Theta_Bank))) +
+          " of the resolution file is not used: " + why);
+  } else if (pat.Uni == 1 && (pat.Res == 1 || pat.Res == 5 || pat.Res == 6) && irf.Kind != 0 && irf.Irf_Bank_Given) {
     // (the same angle as the file's is the one the run takes)
     if (given(bank, v) && std::abs(std::strtod(v.Word.c_str(), nullptr) - irf.Irf_2Theta_Bank) > 1.0e-3)
       not_used_line("2ThetaBank", v,
                     "the TWOTH of the resolution file gives the angle of the bank, " +
                         lsu::trim(runtime_format::free_form(irf.Irf_2Theta_Bank)) + " degrees");
-  } else if (pat.Uni == 2 && pat.Res != 0) {
-    not_used("2ThetaBank", bank, "with a resolution file the energies are (Dtt1 + StE1) / d, whatever the bank");
   } else if (pat.Uni == 2 && given(&pat.Glb_Par(2), v)) {
     not_used("2ThetaBank", bank, "the energies of the reflections are StE1 over d, which the line gives");
   }
@@ -403,6 +407,12 @@ void tof_absorption_values(const cm::Phase_Pattern_Type& kp, const cm::Pattern_T
 const char* const Cell_Names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
 
 }  // namespace
+
+bool Edx_Bank_Gives_Ste1(int ip) {
+  const cm::Pattern_Type& pat = cm::Patterns(ip);
+  control_reader::Given_Value v;
+  return pat.Uni == 2 && pat.Res == 0 && !given(&pat.Glb_Par(2), v);
+}
 
 void Not_Used(std::string_view name, const void* item, std::string_view reason) {
   control_reader::Given_Value v;
