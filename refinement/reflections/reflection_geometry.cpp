@@ -393,7 +393,8 @@ int Wavelength_Count(int p) {
              : 1;
 }
 
-void S_Range(int p, int k, double& smin, double& smax, std::string* reach) {
+void S_Range(int p, int k, double& smin, double& smax, std::string* reach, double* own) {
+  if (own != nullptr) *own = 0.0;
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const double lo = std::min(pat.Thmin, pat.Thmax), hi = std::max(pat.Thmin, pat.Thmax);
   const int npr = profile_of(p, k);
@@ -429,6 +430,8 @@ void S_Range(int p, int k, double& smin, double& smax, std::string* reach) {
       // first time of flight, from above the last energy.
       smin = 0.0;
       const double d_last = d_at(p, hi);
+      const double d_own = d_at(p, pat.Uni == 1 ? lo : hi);
+      if (own != nullptr && d_own > 0.0) *own = std::max(*own, 0.5 / d_own);
       if (d_last > 0.0) {
         double window = 0.0;
         const bool tof = pat.Uni == 1;

@@ -60,8 +60,10 @@ bool Place_Reflection(int p, int k, const Metric& m, Placed& r);
 std::array<float, 6> Instrumental_Terms(int p, const Placed& r);
 // The sin(theta)/lambda range of the reflections that can reach the range of
 // pattern p for phase k (the range widened by the generation margin); *reach
-// says, for time of flight and energy, what bounds its smallest d-spacings.
-void S_Range(int p, int k, double& smin, double& smax, std::string* reach = nullptr);
+// says, for time of flight and energy, what bounds its smallest d-spacings,
+// and *own is the sin(theta)/lambda of the range's own smallest d-spacing
+// there (0 for 2theta).
+void S_Range(int p, int k, double& smin, double& smax, std::string* reach = nullptr, double* own = nullptr);
 // The wavelengths of the reflections of pattern p: 1, and 2 for the Lambda2
 // copy of a 2theta pattern with a second wavelength.
 int Wavelength_Count(int p);

@@ -47,6 +47,12 @@ void not_used_line(std::string_view name, const control_reader::Given_Value& v, 
 
 void not_used(std::string_view name, const void* item, std::string_view reason) { Not_Used(name, item, reason); }
 
+// The same for a value that takes no part whatever it is, 0 too: every value the file gives.
+void not_used_any(std::string_view name, const void* item, std::string_view reason) {
+  const control_reader::Given_Value v = control_reader::Given_At(item);
+  if (v.Line != 0) not_used_line(name, v, reason);
+}
+
 bool xray_job(const cm::Pattern_Type& pat) { return pat.Job == 0 || pat.Job == 2; }
 
 // The anomalous-dispersion role of a pattern has its counterpart among the
@@ -331,16 +337,17 @@ void multi_axial_values(const cm::Phase_Pattern_Type& kp, const cm::Pattern_Type
 // The atom values of a nuclear and magnetic phase of a magnetic space group
 // (|Jbt| 10, Isy 2): its operators turn the real moments of the atoms of N_t
 // 1 or 3 (slots 6 to 8) with their own magnetic matrices, so no atom's Mag
-// names a set of matrices or a vector, and the imaginary parts and the
-// magnetic phase (slots 9 to 12) enter no structure factor.
+// (0 no more than another) names a set of matrices or a vector, and the
+// imaginary parts and the magnetic phase (slots 9 to 12) enter no structure
+// factor.
 void magnetic_group_atom_values(const cm::Phase_Type& p, int ph) {
   const char* const spherical[] = {"Im", "Iphi", "Itheta"}, *const components[] = {"Ix", "Iy", "Iz"};
   const char* const* const imaginary = p.Jbt < 0 ? spherical : components;
   for (int i = 1; i <= p.Nat; ++i) {
     const cm::Atom_Type& atom = cm::Atoms(cm::Atom_Offset(ph) + i);
     const std::string of = " of atom " + lsu::trim(atom.Atom);
-    not_used("Mag" + of, &atom.Mag,
-             "the operators of the magnetic space group turn the moments of the atoms of N_t 1 or 3");
+    not_used_any("Mag" + of, &atom.Mag,
+                 "the operators of the magnetic space group turn the moments of the atoms of N_t 1 or 3");
     if (atom.N_t != 1 && atom.N_t != 3) continue;
     for (int s = 0; s < 3; ++s)
       not_used(imaginary[s] + of, &atom.Atom_Par(9 + s), "the moments of a magnetic space group are real");

@@ -638,7 +638,8 @@ TEST(QvrunResolutionKinds, TheWrittenControlFileSaysWhatTheResolutionFileAdds) {
 // from every lower energy, and against the last (U 0.01: a FWHM of a tenth
 // of the energy, Wdt times it 0.8 E) from up to five times the last energy.
 // Each is generated, the pattern being at its points the one of a range
-// wider at that end.
+// wider at that end. Peaks of every energy that reach the last make no
+// list: the run stops, the remedy being the windows.
 TEST(QvrunResolutionKinds, BroadEnergyPeaksReachTheRangeFromBeyondIt) {
   struct Case {
     std::string what, uvw, wide_range;
@@ -671,6 +672,18 @@ TEST(QvrunResolutionKinds, BroadEnergyPeaksReachTheRangeFromBeyondIt) {
       ASSERT_NEAR(range.points[i].ycal, wider.points[i + c.offset].ycal, 0.011 + 2e-5 * range.points[i].ycal)
           << range.points[i].x;
   }
+  // U 0.02, Wdt times the FWHM 1.13 E: the peaks of every energy reach the last; the run stops
+  // saying that the remedy is the windows
+  std::string endless = edx_control(5, 0, 0, 0, 0, 2.0, 0);
+  const std::string widths = "   0.000010   0.000000   2.000000";
+  endless.replace(endless.find(widths), widths.size(), "   0.020000   0.000000   0.000000");
+  const Job_Run r = run_job("broad", endless, "", Edx_Range);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find(" => The peaks of d-spacings down to"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" Miller indices beyond 127: the windows of the peaks reach the range from d-spacings far"
+                          " below it: give a smaller Wdt or narrower peaks"),
+            std::string::npos)
+      << r.screen;
 }
 
 }  // namespace

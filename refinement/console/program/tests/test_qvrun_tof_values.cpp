@@ -829,7 +829,8 @@ TEST_F(QvrunTofValues, TheWindowOfAPeakSpansEveryTermOfItsWidth) {
 // peak that reaches the range is generated, from the range's own windows:
 // the pattern is at its points the one of a range wider at both ends. A
 // decay whose windows reach TOF-min from the smallest d-spacings on makes
-// no list; the run stops saying which peaks reach it.
+// no list; the run stops saying which peaks reach it and that the remedy is
+// their windows (Wdt) or their decay, where it said to reduce the range.
 TEST_F(QvrunTofValues, SlowExponentialsBringThePeaksTheyReachIntoTheRange) {
   const suite_testing::in_scratch_dir here;
   Values v = job_values(9);
@@ -858,7 +859,10 @@ TEST_F(QvrunTofValues, SlowExponentialsBringThePeaksTheyReachIntoTheRange) {
                                 " their FWHM and decay 1.386/beta is    3838.573 microseconds"),
             std::string::npos)
       << endless.screen;
-  EXPECT_NE(endless.screen.find(" Miller indices beyond 127"), std::string::npos);
+  EXPECT_NE(endless.screen.find(" Miller indices beyond 127: the windows of the peaks reach the range from d-spacings"
+                                " far below it: give a smaller Wdt or faster decays (larger beta0, beta1)"),
+            std::string::npos)
+      << endless.screen;
 }
 
 // The normalised peak of profile 9 without a Lorentzian part at t - T = delta
