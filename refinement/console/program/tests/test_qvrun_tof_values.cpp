@@ -478,6 +478,7 @@ TEST_F(QvrunTofValues, TheListingAndTheSummaryGiveTheInstrumentValuesThePeaksTak
     for (const auto& [name, value] : c.in_file) used[name] += value;
     control["Dum"] = 1;  // the calculated pattern, the data of the run
     ASSERT_EQ(run_tof("used", control, resolution_file(irf)).status, 0) << Scratch("screen.log");
+    ASSERT_TRUE(Pin_Simulated_Noise("used.sim", "used.prf"));
     fs::rename(suite_testing::scratch_path() / "used.sim", suite_testing::scratch_path() / "used_sim.dat");
     control["Job"] = -1, control["Dum"] = 0;
     std::ofstream(suite_testing::scratch_file("used.pcr")) << tof_control(control, "used.irf");
@@ -907,6 +908,7 @@ TEST_F(QvrunTofValues, TheListingTakesTheWholeWindowOfEachPeak) {
     }
     const Tof_Run sim = run_tof("whole", v, irf);
     ASSERT_EQ(sim.status, 0) << sim.screen;
+    ASSERT_TRUE(Pin_Simulated_Noise("whole.sim", "whole.prf"));
     fs::rename(suite_testing::scratch_path() / "whole.sim", suite_testing::scratch_path() / "whole.dat");
     v["Job"] = -1, v["Dum"] = 0;
     std::ofstream(suite_testing::scratch_file("whole.pcr")) << tof_control(v, "whole.irf");
@@ -1178,6 +1180,7 @@ TEST_F(QvrunTofValues, ARefinementThroughTheResolutionFileReturnsToItsValues) {
   std::ofstream(suite_testing::scratch_file("tof.pcr")) << sim;
   std::ofstream(suite_testing::scratch_file("range.dat")) << "  3000.0  5.0  19000.0\n";
   ASSERT_EQ(Run_Qvrun({"tof", "range.dat"}), 0) << Scratch("screen.log");
+  ASSERT_TRUE(Pin_Simulated_Noise("tof.sim", "tof.prf"));
   fs::rename(suite_testing::scratch_path() / "tof.sim", suite_testing::scratch_path() / "tof_sim.dat");
   std::string refine = fixture;
   replace_in(refine, {{"  0.0500 ", " 20.0000 "},
@@ -1232,6 +1235,7 @@ TEST_F(QvrunTofValues, AThermalRefinementThroughTheResolutionFileReturnsToItsVal
   irf["Zero"] = 3.0, irf["Zerot"] = -2.0;
   control["Dum"] = 1;
   ASSERT_EQ(run_tof("therm", control, resolution_file(irf)).status, 0) << Scratch("screen.log");
+  ASSERT_TRUE(Pin_Simulated_Noise("therm.sim", "therm.prf"));
   fs::rename(suite_testing::scratch_path() / "therm.sim", suite_testing::scratch_path() / "therm_sim.dat");
   control["Job"] = -1, control["Dum"] = 0, control["NCY"] = 20;
   const Values start = {{"Zero", 2.0}, {"Zerot", -3.0}, {"x-cross", 0.03}, {"Width", 0.4}, {"Scale", 90.0}};
