@@ -406,9 +406,13 @@ bool powder_phase(int p, int ph, int nref, const Formed_Sums* formed, float& RB,
     float total = 0.0f, sum = 0.0f;
     if (formed != nullptr && static_cast<std::size_t>(j) < formed->total.size()) {
       Peak k;
-      k.H = wa::REFS(j, 1, p);
-      k.H_right = npr == 11 ? wa::HALFL(j, p) : k.H;
-      k.left = pat.Wdt * k.H, k.right = pat.Wdt * k.H_right;
+      if (pat.Uni == 1) {
+        k = peak_of(j, p, npr);  // (its window with the exponential tails)
+      } else {
+        k.H = wa::REFS(j, 1, p);
+        k.H_right = npr == 11 ? wa::HALFL(j, p) : k.H;
+        k.left = pat.Wdt * k.H, k.right = pat.Wdt * k.H_right;
+      }
       k.pos = profile_arrays::Formed_Peaks(p).position[static_cast<std::size_t>(j)];
       if (left_out(p, k)) continue;
       total = formed->total[static_cast<std::size_t>(j)];
