@@ -159,6 +159,7 @@ Cell_Type phase_cell(int p, int k, const ri::Metric& m) {
 // what the packed code holds stop the run.
 std::vector<ri::Placed> place_all(int p, int k, const ri::Metric& m, const std::vector<Candidate>& list) {
   std::vector<ri::Placed> placed;
+  const ri::Reach_Bound bound = ri::Phase_Reach_Bound(p, k);
   for (int w = 1; w <= ri::Wavelength_Count(p); ++w)
     for (const Candidate& c : list) {
       ri::Placed r;
@@ -168,7 +169,7 @@ std::vector<ri::Placed> place_all(int p, int k, const ri::Metric& m, const std::
       r.w = w;
       r.value = c.value;
       r.value2 = c.value2;
-      if (!ri::Place_Reflection(p, k, m, r)) continue;
+      if (!ri::Place_Reflection(p, k, m, r, &bound)) continue;
       if (std::abs(r.h[0]) > Max_Index || std::abs(r.h[1]) > Max_Index || std::abs(r.h[2]) > Max_Index)
         stop_on_indices(" Miller indices beyond 127: reduce the range of the pattern ",
                         Range_Own_S > 0.0 && 0.5 / r.d > Range_Own_S);

@@ -290,8 +290,8 @@ inline std::string Control_File(const Job& job) {
     if (job.patterns[i].res != 0) f << "!  Resolution file for Pattern# " << i + 1 << "\n" << job.patterns[i].irf << "\n";
   f << "!\n!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0   0   0\n!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n";
   for (const Pattern& p : job.patterns)
-    f << "   0" << Fixed(p.ppl, 0, 4) << Fixed(p.ioc, 0, 4) << "   0   0   0" << Fixed(p.prf, 0, 4) << Fixed(p.ins, 0, 4)
-      << "   0   0   0\n";
+    f << "   0" << Fixed(p.ppl, 0, 4) << Fixed(p.ioc, 0, 4) << "   0   0   0" << Fixed(p.prf, 0, 4)
+      << Fixed(p.ins, 0, 4) << "   0   0   0\n";
   for (const Pattern& p : job.patterns) {
     f << "! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR\n"
       << Fixed(p.lambda1, 6, 9) << Fixed(p.lambda2, 6, 9) << Fixed(p.ratio, 5, 9) << "   70.000" << Fixed(p.wdt, 4, 8)
@@ -384,7 +384,7 @@ inline long long Poisson_Count(double mu, std::mt19937_64& g) {
 // counts, within their rounding), or the whole counts of the contribution of
 // the one phase on top of the background (Ipr 3, a .sub file). Empty when
 // the file gives no such values.
-inline std::vector<double> Calculated_Values(const std::string& file, const std::vector<double>& counts) {
+inline std::vector<double> Calculated_Values(const std::string& file, const std::vector<double>& counts = {}) {
   std::vector<double> values;
   std::istringstream lines(Scratch(file));
   if (file.ends_with(".prf")) {
@@ -433,7 +433,8 @@ inline bool Pin_Simulated_Noise(const std::string& sim, const std::string& calcu
   std::ofstream out(suite_testing::scratch_file(sim));
   out << head << "\n";
   for (std::size_t i = 0; i < fields.size(); ++i)
-    out << std::string(width - fields[i].size(), ' ') << fields[i] << (i % 8 == 7 || i + 1 == fields.size() ? "\n" : "");
+    out << std::string(width - fields[i].size(), ' ') << fields[i]
+        << (i % 8 == 7 || i + 1 == fields.size() ? "\n" : "");
   return static_cast<bool>(out);
 }
 

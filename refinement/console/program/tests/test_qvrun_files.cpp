@@ -79,7 +79,8 @@ TEST(QvrunFiles, APatternRefinedBackFromADisplacedCellReturnsToItsScale) {
   // (the calculated values in real columns, Prf 6, for the noise of the tests)
   const std::string no_profile = "Prf Ins Hkl Fou Ana\n   0   0   1   0   0   0   0";
   ASSERT_NE(edx_simulation.find(no_profile), std::string::npos);
-  edx_simulation.replace(edx_simulation.find(no_profile), no_profile.size(), "Prf Ins Hkl Fou Ana\n   0   0   1   0   0   0   6");
+  edx_simulation.replace(edx_simulation.find(no_profile), no_profile.size(),
+                         "Prf Ins Hkl Fou Ana\n   0   0   1   0   0   0   6");
   std::ofstream(suite_testing::scratch_file("edxsim.pcr")) << edx_simulation;
   ASSERT_EQ(Run_Qvrun({"edxsim"}, "sim.log"), 0) << Scratch("sim.log");
   ASSERT_TRUE(Pin_Simulated_Noise("edxsim.sim", "edxsim.pl1"));

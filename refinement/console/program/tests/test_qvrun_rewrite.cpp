@@ -193,7 +193,8 @@ TEST(QvrunRewrite, RefinedGroupOrientationReturnsToTheSimulatedOne) {
   // (the calculated values in real columns, Prf 6, for the noise of the tests)
   const std::string profile_file = "   0   0   1   0   1   0   0   0   0   1   0";
   ASSERT_NE(simulation.find(profile_file), std::string::npos);
-  simulation.replace(simulation.find(profile_file), profile_file.size(), "   0   0   1   0   1   0   0   0   0   6   0");
+  simulation.replace(simulation.find(profile_file), profile_file.size(),
+                     "   0   0   1   0   1   0   0   0   0   6   0");
   std::ofstream(suite_testing::scratch_file("sim.pcr")) << simulation;
   ASSERT_EQ(Run_Qvrun({"sim"}, "sim.log"), 0) << Scratch("sim.log");
   ASSERT_TRUE(Pin_Simulated_Noise("sim.sim", "sim.pl1"));

@@ -7,7 +7,8 @@
 //   shifts"; a file without TWOTH leaves the control file's bank; a value
 //   that the phase's profile does not take, and what the reader passes over
 //   or sorts, the listing names;
-// - peaks of slow exponentials that reach the range from far outside it are
+// - peaks of slow exponentials, or of the terms that the reflection lists
+//   leave out of their widths, that reach the range from outside it are
 //   generated, and a decay that reaches TOF-min from every d-spacing stops
 //   the run saying so;
 // - each value of the pattern, phase and profile lines of profiles 7, 9, 10
@@ -940,6 +941,36 @@ TEST_F(QvrunTofValues, TheListingTakesTheWholeWindowOfEachPeak) {
     const std::vector<double> bragg = Last_Line_Numbers(listing, " => Bragg R-factor:");
     ASSERT_FALSE(bragg.empty()) << listing;
     EXPECT_LT(bragg[0], 1.0);
+  }
+}
+
+// The peaks just beyond the range whose tails reach into it only through the
+// terms that the reflection lists leave out of their widths (the Gaussian
+// size Z1, the Lorentzian strain LStr) are generated: the pattern is at its
+// points the one of a range wider at both ends, where it lacked them (400
+// lies 30 microseconds below TOF-min, 220 30 above TOF-max, beyond Wdt times
+// the resolution's FWHM and decay).
+TEST_F(QvrunTofValues, TheTermsLeftOutOfTheListsWidthsBringThePeaksTheyReachIntoTheRange) {
+  const suite_testing::in_scratch_dir here;
+  Values v = job_values(9);
+  v["Sig-1"] = 0.5, v["Gam-1"] = 0, v["alph0"] = 1, v["alph1"] = 0, v["beta0"] = 1, v["beta1"] = 0;
+  v["TOF-min"] = 10165, v["TOF-max"] = 14300;
+  for (const auto& [name, value] : {std::pair{"Z1", 50.0}, std::pair{"LStr", 10.0}}) {
+    SCOPED_TRACE(name);
+    Values c = v;
+    c[name] = value;
+    const Tof_Run range = run_tof("terms", c);
+    ASSERT_EQ(range.status, 0) << range.screen;
+    c["TOF-min"] = 9600, c["TOF-max"] = 14900;
+    const Tof_Run wider = run_tof("terms", c);
+    ASSERT_EQ(wider.status, 0) << wider.screen;
+    ASSERT_EQ(range.points.size(), 828u);
+    ASSERT_EQ(wider.points.size(), 1061u);
+    EXPECT_GT(largest_peak(range), 200.0);
+    // (the profile files give their values to 0.001, or 0.01 where a file's largest passes 10,000)
+    for (std::size_t i = 0; i < range.points.size(); ++i)
+      ASSERT_NEAR(range.points[i].ycal, wider.points[i + 113].ycal, 0.0051 + 1e-6 * range.points[i].ycal)
+          << range.points[i].x;
   }
 }
 
