@@ -387,14 +387,21 @@ struct Change {
 std::ostream& operator<<(std::ostream& out, const Change& c) { return out << c.name; }
 
 // The reflections of the listing of both runs, row by row (the same
-// reflections in the same order).
+// reflections in the same order; the changed run may list more before and
+// after them, the peaks beyond the range that a change of their widths
+// brings into it).
 template <class F>
 void each_row(const Runs& r, F&& f) {
-  ASSERT_EQ(r.changed.rows.size(), r.base.rows.size()) << r.changed.listing;
+  ASSERT_GE(r.changed.rows.size(), r.base.rows.size()) << r.changed.listing;
   ASSERT_FALSE(r.base.rows.empty()) << r.base.listing;
+  const auto same = [](const Row& a, const Row& b) { return std::tie(a.h, a.k, a.l) == std::tie(b.h, b.k, b.l); };
+  std::size_t offset = 0;
+  const std::size_t extra = r.changed.rows.size() - r.base.rows.size();
+  while (offset < extra && !std::equal(r.base.rows.begin(), r.base.rows.end(), r.changed.rows.begin() + offset, same))
+    ++offset;
   for (std::size_t i = 0; i < r.base.rows.size(); ++i) {
-    const Row &a = r.base.rows[i], &b = r.changed.rows[i];
-    ASSERT_EQ(std::tie(a.h, a.k, a.l), std::tie(b.h, b.k, b.l));
+    const Row &a = r.base.rows[i], &b = r.changed.rows[i + offset];
+    ASSERT_EQ(std::tie(a.h, a.k, a.l), std::tie(b.h, b.k, b.l)) << r.changed.listing;
     f(a, b);
   }
 }
