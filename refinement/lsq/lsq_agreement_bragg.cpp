@@ -131,7 +131,8 @@ bool apportion(int p, int j, int npr, float t, float own, float& total, float& s
     if (KR[i] == 0 || profile_arrays::Kr_Excluded(KR[i])) continue;
     const float delta = x[i] - k.pos;
     const float H = npr == 11 && delta > 0.0f ? k.H_right : k.H;
-    if ((delta / H) * (delta / H) > pat.Wdt * pat.Wdt) continue;
+    // (a time-of-flight peak is formed over its whole window, its exponential tails included)
+    if (pat.Uni != 1 && (delta / H) * (delta / H) > pat.Wdt * pat.Wdt) continue;
     // the width of the last point is that of the point before it
     const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
     const float v = shape_at(i, j, p, npr, k, cw ? &cw_values[i - first] : nullptr);
@@ -405,9 +406,13 @@ bool powder_phase(int p, int ph, int nref, const Formed_Sums* formed, float& RB,
     float total = 0.0f, sum = 0.0f;
     if (formed != nullptr && static_cast<std::size_t>(j) < formed->total.size()) {
       Peak k;
-      k.H = wa::REFS(j, 1, p);
-      k.H_right = npr == 11 ? wa::HALFL(j, p) : k.H;
-      k.left = pat.Wdt * k.H, k.right = pat.Wdt * k.H_right;
+      if (pat.Uni == 1) {
+        k = peak_of(j, p, npr);  // (its window with the exponential tails)
+      } else {
+        k.H = wa::REFS(j, 1, p);
+        k.H_right = npr == 11 ? wa::HALFL(j, p) : k.H;
+        k.left = pat.Wdt * k.H, k.right = pat.Wdt * k.H_right;
+      }
       k.pos = profile_arrays::Formed_Peaks(p).position[static_cast<std::size_t>(j)];
       if (left_out(p, k)) continue;
       total = formed->total[static_cast<std::size_t>(j)];

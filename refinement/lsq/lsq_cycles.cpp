@@ -60,12 +60,14 @@ void calculate_pattern(int p, bool& negative_width_run) {
     // the reflection route.
     profile_arrays::Reflection_Route_Allowed = true;
     int next = 1;
-    // The constant-wavelength point routines keep the peak values they form
-    // for the cycle's Bragg R-factors.
+    // The constant-wavelength and time-of-flight point routines keep the
+    // peak values they form for the cycle's Bragg R-factors.
     const auto point = routines.Point_Profile;
-    profile_arrays::Begin_Formed_Peaks(p, Patterns(p).Uni == 0 && (point == profile_calculation::Point_Profile_Cw ||
-                                                                  point == profile_calculation::Point_Profile_Cw_Opt ||
-                                                                  point == profile_calculation::Point_Profile_Cw_Opt_Tch));
+    const bool cw = Patterns(p).Uni == 0 && (point == profile_calculation::Point_Profile_Cw ||
+                                             point == profile_calculation::Point_Profile_Cw_Opt ||
+                                             point == profile_calculation::Point_Profile_Cw_Opt_Tch);
+    const bool tof = Patterns(p).Uni == 1 && point == profile_calculation::Point_Profile_Tof;
+    profile_arrays::Begin_Formed_Peaks(p, cw || tof);
     const bool shared = profile_calculation::Shared_Pass_Possible(p, routines.Point_Profile);
     if (shared) {
       const auto counts = profile_calculation::Shared_Pattern_Pass(p, routines.Reflection_Profile,

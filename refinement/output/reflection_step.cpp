@@ -586,10 +586,14 @@ struct Pending {
   bool shaped = false;  // some point of the window was reached: the shape was set
 };
 
-// What the partition reads of the pattern and the phase.
+// What the partition reads of the pattern and the phase. A time-of-flight
+// peak is formed over the whole of its window, its exponential tails beyond
+// Wdt FWHM included: its partition takes every point of the window (cut), as
+// the pattern does, where the others stop at Wdt FWHM from the peak.
 struct Partition_Context {
   int npr = 0, npts = 0;
   float wdt2 = 0;
+  bool cut = true;
   float asy[4] = {};
   const std::int64_t* kr_of = nullptr;  // KR of the pattern, entry i at [i]
   const float* txv = nullptr;           // TXV
@@ -620,7 +624,7 @@ void partition(const Partition_Context& c, Pending& e, bool set_shape, Window_Po
     const float delta = c.txv[i] - xk;
     const float w = split && delta > 0.0f ? v.Hr : v.H;
     const float q = delta * delta / (w * w);
-    if (q > c.wdt2) continue;
+    if (c.cut && q > c.wdt2) continue;
     const auto k = static_cast<std::size_t>(reached++);
     window.point[k] = i;
     window.q[k] = q;
@@ -730,7 +734,8 @@ void Reflection_Step(int p, int o) {
   const Listing_Layout lay = listing_layout(p, o);
   const Line_Formats line_fmt{fixed_line("(1X,I6,I4,3X,3I4," + lay.rest + ")"), line_format(lay)};
   const float scale = par(Slot_Scale);
-  const float z0 = pat.Glb_Par(1);
+  // (time of flight and energy: with the zero of the resolution file, where the pattern's peaks stand)
+  const float z0 = pat.Uni == 1 || pat.Uni == 2 ? profile_calculation::Pattern_Zero(p) : pat.Glb_Par(1);
   const float eps = 1.0e-6f * pat.Yobs_Max;
   // The point terms are given back at the end of the step: the files written
   // after it (the profile file's buffer) take the same memory, already in use.
@@ -858,6 +863,7 @@ void Reflection_Step(int p, int o) {
   if (observed_data(p)) {
     Partition_Context c;
     c.npr = pp.Npr, c.npts = pat.NPTS, c.wdt2 = pat.Wdt * pat.Wdt;
+    c.cut = pat.Uni != 1;
     c.asy[0] = par(Slot_Asy1), c.asy[1] = par(Slot_Asy2), c.asy[2] = par(Slot_Asy3), c.asy[3] = par(Slot_Asy4);
     c.kr_of = &work_arrays::KR(1, p) - 1;
     c.txv = &work_arrays::TXV(1, p) - 1;

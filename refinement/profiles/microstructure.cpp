@@ -527,4 +527,184 @@ void Anisotropic_Shift(int pattern, int reflection, int wavelength, float h, flo
   for (int e = 0; e < n4; ++e) result += U * S(70 + e) * q4[e], put(6 + e, U * q4[e]);
 }
 
+
+// ------------------------------------------------------------------ bounds
+
+namespace {
+
+// The largest |h|, |k| and |l| of the scattering vectors of 1/d^2 = 1 in the
+// quadratic form of slots 6 to 11 (the lengths of the direct cell): for 1/d^2
+// = M, |h| <= a sqrt(M) and so on, since max h over h^T G* h = M is
+// sqrt(M (G*^-1)_11). Zeros where the form is not positive definite.
+std::array<double, 3> index_reach(const latx::barray1<float>& P) {
+  const double g[3][3] = {{P(6), 0.5 * P(11), 0.5 * P(10)}, {0.5 * P(11), P(7), 0.5 * P(9)},
+                          {0.5 * P(10), 0.5 * P(9), P(8)}};
+  const double c11 = g[1][1] * g[2][2] - g[1][2] * g[1][2], c22 = g[0][0] * g[2][2] - g[0][2] * g[0][2],
+               c33 = g[0][0] * g[1][1] - g[0][1] * g[0][1];
+  const double det = g[0][0] * c11 - g[0][1] * (g[0][1] * g[2][2] - g[1][2] * g[0][2]) +
+                     g[0][2] * (g[0][1] * g[1][2] - g[1][1] * g[0][2]);
+  if (!(det > 0.0)) return {0.0, 0.0, 0.0};
+  const auto length = [det](double cofactor) { return std::sqrt(std::max(0.0, cofactor / det)); };
+  return {length(c11), length(c22), length(c33)};
+}
+
+// Bounds of the quartic monomials of Laue code code over |h| <= a, |k| <= b,
+// |l| <= c: each a sum of terms of positive coefficients at (a, b, c) but for
+// the fourth of codes 6 and 7, whose terms of either sign add up.
+int quartic_bounds(int code, double a, double b, double c, std::array<float, 15>& m) {
+  const int n = quartic_monomials(code, static_cast<float>(a), static_cast<float>(b), static_cast<float>(c), m);
+  if (code == 6 || code == 7) m[3] = static_cast<float>((a * a * b + a * b * b + a * a * a / 1.5) * c);
+  return n;
+}
+
+// The largest |coefficient| of slots first .. first + count - 1.
+double largest_slot(const latx::barray1<float>& S, int first, int count) {
+  double most = 0.0;
+  for (int i = 0; i < count; ++i) most = std::max(most, static_cast<double>(std::abs(S(first + i))));
+  return most;
+}
+
+// A harmonic is at most 1 in magnitude on the unit sphere (to the rounding of its constants).
+constexpr double Harmonic_Top = 1.001;
+
+}  // namespace
+
+float Strain_Bound(int pattern, int phase, float M) {
+  const cm::Phase_Type& ph = cm::Phases(phase);
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(phase, pattern);
+  const latx::barray1<float>& S = kp.Prof_Par;
+  const double G = strain_conversion(pattern);
+  const auto [ua, ub, uc] = index_reach(S);
+  auto s = [&](int i) { return std::abs(static_cast<double>(S(17 + i))); };
+  if (ph.Str == 0) {
+    const double a = kp.Cell_Par(1), b = kp.Cell_Par(2), c = kp.Cell_Par(3);
+    const double gamma = kp.Cell_Par(6) * deg;
+    const double X = ua * ua / (a * a), Y = ub * ub / (b * b), Z = uc * uc / (c * c);
+    const double hk = ua * ua + ua * ub + ub * ub;
+    switch (ph.Strain_Model) {
+      case 1: {
+        const double u = 2.0 * std::max(ua * ua, ub * ub) / (a * a);
+        return static_cast<float>(G * s(1) * s(1) * u * u);
+      }
+      case 2: return static_cast<float>(G * s(1) * s(1) * 4.0 * X * X);
+      case 3: {
+        const double cg = std::cos(gamma / 2), u = (ua + ub) * (ua + ub) / (2.0 * a * a * cg * cg);
+        return static_cast<float>(G * s(1) * s(1) * u * u);
+      }
+      case 4: {
+        const double v = (ua + ub) / (a * std::abs(std::cos(gamma / 2)));
+        const double w = (ua + ub) / (b * std::abs(std::sin(gamma / 2)));
+        return static_cast<float>(G * (s(1) * s(1) * std::pow(v, 4) + s(2) * s(2) * std::pow(w, 4)) / 16.0);
+      }
+      case 5:
+        return static_cast<float>(4.0 * G *
+                                  (s(1) * s(1) * X * X + 2.0 * s(1) * s(2) * s(3) * X * Y + s(2) * s(2) * Y * Y));
+      case 6:
+        return static_cast<float>(4.0 * G *
+                                  (s(1) * s(1) * X * X + s(2) * s(2) * Y * Y + s(3) * s(3) * Z * Z +
+                                   2.0 * s(1) * s(2) * X * Y + 2.0 * s(1) * s(3) * X * Z));
+      case 7: return static_cast<float>(G * s(1) * s(1));
+      case 8:
+        return static_cast<float>(G * (s(1) * s(1) * hk * hk + 2.0 * s(1) * s(2) * s(3) * hk * uc * uc +
+                                       s(2) * s(2) * std::pow(uc, 4)));
+      case 9:  // (its h^2 k^2 term is not divided by the fourth power of the indices)
+        return static_cast<float>(s(1) + s(2) + s(3) * (0.25 + ua * ua * ub * ub * M * M) + 0.25 * s(4));
+      case 10:
+        return static_cast<float>(G * (s(1) * s(1) * std::pow(ua, 4) + s(2) * s(2) * std::pow(ub, 4) +
+                                       s(3) * s(3) * std::pow(uc, 4) + 2.0 * s(1) * s(2) * s(4) * ua * ua * ub * ub +
+                                       2.0 * s(1) * s(3) * s(5) * ua * ua * uc * uc +
+                                       2.0 * s(2) * s(3) * s(6) * ub * ub * uc * uc));
+      case 11:
+        return static_cast<float>(G * (s(1) * s(1) * std::pow(ua, 4) + s(2) * s(2) * std::pow(ub, 4) +
+                                       s(3) * s(3) * std::pow(uc, 4) + s(4) * s(4) * ua * ua * ub * ub +
+                                       2.0 * s(1) * s(2) * s(5) * ua * ua * ub * ub +
+                                       2.0 * s(1) * s(3) * s(6) * ua * ua * uc * uc +
+                                       2.0 * s(2) * s(3) * s(7) * ub * ub * uc * uc +
+                                       2.0 * s(3) * s(4) * s(8) * ua * ub * uc * uc));
+      default: return 0.0f;
+    }
+  }
+  if (ph.Str == 4) {
+    std::array<float, 9> Y{};
+    const int n = Harmonic_Set(ph.Strain_Model, false, 0.0f, 0.0f, 1.0f, Y);
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i) sum += s(i);
+    return static_cast<float>(G * std::pow(Harmonic_Top * sum, 2));
+  }
+  std::array<float, 15> m{};
+  const int n = ph.Str == 1 ? quartic_bounds(ph.Strain_Model, ua, ub, uc, m) : 0;
+  if (n > 0) {
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += s(i + 1) * m[i];
+    return static_cast<float>(G * sum);
+  }
+  // the spread of the cell parameters: G (sum |S_i| D_i)^2, D_i M the largest |d_i|
+  const double a = kp.Cell_Par(1), b = kp.Cell_Par(2), c = kp.Cell_Par(3), beta = kp.Cell_Par(5) * deg;
+  if (ph.Laue >= 6 && ph.Laue <= 12) {
+    const double D =
+        s(1) * 8.0 * (ua * ua + ua * ub + ub * ub) / (3.0 * a * a * a) + s(2) * 2.0 * uc * uc / (c * c * c);
+    return static_cast<float>(G * D * D);
+  }
+  const double sb = std::abs(std::sin(beta)), cb = std::abs(std::cos(beta)), s2 = sb * sb;
+  const double D[4] = {(2.0 * ua * ua / (a * a * a) + 2.0 * ua * uc * cb / (a * a * c)) / s2,
+                       2.0 * ub * ub / (b * b * b),
+                       (2.0 * uc * uc / (c * c * c) + 2.0 * ua * uc * cb / (a * c * c)) / s2,
+                       (2.0 * (ub * ub / (b * b) + 1.0) * cb / sb + 2.0 * ua * uc / (a * c * sb)) * deg};
+  double sum = 0.0;
+  for (int i = 0; i < 4; ++i) sum += s(1 + i) * D[i];
+  return static_cast<float>(G * sum * sum);
+}
+
+float Size_Bound(int pattern, int phase, int wavelength) {
+  const cm::Phase_Type& ph = cm::Phases(phase);
+  const latx::barray1<float>& S = cm::Phase_Patterns(phase, pattern).Prof_Par;
+  const double B = std::abs(size_conversion(pattern, wavelength));
+  const int model = ph.Size_Model;
+  const auto t = [&](int slot) { return std::abs(static_cast<double>(S(slot))); };
+  if (ph.Str == 2 || ph.Str == 3 || model == 30) {
+    const auto [ua, ub, uc] = index_reach(S);
+    return static_cast<float>(B * (t(51) * ua * ua + t(52) * ub * ub + t(53) * uc * uc + 2.0 * t(54) * ub * uc +
+                                   2.0 * t(55) * ua * uc + 2.0 * t(56) * ua * ub));
+  }
+  if (model == 0) return 0.0f;
+  if (model >= -9 && model <= -2) return static_cast<float>(B * largest_slot(S, 51, std::min(-model, 10)));
+  if (model >= 15 && model <= 22) {
+    std::array<float, 9> Y{};
+    const int n = Harmonic_Set(model, true, 0.0f, 0.0f, 1.0f, Y);
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += t(51 + i);
+    return static_cast<float>(B * Harmonic_Top * sum);
+  }
+  return static_cast<float>(B * t(51));
+}
+
+float Shift_Bound(int pattern, int phase, float g, float M) {
+  const cm::Phase_Type& ph = cm::Phases(phase);
+  const int model = ph.ModS;
+  if (model == 0) return 0.0f;
+  const cm::Pattern_Type& pat = cm::Patterns(pattern);
+  const latx::barray1<float>& S = cm::Phase_Patterns(phase, pattern).Prof_Par;
+  double U = 0.0;
+  switch (pat.Uni) {
+    case 0: U = 2.0 * g / M * 1.0e-2; break;
+    case 1: U = g * pat.Dtt1_Eff / M * 1.0e-2; break;
+    case 2: U = 0.5 * pat.Glb_Par(2) / g * 1.0e-2; break;
+    default: break;
+  }
+  U = std::abs(U);
+  if (model == 1 || model == -1) return std::abs(S(38));
+  if (model >= -10 && model <= -2) return static_cast<float>(U * largest_slot(S, 64, std::min(-model, 10)));
+  const auto [ua, ub, uc] = index_reach(S);
+  std::array<float, 6> q2{};
+  std::array<float, 15> q4{};
+  int n2 = 0, n4 = 0;
+  if (!shift_monomials(model, static_cast<float>(ua), static_cast<float>(ub), static_cast<float>(uc), q2, n2, q4, n4))
+    return 0.0f;
+  n4 = quartic_bounds(model == -102 ? -2 : model - 100, ua, ub, uc, q4);
+  double sum = 0.0;
+  for (int e = 0; e < n2; ++e) sum += std::abs(static_cast<double>(S(64 + e))) * q2[e] * M;
+  for (int e = 0; e < n4; ++e) sum += std::abs(static_cast<double>(S(70 + e))) * q4[e] * M * M;
+  return static_cast<float>(U * sum);
+}
+
 }  // namespace microstructure

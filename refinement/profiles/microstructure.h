@@ -51,6 +51,16 @@ void Size_Broadening(int pattern, int reflection, int wavelength, float h, float
 void Anisotropic_Shift(int pattern, int reflection, int wavelength, float h, float k, float l, int phase, float g,
                        float& result, float M, const mat3<float>& Q, Micro_Derivatives* derivatives = nullptr);
 
+// Bounds over every reflection of phase k in pattern p of the magnitudes of
+// the three terms above: cheap ones, from the coefficients of the phase's
+// model and the lengths of its cell (|h| <= a/d, |k| <= b/d, |l| <= c/d), for
+// the reflections of 1/d^2 = M (the strain, the shift at the geometric value
+// g) or of any d (the size at wavelength 1 or 2). The shift of ModS 2 (the
+// reflections' own PHASEN) is not bounded: 0.
+float Strain_Bound(int pattern, int phase, float M);
+float Size_Bound(int pattern, int phase, int wavelength);
+float Shift_Bound(int pattern, int phase, float g, float M);
+
 // The harmonics of a set in coefficient order at the unit direction (x, y,
 // z): the set of strain Laue code code (1..14, -2) or, for size, the set of
 // Size_Model (15..22) with size set; returns their number (0: no set).

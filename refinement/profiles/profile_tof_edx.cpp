@@ -154,6 +154,9 @@ void tof_reflection(int n, int p, bool& negG, bool& negL, bool widths_only) {
     }
   }
   wa::REFS(n, 4, p) = d, wa::REFS(n, 5, p) = alpha, wa::REFS(n, 6, p) = beta;
+  // the peak's time, where the point routine places it
+  const float time = code == 10 ? wa::REFS(n, 2, p) : Pattern_Zero(p) + wa::REFS(n, 2, p) + pat.Dtt2_Eff * d * d;
+  pa::Record_Formed_Position(n, p, time);
   pi_::Take_Intensity_Factor(n, p, rg.iph, rg.rc.wavelength, rg.d);
   const float xi = P(33);
   const float sig2 = dHG2 + wa::GGI(n, p) + P(5) + in.Sigma[2] + layer * layer / Eight_Ln2 +
@@ -265,6 +268,8 @@ void Point_Profile_Tof(int i, int p, float t) {
   const int first = pa::FirstRefl(p), last = pa::LastRefl(p);
   float sum = 0.0f;
   float f[pc::count];
+  // the normalised peak values that the cycle's Bragg R-factors apportion by
+  float* const formed = first != 0 ? pa::Formed_Row(i, p) : nullptr;
   for (int n = first; first != 0 && n <= last; ++n) {
     const int phase = pa::Reflection_Phase(wa::IREFS(n, p));
     const int r = pa::Ring_Slot(n), g = wa::SPEC_REF(n, p) ? wa::ICOD(n, p) : 0;
@@ -292,6 +297,7 @@ void Point_Profile_Tof(int i, int p, float t) {
       latx_powderprofiles_finger::prof_val(eta, H, 0.0f, 0.0f, t, T, der.dt, der.gamma, der.eta, ds, dd, omega, false,
                                            false);
     }
+    if (formed != nullptr) formed[n] = std::max(omega, 0.0f);
     const float c = kp.Prof_Par(1) * wa::REFS(n, 3, p) * omega;
     sum += wa::FF(n, p) * wa::CORR(n, p) * c;
     if (!derivatives) continue;

@@ -8,6 +8,7 @@
 
 #include "control_model.h"
 #include "latx_crystal_metrics.h"
+#include "microstructure.h"
 #include "reflection_lists.h"
 #include "reflections_internal.h"
 #include "resolution_file.h"
@@ -292,21 +293,76 @@ void place_energy(int p, int k, int npr, Placed& r) {
   r.lfac = rl::Lorentz_Factor_Edx(static_cast<float>(r.d));
 }
 
+// The largest FWHM of the peak of reflection r with what the phase may add to
+// the widths of its resolution (b), by the form of each scattering variable:
+// the Gaussian variance grows by the strain (its Gaussian share (1 - xi)^2
+// for profile 7) times tan^2 theta, d^2 or E^2 and by the Gaussian size; the
+// Lorentzian width by the Lorentzian share of the strain, xi sqrt(S), times
+// tan theta, d or E, the size times 1/cos theta, d^2 or 1, and LStr d. The
+// Thompson-Cox-Hastings FWHM grows with either width.
+double bounded_fwhm(int p, int npr, const Placed& r, const Reach_Bound& b) {
+  if (!b.any) return r.fwhm;
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const double M = 1.0 / (r.d * r.d);
+  const double S = b.strain_grows ? microstructure::Strain_Bound(p, b.k, static_cast<float>(M)) : b.strain;
+  const double Z = b.size[r.w == 2 ? 1 : 0], lorentzian = b.xi * std::sqrt(S);
+  const auto tch = [](double hg, double hl) {
+    float h = 0.0f, eta = 0.0f;
+    rl::Tch_Width(static_cast<float>(hg), static_cast<float>(hl), h, eta);
+    return std::max(static_cast<double>(h), hg);
+  };
+  if (pat.Uni == 1) {
+    const double d = r.d, variance = r.hg + d * d * (b.gauss_size * d * d + (1.0 - b.xi) * (1.0 - b.xi) * S);
+    const double gamma = r.hl + d * (b.lorentz_strain + Fwhm_Sigma * lorentzian) + d * d * Z;
+    const double hg = Fwhm_Sigma * std::sqrt(variance);
+    return std::max(r.fwhm, gamma > 0.001 ? tch(hg, gamma) : hg);
+  }
+  const double gaussian_strain = npr == 7 ? (1.0 - b.xi) * (1.0 - b.xi) * S : S;
+  double hg = 0.0, hl = 0.0;
+  if (pat.Uni == 2) {
+    const double E = r.pos;
+    hg = std::sqrt(r.hg * r.hg + gaussian_strain * E * E);
+    hl = r.hl + lorentzian * E + Z;
+  } else {
+    const double t = 0.5 * r.pos * Degree, tan_t = std::tan(t), cos_t = std::cos(t);
+    hg = std::sqrt(r.hg * r.hg + gaussian_strain * tan_t * tan_t + b.gauss_size / (cos_t * cos_t));
+    hl = r.hl + lorentzian * tan_t + Z / cos_t;
+  }
+  return std::max(r.fwhm, npr == 7 ? tch(hg, hl) : hg);
+}
+
+// The largest shift of the peak of reflection r from where its resolution
+// places it: its anisotropic shift bounded over the phase and, for 2theta,
+// the displacements of the pattern and the phase.
+double bounded_shift(int p, const Placed& r, const Reach_Bound& b) {
+  if (!b.any) return 0.0;
+  const int uni = cm::Patterns(p).Uni;
+  const double M = 1.0 / (r.d * r.d);
+  const double g = uni == 1 ? r.d : uni == 2 ? 1.0 / r.d : std::tan(0.5 * r.pos * Degree);
+  const double shift =
+      b.shifted ? microstructure::Shift_Bound(p, b.k, static_cast<float>(g), static_cast<float>(M)) : 0.0;
+  return shift + (uni == 0 ? b.displacement : 0.0);
+}
+
 // The right side of the window of a time-of-flight peak, Wdt times its FWHM
-// and its decay 1.386/beta, as reaches_range and the point windows take it.
-double tof_right_reach(int p, const Placed& r) {
-  return cm::Patterns(p).Wdt * (r.fwhm + (r.beta > 0.0 ? 1.3862944 / r.beta : 0.0));
+// and its decay 1.386/beta, as reaches_range and the point windows take it,
+// its FWHM and position widened by the bound b.
+double tof_right_reach(int p, int npr, const Placed& r, const Reach_Bound& b) {
+  return cm::Patterns(p).Wdt * (bounded_fwhm(p, npr, r, b) + (r.beta > 0.0 ? 1.3862944 / r.beta : 0.0)) +
+         bounded_shift(p, r, b);
 }
 
 // The peak over Wdt FWHM on each side (and the exponential tails of time of
-// flight) reaches the range of the pattern.
-bool reaches_range(int p, const Placed& r, int npr) {
+// flight), its FWHM and position widened by the bound b, reaches the range
+// of the pattern.
+bool reaches_range(int p, const Placed& r, int npr, const Reach_Bound& b) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const double x = full_position(p, r, npr);
-  double left = pat.Wdt * r.fwhm, right = left;
+  const double shift = bounded_shift(p, r, b);
+  double left = pat.Wdt * bounded_fwhm(p, npr, r, b) + shift, right = left;
   if (pat.Uni == 1) {
     if (r.alpha > 0.0) left += pat.Wdt * 1.3862944 / r.alpha;
-    right = tof_right_reach(p, r);
+    right = tof_right_reach(p, npr, r, b);
   }
   const double lo = std::min(pat.Thmin, pat.Thmax), hi = std::max(pat.Thmin, pat.Thmax);
   return x + right >= lo && x - left <= hi;
@@ -321,7 +377,7 @@ bool reaches_range(int p, const Placed& r, int npr) {
 // least d that reaches x_end, one step lower, bounds the list; d_top / 1000
 // when the windows reach x_end all the way there. *window is the window of
 // the least d that reaches.
-double least_reaching_d(int p, int k, int npr, double x_end, double d_top, double* window) {
+double least_reaching_d(int p, int k, int npr, double x_end, double d_top, const Reach_Bound& b, double* window) {
   constexpr double step = 0.99;
   const bool tof = cm::Patterns(p).Uni == 1;
   const double d_floor = 1.0e-3 * d_top;
@@ -335,7 +391,8 @@ double least_reaching_d(int p, int k, int npr, double x_end, double d_top, doubl
     else
       place_energy(p, k, npr, r);
     const double x = full_position(p, r, npr);
-    const double reach = tof ? tof_right_reach(p, r) : cm::Patterns(p).Wdt * r.fwhm;
+    const double reach =
+        tof ? tof_right_reach(p, npr, r, b) : cm::Patterns(p).Wdt * bounded_fwhm(p, npr, r, b) + bounded_shift(p, r, b);
     if (tof ? x + reach >= x_end : x - reach <= x_end) least = d, *window = reach;
   }
   return std::max(least * step, d_floor);
@@ -370,7 +427,29 @@ std::array<float, 6> Instrumental_Terms(int p, const Placed& r) {
   return resolution_file::Instrumental_Terms(p, r.w, static_cast<float>(pat.Uni == 1 ? r.d : r.pos), pat.Uni == 0);
 }
 
-bool Place_Reflection(int p, int k, const Metric& m, Placed& r) {
+Reach_Bound Phase_Reach_Bound(int p, int k) {
+  namespace ms = microstructure;
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const cm::Phase_Type& ph = cm::Phases(k);
+  Reach_Bound b;
+  b.k = k;
+  b.strain_grows = ph.Str == 0 && ph.Strain_Model == 9;
+  b.strain = b.strain_grows ? 0.0 : ms::Strain_Bound(p, k, 1.0f);
+  b.size[0] = ms::Size_Bound(p, k, 1);
+  b.size[1] = ms::Size_Bound(p, k, 2);
+  b.xi = std::abs(slot(p, k, 33));
+  b.gauss_size = std::max(0.0, slot(p, k, 34));
+  if (pat.Uni == 1) b.lorentz_strain = std::max(0.0, slot(p, k, 49));
+  if (pat.Uni == 0)
+    b.displacement = std::abs(pat.Glb_Par(2) + slot(p, k, 96)) + std::abs(pat.Glb_Par(3) + slot(p, k, 97)) +
+                     std::abs(slot(p, k, 95));
+  b.shifted = ph.ModS != 0;
+  b.any = b.strain_grows || b.strain > 0.0 || b.size[0] > 0.0 || b.size[1] > 0.0 || b.gauss_size > 0.0 ||
+          b.lorentz_strain > 0.0 || b.displacement > 0.0 || b.shifted;
+  return b;
+}
+
+bool Place_Reflection(int p, int k, const Metric& m, Placed& r, const Reach_Bound* bound) {
   const vec3<double> H = Scattering_Vector(k, r.h, r.ivk);
   const double inv_d2 = m.inverse_d2(H);
   if (!(inv_d2 > 0.0)) return false;
@@ -382,7 +461,7 @@ bool Place_Reflection(int p, int k, const Metric& m, Placed& r) {
     default:
       if (!place_2theta(p, k, inv_d2, npr, r)) return false;
   }
-  return reaches_range(p, r, npr);
+  return reaches_range(p, r, npr, bound != nullptr ? *bound : Reach_Bound{});
 }
 
 int Wavelength_Count(int p) {
@@ -393,19 +472,22 @@ int Wavelength_Count(int p) {
              : 1;
 }
 
-void S_Range(int p, int k, double& smin, double& smax, std::string* reach) {
+void S_Range(int p, int k, double& smin, double& smax, std::string* reach, double* own) {
+  if (own != nullptr) *own = 0.0;
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const double lo = std::min(pat.Thmin, pat.Thmax), hi = std::max(pat.Thmin, pat.Thmax);
   const int npr = profile_of(p, k);
-  // the FWHM of a constant-wavelength reflection at the d-spacing d
-  auto width_at = [&](double d, int w) {
+  const Reach_Bound bound = Phase_Reach_Bound(p, k);
+  // the generation margin at the d-spacing d of a constant-wavelength
+  // reflection: twice Wdt times its FWHM and its shift, widened by the bound
+  auto margin_at = [&](double d, int w) {
     Placed r;
     r.w = w;
     r.d = d;
     const double lambda = pat.Lambda(w), s = 0.5 * lambda / d;
     if (!(s > 0.0 && s < 1.0)) return 0.0;
     place_2theta(p, k, 1.0 / (d * d), npr, r);
-    return r.fwhm;
+    return 2.0 * pat.Wdt * bounded_fwhm(p, npr, r, bound) + 2.0 * bounded_shift(p, r, bound);
   };
   smin = 1.0e30;
   smax = 0.0;
@@ -417,8 +499,8 @@ void S_Range(int p, int k, double& smin, double& smax, std::string* reach) {
         return std::sin(0.5 * std::clamp(two_theta, 0.0, 180.0) * Degree) / lambda;
       };
       const double t_hi = std::min(180.0, hi - zero), t_lo = std::max(0.0, lo - zero);
-      const double margin_hi = 2.0 * pat.Wdt * width_at(0.5 / std::max(s_of(t_hi), 1.0e-6), w);
-      const double margin_lo = 2.0 * pat.Wdt * width_at(0.5 / std::max(s_of(t_lo), 1.0e-6), w);
+      const double margin_hi = margin_at(0.5 / std::max(s_of(t_hi), 1.0e-6), w);
+      const double margin_lo = margin_at(0.5 / std::max(s_of(t_lo), 1.0e-6), w);
       smax = std::max(smax, s_of(t_hi + margin_hi));
       smin = std::min(smin, s_of(t_lo - margin_lo));
     } else {
@@ -429,10 +511,12 @@ void S_Range(int p, int k, double& smin, double& smax, std::string* reach) {
       // first time of flight, from above the last energy.
       smin = 0.0;
       const double d_last = d_at(p, hi);
+      const double d_own = d_at(p, pat.Uni == 1 ? lo : hi);
+      if (own != nullptr && d_own > 0.0) *own = std::max(*own, 0.5 / d_own);
       if (d_last > 0.0) {
         double window = 0.0;
         const bool tof = pat.Uni == 1;
-        const double d = least_reaching_d(p, k, npr, tof ? lo : hi, d_last, &window);
+        const double d = least_reaching_d(p, k, npr, tof ? lo : hi, d_last, bound, &window);
         smax = std::max(smax, 0.5 / d);
         const char* const layout = "(a,f10.5,a,f12.3,a,f12.3,a)";
         const char* const lead = " => The peaks of d-spacings down to";

@@ -44,11 +44,25 @@ constexpr int Max_Index = 127;       // largest index the packed code holds
 // the last energy), said before a stop on their indices; empty for a list
 // read from a file.
 std::string Range_Reach;
+// For such a list, the sin(theta)/lambda of the range's own smallest
+// d-spacing (its first time or its last energy), beyond which the windows of
+// the peaks alone bring reflections in, and what narrows those windows; 0
+// and empty for the others.
+double Range_Own_S = 0.0;
+std::string Window_Remedy;
 
-// Stops the run on Miller indices beyond what the packed code holds, after what bounds the list.
-void stop_on_indices(std::string_view text) {
+// Stops the run on Miller indices beyond what the packed code holds, after
+// what bounds the list: the remedy is the windows of the peaks where they
+// alone reach down to such indices (from s beyond the range's own), else the
+// range or the cell.
+void stop_on_indices(std::string_view text, bool by_windows) {
   if (!Range_Reach.empty()) run_messages::Put_Message(Range_Reach);
-  run_messages::Stop_Warning(text, 1);
+  if (by_windows && !Window_Remedy.empty())
+    run_messages::Stop_Warning(" Miller indices beyond 127: the windows of the peaks reach the range from d-spacings"
+                               " far below it: " + Window_Remedy + " ",
+                               1);
+  else
+    run_messages::Stop_Warning(text, 1);
 }
 
 // A reflection of the list before it is placed in the pattern.
@@ -70,9 +84,13 @@ std::vector<lru::Reflect_Type> unique_reflections(const Cell_Type& cell,
   if (!(smax > 0.0)) return found;
   constexpr int index_count = 2 * Max_Index + 1;
   constexpr int most = 2 * index_count * index_count * index_count;
-  const int estimate = lru::get_maxnumref(static_cast<float>(smax), cell.volume, static_cast<float>(smin));
+  const auto estimate_to = [&](double s) {
+    return lru::get_maxnumref(static_cast<float>(s), cell.volume, static_cast<float>(smin));
+  };
+  const int estimate = estimate_to(smax);
   if (estimate > most)
-    stop_on_indices(" Miller indices beyond 127: reduce the range of the pattern or check the cell ");
+    stop_on_indices(" Miller indices beyond 127: reduce the range of the pattern or check the cell ",
+                    Range_Own_S > 0.0 && Range_Own_S < smax && estimate_to(Range_Own_S) <= most);
   int capacity = std::max(64, estimate + 64);
   for (;;) {
     latx::barray1<lru::Reflect_Type> list(capacity);
@@ -141,6 +159,7 @@ Cell_Type phase_cell(int p, int k, const ri::Metric& m) {
 // what the packed code holds stop the run.
 std::vector<ri::Placed> place_all(int p, int k, const ri::Metric& m, const std::vector<Candidate>& list) {
   std::vector<ri::Placed> placed;
+  const ri::Reach_Bound bound = ri::Phase_Reach_Bound(p, k);
   for (int w = 1; w <= ri::Wavelength_Count(p); ++w)
     for (const Candidate& c : list) {
       ri::Placed r;
@@ -150,9 +169,10 @@ std::vector<ri::Placed> place_all(int p, int k, const ri::Metric& m, const std::
       r.w = w;
       r.value = c.value;
       r.value2 = c.value2;
-      if (!ri::Place_Reflection(p, k, m, r)) continue;
+      if (!ri::Place_Reflection(p, k, m, r, &bound)) continue;
       if (std::abs(r.h[0]) > Max_Index || std::abs(r.h[1]) > Max_Index || std::abs(r.h[2]) > Max_Index)
-        stop_on_indices(" Miller indices beyond 127: reduce the range of the pattern ");
+        stop_on_indices(" Miller indices beyond 127: reduce the range of the pattern ",
+                        Range_Own_S > 0.0 && 0.5 / r.d > Range_Own_S);
       placed.push_back(r);
     }
   return placed;
@@ -248,15 +268,23 @@ void Generate_Reflections(int Ipat, int MaxREFLX, int Iph) {
   const ri::Metric m = ri::Phase_Metric(Iph, Ipat);
   const Cell_Type cell = phase_cell(Ipat, Iph, m);
   double smin = 0.0, smax = 0.0;
-  ri::S_Range(Ipat, Iph, smin, smax, &Range_Reach);
+  ri::S_Range(Ipat, Iph, smin, smax, &Range_Reach, &Range_Own_S);
+  const int uni = cm::Patterns(Ipat).Uni;
+  Window_Remedy = uni == 1   ? "give a smaller Wdt or faster decays (larger beta0, beta1)"
+                  : uni == 2 ? "give a smaller Wdt or narrower peaks"
+                             : "";
   std::vector<ri::Placed> placed = place_all(Ipat, Iph, m, candidates(Ipat, Iph, cell, m, smin, smax));
   Range_Reach.clear();
+  Range_Own_S = 0.0;
+  Window_Remedy.clear();
   ri::Store_Reflections(Ipat, Iph, First_Reflection(Iph, Ipat), placed);
 }
 
 void Read_Reflection_List(int Ipat, int MaxREFLX, int Iph) {
   (void)MaxREFLX;
   Range_Reach.clear();
+  Range_Own_S = 0.0;
+  Window_Remedy.clear();
   const ri::Metric m = ri::Phase_Metric(Iph, Ipat);
   phase_cell(Ipat, Iph, m);
   std::vector<ri::Placed> placed = place_all(Ipat, Iph, m, read_file(Ipat, Iph));

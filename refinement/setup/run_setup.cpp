@@ -195,7 +195,7 @@ void profile_description(int ip) {
       break;
     case 5:
       out(" => Pseudo-Voigt function (ETA variable)");
-      out("    ETA = ETA0 + X*2theta");
+      out(pp.Uni == 2 ? "    ETA = ETA0 + X*E (energy in keV)" : "    ETA = ETA0 + X*2theta");
       out("    pV(x) = ETA*L(x) + (1-ETA)*G(x)");
       break;
     case 6:

@@ -87,6 +87,9 @@ void Check_Exponential_Rates();
 // not use, when the file gives it other than 0: its name, the field as the
 // file writes it with its line and field, and the reason.
 void Not_Used(std::string_view name, const void* item, std::string_view reason);
+// The bank angle of energy-dispersive pattern ip gives its StE1 (12.398419 /
+// 2 sin(theta)): there is no resolution file and the line gives no StE1.
+bool Edx_Bank_Gives_Ste1(int ip);
 // The listing lines of the values of pattern ip, and of phase ph in pattern
 // ip (its own values as well on its first pattern), that the file gives and
 // the run does not use.

@@ -160,7 +160,10 @@ void global_parameters(int ip) {
   } else if (pp.Uni == 2) {
     pair(" =>    s=1/d to Energy(Kev) coefficient dtt1 and code: ", 2, "(a,2f10.3)", base.Dtt1_i);
     pair(" =>    s=1/d to Energy(Kev) coefficient dtt2 and code: ", 3, "(a,2f10.3)", base.Dtt2_i);
-    out(format_line("(a,f10.3)", " => X-rays Energy Dispersive 2theta detector angle: ", pp.Bank_2Theta));
+    if (Edx_Bank_Gives_Ste1(ip))
+      out(format_line("(a,f10.3)", " => X-rays Energy Dispersive 2theta detector angle: ", pp.Bank_2Theta));
+    else
+      out(" => Energies of the peaks: Zero + StE1/d + StE2/d^2 of the values above; no detector angle is used");
     if (pp.Res != 0)
       out(" => Zero, StE1 and StE2 above include the resolution file's values; the codes refine the control file's"
           " part");

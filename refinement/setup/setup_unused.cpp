@@ -47,6 +47,12 @@ void not_used_line(std::string_view name, const control_reader::Given_Value& v, 
 
 void not_used(std::string_view name, const void* item, std::string_view reason) { Not_Used(name, item, reason); }
 
+// The same for a value that takes no part whatever it is, 0 too: every value the file gives.
+void not_used_any(std::string_view name, const void* item, std::string_view reason) {
+  const control_reader::Given_Value v = control_reader::Given_At(item);
+  if (v.Line != 0) not_used_line(name, v, reason);
+}
+
 bool xray_job(const cm::Pattern_Type& pat) { return pat.Job == 0 || pat.Job == 2; }
 
 // The anomalous-dispersion role of a pattern has its counterpart among the
@@ -123,21 +129,25 @@ void energy_dispersive_values(const cm::Pattern_Type& pat) {
 
 // The bank angle of the zero-point line of a time-of-flight or
 // energy-dispersive pattern: the TWOTH of a resolution file of the kinds 1,
-// 5 and 6 takes its place; an energy-dispersive pattern takes it only for
-// its StE1 (12.398419 / 2 sin(theta)) when there is no resolution file and
-// the line gives no StE1.
+// 5 and 6 takes its place in time of flight; an energy-dispersive pattern
+// takes neither but for its StE1 (12.398419 / 2 sin(theta)) when there is no
+// resolution file and the line gives no StE1.
 void bank_values(int ip, const cm::Pattern_Type& pat) {
   const resolution_file::Resolution_Type& irf = resolution_file::Irf_Values(ip);
   const void* const bank = &pat.Glb_Par(9);
   control_reader::Given_Value v;
-  if ((pat.Res == 1 || pat.Res == 5 || pat.Res == 6) && irf.Kind != 0 && irf.Irf_Bank_Given) {
+  if (pat.Uni == 2 && pat.Res != 0) {
+    const char* const why = "with a resolution file the energies are (Dtt1 + StE1) / d, whatever the bank";
+    not_used("2ThetaBank", bank, why);
+    if (irf.Kind != 0 && irf.Irf_Bank_Given)
+      out(" => TWOTH " + lsu::trim(lsu::adjustl(format_line("(f10.3)", irf.Irf_2Theta_Bank))) +
+          " of the resolution file is not used: " + why);
+  } else if (pat.Uni == 1 && (pat.Res == 1 || pat.Res == 5 || pat.Res == 6) && irf.Kind != 0 && irf.Irf_Bank_Given) {
     // (the same angle as the file's is the one the run takes)
     if (given(bank, v) && std::abs(std::strtod(v.Word.c_str(), nullptr) - irf.Irf_2Theta_Bank) > 1.0e-3)
       not_used_line("2ThetaBank", v,
                     "the TWOTH of the resolution file gives the angle of the bank, " +
                         lsu::trim(runtime_format::free_form(irf.Irf_2Theta_Bank)) + " degrees");
-  } else if (pat.Uni == 2 && pat.Res != 0) {
-    not_used("2ThetaBank", bank, "with a resolution file the energies are (Dtt1 + StE1) / d, whatever the bank");
   } else if (pat.Uni == 2 && given(&pat.Glb_Par(2), v)) {
     not_used("2ThetaBank", bank, "the energies of the reflections are StE1 over d, which the line gives");
   }
@@ -327,16 +337,17 @@ void multi_axial_values(const cm::Phase_Pattern_Type& kp, const cm::Pattern_Type
 // The atom values of a nuclear and magnetic phase of a magnetic space group
 // (|Jbt| 10, Isy 2): its operators turn the real moments of the atoms of N_t
 // 1 or 3 (slots 6 to 8) with their own magnetic matrices, so no atom's Mag
-// names a set of matrices or a vector, and the imaginary parts and the
-// magnetic phase (slots 9 to 12) enter no structure factor.
+// (0 no more than another) names a set of matrices or a vector, and the
+// imaginary parts and the magnetic phase (slots 9 to 12) enter no structure
+// factor.
 void magnetic_group_atom_values(const cm::Phase_Type& p, int ph) {
   const char* const spherical[] = {"Im", "Iphi", "Itheta"}, *const components[] = {"Ix", "Iy", "Iz"};
   const char* const* const imaginary = p.Jbt < 0 ? spherical : components;
   for (int i = 1; i <= p.Nat; ++i) {
     const cm::Atom_Type& atom = cm::Atoms(cm::Atom_Offset(ph) + i);
     const std::string of = " of atom " + lsu::trim(atom.Atom);
-    not_used("Mag" + of, &atom.Mag,
-             "the operators of the magnetic space group turn the moments of the atoms of N_t 1 or 3");
+    not_used_any("Mag" + of, &atom.Mag,
+                 "the operators of the magnetic space group turn the moments of the atoms of N_t 1 or 3");
     if (atom.N_t != 1 && atom.N_t != 3) continue;
     for (int s = 0; s < 3; ++s)
       not_used(imaginary[s] + of, &atom.Atom_Par(9 + s), "the moments of a magnetic space group are real");
@@ -403,6 +414,12 @@ void tof_absorption_values(const cm::Phase_Pattern_Type& kp, const cm::Pattern_T
 const char* const Cell_Names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
 
 }  // namespace
+
+bool Edx_Bank_Gives_Ste1(int ip) {
+  const cm::Pattern_Type& pat = cm::Patterns(ip);
+  control_reader::Given_Value v;
+  return pat.Uni == 2 && pat.Res == 0 && !given(&pat.Glb_Par(2), v);
+}
 
 void Not_Used(std::string_view name, const void* item, std::string_view reason) {
   control_reader::Given_Value v;

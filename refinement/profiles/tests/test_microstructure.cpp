@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "microstructure.h"
 #include "profile_test_support.h"
@@ -303,3 +304,87 @@ TEST_F(Microstructure, ShiftConditionWithZeroSumEndsTheSearch) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- bounds
+
+// Every strain, size and shift model on a triclinic cell, coefficients of
+// either sign: no reflection of indices up to 7 exceeds the bound of its
+// model, for 2theta, time of flight and energy; and the bound of the
+// isotropic size term is the term itself.
+TEST_F(Microstructure, NoReflectionExceedsTheBoundsOfItsModel) {
+  latx_crystal_metrics::Cell_Type& cell = cm::Cells.Phase_Cell(1);
+  latx_crystal_metrics::set_crystal_cell({4.1f, 5.3f, 6.2f}, {83.0f, 97.0f, 104.0f}, cell);
+  cm::Phase_Patterns(1, 1).Cell_Par(1) = 4.1f, cm::Phase_Patterns(1, 1).Cell_Par(2) = 5.3f;
+  cm::Phase_Patterns(1, 1).Cell_Par(3) = 6.2f, cm::Phase_Patterns(1, 1).Cell_Par(4) = 83.0f;
+  cm::Phase_Patterns(1, 1).Cell_Par(5) = 97.0f, cm::Phase_Patterns(1, 1).Cell_Par(6) = 104.0f;
+  latx::barray1<float>& S = cm::Phase_Patterns(1, 1).Prof_Par;
+  ms::mat3<float> Q{};
+  Q(1, 1) = cell.GR(1, 1), Q(2, 2) = cell.GR(2, 2), Q(3, 3) = cell.GR(3, 3);
+  Q(2, 3) = 2 * cell.GR(2, 3), Q(1, 3) = 2 * cell.GR(1, 3), Q(1, 2) = 2 * cell.GR(1, 2);
+  S(6) = Q(1, 1), S(7) = Q(2, 2), S(8) = Q(3, 3), S(9) = Q(2, 3), S(10) = Q(1, 3), S(11) = Q(1, 2);
+  for (int j = 18; j <= 32; ++j) S(j) = (j % 3 == 0 ? -1.0f : 1.0f) * (0.2f + 0.05f * static_cast<float>(j - 18));
+  for (int j = 51; j <= 59; ++j) S(j) = (j % 2 == 0 ? -1.0f : 1.0f) * (0.3f + 0.04f * static_cast<float>(j - 51));
+  for (int j = 64; j <= 84; ++j) S(j) = (j % 4 == 0 ? -1.0f : 1.0f) * (0.1f + 0.02f * static_cast<float>(j - 64));
+  S(38) = -0.7f;
+  cm::Phase_Type& ph = cm::Phases(1);
+  ph.Strain_Axis(1) = 1.0f, ph.Strain_Axis(2) = 1.0f, ph.Strain_Axis(3) = 0.0f;
+  ph.Size_Axis = ph.Strain_Axis, ph.Shift_Axis = ph.Strain_Axis;
+  ph.Strain_Axis(4) = ph.Size_Axis(4) = ph.Shift_Axis(4) = Q(1, 1) + Q(2, 2) + Q(1, 2);
+  ph.Size_Cond_N(1, 1) = 1.0f, ph.Size_Cond_N(4, 1) = 2.0f, ph.Shift_Cond(1, 1) = 1, ph.Shift_Cond(4, 1) = 2;
+  cm::Patterns(1).Lambda(1) = 1.5406f, cm::Patterns(1).Dtt1_Eff = 7000.0f, cm::Patterns(1).Glb_Par(2) = 70.0f;
+  struct Model {
+    int str, strain_model, laue, size, shift;
+  };
+  std::vector<Model> models;
+  for (int m = 1; m <= 11; ++m) models.push_back({0, m, 14, 0, 0});
+  for (int m : {1, 2, -2, 3, 4, 6, 7, 8, 13}) models.push_back({1, m, 14, 0, 0});
+  for (int m : {1, 2, 4, 7, 11, 13}) models.push_back({4, m, 14, 0, 0});
+  for (int laue : {3, 9}) models.push_back({2, 0, laue, 0, 0});  // the spread of the cell parameters
+  for (int m : {-10, 1, -1, 9, -14, -3, 15, 17, 19, 22, 30}) models.push_back({0, 0, 14, m, 0});
+  models.push_back({3, 0, 14, 5, 0});  // the quadratic form of Str 3
+  for (int m : {1, -1, -3, 101, 102, -102, 104, 106, 113}) models.push_back({0, 0, 14, 0, m});
+  for (const Model& c : models) {
+    ph.Str = c.str, ph.Strain_Model = c.strain_model, ph.Laue = c.laue, ph.Size_Model = c.size, ph.ModS = c.shift;
+    const bool strained = c.strain_model != 0 || c.str == 2;
+    for (int uni = 0; uni <= 2; ++uni) {
+      cm::Patterns(1).Uni = uni;
+      double strain_most = 0, size_most = 0, shift_most = 0, strain_bound = 0, size_bound = 0;
+      for (int h = -7; h <= 7; ++h)
+        for (int k = -7; k <= 7; ++k)
+          for (int l = -7; l <= 7; ++l) {
+            if (h == 0 && k == 0 && l == 0) continue;
+            const float M = Q(1, 1) * h * h + Q(2, 2) * k * k + Q(3, 3) * l * l + Q(2, 3) * k * l + Q(1, 3) * h * l +
+                            Q(1, 2) * h * k;
+            const float d = 1.0f / std::sqrt(M), g = uni == 0 ? 0.7f : uni == 1 ? d : 1.0f / d;
+            float strain = 0, size = 0, shift = 0;
+            ms::STRAIN(1, 1, h, k, l, 1, strain, M, Q);
+            ms::Size_Broadening(1, 1, 1, h, k, l, 1, size, M, Q);
+            ms::Anisotropic_Shift(1, 1, 1, h, k, l, 1, g, shift, M, Q);
+            const double sb = ms::Strain_Bound(1, 1, M), zb = ms::Size_Bound(1, 1, 1), fb = ms::Shift_Bound(1, 1, g, M);
+            ASSERT_LE(std::abs(strain), sb * (1 + 1e-5) + 1e-12)
+                << "Str " << c.str << " model " << c.strain_model << " Uni " << uni << ": " << h << " " << k << " "
+                << l;
+            const std::string hkl = std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l);
+            ASSERT_LE(std::abs(size), zb * (1 + 1e-5) + 1e-12) << "Size_Model " << c.size << ": " << hkl;
+            ASSERT_LE(std::abs(shift), fb * (1 + 1e-5) + 1e-12) << "ModS " << c.shift << ": " << hkl;
+            strain_most = std::max(strain_most, static_cast<double>(std::abs(strain)));
+            strain_bound = std::max(strain_bound, sb);
+            size_most = std::max(size_most, static_cast<double>(std::abs(size))), size_bound = zb;
+            shift_most = std::max(shift_most, std::abs(shift) / std::max(fb, 1e-30));
+          }
+      // a bound is of the order of the largest term, not far above it
+      if (strained) {
+        EXPECT_GT(strain_most, 0.02 * strain_bound) << "Str " << c.str << " model " << c.strain_model;
+      }
+      if (c.size != 0) {
+        EXPECT_GT(size_most, 0.05 * size_bound) << "Size_Model " << c.size;
+      }
+      if (c.shift != 0) {
+        EXPECT_GT(shift_most, 0.02) << "ModS " << c.shift;
+      }
+      if (c.size == -10) {
+        EXPECT_FLOAT_EQ(size_most, size_bound);
+      }
+    }
+  }
+}

@@ -4,8 +4,9 @@
 // final reflection list, the calculated profile).
 //
 // A synthetic job is simulated by the program (Job 2 or 3 with Dum 1 writes
-// the pattern with counting noise to CODE.sim, a free-format data file) and
-// then refined by it from a perturbed start.
+// the pattern with counting noise to CODE.sim, a free-format data file), its
+// noise drawn again by the tests from a generator of fixed seed, and then
+// refined by the program from a perturbed start.
 #ifndef QVRUN_TEST_SUPPORT_H
 #define QVRUN_TEST_SUPPORT_H
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -241,6 +243,7 @@ inline Phase Atom_At_Origin(const std::string& group, const std::string& label, 
 // A constant-wavelength pattern of a synthetic job.
 struct Pattern {
   int job = 1, nor = 0, ilo = 0, ins = 0, ioc = 1, ppl = 0;
+  int prf = 3;  // the calculated-profile file (6: the columns of reals that a simulation's noise is drawn from)
   std::string data = "obs.dat";
   double lambda1 = 1.54056, lambda2 = 1.54056, ratio = 0.0, mur = 0.0, wdt = 8.0, cthm = 0.0;
   std::string commands;  // pattern command lines (VARY ...) after the wavelength line
@@ -287,7 +290,8 @@ inline std::string Control_File(const Job& job) {
     if (job.patterns[i].res != 0) f << "!  Resolution file for Pattern# " << i + 1 << "\n" << job.patterns[i].irf << "\n";
   f << "!\n!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0   0   0\n!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n";
   for (const Pattern& p : job.patterns)
-    f << "   0" << Fixed(p.ppl, 0, 4) << Fixed(p.ioc, 0, 4) << "   0   0   0   3" << Fixed(p.ins, 0, 4) << "   0   0   0\n";
+    f << "   0" << Fixed(p.ppl, 0, 4) << Fixed(p.ioc, 0, 4) << "   0   0   0" << Fixed(p.prf, 0, 4)
+      << Fixed(p.ins, 0, 4) << "   0   0   0\n";
   for (const Pattern& p : job.patterns) {
     f << "! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR\n"
       << Fixed(p.lambda1, 6, 9) << Fixed(p.lambda2, 6, 9) << Fixed(p.ratio, 5, 9) << "   70.000" << Fixed(p.wdt, 4, 8)
@@ -347,24 +351,114 @@ inline std::string Control_File(const Job& job) {
   return f.str();
 }
 
+// ------------------------------------------------------------ counting noise
+
+// A Poisson count of mean mu from the generator g: by multiplication of
+// uniforms below a mean of 10, above by the transformed rejection of
+// W. Hormann (Insurance: Mathematics and Economics 12, 39 (1993)).
+inline long long Poisson_Count(double mu, std::mt19937_64& g) {
+  const auto uniform = [&g] { return (static_cast<double>(g() >> 11) + 0.5) * 0x1.0p-53; };
+  if (!(mu > 0.0)) return 0;
+  if (mu < 10.0) {
+    const double limit = std::exp(-mu);
+    long long k = 0;
+    for (double product = uniform(); product > limit; product *= uniform()) ++k;
+    return k;
+  }
+  const double root = std::sqrt(mu), log_mu = std::log(mu), b = 0.931 + 2.53 * root, a = -0.059 + 0.02483 * b;
+  const double inverse_alpha = 1.1239 + 1.1328 / (b - 3.4), vr = 0.9277 - 3.6224 / (b - 2.0);
+  for (;;) {
+    const double u = uniform() - 0.5, v = uniform(), us = 0.5 - std::abs(u);
+    const double k = std::floor((2.0 * a / us + b) * u + mu + 0.43);
+    if (us >= 0.07 && v <= vr) return static_cast<long long>(k);
+    if (k < 0.0 || (us < 0.013 && v > us)) continue;
+    if (std::log(v) + std::log(inverse_alpha) - std::log(a / (us * us) + b) <= -mu + k * log_mu - std::lgamma(k + 1.0))
+      return static_cast<long long>(k);
+  }
+}
+
+// The calculated values of the points of a simulation from a file that its
+// run wrote: the third of the real columns of Prf 6 (a .pl1 file: x, the
+// counts, Ycal, the difference, the background), the Ycal of a tabulated
+// profile file (.prf) whose columns hold the counts unscaled (its Yobs the
+// counts, within their rounding), or the whole counts of the contribution of
+// the one phase on top of the background (Ipr 3, a .sub file). Empty when
+// the file gives no such values.
+inline std::vector<double> Calculated_Values(const std::string& file, const std::vector<double>& counts = {}) {
+  std::vector<double> values;
+  std::istringstream lines(Scratch(file));
+  if (file.ends_with(".prf")) {
+    const std::vector<Profile_Point> points = Profile_Points(lines.str());
+    for (std::size_t i = 0; i < points.size() && i < counts.size(); ++i) {
+      if (std::abs(points[i].yobs - counts[i]) > 0.5) return {};
+      values.push_back(points[i].ycal);
+    }
+  } else if (file.ends_with(".sub")) {
+    std::string head;
+    std::getline(lines, head);
+    for (double c; lines >> c;) values.push_back(c);
+  } else {
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      double x = 0, y = 0, ycal = 0;
+      if (words >> x >> y >> ycal) values.push_back(ycal);
+    }
+  }
+  return values;
+}
+
+// Puts counting noise of the tests' own on the pattern that a simulation (Dum
+// 1) wrote to the file sim of the scratch directory: each count drawn anew,
+// by a generator of fixed seed, from the Poisson law of the calculated value
+// of its point in the file calculated of the same run (Calculated_Values).
+// The program seeds its noise from the clock, a new pattern at every run: a
+// test that refines a simulation then sees the same pattern at every run,
+// however the runs are timed. False when the file does not give one value
+// for each count.
+inline bool Pin_Simulated_Noise(const std::string& sim, const std::string& calculated, unsigned seed = 1) {
+  std::istringstream in(Scratch(sim));
+  std::string head;
+  std::getline(in, head);
+  std::vector<double> counts;
+  for (double c; in >> c;) counts.push_back(c);
+  const std::vector<double> values = Calculated_Values(calculated, counts);
+  if (counts.empty() || values.size() != counts.size()) return false;
+  std::mt19937_64 g(seed);
+  std::vector<std::string> fields;
+  std::size_t width = 10;
+  for (const double mu : values) {
+    fields.push_back(std::to_string(Poisson_Count(mu, g)));
+    width = std::max(width, fields.back().size() + 1);
+  }
+  std::ofstream out(suite_testing::scratch_file(sim));
+  out << head << "\n";
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    out << std::string(width - fields[i].size(), ' ') << fields[i]
+        << (i % 8 == 7 || i + 1 == fields.size() ? "\n" : "");
+  return static_cast<bool>(out);
+}
+
 // Writes the control file CODE.pcr of the job into the scratch directory.
 inline void Write_Job(const std::string& code, const Job& job) {
   std::ofstream(suite_testing::scratch_file(code + ".pcr")) << Control_File(job);
 }
 
 // Simulates the job (its patterns made calculations of the same radiation
-// with counting noise) and keeps the noisy pattern as data file data; false
-// when the simulation fails.
-inline bool Simulate(const Job& job, const std::string& data = "obs.dat") {
+// with counting noise, the tests' own unless program_noise asks for the
+// program's) and keeps the noisy pattern as data file data; false when the
+// simulation fails.
+inline bool Simulate(const Job& job, const std::string& data = "obs.dat", bool program_noise = false) {
   Job sim = job;
   sim.dum = 1;
   for (Pattern& p : sim.patterns) {
     p.job = p.job == 0 ? 2 : 3;
     p.data = "sim_in.dat";
+    if (!program_noise) p.prf = 6;
   }
   std::ofstream(suite_testing::scratch_file("sim_in.dat")) << "   10.0 0.05 120.0\n";
   Write_Job("sim", sim);
-  if (Run_Qvrun({"sim"}, "sim.log") != 0) return false;
+  if (Run_Qvrun({"sim"}, "sim.log") != 0 || (!program_noise && !Pin_Simulated_Noise("sim.sim", "sim.pl1")))
+    return false;
   std::error_code error;
   fs::rename(suite_testing::scratch_path() / "sim.sim", suite_testing::scratch_path() / data, error);
   return !error;

@@ -31,7 +31,9 @@ std::vector<double> simulated_counts() {
 // the largest 32-bit integer: every point of CODE.sim is a count of its own,
 // parted from the next by a blank, and the pattern refined from a scale 20%
 // off comes back to the simulated scale with the chi2 of counting noise (a
-// count cut at the largest integer would leave the peaks' tops flat).
+// count cut at the largest integer would leave the peaks' tops flat). The
+// counts are the program's own, their noise new at every run: its share of
+// the bounds is far below them (a relative deviation of 1e-6 in the scale).
 TEST(QvrunFiles, ASimulatedPatternOfManyCountsKeepsEveryCount) {
   Job job;
   job.ncy = 5;
@@ -40,7 +42,7 @@ TEST(QvrunFiles, ASimulatedPatternOfManyCountsKeepsEveryCount) {
   job.phases = {Atom_At_Origin("P 4/m m m", "Ni", "NI", 0.3, 1.0 / 16.0, {3.0, 3.0, 4.0, 90, 90, 90})};
   job.phases[0].uvw = {0.0, 0.0, 0.01};
   job.phases[0].scale = 1.5e7;
-  ASSERT_TRUE(Simulate(job)) << Scratch("sim.log");
+  ASSERT_TRUE(Simulate(job, "obs.dat", true)) << Scratch("sim.log");
   const std::vector<double> counts = simulated_counts();
   ASSERT_EQ(counts.size(), 801u);  // 20 to 60 degrees in steps of 0.05
   EXPECT_GT(*std::max_element(counts.begin(), counts.end()), 3.0e9);
@@ -60,8 +62,8 @@ TEST(QvrunFiles, ASimulatedPatternOfManyCountsKeepsEveryCount) {
 // 54 standard deviations off. Likewise a constant-wavelength X-ray pattern
 // of peaks of 1.3e10 counts from a = 3.6153, where the Lorentz-polarisation
 // factor of the starting Bragg angles left the scale 1.3e-4 low, 10
-// standard deviations. The noise is new in every run: the bounds are 4 of
-// its standard deviations.
+// standard deviations. The bounds are 4 of the standard deviations of the
+// noise.
 TEST(QvrunFiles, APatternRefinedBackFromADisplacedCellReturnsToItsScale) {
   // the listing of a run refined back: the simulated scale within 4 standard
   // deviations (themselves below the bound: the counts are high), the cell
@@ -73,8 +75,15 @@ TEST(QvrunFiles, APatternRefinedBackFromADisplacedCellReturnsToItsScale) {
     EXPECT_NEAR(Refined(listing, "Cell_A_ph1_pat1"), 3.615, 2.0e-6);
   };
   std::ofstream(suite_testing::scratch_file("range.dat")) << "   20.0 0.04 60.0\n";
-  std::ofstream(suite_testing::scratch_file("edxsim.pcr")) << Edx_Control_File(2, "range.dat", 1, 1000.0, 3.615, false);
+  std::string edx_simulation = Edx_Control_File(2, "range.dat", 1, 1000.0, 3.615, false);
+  // (the calculated values in real columns, Prf 6, for the noise of the tests)
+  const std::string no_profile = "Prf Ins Hkl Fou Ana\n   0   0   1   0   0   0   0";
+  ASSERT_NE(edx_simulation.find(no_profile), std::string::npos);
+  edx_simulation.replace(edx_simulation.find(no_profile), no_profile.size(),
+                         "Prf Ins Hkl Fou Ana\n   0   0   1   0   0   0   6");
+  std::ofstream(suite_testing::scratch_file("edxsim.pcr")) << edx_simulation;
   ASSERT_EQ(Run_Qvrun({"edxsim"}, "sim.log"), 0) << Scratch("sim.log");
+  ASSERT_TRUE(Pin_Simulated_Noise("edxsim.sim", "edxsim.pl1"));
   std::ofstream(suite_testing::scratch_file("edx.pcr")) << Edx_Control_File(0, "edxsim.sim", 20, 900.0, 3.617, true);
   ASSERT_EQ(Run_Qvrun({"edx"}), 0) << Scratch("screen.log");
   expect_back(Scratch("edx.out"), 1000.0, 0.03);

@@ -409,7 +409,9 @@ TEST(QvrunMagneticValues, EveryValueOfTheMomentsReachesTheStructureFactors) {
        " => Ix of atom Mn1 1.00000 (line 51, field 4) is not used: the moments of a magnetic space group are real"},
       {"MagPh of a magnetic space group", [&](Mag_Job& j) { magnetic_group(j), j.atoms[1].phase = 0.25; }, Effect::Group,
        " => MagPh of atom Mn2 0.25000 (line 55, field 7) is not used: the operators of the magnetic space group give"},
-      {"Mag of a magnetic space group", [&](Mag_Job& j) { magnetic_group(j), j.atoms[0].mag = 0; }, Effect::Group},
+      {"Mag of a magnetic space group", [&](Mag_Job& j) { magnetic_group(j), j.atoms[0].mag = 0; }, Effect::Group,
+       " => Mag of atom Mn1 0 (line 49, field 3) is not used: the operators of the magnetic space group turn the"
+       " moments of the atoms of N_t 1 or 3"},
   };
   Outcome conical_base;
   {
@@ -437,11 +439,8 @@ TEST(QvrunMagneticValues, EveryValueOfTheMomentsReachesTheStructureFactors) {
     const Outcome after = run("af", powder_file(job));
     ASSERT_EQ(after.status, 0) << after.screen;
     if (c.effect == Effect::Group) {
-      // (Mag 0 of a magnetic atom: no line of it, and the atom keeps its moment)
-      if (std::string(c.said).empty())
-        EXPECT_EQ(after.listing.find(" => Mag of atom Mn1"), std::string::npos);
-      else
-        EXPECT_NE(after.listing.find(c.said), std::string::npos) << after.listing;
+      // (Mag 0 of a magnetic atom as well: the atom keeps its moment)
+      EXPECT_NE(after.listing.find(c.said), std::string::npos) << after.listing;
       EXPECT_EQ(after.reflections, group_base.reflections);
       continue;
     }

@@ -31,6 +31,7 @@ std::string modes_job(bool simulation, double a1, double a2, bool refined) {
   Pattern& p = job.patterns[0];
   p.job = simulation ? 3 : 1, p.lambda1 = p.lambda2 = 1.5, p.thmin = 10.0, p.step = 0.05, p.thmax = 150.0;
   p.data = simulation ? "sim_in.dat" : "obs.dat";
+  p.prf = simulation ? 6 : 3;
   p.background_code = refined ? 1 : 0;
   Phase& ph = job.phases[0];
   ph.name = "Modes";
@@ -61,6 +62,7 @@ TEST(QvrunModes, TheGlobalAmplitudeOfARepresentationIsListedWithItsDeviation) {
   std::ofstream(suite_testing::scratch_file("sim_in.dat")) << "   10.0 0.05 150.0\n";
   std::ofstream(suite_testing::scratch_file("sim.pcr")) << modes_job(true, 0.03, 0.04, false);
   ASSERT_EQ(Run_Qvrun({"sim"}, "sim.log"), 0) << Scratch("sim.log");
+  ASSERT_TRUE(Pin_Simulated_Noise("sim.sim", "sim.pl1"));
   std::filesystem::rename(suite_testing::scratch_path() / "sim.sim", suite_testing::scratch_path() / "obs.dat");
   std::ofstream(suite_testing::scratch_file("modes.pcr")) << modes_job(false, 0.025, 0.045, true);
   ASSERT_EQ(Run_Qvrun({"modes"}), 0) << Scratch("screen.log");

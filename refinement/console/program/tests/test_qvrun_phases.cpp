@@ -245,10 +245,11 @@ TEST(QvrunPhases, AReflectionOfItsOwnShiftIsMovedAndRefined) {
   job.patterns[0].thmin = 20.0, job.patterns[0].step = 0.05, job.patterns[0].thmax = 120.0;
   job.phases = {bcc("Iron", "Fe", 2.8665, 1.0)};
   Job sim = job;
-  sim.dum = 1, sim.patterns[0].job = 3, sim.patterns[0].data = "sim_in.dat";
+  sim.dum = 1, sim.patterns[0].job = 3, sim.patterns[0].data = "sim_in.dat", sim.patterns[0].prf = 6;
   std::ofstream(suite_testing::scratch_file("sim_in.dat")) << "   20.0 0.05 120.0\n";
   std::ofstream(suite_testing::scratch_file("sim.pcr")) << with_special_shift(sim, "0.1500", "0.00");
   ASSERT_EQ(Run_Qvrun({"sim"}, "sim.log"), 0) << Scratch("sim.log");
+  ASSERT_TRUE(Pin_Simulated_Noise("sim.sim", "sim.pl1"));
   std::filesystem::rename(suite_testing::scratch_path() / "sim.sim", suite_testing::scratch_path() / "obs.dat");
   // positions of 1 1 0 and 2 0 0 in the final reflection list of the simulation
   double p110 = 0, p200 = 0;

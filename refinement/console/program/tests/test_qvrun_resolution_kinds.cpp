@@ -11,7 +11,8 @@
 // evaluated apart from the program, says. A width row of a constant-
 // wavelength instrument has no part in an energy-dispersive pattern, nor a
 // Lorentzian width or axial divergence in a pseudo-Voigt (profile 5): the
-// listing says so and the pattern is the one without it. Broad energy-
+// listing says so and the pattern is the one without it; nor the bank of
+// one whose StE1 the resolution file gives. Broad energy-
 // dispersive peaks reach the range from below its first energy and from
 // above its last.
 
@@ -484,6 +485,38 @@ TEST(QvrunResolutionKinds, AnEnergyDispersiveValueInEitherFileGivesOnePattern) {
   }
 }
 
+// The bank of an energy-dispersive pattern whose StE1 a resolution file gives
+// (ZD2TOF) acts on nothing: the file's TWOTH, 33 or 150 degrees or none, and
+// the control file's 2ThetaBank give one pattern. The listing says that
+// neither is used and what the energies take, and lists no detector angle,
+// where it said that the file's TWOTH gave the angle of the bank and listed
+// it as the detector's.
+TEST(QvrunResolutionKinds, TheBankOfAnEnergyDispersiveResolutionFileActsOnNothing) {
+  const auto file = [](const std::string& twoth) {
+    return "Copper energy-dispersive bank  ireso 5\n" + twoth + "ZD2TOF      0.0" + Fixed(Edx_Dtt1, 6, 12) + "  0.0\n";
+  };
+  const std::string why = "with a resolution file the energies are (Dtt1 + StE1) / d, whatever the bank";
+  const suite_testing::in_scratch_dir here;
+  const Job_Run none = run_job("edx", edx_control(5, 5, 0, 0, 0, 0.01, 0), file(""), Edx_Range);
+  ASSERT_EQ(none.status, 0) << none.screen;
+  EXPECT_GT(largest_value(none), 200.0);
+  for (const char* twoth : {"33.0", "150.0"}) {
+    SCOPED_TRACE(twoth);
+    const Job_Run r =
+        run_job("edx", edx_control(5, 5, 0, 0, 0, 0.01, 0), file("TWOTH " + std::string(twoth) + "\n"), Edx_Range);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(largest_difference(none, r), 0.0);
+    for (const std::string& line :
+         {" => 2ThetaBank 10.000 (line 28, field 7) is not used: " + why,
+          " => TWOTH " + std::string(twoth) + "00 of the resolution file is not used: " + why,
+          std::string(" => Energies of the peaks: Zero + StE1/d + StE2/d^2 of the values above; no detector angle is"
+                      " used")})
+      EXPECT_NE(r.listing.find(line + "\n"), std::string::npos) << line << "\n" << r.listing;
+    EXPECT_EQ(r.listing.find("gives the angle of the bank"), std::string::npos);
+    EXPECT_EQ(r.listing.find("detector angle:"), std::string::npos);
+  }
+}
+
 // A value of the resolution file that the profile of the phase does not take
 // leaves the pattern as it is without it, and the listing says so: the
 // Lorentzian widths (a row's X, Y, Z, a table's HL) and the axial divergence
@@ -605,7 +638,8 @@ TEST(QvrunResolutionKinds, TheWrittenControlFileSaysWhatTheResolutionFileAdds) {
 // from every lower energy, and against the last (U 0.01: a FWHM of a tenth
 // of the energy, Wdt times it 0.8 E) from up to five times the last energy.
 // Each is generated, the pattern being at its points the one of a range
-// wider at that end.
+// wider at that end. Peaks of every energy that reach the last make no
+// list: the run stops, the remedy being the windows.
 TEST(QvrunResolutionKinds, BroadEnergyPeaksReachTheRangeFromBeyondIt) {
   struct Case {
     std::string what, uvw, wide_range;
@@ -638,6 +672,18 @@ TEST(QvrunResolutionKinds, BroadEnergyPeaksReachTheRangeFromBeyondIt) {
       ASSERT_NEAR(range.points[i].ycal, wider.points[i + c.offset].ycal, 0.011 + 2e-5 * range.points[i].ycal)
           << range.points[i].x;
   }
+  // U 0.02, Wdt times the FWHM 1.13 E: the peaks of every energy reach the last; the run stops
+  // saying that the remedy is the windows
+  std::string endless = edx_control(5, 0, 0, 0, 0, 2.0, 0);
+  const std::string widths = "   0.000010   0.000000   2.000000";
+  endless.replace(endless.find(widths), widths.size(), "   0.020000   0.000000   0.000000");
+  const Job_Run r = run_job("broad", endless, "", Edx_Range);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find(" => The peaks of d-spacings down to"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" Miller indices beyond 127: the windows of the peaks reach the range from d-spacings far"
+                          " below it: give a smaller Wdt or narrower peaks"),
+            std::string::npos)
+      << r.screen;
 }
 
 }  // namespace

@@ -190,8 +190,14 @@ TEST(QvrunRewrite, RefinedGroupOrientationReturnsToTheSimulatedOne) {
   replace("  0.0100       0.00000", "  1.0000       0.00000");
   std::string simulation = job;
   simulation.replace(simulation.find("   2   7   1   2   0   0   0   0"), 32, "   2   7   1   2   0   0   0   1");
+  // (the calculated values in real columns, Prf 6, for the noise of the tests)
+  const std::string profile_file = "   0   0   1   0   1   0   0   0   0   1   0";
+  ASSERT_NE(simulation.find(profile_file), std::string::npos);
+  simulation.replace(simulation.find(profile_file), profile_file.size(),
+                     "   0   0   1   0   1   0   0   0   0   6   0");
   std::ofstream(suite_testing::scratch_file("sim.pcr")) << simulation;
   ASSERT_EQ(Run_Qvrun({"sim"}, "sim.log"), 0) << Scratch("sim.log");
+  ASSERT_TRUE(Pin_Simulated_Noise("sim.sim", "sim.pl1"));
   fs::rename(suite_testing::scratch_path() / "sim.sim", suite_testing::scratch_path() / "obs.dat");
   replace("   2   7   1   2   0   0   0   0", "   0   7   1   2   0   0   0   0");
   replace("  0  0.10  1.00", " 10  0.10  1.00");

@@ -87,10 +87,10 @@ std::vector<double> last_bragg_r(const std::string& screen, int phases) {
 bool simulate_observations(const Job& job) {
   Job sim = job;
   sim.dum = 1, sim.ncy = 1;
-  sim.patterns[0].job = 3, sim.patterns[0].data = "sim_in.dat";
+  sim.patterns[0].job = 3, sim.patterns[0].data = "sim_in.dat", sim.patterns[0].prf = 6;
   std::ofstream(suite_testing::scratch_file("sim_in.dat")) << "   5.0 0.0075 150.0\n";
   Write_Job("sim", sim);
-  if (Run_Qvrun({"sim"}, "sim.log") != 0) return false;
+  if (Run_Qvrun({"sim"}, "sim.log") != 0 || !Pin_Simulated_Noise("sim.sim", "sim.pl1")) return false;
   fs::rename(suite_testing::scratch_path() / "sim.sim", suite_testing::scratch_path() / "obs.dat");
   return true;
 }

@@ -8,6 +8,7 @@
 // threads with the same results. The contribution file of the phase keeps
 // its numbers apart and holds the calculated pattern.
 
+#include "qvrun_test_support.h"
 #include "runtime_system.h"
 #include "suite_testing.h"
 
@@ -117,15 +118,26 @@ class QvrunTof : public ::testing::Test {
   static void Write(const std::string& name, const std::string& text) {
     std::ofstream(suite_testing::scratch_path() / name) << text;
   }
+  // The control file of a simulation: the contribution file of its phase on
+  // top of the background (Ipr 3, sim1.sub), the calculated pattern whole,
+  // which the noise of the tests is drawn from.
+  static std::string simulation(const std::string& control) {
+    std::string text = control;
+    const std::string switches = "   0   0   1   0   1   0   0   0   0   1   0";
+    EXPECT_NE(text.find(switches), std::string::npos);
+    if (text.find(switches) != std::string::npos)
+      text.replace(text.find(switches), switches.size(), "   3   0   1   0   1   0   0   0   0   1   0");
+    return text;
+  }
   // The simulated pattern, sim.sim: the calculation runs over the range of a
   // stand-in data file in free format.
   void Simulate() {
     std::string range = "8000.0 4.0 17000.0 range of the simulation\n";
     for (int i = 0; i < 2251; ++i) range += i % 10 == 9 ? "100\n" : "100 ";
     Write("range.dat", range + "\n");
-    Write("sim.pcr", control_file(Truth));
+    Write("sim.pcr", simulation(control_file(Truth)));
     ASSERT_EQ(Run({"sim", "range.dat"}), 0) << Scratch("screen.log");
-    ASSERT_FALSE(Scratch("sim.sim").empty());
+    ASSERT_TRUE(qvrun_test::Pin_Simulated_Noise("sim.sim", "sim1.sub"));
   }
   // A refinement of the simulated pattern from the values given.
   int Refine(std::map<std::string, std::string> start) {
@@ -228,8 +240,9 @@ TEST_F(QvrunTof, OneAndEightThreadsGiveTheSameLargeBank) {
   std::string range = "8000.0 1.0 17000.0 range of the simulation\n";
   for (int i = 0; i < 9001; ++i) range += i % 10 == 9 ? "100\n" : "100 ";
   Write("range.dat", range + "\n");
-  Write("sim.pcr", fine(Truth));
+  Write("sim.pcr", simulation(fine(Truth)));
   ASSERT_EQ(Run({"sim", "range.dat"}), 0) << Scratch("screen.log");
+  ASSERT_TRUE(qvrun_test::Pin_Simulated_Noise("sim.sim", "sim1.sub"));
   std::map<std::string, std::string> start = Truth;
   start["@JOB@"] = "-1", start["@DUM@"] = "0", start["@NCY@"] = " 3";
   for (const auto& [key, value] : std::map<std::string, std::string>{{"@DTT1@", "8998.000"},  {"@CDTT1@", " 1.00"},

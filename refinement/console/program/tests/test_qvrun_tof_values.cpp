@@ -7,13 +7,16 @@
 //   shifts"; a file without TWOTH leaves the control file's bank; a value
 //   that the phase's profile does not take, and what the reader passes over
 //   or sorts, the listing names;
-// - peaks of slow exponentials that reach the range from far outside it are
+// - peaks of slow exponentials, or of the terms that the reflection lists
+//   leave out of their widths, that reach the range from outside it are
 //   generated, and a decay that reaches TOF-min from every d-spacing stops
 //   the run saying so;
 // - each value of the pattern, phase and profile lines of profiles 7, 9, 10
 //   and 13, changed alone, moves the listed widths, exponentials, positions,
 //   corrections or the calculated profile as an evaluation of its formula
 //   apart from the program says, or the listing says that it is not used;
+// - the listing apportions each peak over the window the pattern forms it on,
+//   its slow exponential tails and the zero of a resolution file included;
 // - a refinement whose widths and exponentials come from the resolution file
 //   alone runs back to the simulated values.
 
@@ -164,7 +167,7 @@ std::string resolution_file(const Values& r, const std::string& more = {}) {
 // factor times the multiplicity and the Lorentz factor d^4 sin(theta).
 struct Tof_Reflection {
   int h = 0, k = 0, l = 0, mult = 0;
-  double hw = 0, position = 0, icalc = 0, sig2 = 0, gamma = 0, eta = 0, d = 0, alpha = 0, beta = 0, corr = 0;
+  double hw = 0, position = 0, icalc = 0, iobs = 0, sig2 = 0, gamma = 0, eta = 0, d = 0, alpha = 0, beta = 0, corr = 0;
 };
 
 std::vector<Tof_Reflection> tof_reflections(const std::string& listing) {
@@ -176,8 +179,8 @@ std::vector<Tof_Reflection> tof_reflections(const std::string& listing) {
     std::istringstream w(line);
     Tof_Reflection r;
     int number = 0, code = 0;
-    double iobs = 0, sigma = 0;
-    if (w >> number >> code >> r.h >> r.k >> r.l >> r.mult >> r.hw >> r.position >> r.icalc >> iobs >> sigma >>
+    double sigma = 0;
+    if (w >> number >> code >> r.h >> r.k >> r.l >> r.mult >> r.hw >> r.position >> r.icalc >> r.iobs >> sigma >>
         r.sig2 >> r.gamma >> r.eta >> r.d >> r.alpha >> r.beta >> r.corr)
       list.push_back(r);
   }
@@ -477,6 +480,7 @@ TEST_F(QvrunTofValues, TheListingAndTheSummaryGiveTheInstrumentValuesThePeaksTak
     for (const auto& [name, value] : c.in_file) used[name] += value;
     control["Dum"] = 1;  // the calculated pattern, the data of the run
     ASSERT_EQ(run_tof("used", control, resolution_file(irf)).status, 0) << Scratch("screen.log");
+    ASSERT_TRUE(Pin_Simulated_Noise("used.sim", "used.prf"));
     fs::rename(suite_testing::scratch_path() / "used.sim", suite_testing::scratch_path() / "used_sim.dat");
     control["Job"] = -1, control["Dum"] = 0;
     std::ofstream(suite_testing::scratch_file("used.pcr")) << tof_control(control, "used.irf");
@@ -917,7 +921,8 @@ TEST_F(QvrunTofValues, TheWindowOfAPeakSpansEveryTermOfItsWidth) {
 // peak that reaches the range is generated, from the range's own windows:
 // the pattern is at its points the one of a range wider at both ends. A
 // decay whose windows reach TOF-min from the smallest d-spacings on makes
-// no list; the run stops saying which peaks reach it.
+// no list; the run stops saying which peaks reach it and that the remedy is
+// their windows (Wdt) or their decay, where it said to reduce the range.
 TEST_F(QvrunTofValues, SlowExponentialsBringThePeaksTheyReachIntoTheRange) {
   const suite_testing::in_scratch_dir here;
   Values v = job_values(9);
@@ -946,7 +951,117 @@ TEST_F(QvrunTofValues, SlowExponentialsBringThePeaksTheyReachIntoTheRange) {
                                 " their FWHM and decay 1.386/beta is    3838.573 microseconds"),
             std::string::npos)
       << endless.screen;
-  EXPECT_NE(endless.screen.find(" Miller indices beyond 127"), std::string::npos);
+  EXPECT_NE(endless.screen.find(" Miller indices beyond 127: the windows of the peaks reach the range from d-spacings"
+                                " far below it: give a smaller Wdt or faster decays (larger beta0, beta1)"),
+            std::string::npos)
+      << endless.screen;
+}
+
+// The normalised peak of profile 9 without a Lorentzian part at t - T = delta
+// (Jorgensen and Von Dreele): back-to-back exponentials of rates alpha and
+// beta convoluted with a Gaussian of variance sig2. Where erfc's argument is
+// large, exp(u) erfc(y) is exp(-delta^2 / (2 sig2)) / (y sqrt(pi)) to its
+// first terms in 1/y^2.
+double exponential_gaussian(double delta, double alpha, double beta, double sig2) {
+  const double s = std::sqrt(2.0 * sig2);
+  const auto term = [&](double rate, double x) {
+    const double u = 0.5 * rate * (rate * sig2 + 2.0 * x), y = (rate * sig2 + x) / s;
+    if (y < 5.0) return std::exp(u) * std::erfc(y);
+    return std::exp(-x * x / (2.0 * sig2)) / (y * std::sqrt(Pi)) * (1.0 - 0.5 / (y * y) + 0.75 / std::pow(y, 4));
+  };
+  return 0.5 * alpha * beta / (alpha + beta) * (term(alpha, delta) + term(beta, -delta));
+}
+
+// The listing apportions a time-of-flight peak over the window that the
+// pattern forms it on, Wdt times its FWHM and its rise or decay on each side,
+// tails and all: with slow decays (beta0 0.01 to 0.05, tails far beyond Wdt
+// FWHM) the Icalc listed for a simulation refined from its own values is,
+// for each reflection well inside the range, S F^2 CORR (the Icalc of the
+// calculated pattern) times the share of the peak on the points of its
+// window, as an evaluation of the peak apart from the program gives (where
+// it was 0.39 to 0.74 of it, the points beyond Wdt FWHM left out); Iobs
+// follows, and R-Bragg is that of the counting noise. The peaks stand where
+// the pattern has them, at the zero of a resolution file too (R-Bragg was
+// 9.4 with a zero of 30 microseconds in the file).
+TEST_F(QvrunTofValues, TheListingTakesTheWholeWindowOfEachPeak) {
+  const suite_testing::in_scratch_dir here;
+  struct Case {
+    double beta0, irf_zero;
+  };
+  for (const Case& c : {Case{0.01, 0.0}, Case{0.05, 0.0}, Case{0.03, 30.0}}) {
+    SCOPED_TRACE("beta0 " + std::to_string(c.beta0) + ", zero of the resolution file " + std::to_string(c.irf_zero));
+    Values v = job_values(9);
+    v["Gam-1"] = 0, v["beta1"] = 0, v["beta0"] = c.beta0, v["Scale"] = 2000, v["Dum"] = 1;
+    std::string irf;
+    if (c.irf_zero != 0) {
+      v["Res"] = 5, v["Dtt1"] = 0;
+      irf = resolution_file({{"Zero", c.irf_zero}, {"Dtt1", 7463.21}, {"2ThetaBank", 145}});
+    }
+    const Tof_Run sim = run_tof("whole", v, irf);
+    ASSERT_EQ(sim.status, 0) << sim.screen;
+    ASSERT_TRUE(Pin_Simulated_Noise("whole.sim", "whole.prf"));
+    fs::rename(suite_testing::scratch_path() / "whole.sim", suite_testing::scratch_path() / "whole.dat");
+    v["Job"] = -1, v["Dum"] = 0;
+    std::ofstream(suite_testing::scratch_file("whole.pcr")) << tof_control(v, "whole.irf");
+    ASSERT_EQ(Run_Qvrun({"whole", "whole.dat"}), 0) << Scratch("screen.log");
+    const std::string listing = Scratch("whole.out");
+    const std::vector<Tof_Reflection> refined = tof_reflections(listing);
+    ASSERT_EQ(refined.size(), sim.reflections.size());
+    const double wdt = v.at("Wdt"), step = v.at("Step"), t0 = v.at("TOF-min");
+    int compared = 0;
+    for (std::size_t n = 0; n < refined.size(); ++n) {
+      const Tof_Reflection& r = refined[n];
+      const double d = v.at("a") / std::sqrt(double(r.h * r.h + r.k * r.k + r.l * r.l));
+      const double sig2 = v.at("Sig-1") * d * d, alpha = v.at("alph1") / d, beta = c.beta0;
+      const double T = c.irf_zero + 7463.21 * d, H = std::sqrt(8.0 * std::log(2.0) * sig2);
+      const double left = T - wdt * (H + 1.3862944 / alpha), right = T + wdt * (H + 1.3862944 / beta);
+      if (left < t0 || right > v.at("TOF-max") || sim.reflections[n].icalc < 1.0e4) continue;
+      ++compared;
+      double share = 0;
+      for (int i = int((left - t0) / step + 1.5); i <= int((right - t0) / step + 1.5); ++i)
+        share += exponential_gaussian(t0 + (i - 1) * step - T, alpha, beta, sig2) * step;
+      EXPECT_NEAR(r.icalc / sim.reflections[n].icalc, share, 2e-5 + 0.1 / r.icalc)
+          << "(" << r.h << " " << r.k << " " << r.l << ") at " << r.position;
+      // (the counting noise of a reflection of 10^5 counts, on the tails of the others: 1% or less)
+      if (r.icalc > 1.0e5) {
+        EXPECT_NEAR(r.iobs / r.icalc, 1.0, 0.04) << "(" << r.h << " " << r.k << " " << r.l << ")";
+      }
+    }
+    EXPECT_GT(compared, 10);
+    const std::vector<double> bragg = Last_Line_Numbers(listing, " => Bragg R-factor:");
+    ASSERT_FALSE(bragg.empty()) << listing;
+    EXPECT_LT(bragg[0], 1.0);
+  }
+}
+
+// The peaks just beyond the range whose tails reach into it only through the
+// terms that the reflection lists leave out of their widths (the Gaussian
+// size Z1, the Lorentzian strain LStr) are generated: the pattern is at its
+// points the one of a range wider at both ends, where it lacked them (400
+// lies 30 microseconds below TOF-min, 220 30 above TOF-max, beyond Wdt times
+// the resolution's FWHM and decay).
+TEST_F(QvrunTofValues, TheTermsLeftOutOfTheListsWidthsBringThePeaksTheyReachIntoTheRange) {
+  const suite_testing::in_scratch_dir here;
+  Values v = job_values(9);
+  v["Sig-1"] = 0.5, v["Gam-1"] = 0, v["alph0"] = 1, v["alph1"] = 0, v["beta0"] = 1, v["beta1"] = 0;
+  v["TOF-min"] = 10165, v["TOF-max"] = 14300;
+  for (const auto& [name, value] : {std::pair{"Z1", 50.0}, std::pair{"LStr", 10.0}}) {
+    SCOPED_TRACE(name);
+    Values c = v;
+    c[name] = value;
+    const Tof_Run range = run_tof("terms", c);
+    ASSERT_EQ(range.status, 0) << range.screen;
+    c["TOF-min"] = 9600, c["TOF-max"] = 14900;
+    const Tof_Run wider = run_tof("terms", c);
+    ASSERT_EQ(wider.status, 0) << wider.screen;
+    ASSERT_EQ(range.points.size(), 828u);
+    ASSERT_EQ(wider.points.size(), 1061u);
+    EXPECT_GT(largest_peak(range), 200.0);
+    // (the profile files give their values to 0.001, or 0.01 where a file's largest passes 10,000)
+    for (std::size_t i = 0; i < range.points.size(); ++i)
+      ASSERT_NEAR(range.points[i].ycal, wider.points[i + 113].ycal, 0.0051 + 1e-6 * range.points[i].ycal)
+          << range.points[i].x;
+  }
 }
 
 // ----------------------------------------------------- the control file
@@ -1186,6 +1301,7 @@ TEST_F(QvrunTofValues, ARefinementThroughTheResolutionFileReturnsToItsValues) {
   std::ofstream(suite_testing::scratch_file("tof.pcr")) << sim;
   std::ofstream(suite_testing::scratch_file("range.dat")) << "  3000.0  5.0  19000.0\n";
   ASSERT_EQ(Run_Qvrun({"tof", "range.dat"}), 0) << Scratch("screen.log");
+  ASSERT_TRUE(Pin_Simulated_Noise("tof.sim", "tof.prf"));
   fs::rename(suite_testing::scratch_path() / "tof.sim", suite_testing::scratch_path() / "tof_sim.dat");
   std::string refine = fixture;
   replace_in(refine, {{"  0.0500 ", " 20.0000 "},
@@ -1240,6 +1356,7 @@ TEST_F(QvrunTofValues, AThermalRefinementThroughTheResolutionFileReturnsToItsVal
   irf["Zero"] = 3.0, irf["Zerot"] = -2.0;
   control["Dum"] = 1;
   ASSERT_EQ(run_tof("therm", control, resolution_file(irf)).status, 0) << Scratch("screen.log");
+  ASSERT_TRUE(Pin_Simulated_Noise("therm.sim", "therm.prf"));
   fs::rename(suite_testing::scratch_path() / "therm.sim", suite_testing::scratch_path() / "therm_sim.dat");
   control["Job"] = -1, control["Dum"] = 0, control["NCY"] = 20;
   const Values start = {{"Zero", 2.0}, {"Zerot", -3.0}, {"x-cross", 0.03}, {"Width", 0.4}, {"Scale", 90.0}};

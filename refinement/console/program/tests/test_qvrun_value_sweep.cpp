@@ -387,14 +387,21 @@ struct Change {
 std::ostream& operator<<(std::ostream& out, const Change& c) { return out << c.name; }
 
 // The reflections of the listing of both runs, row by row (the same
-// reflections in the same order).
+// reflections in the same order; the changed run may list more before and
+// after them, the peaks beyond the range that a change of their widths
+// brings into it).
 template <class F>
 void each_row(const Runs& r, F&& f) {
-  ASSERT_EQ(r.changed.rows.size(), r.base.rows.size()) << r.changed.listing;
+  ASSERT_GE(r.changed.rows.size(), r.base.rows.size()) << r.changed.listing;
   ASSERT_FALSE(r.base.rows.empty()) << r.base.listing;
+  const auto same = [](const Row& a, const Row& b) { return std::tie(a.h, a.k, a.l) == std::tie(b.h, b.k, b.l); };
+  std::size_t offset = 0;
+  const std::size_t extra = r.changed.rows.size() - r.base.rows.size();
+  while (offset < extra && !std::equal(r.base.rows.begin(), r.base.rows.end(), r.changed.rows.begin() + offset, same))
+    ++offset;
   for (std::size_t i = 0; i < r.base.rows.size(); ++i) {
-    const Row &a = r.base.rows[i], &b = r.changed.rows[i];
-    ASSERT_EQ(std::tie(a.h, a.k, a.l), std::tie(b.h, b.k, b.l));
+    const Row &a = r.base.rows[i], &b = r.changed.rows[i + offset];
+    ASSERT_EQ(std::tie(a.h, a.k, a.l), std::tie(b.h, b.k, b.l)) << r.changed.listing;
     f(a, b);
   }
 }
@@ -1358,7 +1365,8 @@ const std::vector<Change> Energy_Changes{
      width_squared_grows([](const Row& a) { return 1e-4 * energy_of(a); })},
     {"W_of_energies", Kind::Edx, {}, {{"!       U", 1, 3, "0.020000"}}, width_squared_grows([](const Row&) { return 0.01; })},
     {"X_of_energies", Kind::Edx, {}, {{"!       U", 1, 4, "0.005000"}},
-     column_is("ETA", [](const Row& a) { return 0.5 + 0.005 * energy_of(a); }, 2e-6)},
+     both(column_is("ETA", [](const Row& a) { return 0.5 + 0.005 * energy_of(a); }, 2e-6),
+          listing_holds("    ETA = ETA0 + X*E (energy in keV)"))},
     {"Y_of_energies", Kind::Edx, {}, {{"!       U", 1, 5, "0.010000"}}, not_used("Y")},
     {"GauSiz_of_energies", Kind::Edx, {}, {{"!       U", 1, 6, "0.010000"}}, width_squared_grows([](const Row&) { return 0.01; })},
     {"LorSiz_of_energies", Kind::Edx, {}, {{"!       U", 1, 7, "0.010000"}}, not_used("LorSiz")},
