@@ -1022,6 +1022,35 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
        {"   => 8 of the 16 symmetry operators of the file repeat others (up to whole cells): each is taken once\n",
         "  . SPACE GROUP: P n m a\n", "O3      O     0.08500   0.02600   0.80600   1.00000   8"},
        {"Unknown"}, "SPGR P n m a"},
+      // Symbol items whose value is unknown ("?") are as items not given:
+      // the line on the operators comes before the unknown group, as in "no group".
+      {"symbol items of unknown value",
+       cif_of("_symmetry_space_group_name_H-M ?\n_symmetry_space_group_name_Hall\n'?'\n_space_group_name_H-M_alt '?'\n"),
+       0,
+       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
+        without_group, cell_listed},
+       {"Program will be stopped"}, ""},
+      // A symbol of another group than the one its operators form (P 1 21/c 1
+      // named, P 1 21/n 1 listed) gives way to them, said by name.
+      {"a symbol of another group than its operators",
+       cif_of("_symmetry_space_group_name_H-M 'P 1 21/c 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n"
+              "'-x+1/2,y+1/2,-z+1/2'\n'-x,-y,-z'\n'x+1/2,-y+1/2,z+1/2'\n\n"),
+       0,
+       {"     >> Space group deduced from symmetry operators list !!\n",
+        "   => The symmetry operators of the file are not those of P 1 21/c 1, the group of its symbol: the group they "
+        "form, P 1 21/n 1, is used\n",
+        "  . SPACE GROUP: P 1 21/n 1\n"},
+       {"Unknown"}, "SPGR P 1 21/n 1"},
+      // Iodine on 2d of P -3 m 1 as published files write it (0.3333 0.6667):
+      // on its site within the rounding of its coordinates, with nothing said
+      // of images closer than any bond.
+      {"an atom on its site as written",
+       "data_cdi2\n_cell_length_a 4.24\n_cell_length_b 4.24\n_cell_length_c 6.84\n_cell_angle_alpha 90\n"
+       "_cell_angle_beta 90\n_cell_angle_gamma 120\n_symmetry_space_group_name_H-M 'P -3 m 1'\nloop_\n"
+       "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+       "_atom_site_U_iso_or_equiv\nCd1 Cd 0 0 0 0.02\nI1 I 0.3333 0.6667 0.2500 0.02\n",
+       0, {"I1      I     0.33330   0.66670   0.25000   1.00000   2"}, {"closer than any bond", "Unknown"},
+       "SPGR P -3 m 1"},
   };
   suite_testing::in_scratch_dir here;
   for (const auto& c : cases) {
