@@ -200,11 +200,23 @@ bool has_atom_site_loop(std::span<const std::string> lines, int n) {
 }
 
 // Whether a line of the file gives a space-group symbol item (a
-// Hermann-Mauguin or Hall symbol, read or not).
+// Hermann-Mauguin or Hall symbol, read or not) a value: "?" (unknown) and
+// "." (inapplicable) give none, as an item that is not there.
 bool has_symbol_item(std::span<const std::string> lines, int n) {
-  for (int i = 0; i < n && i < static_cast<int>(lines.size()); ++i) {
-    const std::string line = lsu::l_case(lsu::adjustl(lines[std::size_t(i)]));
-    if (line.starts_with("_symmetry_space_group_name") || line.starts_with("_space_group_name")) return true;
+  const int last = std::min(n, static_cast<int>(lines.size()));
+  for (int i = 0; i < last; ++i) {
+    const std::string line = lsu::trim(lsu::adjustl(lines[std::size_t(i)]));
+    const std::string lower = lsu::l_case(line);
+    if (!lower.starts_with("_symmetry_space_group_name") && !lower.starts_with("_space_group_name")) continue;
+    // The value after the name, or on the next line that is not blank.
+    std::string value = lsu::trim(lsu::adjustl(line.substr(std::min(line.size(), line.find_first_of(" \t")))));
+    for (int j = i + 1; value.empty() && j < last; ++j) {
+      const std::string next = lsu::trim(lsu::adjustl(lines[std::size_t(j)]));
+      if (!next.empty() && next[0] != '#') value = next;
+    }
+    if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') && value.back() == value.front())
+      value = lsu::trim(lsu::adjustl(value.substr(1, value.size() - 2)));
+    if (value != "?" && value != "." && !value.empty()) return true;
   }
   return false;
 }
