@@ -1133,9 +1133,11 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   calc_geometry::density_calculation();
   flag("CONT") = true;
 
-  // The calculator's own SIZE keyword may stand in the structure of a SHELX file.
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string t = lsu::adjustl(lines[i]);
+  // The calculator's own SIZE keyword may stand anywhere in a SHELX file,
+  // after HKLF and END too.
+  const auto whole_file = lines_of(fl);
+  for (std::size_t i = 0; i < whole_file.size(); ++i) {
+    const std::string t = lsu::adjustl(whole_file[i]);
     if (lsu::u_case(t.substr(0, std::min<std::size_t>(4, t.size()))) != "SIZE") continue;
     std::array<float, 3> size{};
     std::istringstream words(t.substr(4));

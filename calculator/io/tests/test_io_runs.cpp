@@ -498,16 +498,48 @@ TEST(IoRuns, InstructionWordsInTitleAndRemarkAreNoInstructions) {
 }
 
 // The calculator's own SIZE line in a SHELX file gives the crystal, listed
-// as the SIZE keyword lists it.
+// as the SIZE keyword lists it, wherever the line stands: among the
+// instructions, or after HKLF, before END or after it (the lines after HKLF
+// were not looked at), and the CFL file written of the structure gives it.
 TEST(IoRuns, SizeLineOfAShelxFileListsTheCrystal) {
-  suite_testing::in_scratch_dir here;
-  std::string text = shelx_res;
-  text.insert(text.find("SFAC"), "SIZE 0.3 0.2 0.1\n");
-  std::ofstream("job.ins") << text;
-  const std::string out = run_on("READ_INS job.ins\n");
-  for (const char* line : {"          Crystal dimensions", "            > Crystal size (mm)   :   0.300  0.200  0.100",
-                           "      . Crystal volume (mm3)             :  0.00600"})
-    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  for (const char* before : {"SFAC", "END", "\n"}) {
+    suite_testing::in_scratch_dir here;
+    std::string text = shelx_res;
+    if (*before == '\n') text += "SIZE 0.3 0.2 0.1\n";
+    else text.insert(text.find(before), "SIZE 0.3 0.2 0.1\n");
+    std::ofstream("job.ins") << text;
+    const std::string out = run_on("READ_INS job.ins\nCREATE_CFL\n");
+    for (const char* line : {"          Crystal dimensions", "            > Crystal size (mm)   :   0.300  0.200  0.100",
+                             "      . Crystal volume (mm3)             :  0.00600"})
+      EXPECT_NE(out.find(line), std::string::npos) << before << ": " << line << "\n" << out;
+    EXPECT_NE(suite_testing::read_file("job_INS.CFL").find("\nSIZE    0.300  0.200  0.100\n"), std::string::npos) << before;
+  }
+}
+
+// READ_NREPORT reads the report it names, nreport.html of the folder when it
+// names none, and a report that is not there is named as given, where every
+// report named was answered ">>> nreport.html does not exist !".
+TEST(IoRuns, TheReportReadIsTheOneNamed) {
+  const struct {
+    const char* line;
+    const char* shown;
+    const char* absent;
+  } cases[] = {
+      {"READ_NREPORT job.rep", "    *** Crystal of job.rep ***\n", "nreport.html"},
+      {"READ_NREPORT", "    *** Crystal of nreport.html ***\n", "job.rep"},
+      {"READ_NREPORT missing.rep", "   >>> missing.rep does not exist !\n", "nreport.html"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    tabulon_runs::empty_folder();
+    std::ofstream("job.rep") << "<HTML><H2>Crystal of job.rep</H2></HTML>\n";
+    std::ofstream("nreport.html") << "<HTML><H2>Crystal of nreport.html</H2></HTML>\n";
+    ASSERT_EQ(run_tabulon({}, std::string(c.line) + "\nEND\n"), 0) << c.line;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.shown), std::string::npos) << c.line << "\n" << screen;
+    EXPECT_EQ(screen.find(c.absent, screen.find("Input command: READ_NREPORT") + 40), std::string::npos)
+        << c.line << "\n" << screen;
+  }
 }
 
 // A Z of more digits than its column holds is listed whole, where it was "Z:    ***".
