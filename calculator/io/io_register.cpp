@@ -384,7 +384,9 @@ void register_io_handlers() {
   for (const char* k : {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT", "READ_HTML_REPORT", "READ_NREPORTHTML"})
     register_handler(k, [] {
       auto browse = [](int n, const latx::barray1<std::string>& args) {
-        return n > 0 && lsu::u_case(lsu::trim(args(1))) == "BROWSE";
+        for (int i = 1; i <= n; ++i)
+          if (lsu::u_case(lsu::trim(args(i))) == "BROWSE") return true;
+        return false;
       };
       NREPORT_BROWSE = browse(cs::nb_arg, cs::arg_string) || browse(cs::cfl_nb_arg, cs::cfl_arg_string);
       READ_NREPORT_HTML();
