@@ -246,19 +246,33 @@ void READ_CFL_INPUT_FILE(int unit);
 // The SYMM lines read since the last other line, with no space group given,
 // made the group when they are a whole one (the end of a run of SYMM lines).
 void settle_symm_lines();
+// The chemical occupancies of the atoms read so far from the site occupation
+// factors of the file being read, taken on the scale of its fullest site;
+// forget_site_factor_atoms ends the file's set of them.
+void settle_site_factor_atoms();
+void forget_site_factor_atoms();
 // The requests of a keyword file read whole that need what a structure file of
 // its READ_CIF or READ_INS lines gives (a cell, a group, atoms, Z, the
 // wavelength, the formula): each is kept, once that file is read, when the
 // need is met, and refused with its message when it is not.
 void settle_deferred_requests();
-// The comment line that the structure-file writers put at the head of a CFL
-// file. In a file that holds it the occupancy of an ATOM line is the site
-// occupation factor (the chemical occupancy times m/M, the site over the
-// general multiplicity) that every CFL reader of the suite takes; the
-// calculator's own job files, without it, give the chemical occupancy.
+// The comment lines that the programs of the suite write in the CFL files
+// they make: the mark at the head of the files of the calculator and of the
+// library's writer (Radiog, Thermex, gnexdist, lumeo-2006), and the line
+// before the atoms of the files of the refinement's distance step and mode
+// export and of gnexdist's jobs. In a file that holds one of them the
+// occupancy of an ATOM line is the site occupation factor (the chemical
+// occupancy times m/M, the site over the general multiplicity, as a control
+// file gives it) that every CFL reader of the suite takes; the calculator's
+// own job files, without them, give the chemical occupancy.
 inline constexpr std::string_view cfl_generated_mark = "!  Automatically generated CFL file";
+inline constexpr std::string_view cfl_atom_strings_mark = "!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ";
 inline constexpr std::string_view cfl_occupancy_note =
     "!  Automatically generated CFL file (tabulon): Occ is the site occupation factor, m/M for a full site";
+// Whether a line of a CFL file is one of those marks.
+inline bool marks_site_occupation_factors(std::string_view line) {
+  return line.starts_with(cfl_generated_mark) || line.starts_with(cfl_atom_strings_mark);
+}
 // Set by the readers of a keyword file from the mark on: the occupancies
 // of its ATOM lines are site occupation factors.
 inline bool cfl_occupancy_is_site_factor = false;
