@@ -117,7 +117,17 @@ void read_pcr_keyword() {
 
 void read_cel_keyword() {
   if (!flag("READ_CEL") || lsu::is_blank(cs::CEL_file_name)) return;
-  read_CEL_input_file(cs::CEL_file_name);
+  // A file that cannot be read whole is not taken in part: the structure
+  // held before it stays, or none, said.
+  const Structure_Snapshot before = current_structure();
+  if (!read_CEL_input_file(cs::CEL_file_name)) {
+    restore_structure(before);
+    write_screen_and_log(holds_a_structure(before)
+                             ? "  > " + lsu::trim(cs::CEL_file_name) + " is not read: the structure is the one held before it"
+                             : "  > " + lsu::trim(cs::CEL_file_name) + " is not read: no structure is held");
+    write_screen_and_log("");
+    return;
+  }
   if (cs::create_CIF_PYMOL) calc_cifout::write_CIF_PYMOL_file(lsu::trim(cs::CEL_file_name), "cel");
 }
 
