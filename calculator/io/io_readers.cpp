@@ -1261,12 +1261,7 @@ void read_PCR_input_file(std::string_view file_name) {
   calc_geometry::volume_calculation("no_out");
   // The Biso of an atom with betas acts beside them, as the refinement takes
   // them: its displacement is the sum of the two.
-  const latx_crystal_metrics::tensor6 betas_of_b = latx_crystal_metrics::get_betas_from_biso(1.0f, record);
-  for (int i = 1; i <= atoms.natoms; ++i) {
-    lsf::Atom_Record_Type& a = atoms.atoms(i);
-    if (lsu::trim(a.thermal_kind) != "aniso" || lsu::trim(a.u_kind) != "beta") continue;
-    for (std::size_t k = 0; k < 6; ++k) a.u[k] += a.biso * betas_of_b[k];
-  }
+  lsf::Pcr_Displacements_Summed(record, atoms);
   store_atoms(atoms, record, false, file_name);
   // The species as written where it names the element the library read (not
   // a magnetic form factor, MCO2 for Co).
