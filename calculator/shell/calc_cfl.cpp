@@ -39,8 +39,8 @@ bool symm_lines_pending = false;
 
 // The atoms of the file being read whose lines gave their site occupation
 // factor, with the multiplicity of their site and the general one of the
-// group they were read in; whether their chemical occupancies are taken on
-// the scale of the fullest site since the last of them; the factor last said.
+// group they were read in; whether their scale has been set by their
+// fullest site since the last of them was read; the note of the factor last said.
 struct Site_Factor_Atom {
   int atom = 0, mult = 0, general = 0;
 };
