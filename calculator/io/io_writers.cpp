@@ -322,11 +322,15 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
   out << "HKLF  4\nEND\n";
   if (!commit_output(INS_output_file, out)) return;
   list_renamed_atoms(names, "   > SHELX atom names hold at most four letters and digits:", INS_output_file);
+  // The atoms of no B named, the first eight of them.
   std::string without_b;
+  int named = 0, unnamed = 0;
   for (const int i : replaced) {
     cs::Atom_Entry& a = cs::current_atoms(i);
-    if (a.biso == 0.0f)
-      without_b += (without_b.empty() ? "" : ", ") + lsu::trim(a.label);
+    if (a.biso == 0.0f && named == 8)
+      ++unnamed;
+    else if (a.biso == 0.0f)
+      without_b += (named++ == 0 ? "" : ", ") + lsu::trim(a.label);
     else
       write_screen_and_log("   > Atom " + lsu::trim(a.label) + ": its B, " +
                            lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", a.biso))) + " A2, is below 1e-5: " +
@@ -334,8 +338,9 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
     a.biso = default_biso;
   }
   if (!without_b.empty())
-    write_screen_and_log("   > The atoms of no B (" + without_b + ") are given U 0.03000 (B 2.36871 A2) in " +
-                         lsu::trim(INS_output_file) + ", which they keep");
+    write_screen_and_log("   > The atoms of no B (" + without_b +
+                         (unnamed > 0 ? " and " + std::to_string(unnamed) + " more" : std::string()) +
+                         ") are given U 0.03000 (B 2.36871 A2) in " + lsu::trim(INS_output_file) + ", which they keep");
   report_created(INS_output_file);
 }
 

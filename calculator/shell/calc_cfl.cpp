@@ -47,6 +47,10 @@ struct Site_Factor_Atom {
 std::vector<Site_Factor_Atom> site_factor_atoms;
 bool site_factors_settled = true;
 std::string site_factor_note;
+// How far the fullest site of the calculator's own file may be from a full
+// one, within the noise of a refinement, for its sites full within the
+// precision of their factors to be taken as full.
+constexpr float refinement_noise = 0.01f;
 
 // The chemical occupancy of atom n, whose line gave the site occupation
 // factor: the factor times M/m in the space group given so far (the writers
@@ -608,6 +612,7 @@ void settle_site_factor_atoms() {
   }
   const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(sites, general);
   if (factor.site.empty() || !std::isfinite(factor.Q) || !(factor.Q > 0.0f)) return;
+  if (!cfl_occupancy_fullest_site_full && std::fabs(factor.Q - 1.0f) > refinement_noise) return;
   for (std::size_t k = 0; k < site_factor_atoms.size(); ++k)
     cs::current_atoms(site_factor_atoms[k].atom).occ = factor.chemical[k];
   const std::string note = latx_structure_files::Occupancy_Factor_Note(factor, labels);
@@ -616,6 +621,7 @@ void settle_site_factor_atoms() {
 }
 
 void forget_site_factor_atoms() {
+  cfl_occupancy_is_site_factor = cfl_occupancy_fullest_site_full = false;
   site_factor_atoms.clear();
   site_factors_settled = true;
   site_factor_note.clear();
@@ -624,7 +630,6 @@ void forget_site_factor_atoms() {
 void READ_CFL_INPUT_FILE(int unit) {
   if (cs::debug_state.level_2) write_debug_trace(2, "READ_CFL_INPUT_FILE");
   cs::cfl_reading_unit = unit;
-  cfl_occupancy_is_site_factor = false;
   forget_site_factor_atoms();
   cs::reading_file = ru::inquire_unit(unit).name;
   cs::reading_line = 0;
@@ -634,7 +639,7 @@ void READ_CFL_INPUT_FILE(int unit) {
   while (ru::read_line(unit, line) == 0) {
     ++cs::reading_line;
     std::replace(line.begin(), line.end(), '\t', ' ');
-    if (marks_site_occupation_factors(line)) cfl_occupancy_is_site_factor = true;
+    take_cfl_occupancy_mark(line);
     // A block of another program's file is passed over whole, silently as
     // every line of no keyword of this program is in a file read whole.
     if (passed_over_in_suite_block(line, false)) continue;
@@ -661,7 +666,6 @@ void READ_CFL_INPUT_FILE(int unit) {
   cs::reading_line = 0;
   cs::keyword_file_read_whole = false;
   cs::cfl_reading_unit = 0;
-  cfl_occupancy_is_site_factor = false;
   ru::close(unit);
 }
 

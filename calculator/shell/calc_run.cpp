@@ -574,7 +574,6 @@ void interactive_mode(std::string_view source) {
   } else {
     cs::cfl_reading_unit = cs::keyword_unit;
   }
-  cfl_occupancy_is_site_factor = false;
   forget_site_factor_atoms();
   cs::reading_file = keyboard ? std::string() : ru::inquire_unit(cs::keyword_unit).name;
   cs::reading_line = 0;
@@ -588,8 +587,9 @@ void interactive_mode(std::string_view source) {
       read_keyboard_line(line);
     } else if (ru::read_line(cs::keyword_unit, line) != 0) {
       break;
-    } else if (++cs::reading_line; marks_site_occupation_factors(line)) {
-      cfl_occupancy_is_site_factor = true;
+    } else {
+      ++cs::reading_line;
+      take_cfl_occupancy_mark(line);
     }
     // A tab parts the words of a keyword line as a blank does. A note line
     // is passed over, indented or not, as the other keyword readers do.
@@ -613,7 +613,6 @@ void interactive_mode(std::string_view source) {
       ru::close(cs::keyword_unit);
       cs::reading_line = 0;
       cs::cfl_reading_unit = 0;
-      cfl_occupancy_is_site_factor = false;
       end_suite_block(false);
       return;
     }
@@ -649,7 +648,6 @@ void interactive_mode(std::string_view source) {
   ru::close(cs::keyword_unit);
   cs::reading_line = 0;
   cs::cfl_reading_unit = 0;
-  cfl_occupancy_is_site_factor = false;
 }
 
 // ---------------------------------------------------------- dispatcher

@@ -159,7 +159,8 @@ TEST(BetweenPrograms, CflOccupanciesReadAsTheProgramThatWroteThemMeantThem) {
 // A control file whose occupancies all carry a factor (every one doubled)
 // gives qvrun's file the same factor: the calculator takes its fullest site
 // as full, as it reads the control file itself and as the library's readers
-// take the file, and says the factor.
+// take the file, and says the factor; its own files give the factors of the
+// chemical occupancies as they are, a fullest site half full kept so.
 TEST(BetweenPrograms, CflOccupanciesOfAFactorTakeTheFullestSiteAsFull) {
   suite_testing::in_scratch_dir here;
   tabulon_runs::empty_folder();
@@ -174,6 +175,17 @@ TEST(BetweenPrograms, CflOccupanciesOfAFactorTakeTheFullestSiteAsFull) {
         << name << "\n" << screen;
   }
   EXPECT_EQ(chemical_occupancies(run_tabulon_on("control.cfl", "READ_PCR pbso4_distances.pcr\nLST_ATOMS\n")), half_lead);
+
+  // The calculator's own file gives the factors of its chemical occupancies
+  // as they are: a structure whose fullest site is half full reads back so.
+  const std::map<std::string, double> halved = {{"PB", 0.25}, {"S", 0.5}, {"O1", 0.5}, {"O2", 0.5}, {"O3", 0.5}};
+  ASSERT_EQ(chemical_occupancies(run_tabulon_on(
+                "halved.cfl", "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nATOM Pb Pb 0.1882 0.25 0.167 0.79 0.25\n"
+                              "ATOM S S 0.063 0.25 0.686 0.79 0.5\nATOM O1 O -0.095 0.25 0.6 0.79 0.5\n"
+                              "ATOM O2 O 0.181 0.25 0.543 0.79 0.5\nATOM O3 O 0.085 0.026 0.806 0.79 0.5\nLST_ATOMS\n"
+                              "CREATE_CFL\n")),
+            halved);
+  EXPECT_EQ(chemical_occupancies(run_tabulon_on("back.cfl", read_file("tabulon_.CFL") + "LST_ATOMS\n")), halved);
 }
 
 // An atom of a control file with N_t 2 has its Biso beside its betas, as the
