@@ -189,8 +189,11 @@ def pcr_text():
          '!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes']
     for label, el, x, occ, m, u in ATOMS:
         aniso = isinstance(u, tuple)
+        # The betas of an anisotropic atom carry its whole displacement: a
+        # Biso beside them adds to it, as the refinement takes the two.
         a.append('%-6s %-4s %8.5f %8.5f %8.5f %8.5f %8.5f   0   0   %d    0' % (
-            label, el, x[0], x[1], x[2], EIGHT_PI2 * u_equiv(uc, u), occ * m / M, 2 if aniso else 0))
+            label, el, x[0], x[1], x[2], 0.0 if aniso else EIGHT_PI2 * u_equiv(uc, u), occ * m / M,
+            2 if aniso else 0))
         a.append('                 0.00     0.00     0.00     0.00     0.00')
         if aniso:
             beta = adptbx.u_cif_as_beta(uc, u)  # b11 b22 b33 b12 b13 b23

@@ -455,9 +455,22 @@ void write_geom_bond_row(const std::string& line_text) {
   };
   std::string label_1, label_2, rest, after;
   if (!pair(line_text, label_1, rest) || !pair(rest, label_2, after)) return;
+  // The distance, with its standard deviation in parentheses when the cell
+  // has them ("1.98484(15)"): the translation is the next parenthesis after it.
+  const std::size_t begins = after.find_first_not_of(' ', std::min<std::size_t>(1, after.size()));
+  if (begins == std::string::npos) return;
+  const std::size_t ends = std::min(after.find(' ', begins), after.size());
+  const std::string distance = after.substr(begins, ends - begins);
+  const std::string value = distance.substr(0, distance.find('('));
+  const std::string esd = value.size() < distance.size() ? distance.substr(value.size()) : std::string();
   float d = 0.0f;
-  std::string number = lsu::adjustl(after.size() > 1 ? after.substr(1) : "");
-  if (!calc_shell::read_real(number.substr(0, number.find(' ')), d)) return;
+  if (!calc_shell::read_real(value, d)) return;
+  if (!esd.empty()) {
+    int sigma = 0;
+    if (esd.size() < 3 || esd.back() != ')' || !calc_shell::read_int(esd.substr(1, esd.size() - 2), sigma) || sigma < 0)
+      return;
+  }
+  after = after.substr(ends);
   const std::size_t open = after.find('('), comma = after.find(',', open == std::string::npos ? 0 : open);
   if (open == std::string::npos || comma == std::string::npos) return;
   const std::size_t comma_2 = after.find(',', comma + 1), close = after.find(')', comma_2 == std::string::npos ? comma : comma_2);
@@ -480,10 +493,16 @@ void write_geom_bond_row(const std::string& line_text) {
   }
   const std::string l1 = calc_shell::cif_column(whole_label(label_1, n1), 4);
   const std::string l2 = calc_shell::cif_column(whole_label(label_2, n2), 4);
+  // The distance as the listing gives it, its decimal points in line: the
+  // value in ten columns, its deviation (in units of its last decimal) after it.
+  const std::string shown = esd.empty() ? rf::format_line("(f10.5)", d)
+                                        : lsu::fit_width(std::string(value.size() < 10 ? 10 - value.size() : 0, ' ') +
+                                                             value + esd,
+                                                         std::max<std::size_t>(14, value.size() + esd.size()));
   if (t[0] == 0 && t[1] == 0 && t[2] == 0 && op == 1)
-    keep_row(bond_rows, rf::format_line("(a,2x,a,2x,f10.5,5x,a)", l1, l2, d, "  . ?"));
+    keep_row(bond_rows, rf::format_line("(a,2x,a,2x,a,5x,a)", l1, l2, shown, "  . ?"));
   else
-    keep_row(bond_rows, rf::format_line("(a,2x,a,2x,f10.5,a,i3,a,3i1,a)", l1, l2, d, " ", op, "_", t[0] + 5, t[1] + 5,
+    keep_row(bond_rows, rf::format_line("(a,2x,a,2x,a,a,i3,a,3i1,a)", l1, l2, shown, " ", op, "_", t[0] + 5, t[1] + 5,
                                         t[2] + 5, " ?"));
 }
 

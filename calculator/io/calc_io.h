@@ -240,6 +240,38 @@ float solve_temperature(std::string_view answer);
 
 // ------------------------------------------------------------------ readers
 
+// The current structure as a whole: cell, wavelength and crystal size, space
+// group and operators, Z and content, title, atoms, and the flags that tell
+// which of them are known. Taken before a file is read, so that a reading
+// that fails part way (at the keyboard, where the session goes on) puts back
+// the structure held before it.
+struct Structure_Snapshot {
+  calc_state::Cell_Record cell;
+  bool cell_esd_known = false;
+  std::string cell_place;
+  std::array<float, 3> crystal_size{};
+  float wavelength = 0.0f;
+  latx_crystallographic_symmetry::Space_Group_Type group;
+  std::string group_symbol, hall_symbol;
+  std::vector<std::string> hall_operators;
+  float z_unit = 1.0f;
+  bool z_unit_from_file = false;
+  int z_unit_integer = 1;
+  calc_state::Formula_Record formula;
+  std::string title;
+  int nb_atoms = 0;
+  std::vector<calc_state::Atom_Entry> atoms;
+  std::vector<Atom_Extra> extra;
+  int nb_symm_op = 0, nb_group_symm_op = 0;
+  std::vector<calc_state::Symm_Op_Entry> symm_ops;
+  bool symm_op_as_text = false, symm_op_as_matrix = false, symm_op_generators = false;
+  std::vector<bool> flags;  // CELL first
+};
+Structure_Snapshot current_structure();
+void restore_structure(const Structure_Snapshot& snapshot);
+// Whether the snapshot holds a structure: a cell or atoms.
+bool holds_a_structure(const Structure_Snapshot& snapshot);
+
 // The structure of a CIF file: mode "NO_OUT" title and cell, silently; "CELL"
 // title and cell; any other the space group, species and atoms as well.
 void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode);
@@ -327,7 +359,9 @@ void create_INS_file(std::string_view input_name, std::string_view input_type);
 void create_PCR_file(std::string_view input_name, std::string_view input_type);
 void create_TIDY_file(std::string_view input_name, std::string_view input_type);
 void CREATE_CEL_FROM_CIF();
-void read_CEL_input_file(std::string_view file_name);
+// False, said, when the file cannot be read whole; at the keyboard the
+// structure is then the one held before it (a keyword file stops).
+bool read_CEL_input_file(std::string_view file_name);
 void CREATE_ACE_FROM_CIF();
 void create_SIR_file();
 void create_SHELXS_file();

@@ -97,16 +97,17 @@ void CREATE_CEL_FROM_CIF() {
 namespace {
 
 // A structure file that cannot be read stops its reading; in a keyword file it
-// stops the run too, in failure. At the keyboard the session goes on.
-void refused_CEL(const std::string& text) {
+// stops the run too, in failure. At the keyboard the session goes on (false).
+bool refused_CEL(const std::string& text) {
   framed(text);
   ++cs::input_errors;
   if (!cs::keyboard_input) calc_shell::stop_program(1);
+  return false;
 }
 
 }  // namespace
 
-void read_CEL_input_file(std::string_view file_name) {
+bool read_CEL_input_file(std::string_view file_name) {
   trace("read_CEL_input_file");
   const std::string name = lsu::trim(file_name);
   std::ifstream in(name);
@@ -176,6 +177,7 @@ void read_CEL_input_file(std::string_view file_name) {
   // The file gives no content: the species and their numbers come from the
   // atoms, so that the absorption and density know them.
   if (flag("SPGR")) content_from_atoms();
+  return true;
 }
 
 // ---------------------------------------------------------------- CaRIne

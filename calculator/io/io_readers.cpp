@@ -200,11 +200,23 @@ bool has_atom_site_loop(std::span<const std::string> lines, int n) {
 }
 
 // Whether a line of the file gives a space-group symbol item (a
-// Hermann-Mauguin or Hall symbol, read or not).
+// Hermann-Mauguin or Hall symbol, read or not) a value: "?" (unknown) and
+// "." (inapplicable) give none, as an item that is not there.
 bool has_symbol_item(std::span<const std::string> lines, int n) {
-  for (int i = 0; i < n && i < static_cast<int>(lines.size()); ++i) {
-    const std::string line = lsu::l_case(lsu::adjustl(lines[std::size_t(i)]));
-    if (line.starts_with("_symmetry_space_group_name") || line.starts_with("_space_group_name")) return true;
+  const int last = std::min(n, static_cast<int>(lines.size()));
+  for (int i = 0; i < last; ++i) {
+    const std::string line = lsu::trim(lsu::adjustl(lines[std::size_t(i)]));
+    const std::string lower = lsu::l_case(line);
+    if (!lower.starts_with("_symmetry_space_group_name") && !lower.starts_with("_space_group_name")) continue;
+    // The value after the name, or on the next line that is not blank.
+    std::string value = lsu::trim(lsu::adjustl(line.substr(std::min(line.size(), line.find_first_of(" \t")))));
+    for (int j = i + 1; value.empty() && j < last; ++j) {
+      const std::string next = lsu::trim(lsu::adjustl(lines[std::size_t(j)]));
+      if (!next.empty() && next[0] != '#') value = next;
+    }
+    if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') && value.back() == value.front())
+      value = lsu::trim(lsu::adjustl(value.substr(1, value.size() - 2)));
+    if (value != "?" && value != "." && !value.empty()) return true;
   }
   return false;
 }
@@ -1121,9 +1133,11 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   calc_geometry::density_calculation();
   flag("CONT") = true;
 
-  // The calculator's own SIZE keyword may stand in the structure of a SHELX file.
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string t = lsu::adjustl(lines[i]);
+  // The calculator's own SIZE keyword may stand anywhere in a SHELX file,
+  // after HKLF and END too.
+  const auto whole_file = lines_of(fl);
+  for (std::size_t i = 0; i < whole_file.size(); ++i) {
+    const std::string t = lsu::adjustl(whole_file[i]);
     if (lsu::u_case(t.substr(0, std::min<std::size_t>(4, t.size()))) != "SIZE") continue;
     std::array<float, 3> size{};
     std::istringstream words(t.substr(4));
@@ -1245,6 +1259,9 @@ void read_PCR_input_file(std::string_view file_name) {
   }
   flag("CELL") = true;
   calc_geometry::volume_calculation("no_out");
+  // The Biso of an atom with betas acts beside them, as the refinement takes
+  // them: its displacement is the sum of the two.
+  lsf::Pcr_Displacements_Summed(record, atoms);
   store_atoms(atoms, record, false, file_name);
   // The species as written where it names the element the library read (not
   // a magnetic form factor, MCO2 for Co).

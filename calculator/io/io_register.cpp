@@ -117,7 +117,17 @@ void read_pcr_keyword() {
 
 void read_cel_keyword() {
   if (!flag("READ_CEL") || lsu::is_blank(cs::CEL_file_name)) return;
-  read_CEL_input_file(cs::CEL_file_name);
+  // A file that cannot be read whole is not taken in part: the structure
+  // held before it stays, or none, said.
+  const Structure_Snapshot before = current_structure();
+  if (!read_CEL_input_file(cs::CEL_file_name)) {
+    restore_structure(before);
+    write_screen_and_log(holds_a_structure(before)
+                             ? "  > " + lsu::trim(cs::CEL_file_name) + " is not read: the structure is the one held before it"
+                             : "  > " + lsu::trim(cs::CEL_file_name) + " is not read: no structure is held");
+    write_screen_and_log("");
+    return;
+  }
   if (cs::create_CIF_PYMOL) calc_cifout::write_CIF_PYMOL_file(lsu::trim(cs::CEL_file_name), "cel");
 }
 
@@ -384,7 +394,9 @@ void register_io_handlers() {
   for (const char* k : {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT", "READ_HTML_REPORT", "READ_NREPORTHTML"})
     register_handler(k, [] {
       auto browse = [](int n, const latx::barray1<std::string>& args) {
-        return n > 0 && lsu::u_case(lsu::trim(args(1))) == "BROWSE";
+        for (int i = 1; i <= n; ++i)
+          if (lsu::u_case(lsu::trim(args(i))) == "BROWSE") return true;
+        return false;
       };
       NREPORT_BROWSE = browse(cs::nb_arg, cs::arg_string) || browse(cs::cfl_nb_arg, cs::cfl_arg_string);
       READ_NREPORT_HTML();

@@ -27,10 +27,11 @@ std::string HTML_TO_TEXT(std::string_view line) {
   return text;
 }
 
-// The report nreport.html of the current folder, converted line by line.
+// The report READ_NREPORT names (nreport.html of the current folder by
+// default), converted line by line.
 void READ_NREPORT_HTML() {
   if (calc_state::debug_state.on) calc_shell::write_debug_trace(2, "READ_NREPORT_HTML");
-  std::string name = "nreport.html";
+  std::string name = lsu::trim(calc_state::nreport_file_name);
   bool exists = false;
   calc_shell::check_file_exist(name, exists, "out");
   if (!exists) return;

@@ -306,16 +306,41 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
   write_sfac_unit(out, species);
   for (const char* line : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) out << line << "\n";
   const std::vector<std::string> names = shelx_atom_names();
+  // An atom whose B is below 1e-5 A2 (none given, or one that SHELX would
+  // not start from) is written with U 0.03, which it keeps once the file is
+  // written, said.
+  constexpr float default_biso = 2.3687053f;
+  std::vector<int> replaced;
   for (int i = 1; i <= cs::nb_atoms; ++i) {
-    cs::Atom_Entry& a = cs::current_atoms(i);
-    if (a.biso < 1e-5f) a.biso = 2.3687053f;
+    const cs::Atom_Entry& a = cs::current_atoms(i);
+    const float b = a.biso < 1e-5f ? default_biso : a.biso;
+    if (b != a.biso) replaced.push_back(i);
     const std::string number = rf::format_line("(I4)", species.of_atom[std::size_t(i - 1)]);
     out << lsu::fit_width(names[std::size_t(i - 1)], 8) << " " << number
-        << rf::format_line_apart("(5F10.5)", a.x[0], a.x[1], a.x[2], 10.0f + site_occupation_factor(i), a.biso / eight_pi2) << "\n";
+        << rf::format_line_apart("(5F10.5)", a.x[0], a.x[1], a.x[2], 10.0f + site_occupation_factor(i), b / eight_pi2) << "\n";
   }
   out << "HKLF  4\nEND\n";
   if (!commit_output(INS_output_file, out)) return;
   list_renamed_atoms(names, "   > SHELX atom names hold at most four letters and digits:", INS_output_file);
+  // The atoms of no B named, the first eight of them.
+  std::string without_b;
+  int named = 0, unnamed = 0;
+  for (const int i : replaced) {
+    cs::Atom_Entry& a = cs::current_atoms(i);
+    if (a.biso == 0.0f && named == 8)
+      ++unnamed;
+    else if (a.biso == 0.0f)
+      without_b += (named++ == 0 ? "" : ", ") + lsu::trim(a.label);
+    else
+      write_screen_and_log("   > Atom " + lsu::trim(a.label) + ": its B, " +
+                           lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", a.biso))) + " A2, is below 1e-5: " +
+                           lsu::trim(INS_output_file) + " gives it U 0.03000 (B 2.36871 A2), which it keeps");
+    a.biso = default_biso;
+  }
+  if (!without_b.empty())
+    write_screen_and_log("   > The atoms of no B (" + without_b +
+                         (unnamed > 0 ? " and " + std::to_string(unnamed) + " more" : std::string()) +
+                         ") are given U 0.03000 (B 2.36871 A2) in " + lsu::trim(INS_output_file) + ", which they keep");
   report_created(INS_output_file);
 }
 

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "calc_shell.h"
+#include "latx_atoms.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
+#include "latx_structure_files.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 
@@ -34,10 +37,27 @@ void refuse_beyond_limit(const char* keyword, const std::string& limit) {
 // first other line (or at the end of the input).
 bool symm_lines_pending = false;
 
-// The chemical occupancy of an atom whose line gave the site occupation
+// The atoms of the file being read whose lines gave their site occupation
+// factor, with the multiplicity of their site and the general one of the
+// group they were read in; whether their scale has been set by their
+// fullest site since the last of them was read; the note of the factor last said.
+struct Site_Factor_Atom {
+  int atom = 0, mult = 0, general = 0;
+};
+std::vector<Site_Factor_Atom> site_factor_atoms;
+bool site_factors_settled = true;
+std::string site_factor_note;
+// How far the fullest site of the calculator's own file may be from a full
+// one, within the noise of a refinement, for its sites full within the
+// precision of their factors to be taken as full.
+constexpr float refinement_noise = 0.01f;
+
+// The chemical occupancy of atom n, whose line gave the site occupation
 // factor: the factor times M/m in the space group given so far (the writers
 // put the group ahead of the atoms); without a group it is kept as it is.
-void take_site_occupation_factor(cs::Atom_Entry& atom) {
+// The fullest site of the file's atoms sets their scale once their lines
+// are read (settle_site_factor_atoms).
+void take_site_occupation_factor(cs::Atom_Entry& atom, int n) {
   namespace lcs = latx_crystallographic_symmetry;
   atom.atom_occ_file = atom.occ;
   if (!flag("SPGR")) return;
@@ -55,7 +75,12 @@ void take_site_occupation_factor(cs::Atom_Entry& atom) {
   }
   const lcs::Space_Group_Type& g = built ? held : group;
   const int m = g.Multiplicity > 0 ? lcs::get_multip_pos(atom.x, g) : 0;
-  if (m > 0) atom.occ = atom.atom_occ_file * float(g.Multiplicity) / float(m);
+  if (m <= 0) return;
+  atom.occ = atom.atom_occ_file * float(g.Multiplicity) / float(m);
+  // An atom refused after its occupancy was read leaves its number to the next.
+  std::erase_if(site_factor_atoms, [n](const Site_Factor_Atom& a) { return a.atom >= n; });
+  site_factor_atoms.push_back({n, m, g.Multiplicity});
+  site_factors_settled = false;
 }
 
 // Whether a word that ends in a standard deviation in parentheses gives it
@@ -319,7 +344,7 @@ void atom_keyword() {
       if (!read_real(carg(3 + i), atom.x[std::size_t(i)])) return refuse(3 + i);
     if (f > 3 && !read_real(carg(6), atom.biso)) return refuse(6);
     if (f > 4 && !read_real(carg(7), atom.occ)) return refuse(7);
-    if (f > 4 && cfl_occupancy_is_site_factor) take_site_occupation_factor(atom);
+    if (f > 4 && cfl_occupancy_is_site_factor) take_site_occupation_factor(atom, n);
   }
   // The spin and the charge that the structure files give after the
   // occupancy are not taken here, but they are numbers: a word there begins
@@ -567,10 +592,45 @@ void settle_symm_lines() {
   run_if_registered("take_group_of_symm_lines");
 }
 
+void settle_site_factor_atoms() {
+  if (site_factors_settled) return;
+  site_factors_settled = true;
+  std::erase_if(site_factor_atoms, [](const Site_Factor_Atom& a) { return a.atom > cs::nb_atoms; });
+  if (site_factor_atoms.empty()) return;
+  // The fullest site is full, the atoms at one position summed, as every
+  // reader of such a file takes it (the sites full within the precision of
+  // their factors full too): the chemical occupancies are the factors over
+  // m/M on that scale, the factor other than 1 said with its site.
+  const int general = site_factor_atoms.front().general;
+  std::vector<latx_atoms::Site_Occupancy> sites;
+  std::vector<std::string> labels;
+  for (const Site_Factor_Atom& a : site_factor_atoms) {
+    if (a.general != general) return;
+    const cs::Atom_Entry& e = cs::current_atoms(a.atom);
+    sites.push_back({e.x, e.atom_occ_file, a.mult});
+    labels.push_back(lsu::trim(e.label));
+  }
+  const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(sites, general);
+  if (factor.site.empty() || !std::isfinite(factor.Q) || !(factor.Q > 0.0f)) return;
+  if (!cfl_occupancy_fullest_site_full && std::fabs(factor.Q - 1.0f) > refinement_noise) return;
+  for (std::size_t k = 0; k < site_factor_atoms.size(); ++k)
+    cs::current_atoms(site_factor_atoms[k].atom).occ = factor.chemical[k];
+  const std::string note = latx_structure_files::Occupancy_Factor_Note(factor, labels);
+  if (!note.empty() && note != site_factor_note) write_screen_and_log("  > " + note.substr(4));
+  site_factor_note = note;
+}
+
+void forget_site_factor_atoms() {
+  cfl_occupancy_is_site_factor = cfl_occupancy_fullest_site_full = false;
+  site_factor_atoms.clear();
+  site_factors_settled = true;
+  site_factor_note.clear();
+}
+
 void READ_CFL_INPUT_FILE(int unit) {
   if (cs::debug_state.level_2) write_debug_trace(2, "READ_CFL_INPUT_FILE");
   cs::cfl_reading_unit = unit;
-  cfl_occupancy_is_site_factor = false;
+  forget_site_factor_atoms();
   cs::reading_file = ru::inquire_unit(unit).name;
   cs::reading_line = 0;
   cs::keyword_file_read_whole = cs::keyword_file_in_fixed_order = true;
@@ -579,7 +639,7 @@ void READ_CFL_INPUT_FILE(int unit) {
   while (ru::read_line(unit, line) == 0) {
     ++cs::reading_line;
     std::replace(line.begin(), line.end(), '\t', ' ');
-    if (line.starts_with(cfl_generated_mark)) cfl_occupancy_is_site_factor = true;
+    take_cfl_occupancy_mark(line);
     // A block of another program's file is passed over whole, silently as
     // every line of no keyword of this program is in a file read whole.
     if (passed_over_in_suite_block(line, false)) continue;
@@ -601,11 +661,12 @@ void READ_CFL_INPUT_FILE(int unit) {
   }
   end_suite_block(false);
   settle_symm_lines();
+  settle_site_factor_atoms();
+  forget_site_factor_atoms();
   say_lines_not_read_after_refused_cell();
   cs::reading_line = 0;
   cs::keyword_file_read_whole = cs::keyword_file_in_fixed_order = false;
   cs::cfl_reading_unit = 0;
-  cfl_occupancy_is_site_factor = false;
   ru::close(unit);
 }
 

@@ -1629,7 +1629,12 @@ const std::vector<Group>& groups() {
       // File reading and the end words.
       {{"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT", "READ_HTML_REPORT", "READ_NREPORTHTML"}, [] {
          flag("READ_NREPORT") = true;
-         cs::nreport_browse = cs::nb_arg > 0 && begins(arg(1), "BROWSE");
+         // The report named on the line, else nreport.html of the folder.
+         cs::nreport_browse = false;
+         cs::nreport_file_name = "nreport.html";
+         for (int i = cs::nb_arg; i >= 1; --i)
+           if (begins(arg(i), "BROWSE")) cs::nreport_browse = true;
+           else cs::nreport_file_name = typed_arg(i);
        }},
       {{"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}, [] {
          read_file_keyword("READ_CEL", cs::CEL_file_name, ".CEL", "READ_CEL");

@@ -575,7 +575,7 @@ void interactive_mode(std::string_view source) {
   } else {
     cs::cfl_reading_unit = cs::keyword_unit;
   }
-  cfl_occupancy_is_site_factor = false;
+  forget_site_factor_atoms();
   cs::reading_file = keyboard ? std::string() : ru::inquire_unit(cs::keyword_unit).name;
   cs::reading_line = 0;
   end_suite_block(false);
@@ -588,8 +588,9 @@ void interactive_mode(std::string_view source) {
       read_keyboard_line(line);
     } else if (ru::read_line(cs::keyword_unit, line) != 0) {
       break;
-    } else if (++cs::reading_line; line.starts_with(cfl_generated_mark)) {
-      cfl_occupancy_is_site_factor = true;
+    } else {
+      ++cs::reading_line;
+      take_cfl_occupancy_mark(line);
     }
     // A tab parts the words of a keyword line as a blank does. A note line
     // is passed over, indented or not, as the other keyword readers do.
@@ -608,10 +609,11 @@ void interactive_mode(std::string_view source) {
                              line.compare(0, 4, "STOP") == 0)) ||
         line == "0" || line == "Q" || line == "X") {
       settle_symm_lines();
+      settle_site_factor_atoms();
+      forget_site_factor_atoms();
       ru::close(cs::keyword_unit);
       cs::reading_line = 0;
       cs::cfl_reading_unit = 0;
-      cfl_occupancy_is_site_factor = false;
       end_suite_block(false);
       return;
     }
@@ -632,17 +634,21 @@ void interactive_mode(std::string_view source) {
     IDENTIFICATION_CFL_KEYWORDS(line);
     cs::typed_line = whole;
     identification_keywords(lsu::u_case(whole));
+    // A command after the atoms of a file that gives site occupation factors
+    // finds them on the scale of the fullest site.
+    if (const std::string k = lsu::trim(cs::current_keyword); k != "ATOM" && k != "ATM") settle_site_factor_atoms();
     if (report_unknown_keyword() && !cs::expert_keyword_refused && !cs::structure_file_missing)
       run_keyword_interactive(cs::current_keyword);
     if (cs::refused_cell_line > 0) break;
   }
   end_suite_block(!keyboard);
   settle_symm_lines();
+  settle_site_factor_atoms();
+  forget_site_factor_atoms();
   say_lines_not_read_after_refused_cell();
   ru::close(cs::keyword_unit);
   cs::reading_line = 0;
   cs::cfl_reading_unit = 0;
-  cfl_occupancy_is_site_factor = false;
 }
 
 // ---------------------------------------------------------- dispatcher

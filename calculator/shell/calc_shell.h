@@ -247,22 +247,46 @@ void READ_CFL_INPUT_FILE(int unit);
 // The SYMM lines read since the last other line, with no space group given,
 // made the group when they are a whole one (the end of a run of SYMM lines).
 void settle_symm_lines();
+// The chemical occupancies of the atoms read so far from the site occupation
+// factors of the file being read, taken on the scale of its fullest site
+// (for the calculator's own files only when it is full within the noise of
+// a refinement: the sites full within the precision of their factors full);
+// forget_site_factor_atoms ends the file's set of them and its convention.
+void settle_site_factor_atoms();
+void forget_site_factor_atoms();
 // The requests of a keyword file read whole that need what a structure file of
 // its READ_CIF or READ_INS lines gives (a cell, a group, atoms, Z, the
 // wavelength, the formula): each is kept, once that file is read, when the
 // need is met, and refused with its message when it is not.
 void settle_deferred_requests();
-// The comment line that the structure-file writers put at the head of a CFL
-// file. In a file that holds it the occupancy of an ATOM line is the site
-// occupation factor (the chemical occupancy times m/M, the site over the
-// general multiplicity) that every CFL reader of the suite takes; the
-// calculator's own job files, without it, give the chemical occupancy.
+// The comment lines that the programs of the suite write in the CFL files
+// they make: the mark at the head of the files of the calculator and of the
+// library's writer (Radiog, Thermex, gnexdist, lumeo-2006), and the line
+// before the atoms of the files of the refinement's distance step and mode
+// export and of gnexdist's jobs. In a file that holds one of them the
+// occupancy of an ATOM line is the site occupation factor (the chemical
+// occupancy times m/M, the site over the general multiplicity, as a control
+// file gives it) that every CFL reader of the suite takes; the calculator's
+// own job files, without them, give the chemical occupancy.
+// The calculator writes the factors of its chemical occupancies as they are
+// (a half-occupied site is half full); the others, as control files, give
+// them on the scale of a fullest site that is full.
 inline constexpr std::string_view cfl_generated_mark = "!  Automatically generated CFL file";
+inline constexpr std::string_view cfl_calculator_mark = "!  Automatically generated CFL file (tabulon)";
+inline constexpr std::string_view cfl_atom_strings_mark = "!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ";
 inline constexpr std::string_view cfl_occupancy_note =
     "!  Automatically generated CFL file (tabulon): Occ is the site occupation factor, m/M for a full site";
-// Set by the readers of a keyword file from the mark on: the occupancies
-// of its ATOM lines are site occupation factors.
+// Set by the readers of a keyword file from a mark on: the occupancies of
+// its ATOM lines are site occupation factors, and on the scale of the
+// fullest site (every mark but the calculator's own).
 inline bool cfl_occupancy_is_site_factor = false;
+inline bool cfl_occupancy_fullest_site_full = false;
+// Takes the convention that a line of a CFL file marks, when it is one of those marks.
+inline void take_cfl_occupancy_mark(std::string_view line) {
+  if (!line.starts_with(cfl_generated_mark) && !line.starts_with(cfl_atom_strings_mark)) return;
+  cfl_occupancy_is_site_factor = true;
+  cfl_occupancy_fullest_site_full = !line.starts_with(cfl_calculator_mark);
+}
 void IDENTIFICATION_CFL_KEYWORDS(std::string_view line);
 // The name of a keyword flag, checked when the program is compiled: a name
 // written in the code that is no keyword flag does not compile.

@@ -405,6 +405,8 @@ struct ADP_Input_Type {
 };
 inline ADP_Input_Type adp_input_type;
 inline bool html_browse = false, nreport_browse = false, q_peaks = false;
+// The diffractometer's report that READ_NREPORT reads.
+inline std::string nreport_file_name = "nreport.html";
 inline std::string news_selection = "all ";
 inline bool monoclinic_out = true;
 inline int twin_law = 1;

@@ -271,6 +271,11 @@ inline float Taken_Occupancy(const Occupancy_Factor& factor, int n, float occ, i
   return Filled_Site(factor, n) ? factor.Q * Full_Site_Occupancy(factor, n, mult, general) : occ;
 }
 
+// The decimals a value of a file is typed to: the fewest whose value lies
+// within the error of a reading of it, whichever reader gave the real
+// (0.16667 has five, 0.5 one); -1 when it needs more than nine or is no
+// number of a file.
+int Typed_Decimals(float x);
 // The factor of the atoms, M = general the general multiplicity; without
 // positions (coordinates that are none, as a rigid body's internal ones)
 // each atom is a site of its own.

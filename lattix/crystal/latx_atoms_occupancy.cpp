@@ -33,11 +33,17 @@ bool at_one_position(const vec3<float>& a, const vec3<float>& b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < same_position;
 }
 
-// The decimals a value is typed to: the fewest whose value lies within the
-// error of a reading of it, whichever reader gave the real (0.16667 has
-// five, 0.5 one); -1 when it needs more than most_decimals or is no number
-// of a file.
-int typed_decimals(float x) {
+// A site as the factor weighs it, in units of half the finest decimal of
+// the occupancies: its sum of Occ M/m, and the half-width of the range of
+// sums that its occupancies, as typed, are the rounding of.
+struct Site_Sum {
+  double sum = 0.0;
+  double half_width = 0.0;
+};
+
+}  // namespace
+
+int Typed_Decimals(float x) {
   if (!std::isfinite(x)) return -1;
   const double value = static_cast<double>(x);
   const double last_place =
@@ -50,16 +56,6 @@ int typed_decimals(float x) {
   }
   return -1;
 }
-
-// A site as the factor weighs it, in units of half the finest decimal of
-// the occupancies: its sum of Occ M/m, and the half-width of the range of
-// sums that its occupancies, as typed, are the rounding of.
-struct Site_Sum {
-  double sum = 0.0;
-  double half_width = 0.0;
-};
-
-}  // namespace
 
 // Each atom's site sums the atoms within the tolerance of it, itself
 // included; the relation is symmetric, so the sums do not depend on the
@@ -106,7 +102,7 @@ Occupancy_Factor Fullest_Site_Factor(std::span<const Site_Occupancy> atoms, int 
   for (std::size_t i = 0; i < n; ++i) {
     taken[i] = atoms[i].mult > 0 && !std::isnan(atoms[i].occ);
     if (!taken[i]) continue;
-    decimals[i] = typed_decimals(atoms[i].occ);
+    decimals[i] = Typed_Decimals(atoms[i].occ);
     typed = typed && decimals[i] >= 0;
     finest = std::max(finest, decimals[i]);
   }

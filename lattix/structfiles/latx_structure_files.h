@@ -395,6 +395,12 @@ std::vector<std::string> Take_CIF_Sites(const Cell_Type& cell, const Space_Group
 void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                     Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                     std::optional<int> phase = std::nullopt);
+// The atoms of a control-file phase, each with one displacement: the Biso
+// of an atom with betas (N_t 2) acts beside them, as the refinement takes
+// the two; its betas become their sum and its Biso the B of that sum, for a
+// program that takes an atom's betas or its B alone (a control file written
+// again keeps the two apart).
+void Pcr_Displacements_Summed(const Cell_Type& cell, Atom_List_Type& atoms);
 // The line number of each atom that the last reader of atom lines (CFL, CIF,
 // control-file phase) read, in the order of its atom list (0 where not known).
 const std::vector<int>& Atom_Lines_Read();

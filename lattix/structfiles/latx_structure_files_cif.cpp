@@ -762,6 +762,14 @@ bool block_group(std::span<const std::string> lines, int n_first, int n_last, Sp
   const bool by_symbol = have_named && within(spg, named);
   if (by_symbol && !detail::build_group(symbol, spg)) return false;
   CIF_Group_Notes = operator_notes(reading, spg, by_symbol);
+  // A symbol that names another group gives way to the operators, said.
+  if (have_named && !by_symbol)
+    CIF_Group_Notes.push_back(
+        " => The symmetry operators of the file are not those of " + lsu::trim(named.HM_Symb) +
+        ", the group of its symbol: " +
+        (spg.SG_Num != 0 ? "the group they form, " + lsu::trim(spg.HM_Symb) + ", is used"
+                         : "the group of " + runtime_format::free_form(spg.Multiplicity) +
+                               " operators they form, of no tabulated setting, is used"));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "latx_atoms.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
 #include "runtime_format.h"
@@ -79,6 +80,18 @@ bool gives_site(const CIF_Site_Given& given, int M, int mult, std::string& item)
   return false;
 }
 
+// Whether a point lies where the coordinates of a file place it, within
+// their rounding: each coordinate is the point's to half a unit of the last
+// decimal it is typed to (0.3333 for 1/3).
+bool within_rounding(const vec3<float>& x, const vec3<double>& point) {
+  for (std::size_t k = 0; k < 3; ++k) {
+    const int d = latx_atoms::Typed_Decimals(x[k]);
+    const double half_unit = d < 0 ? 0.0 : 0.5 * std::pow(10.0, -d);
+    if (std::fabs(point[k] - static_cast<double>(x[k])) > half_unit * (1.0 + 1.0e-6) + 1.0e-7) return false;
+  }
+  return true;
+}
+
 // Whether the file gives the site of an atom at all: a value of one of its
 // items that some site of the group has.
 bool gives_a_site(const CIF_Site_Given& given, int M) {
@@ -107,16 +120,21 @@ std::vector<std::string> Take_CIF_Sites(const Cell_Type& cell, const Space_Group
     vec3<double> moved{};
     for (std::size_t k = 0; k < 3; ++k) moved[k] = n.mean[k] - a.x[k];
     const std::string by = in_angstrom(length(cell, moved)) + " A";
+    // An atom on its site as the file writes it (I at 0.3333 0.6667 on 2d),
+    // its images apart by the rounding of its coordinates alone, is read on
+    // that site: there is nothing to say of it.
+    const bool on_site = shared && m == m_site && within_rounding(a.x, n.mean);
     if (shared && gives_site(given, M, m_site, item)) {
-      notes.push_back(" => The file gives atom " + label + " the site of " + item + ", which its images " +
-                      in_angstrom(n.shortest) + " A apart share: it is taken on that site, moving by " + by);
+      if (!on_site)
+        notes.push_back(" => The file gives atom " + label + " the site of " + item + ", which its images " +
+                        in_angstrom(n.shortest) + " A apart share: it is taken on that site, moving by " + by);
       a.x = site;
-    } else if (shared) {
+    } else if (shared && !on_site) {
       notes.push_back(" => Two images of atom " + label + " " + in_angstrom(n.shortest) + " A apart, closer than any " +
                       "bond, are taken where the file places them, of multiplicity " + std::to_string(m) +
                       " and occupancy " + in_angstrom(a.occ) + ": the site of multiplicity " + std::to_string(m_site) +
                       " they share lies " + by + " away");
-    } else if (gives_a_site(given, M) && !gives_site(given, M, m, item)) {
+    } else if (!shared && gives_a_site(given, M) && !gives_site(given, M, m, item)) {
       notes.push_back(" => The file gives atom " + label + " a site of another multiplicity than its position's, " +
                       std::to_string(m) + ", and no site near it holds its images: its position is taken");
     }

@@ -410,6 +410,16 @@ void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& c
   detail::check_occupancies(spg, atoms, Occupancy_Form::site_fraction);
 }
 
+void Pcr_Displacements_Summed(const Cell_Type& cell, Atom_List_Type& atoms) {
+  const cm::tensor6 of_b = cm::get_betas_from_biso(1.0f, cell);
+  for (int i = 1; i <= atoms.natoms; ++i) {
+    Atom_Record_Type& a = atoms.atoms(i);
+    if (lsu::trim(a.thermal_kind) != "aniso" || lsu::trim(a.u_kind) != "beta") continue;
+    for (std::size_t k = 0; k < 6; ++k) a.u[k] += a.biso * of_b[k];
+    a.biso = detail::eight_pi2 * cm::u_equiv(cell, cm::convert_betas_u(a.u, cell));
+  }
+}
+
 void Get_Phases_CIF(std::string_view file_name, int& n_phases, std::span<std::string> names,
                     latx::barray2<int>& ranges) {
   clear_phases(n_phases, names, ranges);

@@ -106,6 +106,9 @@ void import(int button) {
   if (gui::WCommonDialogResult() != 1) return;
   Pdf_Import_File = lsu::trim(name);
   lsf::Read_Structure_File(Pdf_Import_File, Pdf_Cell, Pdf_SpG, Pdf_Atoms, kind->mode);
+  // The pair-distribution program takes an atom's betas alone: those of a
+  // control file carry its Biso too, as the refinement takes the two.
+  if (button == import_pcr && !lsf::err_strfiles) lsf::Pcr_Displacements_Summed(Pdf_Cell, Pdf_Atoms);
   gui::WDialogSelect(Pdf_Dialog);
   if (!lsf::err_strfiles && Pdf_Atoms.natoms > 0) {
     Pdf_Fill_Panel(Pdf_Cell_Text, Pdf_SpGr_Text, Pdf_Atoms_Text);

@@ -139,12 +139,22 @@ TEST(CifReadBack, GeometryLoopsHoldEveryTableWithWholeLabels) {
     cif += std::string(a[0]) + " " + a[1] + " " + a[2] + " " + a[3] + " " + a[4] + "\n";
     keywords += std::string("ATOM ") + a[0] + " " + a[1] + " " + a[2] + " " + a[3] + " " + a[4] + "\n";
   }
+  // The same cell with standard deviations, as every refined structure gives
+  // it: the distances and angles carry theirs.
+  std::string cif_esd = cif;
+  for (const char* length : {"_cell_length_a 10\n", "_cell_length_b 10\n", "_cell_length_c 10\n"})
+    cif_esd.insert(cif_esd.find(length) + std::string(length).size() - 1, ".0000(3)");
   const struct {
     const char* what;
     std::string job, typed;
     int bonds, angles;
+    bool esd = false;
   } cases[] = {
       {"every Si", "ACTA\nREAD_CIF long.cif\nCONN ALL_Si ANG 2.0\n", "", 12, 30},
+      {"every Si, the cell with deviations", "ACTA\nREAD_CIF long.cif\nCONN ALL_Si ANG 2.0\n", "", 12, 30, true},
+      {"one centre, the cell with deviations", "ACTA\nREAD_CIF long.cif\nCONN Si_long2 2.0 ANG\n", "", 6, 15, true},
+      {"every atom, short form, the cell with deviations", "ACTA\nREAD_CIF long.cif\nCONN ALL SHORT ANG 2.0\n", "",
+       18, 30, true},
       {"every atom, short form", "ACTA\nREAD_CIF long.cif\nCONN ALL SHORT ANG 2.0\n", "", 18, 30},
       {"one centre by its whole label", "ACTA\nREAD_CIF long.cif\nCONN Si_long2 2.0 ANG\n", "", 6, 15},
       {"every Si of ATOM lines", "ACTA\n" + keywords + "CONN ALL_Si ANG 2.0\n", "", 12, 30},
@@ -153,7 +163,7 @@ TEST(CifReadBack, GeometryLoopsHoldEveryTableWithWholeLabels) {
   };
   const char* check = R"(import gemmi, sys, math
 b = gemmi.cif.read_file(sys.argv[1]).sole_block()
-want_bonds, want_angles = [int(v) for v in open('counts.txt').read().split()]
+want_bonds, want_angles, esd = [int(v) for v in open('counts.txt').read().split()]
 ops = [gemmi.Op(gemmi.cif.as_string(o)) for o in b.find_loop('_space_group_symop_operation_xyz')]
 cell = gemmi.UnitCell(*[gemmi.cif.as_number(b.find_value('_cell_' + k)) for k in
                         ('length_a', 'length_b', 'length_c', 'angle_alpha', 'angle_beta', 'angle_gamma')])
@@ -171,9 +181,11 @@ assert len(bonds) == want_bonds, [list(r) for r in bonds]
 for r in bonds:
     d = position(r[0], '.').dist(position(r[1], r[3]))
     assert abs(d - gemmi.cif.as_number(r[2])) < 1e-3, (list(r), d)
+    assert ('(' in r[2]) == bool(esd), list(r)
 angles = b.find('_geom_angle', ['_atom_site_label_1', '_atom_site_label_2', '_atom_site_label_3', '',
                                 '_site_symmetry_1', '_site_symmetry_3'])
 assert len(angles) == want_angles, [list(r) for r in angles]
+assert all(('(' in r[3]) == bool(esd) for r in angles), [list(r) for r in angles]
 for r in angles:
     a, c, e = position(r[0], r[4]), position(r[1], '.'), position(r[2], r[5])
     u, v = a - c, e - c
@@ -184,8 +196,8 @@ for r in angles:
     SCOPED_TRACE(c.what);
     suite_testing::in_scratch_dir here;
     tabulon_runs::empty_folder();
-    std::ofstream("long.cif") << cif;
-    std::ofstream("counts.txt") << c.bonds << " " << c.angles << "\n";
+    std::ofstream("long.cif") << (c.esd ? cif_esd : cif);
+    std::ofstream("counts.txt") << c.bonds << " " << c.angles << " " << c.esd << "\n";
     if (c.typed.empty()) { ASSERT_EQ(run_job(c.job), 0) << read_file("screen.txt"); }
     else ASSERT_EQ(run_tabulon({}, c.typed), 0) << read_file("screen.txt");
     EXPECT_EQ(python_check(check, "tabulon.cif"), "");

@@ -498,16 +498,48 @@ TEST(IoRuns, InstructionWordsInTitleAndRemarkAreNoInstructions) {
 }
 
 // The calculator's own SIZE line in a SHELX file gives the crystal, listed
-// as the SIZE keyword lists it.
+// as the SIZE keyword lists it, wherever the line stands: among the
+// instructions, or after HKLF, before END or after it (the lines after HKLF
+// were not looked at), and the CFL file written of the structure gives it.
 TEST(IoRuns, SizeLineOfAShelxFileListsTheCrystal) {
-  suite_testing::in_scratch_dir here;
-  std::string text = shelx_res;
-  text.insert(text.find("SFAC"), "SIZE 0.3 0.2 0.1\n");
-  std::ofstream("job.ins") << text;
-  const std::string out = run_on("READ_INS job.ins\n");
-  for (const char* line : {"          Crystal dimensions", "            > Crystal size (mm)   :   0.300  0.200  0.100",
-                           "      . Crystal volume (mm3)             :  0.00600"})
-    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  for (const char* before : {"SFAC", "END", "\n"}) {
+    suite_testing::in_scratch_dir here;
+    std::string text = shelx_res;
+    if (*before == '\n') text += "SIZE 0.3 0.2 0.1\n";
+    else text.insert(text.find(before), "SIZE 0.3 0.2 0.1\n");
+    std::ofstream("job.ins") << text;
+    const std::string out = run_on("READ_INS job.ins\nCREATE_CFL\n");
+    for (const char* line : {"          Crystal dimensions", "            > Crystal size (mm)   :   0.300  0.200  0.100",
+                             "      . Crystal volume (mm3)             :  0.00600"})
+      EXPECT_NE(out.find(line), std::string::npos) << before << ": " << line << "\n" << out;
+    EXPECT_NE(suite_testing::read_file("job_INS.CFL").find("\nSIZE    0.300  0.200  0.100\n"), std::string::npos) << before;
+  }
+}
+
+// READ_NREPORT reads the report it names, nreport.html of the folder when it
+// names none, and a report that is not there is named as given, where every
+// report named was answered ">>> nreport.html does not exist !".
+TEST(IoRuns, TheReportReadIsTheOneNamed) {
+  const struct {
+    const char* line;
+    const char* shown;
+    const char* absent;
+  } cases[] = {
+      {"READ_NREPORT job.rep", "    *** Crystal of job.rep ***\n", "nreport.html"},
+      {"READ_NREPORT", "    *** Crystal of nreport.html ***\n", "job.rep"},
+      {"READ_NREPORT missing.rep", "   >>> missing.rep does not exist !\n", "nreport.html"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    tabulon_runs::empty_folder();
+    std::ofstream("job.rep") << "<HTML><H2>Crystal of job.rep</H2></HTML>\n";
+    std::ofstream("nreport.html") << "<HTML><H2>Crystal of nreport.html</H2></HTML>\n";
+    ASSERT_EQ(run_tabulon({}, std::string(c.line) + "\nEND\n"), 0) << c.line;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.shown), std::string::npos) << c.line << "\n" << screen;
+    EXPECT_EQ(screen.find(c.absent, screen.find("Input command: READ_NREPORT") + 40), std::string::npos)
+        << c.line << "\n" << screen;
+  }
 }
 
 // A Z of more digits than its column holds is listed whole, where it was "Z:    ***".
@@ -1022,6 +1054,35 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
        {"   => 8 of the 16 symmetry operators of the file repeat others (up to whole cells): each is taken once\n",
         "  . SPACE GROUP: P n m a\n", "O3      O     0.08500   0.02600   0.80600   1.00000   8"},
        {"Unknown"}, "SPGR P n m a"},
+      // Symbol items whose value is unknown ("?") are as items not given:
+      // the line on the operators comes before the unknown group, as in "no group".
+      {"symbol items of unknown value",
+       cif_of("_symmetry_space_group_name_H-M ?\n_symmetry_space_group_name_Hall\n'?'\n_space_group_name_H-M_alt '?'\n"),
+       0,
+       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
+        without_group, cell_listed},
+       {"Program will be stopped"}, ""},
+      // A symbol of another group than the one its operators form (P 1 21/c 1
+      // named, P 1 21/n 1 listed) gives way to them, said by name.
+      {"a symbol of another group than its operators",
+       cif_of("_symmetry_space_group_name_H-M 'P 1 21/c 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n"
+              "'-x+1/2,y+1/2,-z+1/2'\n'-x,-y,-z'\n'x+1/2,-y+1/2,z+1/2'\n\n"),
+       0,
+       {"     >> Space group deduced from symmetry operators list !!\n",
+        "   => The symmetry operators of the file are not those of P 1 21/c 1, the group of its symbol: the group they "
+        "form, P 1 21/n 1, is used\n",
+        "  . SPACE GROUP: P 1 21/n 1\n"},
+       {"Unknown"}, "SPGR P 1 21/n 1"},
+      // Iodine on 2d of P -3 m 1 as published files write it (0.3333 0.6667):
+      // on its site within the rounding of its coordinates, with nothing said
+      // of images closer than any bond.
+      {"an atom on its site as written",
+       "data_cdi2\n_cell_length_a 4.24\n_cell_length_b 4.24\n_cell_length_c 6.84\n_cell_angle_alpha 90\n"
+       "_cell_angle_beta 90\n_cell_angle_gamma 120\n_symmetry_space_group_name_H-M 'P -3 m 1'\nloop_\n"
+       "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+       "_atom_site_U_iso_or_equiv\nCd1 Cd 0 0 0 0.02\nI1 I 0.3333 0.6667 0.2500 0.02\n",
+       0, {"I1      I     0.33330   0.66670   0.25000   1.00000   2"}, {"closer than any bond", "Unknown"},
+       "SPGR P -3 m 1"},
   };
   suite_testing::in_scratch_dir here;
   for (const auto& c : cases) {

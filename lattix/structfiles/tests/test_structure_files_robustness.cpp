@@ -232,6 +232,37 @@ TEST(CifSites, AnAtomOffTheSiteTheFileGivesItIsTakenThere) {
   }
 }
 
+// Iodine on 2d of P -3 m 1 (1/3, 2/3, z) as published files write it, to
+// four, five or three decimals: its images lie apart by the rounding of its
+// coordinates alone, and it is read on its site with nothing said, whether
+// the file gives the site or not (where the note "Two images of atom I 0.000
+// A apart, closer than any bond" was said); 0.01 off the site it is said.
+TEST(CifSites, AnAtomOnItsSiteAsWrittenIsReadThereUnsaid) {
+  const struct {
+    const char* x;
+    const char* y;
+    bool site_given;
+    bool noted;
+  } cases[] = {
+      {"0.3333", "0.6667", false, false}, {"0.33333", "0.66667", false, false}, {"0.333", "0.667", false, false},
+      {"0.3333", "0.6667", true, false},  {"0.3433", "0.6667", false, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = lines_of({"data_cdi2", "_cell_length_a 4.24", "_cell_length_b 4.24",
+                                               "_cell_length_c 6.84", "_cell_angle_alpha 90", "_cell_angle_beta 90",
+                                               "_cell_angle_gamma 120", "_symmetry_space_group_name_H-M 'P -3 m 1'",
+                                               "loop_", "_atom_site_label", "_atom_site_fract_x",
+                                               "_atom_site_fract_y", "_atom_site_fract_z"});
+    if (c.site_given) lines.push_back(lsu::fit_width("_atom_site_symmetry_multiplicity", 132));
+    lines.push_back(lsu::fit_width(std::string("Cd 0 0 0") + (c.site_given ? " 1" : ""), 132));
+    lines.push_back(lsu::fit_width(std::string("I ") + c.x + " " + c.y + " 0.25" + (c.site_given ? " 2" : ""), 132));
+    const Crystal x = read_cif(lines);
+    ASSERT_FALSE(sf::err_strfiles) << c.x << ": " << sf::err_strfiles_mess;
+    EXPECT_EQ(multiplicities(x), (std::vector<int>{1, c.noted ? 12 : 2})) << c.x;
+    EXPECT_EQ(sf::CIF_Site_Notes.size(), c.noted ? 1u : 0u) << c.x << (sf::CIF_Site_Notes.empty() ? "" : sf::CIF_Site_Notes[0]);
+  }
+}
+
 // 'R -3 m:R' was rewritten 'R -3 m::R' and gave no group, every multiplicity 0.
 TEST(CifSpaceGroups, RhombohedralSuffixPassesThroughOnce) {
   const Crystal x = read_file("cif_hm_R_colon_R.cif", "cif");

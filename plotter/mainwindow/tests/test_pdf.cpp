@@ -4,12 +4,15 @@
 // its memory; a file without a .prf.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,70 @@ TEST_F(Pdf, TheDialogShowsItsDefaultsThenItsMemoryAndCancelWritesNothing) {
   EXPECT_EQ(lsu::trim(lsu::adjustl(shown[1])), "F m -3 m");
   EXPECT_EQ(shown[2], "nacl.cfl");
   EXPECT_EQ(shown[3], "1");
+}
+
+// A control file's atom with betas (N_t 2) has its Biso beside them, as the
+// refinement takes the two: imported, the CFL file written for the
+// pair-distribution program, which takes an atom's betas alone, gives their
+// sum (cctbx's, for Ca1 of C 2/c with Biso 1.0 beside its betas), where it
+// gave the betas alone.
+TEST_F(Pdf, AControlFileAtomGivesItsBisoBesideItsBetas) {
+  if (!suite_testing::have_python_module("cctbx")) GTEST_SKIP() << "python3-cctbx absent";
+  const fs::path root = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path();
+  std::string pcr = suite_testing::read_file(root / "calculator/io/tests/data/readers/special.pcr");
+  const std::string ca1 = "Ca1    Ca    0.00000  0.30110  0.25000  0.00000";
+  ASSERT_NE(pcr.find(ca1), std::string::npos);
+  pcr.replace(pcr.find(ca1), ca1.size(), "Ca1    Ca    0.00000  0.30110  0.25000  1.00000");
+  const std::string file = suite_testing::scratch_file("both.pcr");
+  std::ofstream(file) << pcr;
+  // Import PCR, the file chosen in its dialog, then Save once the atoms are in the panel.
+  int step = 0;
+  QTimer user;
+  user.setInterval(20);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (step == 0 && gui::testing::DialogShown(dialog)) {
+      step = 1;
+      gui::testing::PressButton(dialog, 1685);
+    } else if (step == 1 && files) {
+      step = 2;
+      gui::testing::ChooseInFileDialog(*files, {file});
+    } else if (step == 2 && !files && !lsu::trim(gui::testing::FieldText(dialog, 1687)).empty()) {
+      step = 3;
+      gui::testing::TypeText(dialog, 1707, "both.cfl");
+      gui::testing::PressButton(dialog, 1706);
+    }
+  });
+  user.start();
+  ASSERT_TRUE(command(40213));
+  user.stop();
+  ASSERT_EQ(step, 3);
+  const std::vector<std::string> lines = lines_of(suite_testing::scratch_path() / "both.cfl");
+  std::vector<double> betas;
+  for (std::size_t k = 0; k + 1 < lines.size() && betas.empty(); ++k) {
+    std::istringstream atom(lines[k]);
+    std::string keyword, label;
+    if (!(atom >> keyword >> label) || keyword != "Atom" || label != "Ca1") continue;
+    std::istringstream words(lines[k + 1]);
+    std::string kind, value;
+    words >> kind;
+    EXPECT_EQ(kind, "Beta") << lines[k + 1];
+    while (words >> value) betas.push_back(std::stod(value.substr(0, value.find('('))));
+  }
+  ASSERT_EQ(betas.size(), 6u) << suite_testing::read_file(suite_testing::scratch_path() / "both.cfl");
+  std::ofstream(suite_testing::scratch_file("truth.py"))
+      << "from cctbx import adptbx, uctbx\nimport math\n"
+         "uc = uctbx.unit_cell((9.75, 8.90, 5.25, 90.0, 105.8, 90.0))\n"
+         "b = (0.002243, 0.002990, 0.006962, 0.000000, 0.001250, 0.000000)\n"
+         "print(*[x + y for x, y in zip(b, adptbx.u_iso_as_beta(uc, 1.0 / (8 * math.pi ** 2)))])\n";
+  const std::string out = suite_testing::scratch_file("truth.txt");
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + suite_testing::scratch_file("truth.py") + " > " + out).c_str()), 0);
+  std::istringstream truth(suite_testing::read_file(out));
+  for (double& b : betas) {
+    double t = 0.0;
+    truth >> t;
+    EXPECT_NEAR(b, t, 6e-6);  // the five decimals of the file
+  }
 }
 
 // Without a folder of the suite in the settings the program is found by its name on the search

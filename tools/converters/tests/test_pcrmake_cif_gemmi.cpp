@@ -192,6 +192,50 @@ TEST(PcrmakeAsGemmiReads, HowTheOperatorsGaveTheGroupIsSaid) {
   }
 }
 
+// What the reading of a CIF did is said on the console, and only that: a
+// symbol of another group than its operators form (P 1 21/c 1 named, the
+// operators of P 1 21/n 1 listed) gives way to them, said as the calculator
+// says it, where the control file got P 1 21/n 1 in silence; iodine on 2d of
+// P -3 m 1 written 0.3333 0.6667, on its site within the rounding of its
+// coordinates, is no atom near a site ("Two images of atom I1 0.000 A apart,
+// closer than any bond" was said) and has the occupancy m/M of that site.
+TEST(PcrmakeAsGemmiReads, TheConsoleSaysWhatTheReadingDidAndOnlyThat) {
+  const struct {
+    const char* what;
+    std::string cif;
+    const char* console;
+    const char* symbol_line;
+    const char* atom_line;
+  } cases[] = {
+      {"a symbol of another group than its operators",
+       "data_x\n_cell_length_a 5.1\n_cell_length_b 6.2\n_cell_length_c 7.3\n_cell_angle_alpha 90\n"
+       "_cell_angle_beta 97.5\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1 21/c 1'\nloop_\n"
+       "_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x+1/2,y+1/2,-z+1/2'\n'-x,-y,-z'\n'x+1/2,-y+1/2,z+1/2'\nloop_\n"
+       "_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+       "Na1 0.1 0.2 0.3 0.01\n",
+       " => x.cif: The symmetry operators of the file are not those of P 1 21/c 1, the group of its symbol: the group "
+       "they form, P 1 21/n 1, is used\n",
+       "P 1 21/n 1", "Na1    Na      0.10000  0.20000  0.30000  0.78957   1.00000"},
+      {"an atom on its site as written",
+       "data_x\n_cell_length_a 4.24\n_cell_length_b 4.24\n_cell_length_c 6.84\n_cell_angle_alpha 90\n"
+       "_cell_angle_beta 90\n_cell_angle_gamma 120\n_symmetry_space_group_name_H-M 'P -3 m 1'\nloop_\n"
+       "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+       "_atom_site_U_iso_or_equiv\nCd1 Cd 0 0 0 0.02\nI1 I 0.3333 0.6667 0.2500 0.02\n",
+       "", "P -3 m 1", "I1     I       0.33330  0.66670  0.25000  1.57914   0.16667"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(suite_testing::scratch_path() / "x.cif") << c.cif;
+    std::string console;
+    ASSERT_EQ(run_pcrmake("x.cif", console), 0) << console;
+    EXPECT_EQ(console, c.console);
+    const std::string text = suite_testing::read_file(suite_testing::scratch_path() / "x.pcr");
+    EXPECT_NE(text.find("\n" + lsu::fit_width(c.symbol_line, 25) + "<--Space group symbol\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(std::string("\n") + c.atom_line), std::string::npos) << text;
+  }
+}
+
 // The space group of a file comes from its operator loop when its symbol is
 // not one of the tables; operators that form a group of no setting of the
 // tables (here a two-fold axis off the origin by an eighth of a) are written
