@@ -369,6 +369,64 @@ void drop_model() {
 
 }  // namespace
 
+namespace {
+
+// The global slots of the parameters of a background of type nba (signed):
+// the coefficients of a polynomial or series, those that transform a
+// background file, or the heights of its points; a Fourier filter has none.
+std::vector<std::pair<int, int>> background_slots(int nba) {
+  if (Point_Background(nba)) return {{14, 13 + std::min(std::abs(nba), rd::Max_Bck_Points)}};
+  switch (nba) {
+    case 1: return {{14, 17}};
+    case 0: return {{14, 19}};
+    case -1: return {{14, 19}, {26, 37}};
+    case -3: return {{14, 25}};
+    case -4: return {{14, 31}};
+    case -5: return {{14, 37}};
+    default: return {};
+  }
+}
+
+// Whether the control file of pattern p with a background of type nba
+// carries the code of a global slot of its background: written beside its
+// value (cubic-spline heights are written without one), or given again by a
+// background word of the pattern's VARY line when the file is read, which
+// neither a Fourier filter nor a transformed background file reads.
+bool code_carried(const Pattern_Type& pat, int nba, int slot) {
+  if (nba > -Min_Spline_Points)
+    for (const auto& [first, last] : background_slots(nba))
+      if (slot >= first && slot <= last) return true;
+  if (nba == -2 || nba == 1 || !pat.Has_Vary) return false;
+  return lsu::l_case(pat.Vary_Line).find("back") != std::string::npos;
+}
+
+}  // namespace
+
+void Drop_Background_Codes(int p, int before) {
+  Pattern_Type& pat = Patterns(p);
+  if (pat.Nba == before) return;
+  bool dropped = false;
+  for (const auto& [first, last] : background_slots(before))
+    for (int s = first; s <= last; ++s)
+      if (pat.Glb_Code(s) != 0.0f && !code_carried(pat, pat.Nba, s)) {
+        pat.Glb_Code(s) = 0.0f;
+        pat.Glb_Lcode(s) = 0;
+        dropped = true;
+      }
+  if (!dropped) return;
+  codewords::Drop_Unheld_References();
+  // A file that numbers its codes itself would leave the numbers of the codes
+  // dropped unused, which a run refuses: the higher ones move down into them,
+  // with their limit lines and restraints. (With Aut the save numbers them so.)
+  if (Job_Options.Aut) return;
+  const std::vector<int> own = codewords::Unnumbered_Places(/*marked_only=*/true);
+  const std::vector<int> unnumbered = codewords::Unnumbered_Places(/*marked_only=*/false);
+  codewords::Codes_To_Parameters();
+  codewords::Auto_Number_Codes(Job_Options.Max_Lcode, unnumbered);
+  codewords::Parameters_To_Codes(/*keep_unnumbered=*/true);
+  codewords::Mark_Places(own);
+}
+
 void Renew_Codes() {
   const std::vector<int> own = codewords::Unnumbered_Places(/*marked_only=*/true);
   codewords::Codes_To_Parameters();

@@ -26,6 +26,14 @@ inline constexpr int Editor_Max_Patterns = 7;  // patterns of a model in the edi
 inline constexpr int Min_Spline_Points = 6;
 inline bool Point_Background(int nba) { return nba >= 2 || nba <= -Min_Spline_Points; }
 
+// After pattern p's background changed from the type `before` (signed Nba)
+// to the one it has now: drops the codes of the parameters of the old
+// background that the control file of the new one carries no more, and the
+// limit lines and linear restraints of the parameters left without a code,
+// so that the file saved next is the one that reading it and saving again
+// gives: the other parameters numbered without those dropped.
+void Drop_Background_Codes(int p, int before);
+
 // Reads <File_Code>.pcr into the model.
 void Load_Control_File();
 // Lets the user choose a control file and reads it.

@@ -112,6 +112,7 @@ void Background_Mode_Dialog(int& p) {
       if (WCommonDialogResult() == 1 && name.find('.', name.find_last_of("/\\") + 1) == std::string::npos) name += ".bac";
       WDialogPutString(File_Name, WCommonDialogResult() == 1 ? name : "");
     } else if (df::Pressed(type, Background_Mode_Id, 1)) {
+      const int before = pat.Nba;
       df::Get_Real(Origin, pat.Bkpos);
       switch (chosen_mode()) {
         case Poly6: pat.Nba = 0; break;
@@ -131,6 +132,7 @@ void Background_Mode_Dialog(int& p) {
           break;
         default: break;
       }
+      control_file_commands::Drop_Background_Codes(p, before);
       return true;
     }
     return df::Pressed(type, Background_Mode_Id, 2);

@@ -248,7 +248,9 @@ void Background_Points_Dialog(int& p) {
           pat.Glb_Code(13 + i) = tick ? 1.0f : 0.0f;
         }
       }
+      const int before = pat.Nba;
       pat.Nba = linear ? count : -count;
+      cfc::Drop_Background_Codes(p, before);
       return true;
     }
     return df::Pressed(type, Points_Id, 2);

@@ -98,6 +98,9 @@ class View3D {
   // A point of the box in device coordinates, from its fractions u, v, w in -0.5..0.5.
   QPointF Project(double u, double v, double w) const { return offset_ + scale_ * Raw(u, v, w); }
 
+  // How far right a point of the box lies before the fit into the plot area, in box widths.
+  double Across(double u, double v) const { return u * std::cos(theta_) - v * std::sin(theta_); }
+
   // The distance of a box point from the eye (larger is farther).
   double Depth(double u, double v, double w) const {
     const double vv = u * std::sin(theta_) + v * std::cos(theta_);
@@ -116,9 +119,8 @@ class View3D {
   static constexpr double kHeight = 0.6;
 
   QPointF Raw(double u, double v, double w) const {
-    const double uu = u * std::cos(theta_) - v * std::sin(theta_);
     const double vv = u * std::sin(theta_) + v * std::cos(theta_);
-    return {uu, -(kHeight * w * std::cos(phi_) + vv * std::sin(phi_))};
+    return {Across(u, v), -(kHeight * w * std::cos(phi_) + vv * std::sin(phi_))};
   }
 
   QRectF rect_;
@@ -128,13 +130,23 @@ class View3D {
   QPointF offset_;
 };
 
-// The corner of the base that lies leftmost on the surface, where the vertical scale stands.
+// Seen straight along an axis of the box (a turn of a multiple of 90 degrees), two corners of the
+// base lie equally far left or equally near; the corner functions then take the one that leads
+// when the box is turned back a hair, as the rounding of the sine and cosine does at 90, 180 and
+// 270 degrees, so that at 0 too the vertical scale and the scale of the axis along the line of
+// sight stand on opposite sides of the box.
+constexpr double kTie = 1e-9;
+
+// The corner of the base that lies leftmost on the surface, where the vertical scale stands; of
+// two equally far left, the nearer.
 std::pair<double, double> LeftCorner(const View3D& view) {
   std::pair<double, double> best{-0.5, -0.5};
-  double left = 1e300;
+  double left = 1e300, depth = 1e300;
   for (const double u : {-0.5, 0.5})
-    for (const double v : {-0.5, 0.5})
-      if (const double x = view.Project(u, v, -0.5).x(); x < left) left = x, best = {u, v};
+    for (const double v : {-0.5, 0.5}) {
+      const double x = view.Across(u, v), d = view.Depth(u, v, -0.5);
+      if (x < left - kTie || (x < left + kTie && d < depth)) left = x, depth = d, best = {u, v};
+    }
   return best;
 }
 
@@ -145,13 +157,16 @@ QPointF Outward(const View3D& view, double u, double v, double w, double length)
   return norm > 0 ? d * (length / norm) : QPointF(0, length);
 }
 
-// The corner of the base that lies nearest the eye, as (u, v) signs.
+// The corner of the base that lies nearest the eye, as (u, v) signs; of two equally near, the one
+// further right.
 std::pair<double, double> NearCorner(const View3D& view) {
   std::pair<double, double> best{-0.5, -0.5};
-  double nearest = 1e300;
+  double nearest = 1e300, right = -1e300;
   for (const double u : {-0.5, 0.5})
-    for (const double v : {-0.5, 0.5})
-      if (const double d = view.Depth(u, v, -0.5); d < nearest) nearest = d, best = {u, v};
+    for (const double v : {-0.5, 0.5}) {
+      const double d = view.Depth(u, v, -0.5), x = view.Across(u, v);
+      if (d < nearest - kTie || (d < nearest + kTie && x > right)) nearest = d, right = x, best = {u, v};
+    }
   return best;
 }
 

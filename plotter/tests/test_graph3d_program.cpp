@@ -1,6 +1,7 @@
 // Graph 3D of lumeo-2006 driven by the kit's event script: two 2-theta profiles
 // stand one behind the other in the 3-D box, each drawn across the box in the
-// colour of its style row, the first in front (lower on the screen).
+// colour of its style row, the first in front (lower on the screen), the scale of the
+// patterns on the right of the box and that of the intensities on its left.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -38,15 +39,41 @@ struct Extent {
   double mean_row = 0;
 };
 
+bool of_colour(const QColor& c, bool red) {
+  const int own = red ? c.red() : c.blue(), other = std::max(c.green(), red ? c.blue() : c.red());
+  return own > 150 && other < 100;
+}
+
+// The base line of a profile: the row holding most pixels of its colour, with the first and last
+// of them, the ends of the profile across the box.
+struct Baseline {
+  int row = -1, first = -1, last = -1;
+};
+
+Baseline baseline_of(const QImage& picture, bool red) {
+  Baseline best;
+  int most = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    Baseline line{y, -1, -1};
+    int pixels = 0;
+    for (int x = 0; x < picture.width(); ++x)
+      if (of_colour(picture.pixelColor(x, y), red)) {
+        line.first = line.first < 0 ? x : line.first;
+        line.last = x;
+        ++pixels;
+      }
+    if (pixels > most) most = pixels, best = line;
+  }
+  return best;
+}
+
 Extent extent_of(const QImage& picture, bool red) {
   int first = -1, last = -1;
   double rows = 0;
   int pixels = 0;
   for (int x = 0; x < picture.width(); ++x) {
     for (int y = 0; y < picture.height(); ++y) {
-      const QColor c = picture.pixelColor(x, y);
-      const int own = red ? c.red() : c.blue(), other = std::max(c.green(), red ? c.blue() : c.red());
-      if (own > 150 && other < 100) {
+      if (of_colour(picture.pixelColor(x, y), red)) {
         first = first < 0 ? x : first;
         last = x;
         rows += y;
@@ -78,6 +105,23 @@ TEST(LumeoGraph3D, TwoProfilesStandOneBehindTheOther) {
   EXPECT_GT(first.columns, picture.width() / 10);
   EXPECT_GT(second.columns, picture.width() / 10);
   EXPECT_GT(first.mean_row, second.mean_row);
+  // Seen along the pattern axis, its scale stands beyond the right ends of the profiles, the
+  // intensity scale beyond their left ends: there is black ink on both sides of the box, between
+  // the base line of the profile behind and the lowest point of the one in front.
+  const Baseline back = baseline_of(picture, false);
+  int front_bottom = -1;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = back.first; x <= back.last; ++x)
+      if (of_colour(picture.pixelColor(x, y), true)) front_bottom = y;
+  ASSERT_GT(front_bottom, back.row);
+  const auto inked_beside = [&](int from, int to) {
+    for (int x = std::max(from, 0); x < std::min(to, picture.width()); ++x)
+      for (int y = back.row; y <= front_bottom; ++y)
+        if (const QColor c = picture.pixelColor(x, y); std::max({c.red(), c.green(), c.blue()}) < 80) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked_beside(back.last + 3, back.last + 60)) << back.last;
+  EXPECT_TRUE(inked_beside(back.first - 60, back.first - 3)) << back.first;
 }
 
 }  // namespace

@@ -1089,6 +1089,79 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
   }
 }
 
+// A background switched to another kind, in the background type dialog or
+// the points dialog, leaves the codes of the coefficients or heights that
+// the new kind has not: the first save is the file that opening it and saving
+// again gives, numbered without them (the scale was saved as parameter 5 of
+// 5 after a switch of the refined polynomial to Fourier filtering), and the
+// refinement program runs it with the number of parameters it says. A job
+// that numbers its codes itself has its higher numbers moved down into those
+// of the codes dropped, which the run would refuse as holes.
+TEST(ParmoraProgram, ABackgroundSwitchedToAnotherKindSavesTheCodesItKeeps) {
+  const fs::path examples = fs::path(EDITOR_EXAMPLES) / "pbso4";
+  const std::string pbso4 = suite_testing::read_file(examples / "pbso4.pcr");
+  const std::string polynomial =
+      "     210.000       0.000       0.000       0.000       0.000       0.000\n"
+      "        1.00        1.00        1.00        0.00        0.00        0.00\n";
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("no \"" + from + "\" to replace");
+    return text.replace(at, from.size(), to);
+  };
+  const std::string job_line = "   1   5   0   2   0";
+  // the 12-coefficient polynomial, five of its coefficients refined
+  const std::string twelve = replaced(replaced(pbso4, job_line, "   1   5  -3   2   0"), polynomial,
+                                      polynomial + "       0.000       0.000       0.000       0.000       0.000       0.000\n"
+                                                   "        1.00        1.00        0.00        0.00        0.00        0.00\n");
+  // eight points joined by lines, three of their heights refined
+  std::string points = "!2Theta/TOF/E(Kev)   Background  for Pattern#  1\n";
+  for (int i = 0; i < 8; ++i)
+    points += "      " + std::to_string(20 + 18 * i) + ".0000       210.0000" + (i % 3 == 0 ? "          1.00\n" : "          0.00\n");
+  const std::string linear =
+      replaced(replaced(replaced(pbso4, job_line, "   1   5   8   2   0"), "! Excluded regions", points + "! Excluded regions"),
+               "!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)\n" + polynomial, "");
+  const std::string mode = "button 181 1004\nwait dialog 107\nbutton 107 1133\nwait dialog 118\n";
+  const std::string to_fourier = mode + "check 118 1174\ntext 118 1112 40.125\nbutton 118 1\nbutton 107 1\n";
+  struct Case {
+    const char* name;
+    std::string file, steps;
+    int refined;  // the parameters of the file saved
+  };
+  const std::vector<Case> cases = {
+      {"polynomial to Fourier filtering", pbso4, to_fourier, 2},
+      {"codes of the file's numbers to Fourier filtering",
+       suite_testing::read_file(fs::path(EDITOR_DATA) / "pbso4-numbered.pcr"), to_fourier, 2},
+      {"12 coefficients to 6", twelve, mode + "check 118 1171\nbutton 118 1\nbutton 107 1\n", 5},
+      {"points joined by lines to cubic splines", linear,
+       "button 181 1030\nwait dialog 104\nbutton 124 1125\nwait dialog 127\ncheck 127 1199\nbutton 127 1\n"
+       "button 104 1\n", 2},
+  };
+  const std::string save = "command 0 40008\ncommand 0 40012\nwait exit\n";
+  std::string flat = "flat background\n";
+  for (int i = 0; i < 4000; ++i) flat += i % 10 == 9 ? "200.0\n" : "200.0 ";
+  for (const Case& c : cases) {
+    const fs::path dir = suite_testing::scratch_path() / c.name;
+    fs::create_directories(dir);
+    fs::copy_file(examples / "PBSO4.CWN", dir / "PBSO4.CWN");
+    std::ofstream(dir / "pbso4.bac") << flat;
+    std::ofstream(dir / "pbso4.pcr", std::ios::binary) << c.file;
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << save;
+    std::string errors;
+    ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << c.name << ": " << errors;
+    const std::string saved = suite_testing::read_file(dir / "pbso4.pcr");
+    EXPECT_NE(saved, c.file) << c.name;
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << save;
+    ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << c.name << ": " << errors;
+    EXPECT_EQ(suite_testing::read_file(dir / "pbso4.pcr"), saved) << c.name;
+    const std::string count = std::to_string(c.refined) + "    !Number of refined parameters";
+    EXPECT_NE(saved.find("\n" + std::string(8 - std::to_string(c.refined).size(), ' ') + count), std::string::npos)
+        << c.name;
+    const Run_Result run = run_job(dir, "pbso4", saved, false);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.varied.size(), static_cast<std::size_t>(c.refined)) << c.name;
+  }
+}
+
 // The PbSO4 powder job turned to simulated annealing in the General
 // Information dialog and saved is written as a job of integrated intensities
 // is read: without the range, wavelength and excluded-region lines, with no

@@ -484,10 +484,11 @@ TEST_F(Presentation, MinMaxOfNoValuesIsTheWidestRange) {
 
 namespace {
 
-// The centre of the ink (what is not white) of a picture, and its width and height.
+// The centre of the ink (what is not white) of a picture, its width and height, and the box round it.
 struct Ink {
   QPointF centre;
   double width = 0, height = 0;
+  QRect box;
 };
 Ink InkOf(const QImage& image) {
   double sx = 0, sy = 0, n = 0;
@@ -499,7 +500,8 @@ Ink InkOf(const QImage& image) {
         left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
       }
   if (n == 0) return {};
-  return {QPointF(sx / n, sy / n), static_cast<double>(right - left + 1), static_cast<double>(bottom - top + 1)};
+  return {QPointF(sx / n, sy / n), static_cast<double>(right - left + 1), static_cast<double>(bottom - top + 1),
+          QRect(QPoint(left, top), QPoint(right, bottom))};
 }
 
 }  // namespace
@@ -545,4 +547,46 @@ TEST_F(Presentation, ThreeDAxisTitlesStandByTheirOwnAxes) {
   const Ink level = alone([] { IPgZLabel("Intensity (arb. units)"); });
   EXPECT_GT(level.width, 2 * level.height);
   EXPECT_LT(level.centre.y(), ticks[2].centre.y());
+}
+
+// Seen straight along an axis of the box, as lumeo-2006 shows its stacked profiles at rotation 0,
+// the scale of the axis along the line of sight and the vertical scale stand on opposite sides of
+// the box, and no scale or title runs into another one: the boxes round their ink drawn alone keep
+// apart, but for the first two scales, which meet at the near corner.
+TEST_F(Presentation, ThreeDScalesAndTitlesKeepApartSeenAlongAnAxis) {
+  WBitmapCreate(bitmap_, 600, 400);
+  IGrSelect(DrawBitmap, bitmap_);
+  IGrArea(0, 0, 1, 1);
+  IGrUnits(0, 0, 1, 1);
+  IPgArea(0.2, 0.2, 0.8, 0.8);
+  WGrTextFont(FontHelvetica, 0, 0.013333, 0.04);
+  IPgNewPlot(PgXYLines, 2, 2);
+  IPgUnits(10, 0, 50, 1);
+  IPgUnitsZ(100, 1100);
+  const auto alone = [](const std::function<void()>& draw) {
+    IGrColour("White");
+    IGrFillPattern(FillSolid);
+    IGrRectangle(0, 0, 1, 1);
+    IGrColour("Black");
+    draw();
+    return InkOf(Picture());
+  };
+  const char* const names[6] = {"X scale", "Y scale", "Z scale", "X title", "Y title", "Z title"};
+  for (const double rotation : {0.0, 90.0, 180.0, 270.0}) {
+    IPgRotate(rotation);
+    IPgElevation(22);
+    const Ink ink[6] = {alone([] { IPgXScale("NT"); }),
+                        alone([] { IPgYScale("NT"); }),
+                        alone([] { IPgZScale("NT"); }),
+                        alone([] { IPgXLabel("2theta (deg)", 'C'); }),
+                        alone([] { IPgYLabel("Patterns", "C9"); }),
+                        alone([] { IPgZLabel("Intensity (arb. units)", "CV"); })};
+    for (int a = 0; a < 6; ++a) {
+      ASSERT_FALSE(ink[a].box.isEmpty()) << names[a] << " at " << rotation;
+      for (int b = a + 1; b < 6; ++b) {
+        if (a == 0 && b == 1) continue;
+        EXPECT_FALSE(ink[a].box.intersects(ink[b].box)) << names[a] << " and " << names[b] << " at " << rotation;
+      }
+    }
+  }
 }
