@@ -160,7 +160,7 @@ const std::array<Manual_Entry_Head, 147> Manual_Entries = {{
     {"READ_INS", "INPUT keyword", "READ_INS, READ_INS_FILE, INS_FILE",
      "reads a .INS or .RES file of SHELXL"},
     {"READ_NREPORT", "INPUT keyword", "READ_NREPORT, READ_HTML_REPORT, READ_NREPORTHTML",
-     "reads the nreport.html file and opens it in the browser"},
+     "reads the report file named (nreport.html when none is), and opens it in the browser with BROWSE"},
     {"READ_PCR", "INPUT keyword", "READ_PCR, READ_PCR_FILE, PCR_FILE",
      "reads a .PCR control file of the refinement program"},
     {"READ_TIDY_OUT", "INPUT keyword", "READ_TIDY_OUT, READ_TIDY_OUTPUT, READ_TIDY_OUTPUT_FILE",

@@ -40,7 +40,6 @@
 // the runs further input files.
 
 #include "qvrun_test_support.h"
-#include "runtime_format.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +49,6 @@
 #include <functional>
 #include <map>
 #include <numbers>
-#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -364,57 +362,6 @@ Output run_job(const std::string& code, const std::string& control, double lambd
   for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path()))
     out.files += entry.path().filename().string() + " ";
   return out;
-}
-
-// The counts of a simulated pattern, drawn by the test. The program draws
-// its noise from a seed of the clock, so that each run of a row refined
-// other counts to another value: with weights 1/yobs a fitted level lies
-// about a count low, near three standard deviations of the scale of the
-// additional background profile of 10 counts, whose check of five then
-// failed in about one run in eighty. A fixed seed gives every run the same
-// counts, drawn about the calculated pattern of the simulation run.
-
-// A uniform deviate in (0, 1) from 53 bits of the generator.
-double uniform(std::mt19937_64& g) { return (static_cast<double>(g() >> 11) + 0.5) * 0x1.0p-53; }
-
-// A Poisson count of mean mu: the sum of the counts of parts of mean 16 at
-// most, each the number of uniforms whose running product stays above
-// exp(-part) (Knuth's method, exact for any mean).
-long long poisson_count(std::mt19937_64& g, double mu) {
-  long long n = 0;
-  for (double left = std::max(mu, 0.0); left > 0.0; left -= 16.0) {
-    const double floor = std::exp(-std::min(left, 16.0));
-    for (double product = uniform(g); product > floor; product *= uniform(g)) ++n;
-  }
-  return n;
-}
-
-// Replaces the counts of the simulation run's CODE.sim by counts drawn with a
-// fixed seed about the calculated pattern of its calculated-profile file,
-// in the file's layout (its first line, then eight counts a line in ten
-// columns or more); the program's own counts must be of that pattern.
-void pin_counting_noise(const std::string& code, const Output& simulation) {
-  std::istringstream in(Scratch(code + ".sim"));
-  std::string header;
-  std::getline(in, header);
-  std::vector<double> drawn;
-  for (double count; in >> count;) drawn.push_back(count);
-  ASSERT_EQ(drawn.size(), simulation.points.size()) << "the points of " << code << ".sim and " << code << ".prf";
-  double sum_drawn = 0, sum_mean = 0;
-  for (std::size_t i = 0; i < drawn.size(); ++i) sum_drawn += drawn[i], sum_mean += simulation.points[i].ycalc;
-  ASSERT_GT(sum_mean, 0.0);
-  // (ten standard deviations of the total, and the rounding of the file's means)
-  ASSERT_NEAR(sum_drawn, sum_mean, 10.0 * std::sqrt(sum_mean) + 0.05 * drawn.size());
-  std::mt19937_64 generator(20240611);
-  std::vector<long long> counts;
-  std::size_t digits = 0;
-  for (const Point& p : simulation.points) {
-    counts.push_back(poisson_count(generator, p.ycalc));
-    digits = std::max(digits, std::to_string(counts.back()).size());
-  }
-  const std::string format = "(8I" + std::to_string(std::max<std::size_t>(10, digits + 1)) + ")";
-  std::ofstream(suite_testing::scratch_file(code + ".sim")) << header << "\n"
-                                                              << runtime_format::format_line(format, counts) << "\n";
 }
 
 // ------------------------------------------------------------- the rows
@@ -2303,7 +2250,7 @@ TEST_P(ValueSweep, ReachesWhatItStandsFor) {
   if (c.refined) {
     const Output sim = run_job("scene", edited(scene, {{"!Nph", 1, 2, "1"}}), 0.0);
     ASSERT_EQ(sim.status, 0) << sim.screen;
-    ASSERT_NO_FATAL_FAILURE(pin_counting_noise("scene", sim));
+    ASSERT_TRUE(Pin_Simulated_Noise("scene.sim", "scene.prf")) << "the points of scene.sim and scene.prf";
   }
   const double lambda = c.kind == Kind::Edx ? 0.0 : c.kind == Kind::Neutron ? 1.909 : Lambda1;
   runs.base = run_job("base", as_run(scene), lambda);
