@@ -204,8 +204,6 @@ std::vector<std::string> report_cell_parameters(std::string_view format);
 void report_crystal_study(int unit, Report_Form form, std::string_view code);
 // A text for LaTeX: backslashes as \bs, the special characters escaped.
 std::string latex_escape(std::string_view text);
-// Text for HTML: the markup characters as entities, the rest as it stands.
-std::string html_escape(std::string_view text);
 // The program's web address without its scheme, to which the reports' links add "http://".
 std::string web_address();
 // Tables 2 and 3 (atoms, anisotropic displacement parameters) of the CIF lines.

@@ -70,7 +70,7 @@ std::string transf_moiety_string(std::string_view mode, std::string_view formula
   std::string result;
   auto append = [&](const std::string& mark, char c) {
     result += mark;
-    result += as_html ? html_escape(std::string_view(&c, 1)) : std::string(1, c);
+    result += as_html ? calc_help::html_text(std::string_view(&c, 1)) : std::string(1, c);
   };
   std::size_t word_number = 0;
   for (std::size_t p = 0; p <= formula.size();) {
@@ -176,7 +176,7 @@ void write_study_section(int u, Report_Form form) {
   if (as_html) {
     w(u, "<br>");
     w(u, "<div class='cadre'>");
-    w(u, "<p class='title_main'><i>" + html_escape(block) + "</i>: Crystal structure report</p><br>");
+    w(u, "<p class='title_main'><i>" + calc_help::html_text(block) + "</i>: Crystal structure report</p><br>");
     w(u, "<p class='title_2'>&nbsp;&nbsp;X-ray crystallographic study</p>");
   } else {
     w(u, "\\footnotesize");
@@ -193,7 +193,7 @@ void write_study_section(int u, Report_Form form) {
   const std::string radiation = v("_diffrn_radiation_type"), r5 = radiation.substr(0, 5);
   const std::string R = r5 == "MoK\\a" ? (as_html ? "Mo-K&alpha; radiation " : "$Mo-K_{\\alpha}$ radiation ")
                         : r5 == "CuK\\a" ? (as_html ? "Cu-K&alpha; radiation " : "$Cu-K_{\\alpha}$ radiation ")
-                                         : (as_html ? html_escape(radiation) : latex(radiation)) + " radiation ";
+                                         : (as_html ? calc_help::html_text(radiation) : latex(radiation)) + " radiation ";
   const std::string solution = lsu::u_case(lsu::trim(st::structure_programs.structure_solution_name));
   const std::string refinement = lsu::u_case(lsu::trim(st::structure_programs.structure_refinement_name));
   const bool mixed_H = v("_refine_ls_hydrogen_treatment").starts_with("mixed");
@@ -202,24 +202,24 @@ void write_study_section(int u, Report_Form form) {
   std::string group = space_group_symbol();
   const std::vector<std::string> cell = report_cell_parameters(as_html ? "HTML" : "LATEX");
   if (as_html) {
-    group = italic_symbol_letters(html_escape(group), true);
+    group = italic_symbol_letters(calc_help::html_text(group), true);
     space_group_subscripts(group, true, false);
     w(u, "<p class='retrait_1'>");
     w(u, "");
     w(u, "(" + transf_moiety_string("HTML", v("_chemical_formula_moiety")) + "); <i>M</i> = " +
-             html_escape(v("_chemical_formula_weight")) + ".&nbsp;" + html_escape(device.name) + " diffractometer");
+             calc_help::html_text(v("_chemical_formula_weight")) + ".&nbsp;" + calc_help::html_text(device.name) + " diffractometer");
     const std::string K = device.quoted ? (footnote ? " [*],&nbsp;" : ",&nbsp;") : (footnote ? " [*], " : " ,&nbsp;");
-    w(u, K + R + "(&lambda; = " + html_escape(v("_diffrn_radiation_wavelength")) + " " + Angstrom_UTF8 + "),");
-    w(u, "<i>T</i> = " + html_escape(v("_diffrn_ambient_temperature")) + " K; " + html_escape(crystal_system()) + " " + group +
-             " (I.T.#" + html_escape(v("_space_group_IT_number")) + "), ");
+    w(u, K + R + "(&lambda; = " + calc_help::html_text(v("_diffrn_radiation_wavelength")) + " " + Angstrom_UTF8 + "),");
+    w(u, "<i>T</i> = " + calc_help::html_text(v("_diffrn_ambient_temperature")) + " K; " + calc_help::html_text(crystal_system()) + " " + group +
+             " (I.T.#" + calc_help::html_text(v("_space_group_IT_number")) + "), ");
     for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(u, cell[i]);
-    w(u, cell.back() + "&nbsp;<i>Z</i> = " + html_escape(v("_cell_formula_units_Z")) + ", " + "<i>d</i> = " +
-             html_escape(v("_exptl_crystal_density_diffrn")) + " g.cm<sup>-3</sup>, ");
-    w(u, "&mu; = " + html_escape(v("_exptl_absorpt_coefficient_mu")) + " mm<sup>-1</sup>. ");
-    w(u, "The structure was solved by direct methods using the <i>" + html_escape(solution) + "</i> program [1], ");
+    w(u, cell.back() + "&nbsp;<i>Z</i> = " + calc_help::html_text(v("_cell_formula_units_Z")) + ", " + "<i>d</i> = " +
+             calc_help::html_text(v("_exptl_crystal_density_diffrn")) + " g.cm<sup>-3</sup>, ");
+    w(u, "&mu; = " + calc_help::html_text(v("_exptl_absorpt_coefficient_mu")) + " mm<sup>-1</sup>. ");
+    w(u, "The structure was solved by direct methods using the <i>" + calc_help::html_text(solution) + "</i> program [1], ");
     w(u, "and then refined with full-matrix least-square methods based on <i>F</i><sup>2</sup>");
-    w(u, WinGX_CIF ? "(<i>" + html_escape(refinement) + "</i>) [2] with the aid of the <i>WINGX</i> [3] program."
-                   : "(<i>" + html_escape(refinement) + "</i>) [2].");
+    w(u, WinGX_CIF ? "(<i>" + calc_help::html_text(refinement) + "</i>) [2] with the aid of the <i>WINGX</i> [3] program."
+                   : "(<i>" + calc_help::html_text(refinement) + "</i>) [2].");
     if (SQUEEZE_in_CIF) {
       w(u, "The contribution of the disordered solvents to the calculated structure factors was ");
       w(u, "estimated following the <i>BYPASS</i> algorithm [" + bypass_number + "], implemented as the <i>SQUEEZE</i> "
@@ -231,15 +231,15 @@ void write_study_section(int u, Report_Form form) {
       w(u, "Except <span style='color:red'><b>XXX</b></span> linked hydrogen atoms that were introduced "
            "in the structural model through Fourier difference maps analysis,");
     w(u, "H atoms were finally included in their calculated positions. A final refinement on <i>F</i><sup>2</sup> with ");
-    w(u, html_escape(v("_reflns_number_total")) + " unique intensities and ");
-    w(u, html_escape(v("_refine_ls_number_parameters")) + " parameters converged at &omega;<i>R</i>(<i>F</i><sup>2</sup>) = ");
-    w(u, html_escape(v("_refine_ls_wR_factor_gt")) + " (<i>R</i>(<i>F</i>) = ");
-    w(u, html_escape(v("_refine_ls_R_factor_gt")) + ") for ");
-    w(u, html_escape(v("_reflns_number_gt")) + " observed reflections with <i>I</i> > 2&sigma;(<i>I</i>).");
+    w(u, calc_help::html_text(v("_reflns_number_total")) + " unique intensities and ");
+    w(u, calc_help::html_text(v("_refine_ls_number_parameters")) + " parameters converged at &omega;<i>R</i>(<i>F</i><sup>2</sup>) = ");
+    w(u, calc_help::html_text(v("_refine_ls_wR_factor_gt")) + " (<i>R</i>(<i>F</i>) = ");
+    w(u, calc_help::html_text(v("_refine_ls_R_factor_gt")) + ") for ");
+    w(u, calc_help::html_text(v("_reflns_number_gt")) + " observed reflections with <i>I</i> > 2&sigma;(<i>I</i>).");
     w(u, "</p>");
     w(u, "<p class='retrait_1'>");
-    w(u, "[1] &nbsp; " + html_escape(lsu::trim(st::structure_programs.structure_solution_reference)) + "<br>");
-    w(u, "[2] &nbsp; " + html_escape(lsu::trim(st::structure_programs.structure_refinement_reference)) + "<br>");
+    w(u, "[1] &nbsp; " + calc_help::html_text(lsu::trim(st::structure_programs.structure_solution_reference)) + "<br>");
+    w(u, "[2] &nbsp; " + calc_help::html_text(lsu::trim(st::structure_programs.structure_refinement_reference)) + "<br>");
     if (WinGX_CIF) w(u, std::string("[3] &nbsp; ") + WinGX_Citation + "<br>");
     if (SQUEEZE_in_CIF) {
       w(u, "[" + bypass_number + "] &nbsp; " + BYPASS_Citation + "<br>");
@@ -319,62 +319,62 @@ void write_HTML_table_1(int u) {
   auto r39 = [&](std::string_view label, const std::string& value) { row(label, 39, value); };
   const std::string sum = lsu::trim(transf_moiety_string("HTML", v("_chemical_formula_sum")));
   const std::string moiety = lsu::trim(transf_moiety_string("HTML", v("_chemical_formula_moiety")));
-  std::string group = italic_symbol_letters(html_escape(space_group_symbol()), true);
+  std::string group = italic_symbol_letters(calc_help::html_text(space_group_symbol()), true);
   space_group_subscripts(group, true, false);
   const std::string system = crystal_system();
   w(u, "<p class='title_2'>&nbsp;&nbsp;Structural data</p>");
   w(u, "<pre style='font-size:14' class='color_grey1'>");
   r39("Empirical formula", sum);
   if (v("_chemical_formula_sum") != v("_chemical_formula_moiety")) r39("Extended  formula", moiety);
-  r39("Formula weight", html_escape(v("_chemical_formula_weight")));
-  r39("Temperature", html_escape(v("_diffrn_ambient_temperature")) + " <i>K</i>");
-  r39("Wavelength", html_escape(v("_diffrn_radiation_wavelength")) + " " + A + " ");
-  r39("Crystal system, space group", html_escape(system) + ", " + group);
-  r39("Unit cell dimensions", "a = " + html_escape(v("_cell_length_a")) + " " + A + ", &alpha; = " + html_escape(v("_cell_angle_alpha")) + " " + deg);
-  r39("", "b = " + html_escape(v("_cell_length_b")) + " " + A + ", &beta; = " + html_escape(v("_cell_angle_beta")) + " " + deg);
-  r39("", "c = " + html_escape(v("_cell_length_c")) + " " + A + ", &gamma; = " + html_escape(v("_cell_angle_gamma")) + " " + deg);
-  r39("Volume", html_escape(v("_cell_volume")) + " " + A + "<sup>3</sup>");
+  r39("Formula weight", calc_help::html_text(v("_chemical_formula_weight")));
+  r39("Temperature", calc_help::html_text(v("_diffrn_ambient_temperature")) + " <i>K</i>");
+  r39("Wavelength", calc_help::html_text(v("_diffrn_radiation_wavelength")) + " " + A + " ");
+  r39("Crystal system, space group", calc_help::html_text(system) + ", " + group);
+  r39("Unit cell dimensions", "a = " + calc_help::html_text(v("_cell_length_a")) + " " + A + ", &alpha; = " + calc_help::html_text(v("_cell_angle_alpha")) + " " + deg);
+  r39("", "b = " + calc_help::html_text(v("_cell_length_b")) + " " + A + ", &beta; = " + calc_help::html_text(v("_cell_angle_beta")) + " " + deg);
+  r39("", "c = " + calc_help::html_text(v("_cell_length_c")) + " " + A + ", &gamma; = " + calc_help::html_text(v("_cell_angle_gamma")) + " " + deg);
+  r39("Volume", calc_help::html_text(v("_cell_volume")) + " " + A + "<sup>3</sup>");
   row("<i>Z</i>, Calculated density", 46,
-      html_escape(v("_cell_formula_units_Z")) + ", " + html_escape(v("_exptl_crystal_density_diffrn")) + " (g.cm<sup>-3</sup>)");
-  r39("Absorption coefficient", html_escape(v("_exptl_absorpt_coefficient_mu")) + " mm<sup>-1</sup>");
+      calc_help::html_text(v("_cell_formula_units_Z")) + ", " + calc_help::html_text(v("_exptl_crystal_density_diffrn")) + " (g.cm<sup>-3</sup>)");
+  r39("Absorption coefficient", calc_help::html_text(v("_exptl_absorpt_coefficient_mu")) + " mm<sup>-1</sup>");
   if (long_report) {
-    row("<i>F</i>(000)", 46, html_escape(v("_exptl_crystal_F_000")));
-    r39("Crystal size", html_escape(v("_exptl_crystal_size_max")) + " x " + html_escape(v("_exptl_crystal_size_mid")) + " x " +
-                            html_escape(v("_exptl_crystal_size_min")) + " mm");
-    r39("Crystal color", html_escape(v("_exptl_crystal_colour")));
+    row("<i>F</i>(000)", 46, calc_help::html_text(v("_exptl_crystal_F_000")));
+    r39("Crystal size", calc_help::html_text(v("_exptl_crystal_size_max")) + " x " + calc_help::html_text(v("_exptl_crystal_size_mid")) + " x " +
+                            calc_help::html_text(v("_exptl_crystal_size_min")) + " mm");
+    r39("Crystal color", calc_help::html_text(v("_exptl_crystal_colour")));
     r39("Theta range for data collection",
-        html_escape(v("_diffrn_reflns_theta_min")) + " to " + html_escape(v("_diffrn_reflns_theta_max")) + " " + deg);
+        calc_help::html_text(v("_diffrn_reflns_theta_min")) + " to " + calc_help::html_text(v("_diffrn_reflns_theta_max")) + " " + deg);
     for (const char* hkl : {"h", "k", "l"})
-      r39(std::string(hkl) + "_min, " + hkl + "_max", html_escape(v(std::string("_diffrn_reflns_limit_") + hkl + "_min")) + ", " +
-                                                          html_escape(v(std::string("_diffrn_reflns_limit_") + hkl + "_max")));
-    r39("Reflections collected / unique", html_escape(v("_diffrn_reflns_number")) + " / " + html_escape(v("_reflns_number_total")) +
-                                              " [R(int)<sup>a</sup> = " + html_escape(v("_diffrn_reflns_av_R_equivalents")) + "]");
-    row("Reflections [I>2&sigma;]", 45, html_escape(v("_reflns_number_gt")));
-    r39("Completeness to theta_max", html_escape(v("_diffrn_measured_fraction_theta_max")));
+      r39(std::string(hkl) + "_min, " + hkl + "_max", calc_help::html_text(v(std::string("_diffrn_reflns_limit_") + hkl + "_min")) + ", " +
+                                                          calc_help::html_text(v(std::string("_diffrn_reflns_limit_") + hkl + "_max")));
+    r39("Reflections collected / unique", calc_help::html_text(v("_diffrn_reflns_number")) + " / " + calc_help::html_text(v("_reflns_number_total")) +
+                                              " [R(int)<sup>a</sup> = " + calc_help::html_text(v("_diffrn_reflns_av_R_equivalents")) + "]");
+    row("Reflections [I>2&sigma;]", 45, calc_help::html_text(v("_reflns_number_gt")));
+    r39("Completeness to theta_max", calc_help::html_text(v("_diffrn_measured_fraction_theta_max")));
     const std::string correction = v("_exptl_absorpt_correction_type");
-    r39("Absorption correction type", html_escape(correction));
+    r39("Absorption correction type", calc_help::html_text(correction));
     if (correction.substr(0, 4) != "none")
       r39("Max. and min. transmission",
-          html_escape(v("_exptl_absorpt_correction_T_max")) + " , " + html_escape(v("_exptl_absorpt_correction_T_min")));
+          calc_help::html_text(v("_exptl_absorpt_correction_T_max")) + " , " + calc_help::html_text(v("_exptl_absorpt_correction_T_min")));
     r39("Refinement method", "Full-matrix least-squares on <i>F</i><sup>2</sup>");
-    r39("Data / restraints / parameters", html_escape(v("_reflns_number_total")) + " / " +
-                                              html_escape(v("_refine_ls_number_restraints")) + " / " +
-                                              html_escape(v("_refine_ls_number_parameters")));
+    r39("Data / restraints / parameters", calc_help::html_text(v("_reflns_number_total")) + " / " +
+                                              calc_help::html_text(v("_refine_ls_number_restraints")) + " / " +
+                                              calc_help::html_text(v("_refine_ls_number_parameters")));
     const std::string flack = v("_refine_ls_abs_structure_Flack");
-    if (flack[0] != '?') r39("Flack parameter", html_escape(flack));
-    row("<sup>b</sup>Goodness-of-fit", 50, html_escape(v("_refine_ls_goodness_of_fit_ref")));
+    if (flack[0] != '?') r39("Flack parameter", calc_help::html_text(flack));
+    row("<sup>b</sup>Goodness-of-fit", 50, calc_help::html_text(v("_refine_ls_goodness_of_fit_ref")));
   } else {
-    r39("Unique reflections", html_escape(v("_reflns_number_total")));
-    r39("Refined parameters", html_escape(v("_refine_ls_number_parameters")));
+    r39("Unique reflections", calc_help::html_text(v("_reflns_number_total")));
+    r39("Refined parameters", calc_help::html_text(v("_refine_ls_number_parameters")));
   }
   row("Final <i>R</i> indices [I>2&sigma;]", 52,
-      "<i>R</i>1<sup><i>c</i></sup> = " + html_escape(v("_refine_ls_R_factor_gt")) + ", <i>wR</i>2<sup><i>d</i></sup> = " +
-          html_escape(v("_refine_ls_wR_factor_gt")));
+      "<i>R</i>1<sup><i>c</i></sup> = " + calc_help::html_text(v("_refine_ls_R_factor_gt")) + ", <i>wR</i>2<sup><i>d</i></sup> = " +
+          calc_help::html_text(v("_refine_ls_wR_factor_gt")));
   row("<i>R</i> indices (all data)", 46,
-      "<i>R</i>1<sup><i>c</i></sup> = " + html_escape(v("_refine_ls_R_factor_all")) + ", <i>wR</i>2<sup><i>d</i></sup> = " +
-          html_escape(v("_refine_ls_wR_factor_ref")));
-  r39("Largest diff. peak and hole", html_escape(v("_refine_diff_density_max")) + " and " +
-                                         html_escape(v("_refine_diff_density_min")) + " e<sup>-</sup>." + A + "<sup>-3</sup>");
+      "<i>R</i>1<sup><i>c</i></sup> = " + calc_help::html_text(v("_refine_ls_R_factor_all")) + ", <i>wR</i>2<sup><i>d</i></sup> = " +
+          calc_help::html_text(v("_refine_ls_wR_factor_ref")));
+  r39("Largest diff. peak and hole", calc_help::html_text(v("_refine_diff_density_max")) + " and " +
+                                         calc_help::html_text(v("_refine_diff_density_min")) + " e<sup>-</sup>." + A + "<sup>-3</sup>");
   w(u, "");
   const std::string pad(12, ' ');
   w(u, pad + "<sup><i>a</i></sup><i>R<sub>int</sub></i>&nbsp;=&nbsp;&#8721; &#124;F<sub>o</sub><sup>2</sup> "
@@ -589,21 +589,21 @@ void write_HTML_head(int u, const std::string& cif) {
   w(u, "<HEAD>");
   w(u, "<meta charset=\"utf-8\">");
   calc_help::write_HTML_css(u, "report");
-  w(u, "<TITLE>Structural report [" + html_escape(team) + "]</TITLE>");
+  w(u, "<TITLE>Structural report [" + calc_help::html_text(team) + "]</TITLE>");
   w(u, "</HEAD>");
   w(u, "<BODY BGCOLOR='#FFFFFF' style='font-family:Times new roman; font-size:14; line-height:150%'>");
   if (!st::options.report_header) return;
   const Header_Facts h = header_facts();
   w(u, "<hr>");
   if (!h.initials.empty())
-    w(u, "<p class=\"header\">HTML report created by " + html_escape(h.initials) + " [" + html_escape(team) + "]  -  " + " Date: " +
+    w(u, "<p class=\"header\">HTML report created by " + calc_help::html_text(h.initials) + " [" + calc_help::html_text(team) + "]  -  " + " Date: " +
              h.date + "  at " + h.time + "<br>");
   else
     w(u, " <p class=\"header\"> Date: " + h.date + "  at " + h.time + "<br>");
-  w(u, "Working directory: <font face=\"courier\">" + html_escape(lsu::trim(runtime_system::current_directory())) +
+  w(u, "Working directory: <font face=\"courier\">" + calc_help::html_text(lsu::trim(runtime_system::current_directory())) +
            "</font><br>");
-  w(u, "Input CIF file : " + html_escape(cif) + "<br>");
-  w(u, "TABULON version : " + html_escape(version));
+  w(u, "Input CIF file : " + calc_help::html_text(cif) + "<br>");
+  w(u, "TABULON version : " + calc_help::html_text(version));
   w(u, "</p class='header'>");
   w(u, "<hr>");
 }

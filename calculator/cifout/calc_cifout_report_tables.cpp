@@ -8,6 +8,7 @@
 #include <map>
 
 #include "calc_cifout.h"
+#include "calc_help.h"
 
 #include "calc_settings.h"
 #include "calc_shell.h"
@@ -189,7 +190,7 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
   if (html) {
     w(unit, "<p class='retrait_1'>");
     w(unit, "");
-    w(unit, "A " + html_escape(v("_exptl_crystal_colour")) + " crystal of " + html_escape(block) + " with the dimensions of ");
+    w(unit, "A " + calc_help::html_text(v("_exptl_crystal_colour")) + " crystal of " + calc_help::html_text(block) + " with the dimensions of ");
     w(unit, size + " mm mounted on a Mitegen Micromount was automatically centered on a Bruker SMART X2S benchtop "
                    "crystallographic system. Intensity measurements were performed using monochromated (doubly curved "
                    "silicon crystal) Mo-K&alpha; radiation (&lambda;=0.71073 " + A_html + ") from a sealed microfocus tube. "
@@ -209,7 +210,7 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
             "intensities and unit cell refinement were performed using SAINT [2]. The integration of the data yielded a "
             "total of " + v("_diffrn_reflns_number") + " reflections to a maximum &theta; angle of " +
                 v("_diffrn_reflns_theta_max") + " " + Deg_html + ".");
-    w(unit, "The constants for the " + html_escape(system) + " unit cell are ");
+    w(unit, "The constants for the " + calc_help::html_text(system) + " unit cell are ");
     for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(unit, cell[i]);
     w(unit, cell.back() + " They are based upon the refinement of the XYZ-centroid of " + v("_cell_measurement_reflns_used"));
     w(unit, " reflections above 20.0 I/&sigma;(I) with " + v("_cell_measurement_theta_min") + " <= " +
@@ -218,8 +219,8 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
             "minimum apparent transmission is " + ratio + " :100. The average residual for symmetry equivalent "
             "reflections is R<sub>int</sub> = " + v("_diffrn_reflns_av_R_equivalents") + " and R&sigma; = " +
                 v("_diffrn_reflns_av_sigmaI") + ".");
-    w(unit, "XPREP [4] determined the space goup to be " + html_escape(group) + " with Z = " + v("_cell_formula_units_Z") +
-                " for the fomula unit " + html_escape(moiety) + ".");
+    w(unit, "XPREP [4] determined the space goup to be " + calc_help::html_text(group) + " with Z = " + v("_cell_formula_units_Z") +
+                " for the fomula unit " + calc_help::html_text(moiety) + ".");
     w(unit, refinement);
     w(unit, "<p class='retrait_1'>");
     for (int i = 0; i < 6; ++i) w(unit, "[" + std::to_string(i + 1) + "] " + html_references[i] + "<br>");
@@ -268,17 +269,6 @@ std::string web_address() {
   for (const char* scheme : {"https://", "http://"})
     if (web.starts_with(scheme)) web = web.substr(std::string_view(scheme).size());
   return web;
-}
-
-std::string html_escape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
-  }
-  return out;
 }
 
 std::string latex_escape(std::string_view text) {
@@ -344,7 +334,7 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
                                   field(atoms, row, "_atom_site_u_iso_or_equiv", 5)};
     std::string text = indent;
     for (const std::string& c : cells) text += f12(c) + "   ";
-    w(unit, html ? html_escape(text) : text);
+    w(unit, html ? calc_help::html_text(text) : text);
   }
   if (html) {
     w(unit, "</pre>");
@@ -397,7 +387,7 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
   for (const auto& row : aniso.rows) {
     std::string text = indent;
     for (std::size_t i = 0; i < 7; ++i) text += f12(field(aniso, row, names[i], i)) + "   ";
-    w(unit, html ? html_escape(text) : text);
+    w(unit, html ? calc_help::html_text(text) : text);
   }
   if (html) w(unit, "</pre>");
   else if (txt) w(unit, rule);
@@ -460,7 +450,7 @@ void write_symmetry_transformations(int unit, Report_Form form, const Symmetry_F
     const std::string number = std::to_string(d) + (d < 10 ? "   " : "  ");
     const std::string line = indent + " #" + number + lsu::fit_width(text, 24) + "  T = [" +
                              rf::format_line("(I2,A,I2,A,I2)", T[0], ", ", T[1], ", ", T[2]) + "]";
-    w(unit, form == Report_Form::HTML ? html_escape(line) : line);
+    w(unit, form == Report_Form::HTML ? calc_help::html_text(line) : line);
   }
   if (form == Report_Form::LATEX) w(unit, "\\end{verbatim}");
 }
@@ -553,7 +543,7 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
       const std::string text = indent + items;
       if (html)
         w(unit, std::string("<span class=\"") + (rows % 2 == 0 ? "ligne_1" : "ligne_2") + "\">" +
-                    html_escape(lsu::fit_width(text, table == 7 ? 92 : 70)) + "</span>");
+                    calc_help::html_text(lsu::fit_width(text, table == 7 ? 92 : 70)) + "</span>");
       else w(unit, text);
     }
     // The HTML closing lines are the report's own, whose end tags without a
@@ -627,7 +617,7 @@ void write_report_picture(int unit, Report_Form form, std::string_view picture) 
     w(unit, "");
     w(unit, "<br>");
     w(unit, "<p class='title_2'>&nbsp;&nbsp;Structure visualisation</p>");
-    w(unit, "<center><img width=600 src=\"" + html_escape(name) + "\"></center>");
+    w(unit, "<center><img width=600 src=\"" + calc_help::html_text(name) + "\"></center>");
     return;
   }
   const std::size_t dot = name.rfind('.');
