@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "calc_cifout.h"
@@ -508,14 +509,22 @@ void device_block(const char* banner, std::initializer_list<std::pair<const char
 }
 
 // The texts of a diffractometer's data-collection block: those of the
-// diffractometer that the settings name, or, when they name none, those of
-// the diffractometer of the block, as its REF keyword shows them on the screen.
+// diffractometer that the settings name, when the block is of that
+// diffractometer (the settings' programs with them), else those of the
+// diffractometer of the block, as its REF keyword shows them on the screen: a
+// REF keyword of the run names the diffractometer of the data, whole.
 const st::CIF_Text_Block& diffractometer_texts(const std::string& code) {
   const st::Device_Settings& d = st::device;
-  if (d.device_APEX || d.device_D8_VENTURE || d.device_KCCD || d.device_X2S || d.device_SAPHIRE || d.device_SUPERNOVA)
-    return st::current_CIF_texts;
+  const bool copper = code == "D8V" && (calc_shell::flag("REF_D8V_CU") || (!calc_shell::flag("REF_D8V_MO") && d.device_D8_VENTURE_Cu));
+  const bool of_settings = code == "APEX"        ? d.device_APEX
+                           : code == "KCCD"      ? d.device_KCCD
+                           : code == "SUPERNOVA" ? d.device_SUPERNOVA
+                           : code == "X2S"       ? d.device_X2S
+                           : code == "D8V"       ? (copper ? d.device_D8_VENTURE_Cu : d.device_D8_VENTURE_Mo)
+                                                 : d.device_SAPHIRE;
+  if (of_settings) return st::current_CIF_texts;
   const int preset = code == "APEX" ? 0 : code == "KCCD" ? 1 : code == "SUPERNOVA" ? 2 : code == "X2S" ? 3
-                   : code == "D8V" ? (calc_shell::flag("REF_D8V_CU") ? 5 : 6) : 4;
+                   : code == "D8V" ? (copper ? 5 : 6) : 4;
   return st::CIF_text_presets[std::size_t(preset)];
 }
 
@@ -636,6 +645,27 @@ bool deferred_structure_block(const std::string& code) {
   return true;
 }
 
+// The data-collection blocks of the diffractometers, each of which states the
+// diffractometer of the data.
+constexpr const char* Diffractometer_Blocks[] = {"APEX", "X2S", "D8V", "KCCD", "SAPHIRE", "XCALIBUR", "SUPERNOVA"};
+
+// The data-collection blocks that the REF keywords of the run asked for, in
+// the order asked: written when the file is closed, with the wavelength of the
+// data then known, whether the WAVE line came before the REF line or after it.
+// An absorption correction asked for after such a block follows it.
+std::vector<std::string> pending_device_blocks;
+
+bool deferred_device_block(const std::string& code) {
+  if (!CIF_output_on || create_archive_mode || closing_results_file) return false;
+  const bool correction = (code == "SADABS" || code == "ABS_CRYSALIS") && !pending_device_blocks.empty();
+  if (!correction &&
+      std::find(std::begin(Diffractometer_Blocks), std::end(Diffractometer_Blocks), code) == std::end(Diffractometer_Blocks))
+    return false;
+  if (std::find(pending_device_blocks.begin(), pending_device_blocks.end(), code) == pending_device_blocks.end())
+    pending_device_blocks.push_back(code);
+  return true;
+}
+
 bool deferred_absorption_block(const std::string& code) {
   if (!CIF_output_on || create_archive_mode || closing_results_file) return false;
   if (code != "F000" && code != "ABSORPTION" && code != "TMIN" && code != "TMAX") return false;
@@ -658,9 +688,6 @@ bool deferred_absorption_block(const std::string& code) {
   return true;
 }
 
-// The data-collection blocks of the diffractometers, each of which states the
-// diffractometer of the data.
-constexpr const char* Diffractometer_Blocks[] = {"APEX", "X2S", "D8V", "KCCD", "SAPHIRE", "XCALIBUR", "SUPERNOVA"};
 
 // The data-collection block of the diffractometer that the settings name
 // (APEX, SMART X2S, D8 VENTURE, KappaCCD), as its REF keyword writes it, when
@@ -691,16 +718,19 @@ bool already_in_results_file(const std::string& code) {
 }  // namespace
 
 bool SADABS_diffractometer() {
-  const st::Device_Settings& d = st::device;
   using calc_shell::flag;
-  return d.device_APEX || d.device_X2S || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo || flag("REF_APEX") ||
-         flag("REF_X2S") || flag("REF_D8V_CU") || flag("REF_D8V_MO");
+  // The diffractometer of a REF keyword of the run, else the settings' one.
+  if (flag("REF_APEX") || flag("REF_X2S") || flag("REF_D8V_CU") || flag("REF_D8V_MO") || flag("REF_KCCD") ||
+      flag("REF_SUPERNOVA") || flag("REF_XCALIBUR"))
+    return flag("REF_APEX") || flag("REF_X2S") || flag("REF_D8V_CU") || flag("REF_D8V_MO");
+  const st::Device_Settings& d = st::device;
+  return d.device_APEX || d.device_X2S || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo;
 }
 
 void write_CIF_file(std::string_view code_text) {
   const std::string code = lsu::trim(code_text);
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_file (" + code + ")");
-  if (deferred_absorption_block(code) || deferred_structure_block(code)) return;
+  if (deferred_absorption_block(code) || deferred_structure_block(code) || deferred_device_block(code)) return;
   if (already_in_results_file(code)) return;
   // Another module may have taken the CIF unit for a file of its own while
   // the results file was open: the results file goes on where it stopped.
@@ -970,6 +1000,7 @@ bool open_results_CIF(bool data_block) {
   results_blocks.clear();
   pending_absorption.reset();
   pending_structure_blocks.clear();
+  pending_device_blocks.clear();
   results_file_started = CIF_output_on = true;
   calc_help::set_CIF_header_lines();
   for (int i = 1; i <= 10; ++i) line(calc_help::CIF_header_lines[std::size_t(i)]);
@@ -996,10 +1027,13 @@ bool write_results_CIF() {
     else if (results_file_started) std::remove(calc_shell::output_path("tabulon.cif").c_str());
     CIF_output_on = results_file_started = false;
     pending_structure_blocks.clear();
+    pending_device_blocks.clear();
     return false;
   }
   if (!open_results_CIF()) return false;
   closing_results_file = true;
+  const std::vector<std::string> devices = std::exchange(pending_device_blocks, {});
+  for (const std::string& code : devices) write_CIF_file(code);
   if (settings_diffractometer_asked && !create_archive_mode) settings_diffractometer_block();
   settings_diffractometer_asked = false;
   const std::set<std::string> asked = pending_structure_blocks;

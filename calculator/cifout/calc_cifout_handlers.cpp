@@ -169,9 +169,9 @@ void wrap_reflection_readers(std::index_sequence<N...>) {
 // XRAYS_WAVELENGTH with symbols lists those anodes, without arguments all seven.
 void xrays_keyword() {
   for (cs::Anode& a : cs::anode_table) {
-    a.selected = cs::nb_arg == 0;
+    a.listed = cs::nb_arg == 0;
     for (int i = 1; i <= cs::nb_arg; ++i)
-      a.selected = a.selected || lsu::u_case(lsu::trim(cs::arg_string(i))).substr(0, 2) == lsu::u_case(a.symbol);
+      a.listed = a.listed || lsu::u_case(lsu::trim(cs::arg_string(i))).substr(0, 2) == lsu::u_case(a.symbol);
   }
   write_xrays_wavelength();
 }

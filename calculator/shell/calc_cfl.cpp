@@ -219,9 +219,12 @@ bool names_anode(const std::string& text, const cs::Anode& a) {
   return text == "X" + s || text == "X_" + s;
 }
 
+}  // namespace
+
 void set_anode_wavelength(const std::string& text) {
+  const std::string code = lsu::trim(text);
   for (cs::Anode& a : cs::anode_table) {
-    if (names_anode(text, a)) {
+    if (names_anode(code, a)) {
       for (cs::Anode& b : cs::anode_table) b.selected = false;
       a.selected = true;
       cs::current_wavelength = a.ka1;
@@ -232,6 +235,8 @@ void set_anode_wavelength(const std::string& text) {
   for (cs::Anode& b : cs::anode_table) b.selected = false;
   flag("WAVE") = cs::anode_known = false;
 }
+
+namespace {
 
 void wave_keyword() {
   if (!minimum(1, "0", "WAVE")) return;

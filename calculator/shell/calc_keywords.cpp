@@ -854,6 +854,28 @@ struct Group {
 std::function<void()> set_flag(Keyword_Flag k) {
   return [k] { flag(k) = true; };
 }
+// A REF keyword of a diffractometer: the diffractometer of the run, which
+// takes the place of the one the settings name, its anode with it. While the
+// wavelength is none or the one the settings' [DEVICE] section set, it
+// becomes what that section would give naming this diffractometer: the
+// diffractometer's anode (D8 VENTURE Cu or Mo), else the anode of the
+// section's radiation, else none; a wavelength given in the run stands.
+std::function<void()> diffractometer_flag(Keyword_Flag k, std::string anode) {
+  return [k, anode] {
+    flag(k) = true;
+    const bool settings_wavelength = !flag("WAVE") || (cs::wavelength_as_given < 0.0f && cs::device_wavelength > 0.0f &&
+                                                       cs::current_wavelength == cs::device_wavelength);
+    if (!settings_wavelength || cs::device_wave_given || lsu::trim(cs::current_beam.beam_type) != "x-rays") return;
+    const std::string code = anode.empty() ? cs::device_radiation_anode : anode;
+    if (!code.empty()) {
+      set_anode_wavelength(code);
+      cs::device_wavelength = cs::current_wavelength;
+    } else if (flag("WAVE")) {
+      set_anode_wavelength("");
+      cs::current_wavelength = cs::device_wavelength = 0.0f;
+    }
+  };
+}
 // An element-data listing: its plot is asked for when the first argument is PLOT.
 std::function<void()> data_keyword(Keyword_Flag k) {
   return [k] {
@@ -1615,13 +1637,13 @@ const std::vector<Group>& groups() {
         "WRITE_DIFFRACTOMETER", "OUTPUT_DIFFRACTOMETER", "DIFFRACTOMETER"}, set_flag("WRITE_DEVICE")},
       {{"WRITE_BEAM", "WRITE_INCIDENT_BEAM", "OUTPUT_BEAM", "OUTPUT_INCIDENT_BEAM"}, set_flag("WRITE_BEAM")},
       {{"NIGGLI", "NIGGLI_CELL"}, [] { requested("NIGGLI", cell_known, " CELL paramters has to be known"); }},
-      {{"REF_KCCD", "KCCD"}, set_flag("REF_KCCD")},
-      {{"REF_APEX", "REF_APEXII", "WRITE_APEX", "WRITE_APEXII", "APEX", "APEXII"}, set_flag("REF_APEX")},
-      {{"REF_D8V_CU", "REF_D8_VENTURE_CU"}, set_flag("REF_D8V_CU")},
-      {{"REF_D8V_MO", "REF_D8_VENTURE_MO"}, set_flag("REF_D8V_MO")},
-      {{"REF_X2S", "REF_SMART_X2S"}, set_flag("REF_X2S")},
-      {{"REF_SUPERNOVA"}, set_flag("REF_SUPERNOVA")},
-      {{"REF_XCALIBUR"}, set_flag("REF_XCALIBUR")},
+      {{"REF_KCCD", "KCCD"}, diffractometer_flag("REF_KCCD", "")},
+      {{"REF_APEX", "REF_APEXII", "WRITE_APEX", "WRITE_APEXII", "APEX", "APEXII"}, diffractometer_flag("REF_APEX", "")},
+      {{"REF_D8V_CU", "REF_D8_VENTURE_CU"}, diffractometer_flag("REF_D8V_CU", "X_CU")},
+      {{"REF_D8V_MO", "REF_D8_VENTURE_MO"}, diffractometer_flag("REF_D8V_MO", "X_MO")},
+      {{"REF_X2S", "REF_SMART_X2S"}, diffractometer_flag("REF_X2S", "")},
+      {{"REF_SUPERNOVA"}, diffractometer_flag("REF_SUPERNOVA", "")},
+      {{"REF_XCALIBUR"}, diffractometer_flag("REF_XCALIBUR", "")},
       {{"REF_EVAL", "REF_EVALCCD", "WRITE_EVAL", "WRITE_EVALCCD", "EVAL", "EVALCCD"}, set_flag("REF_EVAL")},
       {{"REF_DENZO", "WRITE_DENZO", "DENZO"}, set_flag("REF_DENZO")},
       {{"REF_SADABS", "REF_SAD", "SADABS"}, set_flag("REF_SADABS")},
@@ -1663,8 +1685,8 @@ const std::vector<Group>& groups() {
       {{"XRAYS_WAVELENGTH", "X_WAVE"}, [] {
          flag("XRAYS_WAVELENGTH") = true;
          for (cs::Anode& a : cs::anode_table) {
-           a.selected = cs::nb_arg == 0;
-           for (int i = 1; i <= cs::nb_arg; ++i) a.selected = a.selected || arg(i).substr(0, 2) == lsu::u_case(a.symbol);
+           a.listed = cs::nb_arg == 0;
+           for (int i = 1; i <= cs::nb_arg; ++i) a.listed = a.listed || arg(i).substr(0, 2) == lsu::u_case(a.symbol);
          }
        }},
       {{"VER", "VERSION"}, set_flag("VER")},

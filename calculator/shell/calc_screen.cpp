@@ -623,6 +623,9 @@ void init_global_defaults() {
                       {"Fe", true, 1.93608f, 1.94002f, 1.75664f},
                       {"Cr", true, 2.28975f, 2.29365f, 2.08491f}}};
   cs::LOCK_wave_value = 0.02f;
+  cs::device_wavelength = 0.0f;
+  cs::device_wave_given = false;
+  cs::device_radiation_anode.clear();
   cs::current_space_group_symbol = "ZZZ";
   cs::current_space_group = {};
   cs::current_z_unit = 1.0f;

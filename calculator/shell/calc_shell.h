@@ -185,6 +185,11 @@ int cell_file_kind(std::string_view name);
 // ---------------------------------------------------------------- decoders
 
 void INCIDENT_BEAM();
+// The current wavelength of an anode code (XCU or X_CU, exact, trailing
+// blanks apart): its K-alpha1 line, the anode marked as the beam's and the
+// wavelength known; any other text leaves the wavelength, unknown, and no
+// anode marked.
+void set_anode_wavelength(const std::string& text);
 void GET_ATOM_COORD(std::string text);
 // The three components of a vector into q; false, with the read error
 // written and q unchanged, when one is neither a fraction nor a number.

@@ -401,7 +401,7 @@ TEST(Listings, WavelengthQuantitiesAndAnodeTable) {
   EXPECT_EQ(xrays.find("neutron"), std::string::npos);
   cs::current_wavelength = 0.0f;
   EXPECT_EQ(captured(co::write_wave_features).find("inf"), std::string::npos);
-  for (cs::Anode& a : cs::anode_table) a.selected = a.symbol == "Cu";
+  for (cs::Anode& a : cs::anode_table) a.listed = a.symbol == "Cu";
   const std::string table = captured(co::write_xrays_wavelength);
   EXPECT_NE(table.find("    Cu     1.54060     1.54440     1.54187     1.39220\n"), std::string::npos);
   EXPECT_EQ(table.find("Mo "), std::string::npos);

@@ -548,9 +548,16 @@ namespace {
 TEST(ExperimentBlocks, ItemColumnsAndParse) {
   fresh();
   suite_testing::in_scratch_dir here;
-  // The texts of a diffractometer that the settings name.
+  // The texts of a diffractometer that the settings name: each block is
+  // written as the settings naming its diffractometer give it.
   for (std::size_t k = 8; k <= 28; ++k) calc_settings::current_CIF_texts[k] = "t" + std::to_string(k);
-  calc_settings::device.device_APEX = true;
+  const auto settings_name = [](std::string_view code) {
+    calc_settings::Device_Settings& d = calc_settings::device;
+    d.device_APEX = code == "APEX" || code == "DATACOL" || code == "EVAL_PROGRAMS";
+    d.device_X2S = code == "X2S";
+    d.device_KCCD = code == "KCCD";
+    d.device_SAPHIRE = code == "XCALIBUR";
+  };
   // The absorption values as the atomic-data module hands them over: mu as
   // an input CIF gave it, Tmax known, Tmin not.
   co::Absorption_State = [] {
@@ -584,6 +591,7 @@ TEST(ExperimentBlocks, ItemColumnsAndParse) {
   // One data block per device, since the device blocks share their tags.
   for (const auto& c : cases) {
     ru::write_line(co::CIF_unit, std::string("data_") + c.code);
+    settings_name(c.code);
     co::write_CIF_file(c.code);
   }
   ru::close(co::CIF_unit);
