@@ -280,33 +280,37 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
     const double measured = measured_cell_volume, su = measured_cell_volume_esd;
     if (measured > 0.0 && std::abs(measured - v) <= std::max(su, 0.005) + 1e-5 * v) v = measured, e = su;
   } else {
-    v = cs::current_cell.par[std::size_t(index - 1)];
+    // The value as the CELL line typed it, while the cell holds its rounding.
+    const float held = cs::current_cell.par[std::size_t(index - 1)];
+    const double typed = cs::current_cell.typed[std::size_t(index - 1)];
+    v = float(typed) == held ? typed : held;
     e = cs::current_cell.esd[std::size_t(index - 1)];
   }
   const int d = index <= 3 ? 4 : index <= 6 ? ((SHELX_input || structure_file_option) ? 3 : 4) : 3;
   esd_text = "?";
   std::string value = calc_shell::fixed_field(v, 10, d);
-  // An esd that rounds to 0 at the parameter's decimals is not written; any
-  // other is written as CIF writes one: in units of the last digit of the
-  // value, to one or two significant digits (2 to 20 units, the fewest
-  // decimals that give 2 or more), the value rounded to the same place
-  // (25.123(3), 95.51(2), 31065(7), 5.0(10)). An esd typed as 0.0002, held a
-  // little below it, stays 2 units of the fourth decimal, not 20 of the fifth.
-  // An esd of two digits that one digit would make smaller (0.0025, typed
-  // 10.0000(25)) keeps its two digits, one decimal further while that stays
-  // within the parameter's decimals: a deviation is never written smaller
-  // than it was given at those decimals (0.00071 of a length is 7 units of
-  // its fourth decimal).
-  if (std::isfinite(e) && e * std::pow(10.0, d) + 0.5 >= 1.0) {
+  // An esd of 0 is not written; any other is written as CIF writes one: in
+  // units of the last digit of the value, to one or two significant digits
+  // (2 to 20 units, the fewest decimals that give 2 or more, up to the six
+  // decimals that a 4-byte real holds), the value rounded to the same place
+  // (25.123(3), 95.51(2), 31065(7), 5.0(10), 5.00000(5), 8.123456(12)). An
+  // esd typed as 0.0002, held a little below it, stays 2 units of the fourth
+  // decimal, not 20 of the fifth. An esd of two digits that one digit would
+  // make smaller (0.0025, typed 10.0000(25)) keeps its two digits, one
+  // decimal further while that stays within the parameter's decimals: a
+  // deviation is never written smaller than it was given at those decimals
+  // (0.00071 of a length is 7 units of its fourth decimal). One below a unit
+  // of the sixth decimal is written as one unit of it, never as 0.
+  if (std::isfinite(e) && e > 0.0) {
     int places = 0;
     double units = e;
-    for (; units < 2.0 * (1.0 - 1.0e-6); ++places) units *= 10.0;
+    for (; units < 2.0 * (1.0 - 1.0e-6) && places < 6; ++places) units *= 10.0;
     const double tolerance = 1.0e-5 * units;
     const double tenths = units * 10.0;
     if (places < d && double(std::llround(units)) < units - tolerance &&
         std::fabs(tenths - double(std::llround(tenths))) <= 10.0 * tolerance)
       ++places, units = tenths;
-    esd_text = std::to_string(std::llround(units));
+    esd_text = std::to_string(std::max(1LL, std::llround(units)));
     value = calc_shell::fixed_field(v, 10, places);
     if (value.ends_with('.')) value = " " + value.substr(0, value.size() - 1);
   }
