@@ -147,10 +147,10 @@ void read_calculator_keywords_of_SHELX_file(const std::string& name) {
   std::vector<std::string> read_as_shelx(lines.begin(), lines.end());
   for (std::string& line : read_as_shelx) line = shelx_without_comment(line);
   const std::vector<bool> shelx = lsf::SHELX_Lines_Read(read_as_shelx);
+  // The SHELX lines left blank, so that a message names a keyword by its line of the file.
   std::vector<std::string> keywords;
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (!shelx[i]) keywords.push_back(lines[i]);
-  calc_shell::read_keyword_lines(keywords);
+  for (std::size_t i = 0; i < lines.size(); ++i) keywords.push_back(shelx[i] ? std::string() : lines[i]);
+  calc_shell::read_keyword_lines(keywords, name);
 }
 
 // A structure file named as the input file of a run, then the writers asked

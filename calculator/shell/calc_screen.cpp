@@ -530,7 +530,10 @@ void split_folder_path(std::string_view path, std::string& folder_a, std::string
 void write_read_error_line(std::string_view text, std::string_view field, std::string_view value,
                            std::string_view why) {
   // The lines as they are, without the margin of the screen and log lines.
-  std::vector<std::string> lines = {" ", "   >> Error reading file at line: " + lsu::trim(text) + " !"};
+  const bool typed = cs::reading_line == 0 && lsu::is_blank(cs::reading_file);
+  std::vector<std::string> lines = {" ", std::string(typed ? "   >> Error reading the typed line: "
+                                                           : "   >> Error reading file at line: ") +
+                                             lsu::trim(text) + " !"};
   // A field with no value is said to be missing, with why it is wanted.
   const std::string reason =
       value.empty() ? std::string(why)

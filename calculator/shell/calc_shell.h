@@ -140,10 +140,11 @@ float sign_of_integer(int n);
 std::size_t name_dot(std::string_view path);
 void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
 // The framed line that a keyword's value cannot be read, counted as an input
-// error; then, for a line of a file, the file, the line number and, when
-// given, the field and the value that could not be read, and why (by
-// default: it is no decimal number in the range of a real), or why alone
-// for a field with no value; for a typed line, the value and why alone.
+// error, headed as the error of a file's line or of a typed line; then, for
+// a line of a file, the file, the line number and, when given, the field and
+// the value that could not be read, and why (by default: it is no decimal
+// number in the range of a real), or why alone for a field with no value;
+// for a typed line, the value and why alone.
 void write_read_error_line(std::string_view text, std::string_view field = "", std::string_view value = "",
                            std::string_view why = "");
 // Says, after a cell of a file was refused, that the rest of the file is not read.

@@ -371,9 +371,9 @@ TEST(ShellKeywords, BadArgumentsGiveTheParsersMessage) {
   const Bad cases[] = {
       {"FIND_HKL 1 X 0", "  Warning: 3 arguments are mandatory for FIND_HKL keyword ...", "FIND_HKL"},
       {"EQUIV 1 2", "  Warning: 3 arguments are mandatory for EQUIV keyword ...", "EQUIV"},
-      {"TRANSLATION 1 A 2", "   >> Error reading file at line: TRANSLATION !", "TRANSLATION"},
-      {"UB_MAT 1 2 3 4 5 6 7 8 X", "   >> Error reading file at line: UB_MATRIX !", "UB_MAT"},
-      {"SHELL D X 2", "   >> Error reading file at line: SHELL !", ""},
+      {"TRANSLATION 1 A 2", "   >> Error reading the typed line: TRANSLATION !", "TRANSLATION"},
+      {"UB_MAT 1 2 3 4 5 6 7 8 X", "   >> Error reading the typed line: UB_MATRIX !", "UB_MAT"},
+      {"SHELL D X 2", "   >> Error reading the typed line: SHELL !", ""},
       {"FIND_HKL_LIST 40", "... Wrong selection rule number ...", "FIND_HKL_LIST"},
       {"MAT #X", " ... Incorrect way to input the matric. Please enter \"MAN MAT\" keyword for more details.", "MAT"},
       {"MAT #40", " ... Numor of matrix has to be in the 1-39 range...", "MAT"},
@@ -389,6 +389,8 @@ TEST(ShellKeywords, BadArgumentsGiveTheParsersMessage) {
   };
   for (const Bad& b : cases) {
     fresh();
+    cs::reading_file.clear();  // a typed line
+    cs::reading_line = 0;
     sh::flag("CELL") = true;
     const std::string out = parse({b.line});
     EXPECT_NE(out.find(b.message), std::string::npos) << b.line << "\n" << out;

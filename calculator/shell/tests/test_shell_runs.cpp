@@ -1424,4 +1424,20 @@ TEST(ShellRuns, NotesInKeywordFilesAreNoArguments) {
   }
 }
 
+// A keyword value that does not read is said with the place of its line: the
+// file and the line for a keyword line of a SHELX file, as for a keyword file.
+TEST(ShellRuns, ReadErrorOfAShelxFilesKeywordLineNamesItsLine) {
+  suite_testing::in_scratch_dir here;
+  const std::string res = suite_testing::read_file(calculator_fixture("io", "readers/special.res").string());
+  const std::string before = res.substr(0, res.find("FVAR"));
+  std::ofstream("s.res") << before << "SHIFT_2TH X\n" << res.substr(res.find("FVAR"));
+  const int line = int(std::count(before.begin(), before.end(), '\n')) + 1;
+  EXPECT_NE(run_tabulon("s.res"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("   >> Error reading file at line: SHIFT_2TH !\n   >> s.res, line " + std::to_string(line) +
+                        ", field 1: \"X\" is not a decimal number"),
+            std::string::npos)
+      << screen;
+}
+
 }  // namespace

@@ -69,8 +69,10 @@ TEST(ShellSessions, TypedCommandsRunOnlyWhatTheirStateAllows) {
        {"WAVELENGTH (A)"}},
       {"wavelength echoed as given, then locked", "WAVE 1.53\nWRITE_WAVE\n",
        {"  > WAVELENGTH (A):   1.53000", "  > WAVELENGTH (A):   1.54060"}, {"is used for the value given"}},
+      {"UNIT without SFAC: the typed line is said, no file", "UNIT 4\n",
+       {"   >> Error reading the typed line: UNIT !"}, {"Error reading file"}},
       {"atom with an unreadable coordinate", "CELL 5 6 7\nATOM X3 C a 0 0\nLST_ATOMS\n",
-       {"   >> Error reading file at line: ATOM !", " > No input atoms !"}, {"X3       C"}},
+       {"   >> Error reading the typed line: ATOM !", " > No input atoms !"}, {"X3       C", "Error reading file"}},
       {"angle refused after a good one",
        "CELL 10 10 10\nATOM C8 C 0 0 0\nATOM C9 C 0.1 0 0\nATOM C10 C 0 0.1 0\nANG C9 C8 C10\nANG C8 C10\n",
        {"    . ANGLES CALCULATIONS"}, {}, 1},
@@ -343,7 +345,7 @@ TEST(ShellSessions, TypedRequestsFollowTheirSettingsAndFiles) {
       {"a slash ends the help names", "", "HELP CELL/WAVE SIZE\n", {"  > CELL:"}, {"  > WAVE:", "  > SIZE:", "unknown"}, {}},
       {"a help name holding a slash", "", "HELP SINTHETA/WAVE\n", {"  > STL:"}, {"unknown"}, {}},
       {"read error without the margin, with its reason", "", "SHIFT_2TH X\n",
-       {"\n \n   >> Error reading file at line: SHIFT_2TH !\n   >> \"X\" is not a decimal number in the range of a real\n \n"},
+       {"\n \n   >> Error reading the typed line: SHIFT_2TH !\n   >> \"X\" is not a decimal number in the range of a real\n \n"},
        {"  > Shift 2theta"}, {}},
   };
   for (const auto& c : cases) {
