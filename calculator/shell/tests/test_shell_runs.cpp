@@ -278,6 +278,26 @@ TEST(ShellRuns, KeywordFilesMeanWhatTheListingSays) {
   EXPECT_NE(help.find("together with ARCHIVE.CIF, adds to 'archive_tabulon.cif' the items"), std::string::npos) << help;
 }
 
+// Every word that the command line takes is described where the others are:
+// in the usage of --help, in the text manual and in the HTML user's guide.
+TEST(ShellRuns, EveryCommandLineWordIsInTheHelpAndTheManuals) {
+  suite_testing::in_scratch_dir here;
+  ASSERT_EQ(run_tabulon("--help"), 0);
+  const std::string help = suite_testing::read_file("screen.txt");
+  ASSERT_EQ(run_tabulon("MAN"), 0);
+  ASSERT_EQ(run_tabulon("HTML"), 0);
+  const std::string manual = suite_testing::read_file("TABULON_manual.txt"), guide = suite_testing::read_file("tabulon.html");
+  for (const char* word : {"MAN", "HTML", "HTML_BROWSE", "HTM_BROWSE", "KEY/KEYS", "NEWS", "CLA", "P4P", "RAW=", "HKL=",
+                           "ABS=", "REPORT", "REPORT_LONG", "REPORT_TXT", "REPORT_TEXT", "REPORT_TEX", "REPORT_LATEX",
+                           "ARCHIVE.CIF", "CREATE_ARCHIVE", "SOLVE_TO_INS", "CREATE_INS", "CIFDEP", "ACTA", "INCLUDE_HKL",
+                           "NO_HKL", "NO_SQUEEZE", "NO_SQZ", "DEBUG", "LOG", "DEBUG_2", "DEBUG_3", "NO_OUT", "PYMOL",
+                           "PAT/PAT_X/PAT_N", "pat_n"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+    EXPECT_NE(manual.find(word), std::string::npos) << word;
+    EXPECT_NE(guide.find(word), std::string::npos) << word;
+  }
+}
+
 // One keyword file run two ways: typed at the prompt and as a .cfl file
 // named on the command line. A refused request (a value that does not read,
 // a file that is not there, a typo) is said, and the outputs of the other
