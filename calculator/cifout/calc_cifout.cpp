@@ -171,7 +171,54 @@ std::string device_value(const std::array<std::string, 29>& texts, int k) {
   return lsu::trim(calc_shell::cif_column(text, 0));
 }
 
-void write_line_to_unit(int unit, std::string_view text) { ru::write_line(unit, lsu::trim(text)); }
+namespace {
+
+// The code point of the UTF-8 sequence at text[p] and its length; 0 for a
+// byte that begins no well-formed sequence (overlong forms and surrogates
+// included).
+std::size_t utf8_sequence(std::string_view text, std::size_t p, char32_t& code_point) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(p);
+  const std::size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+  if (n == 0 || p + n > text.size() || lead >= 0xF5) return 0;
+  char32_t c = lead & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((byte(p + i) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(p + i) & 0x3F);
+  }
+  const char32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  code_point = c;
+  return n;
+}
+
+}  // namespace
+
+std::string CIF_ascii_text(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(text);
+  std::string ascii;
+  for (std::size_t p = 0; p < text.size();) {
+    if (static_cast<unsigned char>(text[p]) < 0x80) {
+      ascii += text[p++];
+      continue;
+    }
+    char32_t c = 0;
+    std::size_t n = utf8_sequence(text, p, c);
+    if (n == 0) {
+      // A byte of Latin-1, or of Windows-1252 from 80 to 9F.
+      c = static_cast<unsigned char>(text[p]), n = 1;
+      if (c < 0xA0 && Windows_1252_high[c - 0x80] != 0) c = Windows_1252_high[c - 0x80];
+    }
+    p += n;
+    const auto code = std::lower_bound(CIF_letter_codes.begin(), CIF_letter_codes.end(), c,
+                                       [](const CIF_Letter_Code& l, char32_t v) { return l.code_point < v; });
+    ascii += code != CIF_letter_codes.end() && code->code_point == c ? code->text : "?";
+  }
+  return ascii;
+}
+
+void write_line_to_unit(int unit, std::string_view text) { ru::write_line(unit, lsu::trim(CIF_ascii_text(text))); }
 
 namespace {
 
@@ -202,7 +249,8 @@ std::string quoted(std::string_view text) { return "'" + lsu::trim(lsu::adjustl(
 
 }  // namespace
 
-void write_CIF_box_centred_line(std::string_view text) {
+void write_CIF_box_centred_line(std::string_view text_given) {
+  const std::string text = CIF_ascii_text(text_given);
   const int L = lsu::len_trim(text);
   const int n = std::max(0, (78 - L) / 2);
   const std::string centred = std::string(std::size_t(n), ' ') + lsu::trim(text);
@@ -210,7 +258,8 @@ void write_CIF_box_centred_line(std::string_view text) {
   line("# " + centred.substr(0, std::size_t(m)) + std::string(std::size_t(std::max(0, 75 - m)), ' ') + "#");
 }
 
-void write_CIF_box_line(std::string_view text) {
+void write_CIF_box_line(std::string_view text_given) {
+  const std::string text = CIF_ascii_text(text_given);
   const int m = lsu::len_trim(text);
   ru::write_line(CIF_unit, "# " + lsu::trim(text) + std::string(std::size_t(std::max(0, 75 - m)), ' ') + "#");
 }
@@ -226,16 +275,8 @@ void write_CIF_banner(std::string_view title) {
 
 void verif_CIF_character(std::string& text) {
   if (cs::debug_state.level_3) calc_shell::write_debug_trace(3, "verif_CIF_character (" + lsu::trim(text) + ")");
-  if (nb_accented_characters == 0) set_accented_characters_table();
-  for (int r = 0; r < nb_accented_characters; ++r) {
-    const Accented_Character& a = accented_characters_table[std::size_t(r)];
-    // The letter as one Latin-1 byte and as its two-byte UTF-8 form.
-    const unsigned char byte = static_cast<unsigned char>(a.letter);
-    const std::string utf8{char(0xC0 | (byte >> 6)), char(0x80 | (byte & 0x3F))};
-    for (const std::string& letter : {utf8, std::string(1, a.letter)})
-      for (std::size_t p = text.find(letter); p != std::string::npos; p = text.find(letter, p + a.CIF_code.size()))
-        text.replace(p, letter.size(), a.CIF_code);
-  }
+  // The letters of the accented-character table are those of the CIF codes.
+  text = CIF_ascii_text(text);
 }
 
 // ---------------------------------------------------------- the cell with esd

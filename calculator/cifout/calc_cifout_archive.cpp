@@ -45,8 +45,9 @@ std::vector<std::string> file_lines(std::string_view file) {
 }
 
 // The "#"-closed line: the text padded so that "#" stands in column 78.
-std::string closed_line(std::string_view text) {
-  return std::string(text) + std::string(std::size_t(std::max<int>(1, 77 - int(text.size()))), ' ') + "#";
+std::string closed_line(std::string_view text_given) {
+  const std::string text = CIF_ascii_text(text_given);
+  return text + std::string(std::size_t(std::max<int>(1, 77 - int(text.size()))), ' ') + "#";
 }
 
 }  // namespace

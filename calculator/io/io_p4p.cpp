@@ -382,8 +382,9 @@ bool create_CIF_P4P_import(std::string_view mode) {
   calc_cifout::write_CIF_file("TMAX");
   // The listing's ratio remark, from which the ratio is read back: the TMAX
   // box holds the transmission line alone when the listing gave both.
-  if (lsu::trim(absorption_ratio_line) != "?") ru::write_line(unit, "# " + lsu::trim(absorption_ratio_line));
-  else if (lsu::trim(absorption_transmission_line) != "?") ru::write_line(unit, "# " + lsu::trim(absorption_transmission_line));
+  if (lsu::trim(absorption_ratio_line) != "?") calc_cifout::write_line_to_unit(unit, "# " + lsu::trim(absorption_ratio_line));
+  else if (lsu::trim(absorption_transmission_line) != "?")
+    calc_cifout::write_line_to_unit(unit, "# " + lsu::trim(absorption_transmission_line));
   const st::Device_Settings& d = st::device;
   if (d.device_APEX || d.device_X2S) calc_cifout::write_CIF_file("APEX");
   else if (d.device_D8_VENTURE || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo) calc_cifout::write_CIF_file("D8V");

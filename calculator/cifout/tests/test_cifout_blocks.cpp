@@ -442,6 +442,33 @@ TEST(CharacterTable, AccentedLettersAndTheirCodes) {
   EXPECT_EQ(text, "Mu\\~noz Fran\\,cois");
 }
 
+// The codes of the CIF 1.1 text conventions (IUCr), for letters within the
+// accented-character table and beyond it, in UTF-8 and in Latin-1 (or
+// Windows-1252): each text comes out in ASCII, a character of no code in
+// letters, and one of neither code nor transliteration as "?".
+TEST(CharacterTable, EveryCharacterBeyondAsciiTakesItsCifCode) {
+  const struct {
+    const char* given;
+    const char* coded;
+  } cases[] = {
+      {"J\xC3\xB6rg", "J\\\"org"},   {"J\xF6rg", "J\\\"org"},    {"\xC3\x85ngstr\xC3\xB6m", "\\%Angstr\\\"om"},
+      {"S\xF8ren", "S\\/oren"},     {"Stra\xDF" "e", "Stra\\&se"},  {"\xC4\xB1", "\\?i"},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "\\/L\\'od\\'z"}, {"Dvo\xC5\x99\xC3\xA1k", "Dvo\\<r\\'ak"},
+      {"Erd\xC5\x91s", "Erd\\>os"}, {"W\xC4\x99gry", "W\\;egry"}, {"\xC5\x8C" "saka", "\\=Osaka"},
+      {"\xC3\xA6\xC3\x86", "aeAE"},   {"\xCE\xB1\xCE\xA9", "\\a\\W"}, {"90\xB0, \xB1 2 \xD7 3", "90\\%, +- 2 \\times 3"},
+      {"l\x92\xE9" "cole \x80", "l'\\'ecole EUR"}, {"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x93", "\"q\" -"},
+      {"\xE4\xB8\xAD x", "? x"},      {"\x81", "?"},                {"plain", "plain"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(co::CIF_ascii_text(c.given), c.coded) << c.given;
+  // Every byte alone, and every character of the table, comes out in ASCII.
+  for (int b = 0; b < 256; ++b) {
+    const std::string coded = co::CIF_ascii_text(std::string(1, char(b)));
+    EXPECT_TRUE(std::all_of(coded.begin(), coded.end(), [](char c) { return static_cast<unsigned char>(c) < 128; })) << b;
+  }
+  for (std::size_t i = 1; i < co::CIF_letter_codes.size(); ++i)
+    EXPECT_LT(co::CIF_letter_codes[i - 1].code_point, co::CIF_letter_codes[i].code_point) << i;
+}
+
 }  // namespace
 
 namespace {
