@@ -309,8 +309,10 @@ void write_wave_features();
 void write_beam_features();
 void write_device_features();
 void write_xrays_wavelength();
-// The list of the current atoms with their site multiplicities (LST_ATOMS).
-void write_atoms_list();
+// The list of the current atoms with their site multiplicities (LST_ATOMS),
+// or, with adp, the displacement tensors of its anisotropic atoms with their
+// principal axes (WRITE_ADP): said, and refused, when none is anisotropic.
+void write_atoms_list(bool adp = false);
 // The formula units, modulation vector, supercell and current space group.
 void write_Zunit_features();
 void write_QVEC();

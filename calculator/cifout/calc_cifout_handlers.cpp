@@ -136,14 +136,21 @@ std::vector<std::string> argument_words() {
   return words;
 }
 
-// LST_ATOMS and WRITE_ADP with the options their parser stored: Cartesian
-// coordinates, the coordinates in angstrom, the ADP axes in detail. The same
-// options serve a typed line and a keyword file.
+// LST_ATOMS and WRITE_ADP, each its own listing, with the options their
+// parsers stored: Cartesian coordinates, the coordinates in angstrom, the ADP
+// axes in detail. The same options serve a typed line and a keyword file.
 void atoms_listing() {
   list_atoms_in_A = cs::atom_list_options.in_angstrom;
   write_ADP_details = cs::adp_details;
   if (cs::atom_list_options.cartesian) write_atoms_list_cart();
   else write_atoms_list();
+}
+
+// WRITE_ADP: the tensors, whatever the options of an LST_ATOMS line.
+void adp_listing() {
+  list_atoms_in_A = cs::atom_list_options.in_angstrom;
+  write_ADP_details = cs::adp_details;
+  write_atoms_list(true);
 }
 
 // The reflection-file readers, each followed by the CIF items of the file
@@ -260,6 +267,7 @@ void register_cifout_handlers() {
     register_handler(k, write_device_features);
   for (const char* k : {"XRAYS_WAVELENGTH", "X_WAVE"}) register_handler(k, xrays_keyword);
   register_handler("write_atoms_list", atoms_listing);
+  register_handler("write_adp_list", adp_listing);
   register_handler("VER", write_version_info);
   register_handler("write_Zunit_features", write_Zunit_features);
   register_handler("write_QVEC", write_QVEC);

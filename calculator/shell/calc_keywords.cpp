@@ -930,7 +930,7 @@ const std::vector<Group>& groups() {
       {{"CREATE_TIDY", "CREATE_TIDY_FILE", "CREATE_TIDY_INPUT_FILE"}, set_flag("CREATE_TIDY")},
       {{"LST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "LIST_ATOMS", "WRITE_ATOMS", "WRITE_ATMS"},
        [] {
-         flag("LST_ATOMS") = true, flag("WRITE_ADP") = false;
+         flag("LST_ATOMS") = true;
          cs::atom_list_options.cartesian = false;
          for (int i = 1; i <= cs::nb_arg; ++i) {
            const std::string w = arg(i);
@@ -944,7 +944,7 @@ const std::vector<Group>& groups() {
          }
        }},
       {{"WRITE_ADP", "WRITE_UIJ"}, [] {
-         flag("WRITE_ADP") = true, flag("LST_ATOMS") = false;
+         flag("WRITE_ADP") = true;
          cs::adp_details = cs::nb_arg > 0 && begins(arg(1), "DETAILS");
        }},
       {{"EDIT"}, [] {

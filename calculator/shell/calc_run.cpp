@@ -258,7 +258,9 @@ std::vector<Run_Step> run_order_steps() {
       {f("TRANSLATION") && atoms_present(), "transl_coord"},
       {f("INSIDE") && atoms_present(), "inside_unit_cell"},
       {f("LST_ATOMS") && atoms_present(), "write_atoms_list"},
-      {f("WRITE_ADP") && atoms_present(), "write_atoms_list"},
+      {f("LST_ATOMS") && !atoms_present(), "refused no atoms"},
+      {f("WRITE_ADP") && atoms_present(), "write_adp_list"},
+      {f("WRITE_ADP") && !atoms_present(), "refused no atoms"},
       {f("SPGR"), "space_group_info"},
       // The operators of a SYMM line, or the general positions that the group
       // of an SPGR line installed in the step above.
@@ -333,6 +335,8 @@ void run_keywords() {
       settle_deferred_requests();
     } else if (handler == "refused WRITE_CELL") {
       refuse("  Cell parameters has to be known for WRITE_CELL keyword");
+    } else if (handler == "refused no atoms") {
+      refuse(" > No input atoms !");
     } else if (handler == "system_command") {
       run_system_command(cs::system_command);
     } else if (handler == "pause") {
@@ -756,7 +760,7 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS", "WRITE_ATMS",
                  "WRITE_ADP", "WRITE_UIJ"})) {
     if (!atoms_present()) refuse(" > No input atoms !");
-    else run_handler("write_atoms_list");
+    else run_handler(is({"WRITE_ADP", "WRITE_UIJ"}) ? "write_adp_list" : "write_atoms_list");
   } else if (is({"WRITE_CELL", "OUTPUT_CELL", "WC", "&WC"})) {
     // Once a CART argument asked for it, the cell is listed in the Cartesian
     // frame instead, until an argument of another kind is given.

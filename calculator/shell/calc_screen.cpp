@@ -131,6 +131,15 @@ void report_unwritable_output(std::string_view name, std::string_view why) {
   ++cs::input_errors;
 }
 
+void refuse_request(std::string_view message) {
+  write_screen_and_log("");
+  write_screen_and_log(message);
+  write_screen_and_log("");
+  count_refused_request();
+}
+
+void count_refused_request() { ++cs::input_errors; }
+
 bool open_output(int unit, const std::string& name, const runtime_units::open_options& options) {
   std::string why;
   if (ru::open(unit, output_path(name), options, &why) == 0) return true;

@@ -52,6 +52,14 @@ bool open_output(int unit, const std::string& name, const runtime_units::open_op
 bool close_output(int unit, std::string_view name);
 // A line read from the keyboard, repeated until it is not blank; its trimmed length.
 // At the end of the keyboard input the program ends in failure, said once.
+// A request that is not carried out (what it needs is not known, a value or
+// a file it names cannot be taken): its message said between empty lines,
+// and the run's failure counted, as every refusal is (a session typed at the
+// prompt goes on, and ends well).
+void refuse_request(std::string_view message);
+// The failure of a request not carried out, whose message its routine says in
+// a layout of its own.
+void count_refused_request();
 int read_keyboard_line(std::string& text);
 // The pause: one line read from the keyboard and discarded, an empty one included.
 void wait_for_enter();

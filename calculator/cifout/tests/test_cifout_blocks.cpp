@@ -304,7 +304,7 @@ TEST(AtomListings, AnisotropicAtomsWithTheirPrincipalAxes) {
   cs::current_atoms(2).u_ij = {0.04f, 0.01f, 0.0225f, 0.0f, 0.0f, 0.0f};
   co::ADP_Principal_Axes = calc_calcs::write_ADP_principal_axes;  // as the calculations module installs it
   testing::internal::CaptureStdout();
-  co::write_atoms_list();
+  co::write_atoms_list(true);
   const std::string out = testing::internal::GetCapturedStdout();
   sh::flag("WRITE_ADP") = false;
   EXPECT_EQ(out.find("C1  "), std::string::npos) << out;

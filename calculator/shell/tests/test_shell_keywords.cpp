@@ -55,7 +55,8 @@ TEST(ShellKeywords, OutputRequestsRecordTheirOptions) {
       {{"LST_ATOMS CART_C"}, [] { return cs::atom_list_options.cartesian && cs::cartesian_frame_text == "Cx // c"; }, "CART_C"},
       {{"LST_ATOMS CART_A", "LST_ATOMS CARTESIAN"}, [] { return cs::atom_list_options.cartesian && cs::cartesian_frame_text == "Ax // a"; }, "frame kept"},
       {{"LST_ATOMS IN_ANGSTROM"}, [] { return cs::atom_list_options.in_angstrom && !cs::atom_list_options.cartesian; }, "IN_A"},
-      {{"LST_ATOMS", "WRITE_ADP DETAILS_X"}, [] { return cs::adp_details && sh::flag("WRITE_ADP") && !sh::flag("LST_ATOMS"); }, "DETAILS"},
+      // Both listings stay asked for: a keyword file read whole runs both.
+      {{"LST_ATOMS", "WRITE_ADP DETAILS_X"}, [] { return cs::adp_details && sh::flag("WRITE_ADP") && sh::flag("LST_ATOMS"); }, "DETAILS"},
       {{"WRITE_ADP DETAILS", "WRITE_ADP"}, [] { return !cs::adp_details; }, "DETAILS cleared"},
       {{"WRITE_SYMM ONE_LINE SHELX"}, [] { return cs::write_symm_op_one_line && !cs::write_symm_op_shelx; }, "first match"},
       {{"WRITE_SYMM SHELX", "WRITE_SYMM"}, [] { return !cs::write_symm_op_one_line && !cs::write_symm_op_shelx; }, "no word"},

@@ -1444,6 +1444,44 @@ TEST(ShellRuns, NotesInKeywordFilesAreNoArguments) {
   }
 }
 
+// A keyword file read whole (.txt) runs its listings as the same file run
+// line by line (.cfl) does: WRITE_SYM_OP in the form its argument asks for,
+// LST_ATOMS and WRITE_ADP each its own listing (whatever options the other
+// took), and WRITE_ADP of atoms none of which is anisotropic says so and
+// fails the run, where it listed the header alone.
+TEST(ShellRuns, KeywordFileReadWholeListsWhatItsLinesAskFor) {
+  const std::string shelx_cards = "     LATT      7     ! Bravais C (centric)\n     SYMM -x,y,-z+1/2\n";
+  const std::string one_line = "     Symmetry operators (for Symmetry Calculator [Tabulo]):\n   \n     -x,y,-z+1/2\n";
+  const std::string positions = "         NAME     LABEL          x         y         z       Beq      Occ     Occ(%)   Mult";
+  const std::string ca_tensor = "     Ca1      Ca       0.01000   0.01200   0.00900   0.00000   0.00300   0.00000  0.10032";
+  const std::string cartesian = "       1   Ca1      Ca       -0.357368    2.679790    1.262911";
+  const std::string none = "    > No anisotropic atom: there are no displacement parameters U_ij to list !";
+  const struct {
+    std::string lines;
+    int status;
+    std::vector<std::string> held, absent;
+  } cases[] = {
+      {"READ_INS special.res\nWRITE_SYM_OP SHELX\n", 0, {shelx_cards}, {"SYMM #  1:", one_line}},
+      {"READ_INS special.res\nWRITE_SYM_OP ONE_LINE\n", 0, {one_line}, {"SYMM #  1:", shelx_cards}},
+      {"READ_INS special.res\nLST_ATOMS\nWRITE_ADP\n", 0, {positions, ca_tensor}, {none}},
+      {"READ_INS special.res\nWRITE_ADP\nLST_ATOMS\n", 0, {positions, ca_tensor}, {none}},
+      {"READ_INS special.res\nLST_ATOMS CART\nWRITE_ADP\n", 0, {cartesian, ca_tensor}, {none}},
+      {"CELL 5 6 7 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3 1.0\nLST_ATOMS\nWRITE_ADP\n", 1, {"   C1  ", none}, {"U_11"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* file : {"job.cfl", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      fs::copy_file(calculator_fixture("io", "readers/special.res"), "special.res");
+      std::ofstream(file) << c.lines;
+      EXPECT_EQ(run_tabulon(file) == 0 ? 0 : 1, c.status) << file << "\n" << c.lines;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      for (const std::string& text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << file << c.lines << text << "\n" << screen;
+      for (const std::string& text : c.absent) EXPECT_EQ(screen.find(text), std::string::npos) << file << c.lines << text;
+    }
+  }
+}
+
 // A keyword value that does not read is said with the place of its line: the
 // file and the line for a keyword line of a SHELX file, as for a keyword file.
 TEST(ShellRuns, ReadErrorOfAShelxFilesKeywordLineNamesItsLine) {
