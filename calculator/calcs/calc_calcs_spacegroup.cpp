@@ -247,7 +247,7 @@ void SPACE_GROUP_INFO() {
     cs::current_space_group = lcs::Space_Group_Type{};
     cs::nb_symm_op = cs::nb_group_symm_op = 0;
     sh::flag("SPGR") = false;
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return;
   }
   cs::current_space_group = g;

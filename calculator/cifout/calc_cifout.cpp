@@ -1066,7 +1066,7 @@ bool write_results_CIF() {
     calc_shell::write_screen_and_log("");
     calc_shell::write_screen_and_log("  >>> No space group is known: tabulon.cif is not written <<<");
     calc_shell::write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     cs::results_CIF_refused = true;
     if (CIF_output_on) ru::abandon_unit(CIF_unit);
     else if (results_file_started) std::remove(calc_shell::output_path("tabulon.cif").c_str());

@@ -63,7 +63,7 @@ void archive_job() {
   // list; NO_OUT silences both.
   archive_messages = cs::results_output;
   cs::results_output = false;
-  if (create_archive_CIF(names).empty()) ++cs::input_errors;
+  if (create_archive_CIF(names).empty()) calc_shell::count_refused_request();
 }
 
 // The report of archive.cif, or of the CIF that the argument after the job
@@ -74,7 +74,7 @@ void report_job(bool html, bool txt, bool latex) {
   std::string named = names.empty() ? std::string() : lsu::trim(lsu::adjustl(names.front()));
   if (named.size() >= 2 && named.front() == '"' && named.back() == '"') named = named.substr(1, named.size() - 2);
   const std::string cif = named.empty() ? std::string("archive.cif") : named;
-  if (create_report(cif, html, txt, latex).empty()) ++cs::input_errors;
+  if (create_report(cif, html, txt, latex).empty()) calc_shell::count_refused_request();
 }
 
 // A CIF read while the CIF output is asked for (an archive.cif asks for it):
@@ -95,7 +95,7 @@ void open_archive_CIF_output() {
     calc_shell::write_screen_and_log(" Error opening " + file + " file. Program will be stopped.");
     if (!why.empty()) calc_shell::write_screen_and_log(" " + why);
     calc_shell::write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     calc_shell::stop_program(1);
   };
   const bool results_open = CIF_output_on;

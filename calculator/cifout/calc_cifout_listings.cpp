@@ -233,7 +233,7 @@ void write_current_space_group(std::string_view symbol) {
   if (g.SG_Num == 0) {
     say("  !! Unknown space group !!");
     say("");
-    return;
+    return calc_shell::count_refused_request();
   }
   latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(symbol), g);
   say("");

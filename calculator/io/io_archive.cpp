@@ -842,7 +842,7 @@ void complete_archive_CIF() {
   bool exists = false;
   calc_shell::check_file_exist(name, exists, "out");
   if (!exists) {
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return;
   }
   // An archive whose numbers cannot all be read is not completed.

@@ -277,11 +277,7 @@ void read_cell_from_file() {
     case cs::cell_RED: READ_RED_INPUT_FILE(name, ok), problem = "   >>> Problem reading CORRINTA .red file"; break;
     case cs::cell_file_kinds: break;
   }
-  if (!ok) {
-    write_screen_and_log("");
-    write_screen_and_log(problem);
-    write_screen_and_log("");
-  }
+  if (!ok) calc_shell::refuse_request(problem);
   cs::cell_source.reader_went_on = ok || !stops;
 }
 
@@ -375,7 +371,7 @@ void register_io_handlers() {
   for (const char* k : {"P4P", "READ_P4P"})
     register_handler(k, [] {
       read_P4P(lsu::trim(cs::P4P_file_name));
-      if (!file_read_ok) return void(++cs::input_errors);
+      if (!file_read_ok) return void(calc_shell::count_refused_request());
       create_CIF_P4P_import("P4P");
     });
   for (const char* k : {"command_line_SOLVE_TO_INS", "command_line_CREATE_INS"}) register_handler(k, solve_to_ins_job);

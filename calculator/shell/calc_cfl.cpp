@@ -292,6 +292,7 @@ void beam_keyword(bool jobtype) {
   } else {
     write_screen_and_log("  > The beam '" + cs::cfl_typed_arg_string(1) +
                          "' is none of X (X-rays), NEUT (neutrons) or ELEC (electrons): the beam is not changed");
+    count_refused_request();
   }
   flag("BEAM") = true;
   write_screen_and_log("    . beam_type: " + lsu::trim(b.beam_type));
@@ -410,16 +411,16 @@ void hkl_keyword(bool structure_factor) {
     write_screen_and_log("  Warning: one reflection is read from each " + std::string(name) + " line: \"" + rest +
                          "\" is not taken ...");
     write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
   }
   write_screen_and_log(rf::format_line("(A,3F6.2)", structure_factor ? "  > Structure factor calculation for : " : "  > HKL: ",
                                        h[0], h[1], h[2]));
-  if (!flag("CELL")) {
-    write_screen_and_log("");
-    write_screen_and_log(structure_factor ? "   CELL parameters have to be known for structure factor calculation ..."
-                                          : "   CELL parameters have to be known for d_hkl calculation ...");
-    write_screen_and_log("");
-  }
+  // Run line by line, the line asks for its calculation now; a keyword file
+  // read whole runs it once the file has given its cell, or says then that
+  // it has none.
+  if (!flag("CELL") && !cs::keyword_file_read_whole)
+    refuse_request(structure_factor ? "   CELL parameters have to be known for structure factor calculation ..."
+                                    : "   CELL parameters have to be known for d_hkl calculation ...");
   if (structure_factor) flag("SF_HKL") = true;
 }
 

@@ -81,7 +81,7 @@ char current_group_lattice() {
 void unknown_expert() {
   cs::expert_keyword_refused = true;
   if (cs::keyword_file_read_whole) return void(cs::unknown_keyword = true);
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
   write_screen_and_log("");
   write_screen_and_log(" > Unknown " + lsu::trim(cs::current_keyword) + " keyword !");
   write_screen_and_log("");
@@ -260,7 +260,7 @@ void matrix_keyword() {
         write_screen_and_log("");
         write_screen_and_log(" ... Incorrect way to input the matric. Please enter \"MAN MAT\" keyword for more details.");
         write_screen_and_log("");
-        ++cs::input_errors;
+        calc_shell::count_refused_request();
         return;
       }
     } else {
@@ -279,7 +279,7 @@ void matrix_keyword() {
     if (n == 0) {
       cs::matrix_number = 0;
       write_screen_and_log("  > Unknown matrix !! ");
-      ++cs::input_errors;
+      calc_shell::count_refused_request();
       return;
     }
   } else if (cs::nb_arg == 3) {
@@ -309,7 +309,7 @@ void matrix_keyword() {
       write_screen_and_log("");
       write_screen_and_log(" ... Numor of matrix has to be in the 1-39 range...");
       write_screen_and_log("");
-      ++cs::input_errors;
+      calc_shell::count_refused_request();
       return;
     }
     cs::current_matrix = cs::matrix_list(n);
@@ -330,7 +330,7 @@ void framed_error(const std::string& text) {
   write_screen_and_log("");
   write_screen_and_log(text);
   write_screen_and_log("");
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
 }
 
 // USER_MAT #n, $name or n: one of the user matrices of the settings file,
@@ -751,7 +751,7 @@ void write_request(Keyword_Flag key, bool known, const char* message) {
     write_screen_and_log("");
     write_screen_and_log(message);
     write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return;
   }
   flag(key) = true;
@@ -776,7 +776,7 @@ void not_read_whole(const std::string& what) {
   write_screen_and_log(what);
   write_screen_and_log("   (a keyword file run line by line, .cfl, runs its line)");
   write_screen_and_log("");
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
 }
 
 namespace {
@@ -1133,7 +1133,7 @@ const std::vector<Group>& groups() {
                                 " 6/MMM, M-3, M-3M) nor a crystal system (TRICLINIC, MONOCLINIC, ORTHORHOMBIC, TETRAGONAL,"
                                 " TRIGONAL, HEXAGONAL, CUBIC): nothing is merged");
            write_screen_and_log("");
-           ++cs::input_errors;
+           calc_shell::count_refused_request();
            return;
          }
          cs::current_space_group_symbol = s;
@@ -1157,7 +1157,7 @@ const std::vector<Group>& groups() {
              // No rule: the list of an earlier line is not run again.
              cs::exti_rule = 0;
              write_screen_and_log("... Wrong selection rule number ...");
-             ++cs::input_errors;
+             calc_shell::count_refused_request();
              return;
            }
            cs::exti_rule = static_cast<int>(x);
@@ -1384,7 +1384,7 @@ const std::vector<Group>& groups() {
          flag("BARY") = false;
          if (cs::nb_arg == 1 && arg(1) == "ALL") {
            if (cs::nb_atoms == 0) {
-             ++cs::input_errors;
+             calc_shell::count_refused_request();
              return write_screen_and_log("! No input atoms !");
            }
          } else if (cs::nb_arg < 2) {
@@ -1722,7 +1722,7 @@ void read_input_file_KEYWORDS() {
         write_screen_and_log("");
         write_screen_and_log("Error reading file");
         write_screen_and_log("");
-        ++cs::input_errors;
+        calc_shell::count_refused_request();
         return;
       }
       lines.push_back(line);

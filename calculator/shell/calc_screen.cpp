@@ -128,7 +128,7 @@ void report_unwritable_output(std::string_view name, std::string_view why) {
   write_screen_and_log("  > The file " + lsu::trim(name) + " can not be created !");
   if (!lsu::is_blank(why)) write_screen_and_log("    " + lsu::trim(why));
   write_screen_and_log("");
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
 }
 
 void refuse_request(std::string_view message) {
@@ -188,11 +188,15 @@ bool read_typed_line(std::string& text) { return next_typed_line(text); }
 
 bool read_answer_line(std::string& text) {
   if (next_typed_line(text)) return true;
+  say_input_ended();
+  return false;
+}
+
+void say_input_ended() {
   write_screen_and_log("");
   write_screen_and_log("  !! The input has ended before an answer was given: the run stops !!");
   write_screen_and_log("");
-  ++cs::input_errors;
-  return false;
+  count_refused_request();
 }
 
 void count_fields(std::string_view text, int& count) {
@@ -491,7 +495,7 @@ void check_file_exist(std::string& name, bool& exists, std::string_view mode) {
   }
   if (!exists && lsu::trim(mode) == "out") {
     report_missing_file(trimmed);
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
   }
 }
 
@@ -563,7 +567,7 @@ void write_read_error_line(std::string_view text, std::string_view field, std::s
   for (const std::string& line : lines) std::cout << line << '\n';
   if (ru::unit_opened(cs::log_unit))
     for (const std::string& line : lines) ru::write_line(cs::log_unit, line);
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
 }
 
 void say_lines_not_read_after_refused_cell() {
@@ -738,7 +742,7 @@ void open_debug_file() {
     write_screen_and_log("  !! Problem opening tabulon_debug.txt file !!");
     write_screen_and_log("  !! " + lsu::trim(why) + " !!");
     write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     cs::debug_state = {};
     ru::close(cs::debug_unit);
     return;

@@ -67,6 +67,9 @@ void wait_for_enter();
 // and counted as an input error, when the input ends before it is given
 // (the caller then stops the run in failure).
 bool read_answer_line(std::string& text);
+// The end of the input where a question waited for its answer: said, and
+// counted as an input error.
+void say_input_ended();
 // The next line typed that is not blank; false, and nothing said, at the end
 // of the input (for a question whose answer has a default).
 bool read_typed_line(std::string& text);

@@ -510,7 +510,7 @@ namespace {
 // the handlers, and the command-line archive job.
 TEST_F(Archive, TheProgramRunsTheSettingsKeywordsAndTheArchiveJob) {
   std::ofstream("tabulon.ini") << "[DEVICE]\nradiation = X_Cu\n[OPTIONS]\ninclude_res_file = 1\n";
-  std::ofstream("typed.txt") << "SETTING\nWRITE_WAVE\nVER\nREF_D8V_MO\nexit\n";
+  std::ofstream("typed.txt") << "SETTING\nWRITE_WAVE\nVER\nREF_D8V_MO\nexit\n0\n";
   const std::string program = TABULON_PROGRAM;
   ASSERT_EQ(std::system((program + " < typed.txt > screen.txt 2>&1").c_str()), 0) << read_file("screen.txt");
   const std::string screen = read_file("screen.txt");
@@ -613,7 +613,7 @@ TEST_F(Archive, CommandLineArchiveOfOneNamedCif) {
 // Typed keywords after ACTA add to tabulon.cif, and the end of the program
 // completes it with the cell and the space group.
 TEST_F(Archive, TypedKeywordsAfterActaReachTheResultsFile) {
-  std::ofstream("typed.txt") << "CELL 5.4321 7.6543 10.9876 90 101.234 90\nSPGR P 21/c\nACTA\nREF_APEX\nexit\n";
+  std::ofstream("typed.txt") << "CELL 5.4321 7.6543 10.9876 90 101.234 90\nSPGR P 21/c\nACTA\nREF_APEX\nexit\n0\n";
   const std::string program = TABULON_PROGRAM;
   ASSERT_EQ(std::system((program + " < typed.txt > screen.txt 2>&1").c_str()), 0) << read_file("screen.txt");
   const std::string cif = read_file("tabulon.cif");
@@ -725,7 +725,7 @@ TEST(StoredOptions, KeywordFileAndTypedLinesAgree) {
       "CELL 5 6 7 90 100 90\nSPGR P 1 21/n 1\nATOM Fe1 FE 0.1 0.2 0.3 0.5\nATOM O1 O 0 0 0 0.5\n"
       "SYMM x,y,z\nSITE_INFO O1 PCR\nLST_ATOMS IN_A\n";
   std::ofstream("job.txt") << lines;
-  std::ofstream("typed.txt") << lines << "WRITE_SYM_OP SHELX\nX\n";
+  std::ofstream("typed.txt") << lines << "WRITE_SYM_OP SHELX\nX\n0\n";
   const std::string program = TABULON_PROGRAM;
   ASSERT_EQ(std::system((program + " job.txt > batch.txt 2>&1").c_str()), 0) << read_file("batch.txt");
   ASSERT_EQ(std::system((program + " < typed.txt > typed_out.txt 2>&1").c_str()), 0) << read_file("typed_out.txt");

@@ -238,7 +238,7 @@ TEST(CifForOtherPrograms, ShapeInputCountsInALineOfTwelve) {
   suite_testing::in_scratch_dir here;
   tabulon_runs::empty_folder();
   ASSERT_EQ(run_tabulon({}, "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM Ni1 Ni 0.1 0.1 0.1 1.0 1.0\n"
-                            "ATOM O2 O 0.4 0.1 0.1 1.0 1.0\nCONN Ni1 SHAPE\nLST_ATOMS CART\nEND\n"),
+                            "ATOM O2 O 0.4 0.1 0.1 1.0 1.0\nCONN Ni1 SHAPE\nLST_ATOMS CART\nEND\n0\n"),
             0);
   EXPECT_NE(read_file("tabulon_shape.dat").find("\n! Ligands    central atom (line 1 in the atoms list)\n1   1       \n"),
             std::string::npos)

@@ -246,12 +246,14 @@ TEST(ShellRuns, KeywordFilesMeanWhatTheListingSays) {
     std::string lines;
     std::vector<std::string> held;
     std::vector<std::string> absent;
+    int status = 0;
   } cases[] = {
       {pdf, {"    . beam_type: neutrons\n"}, {"beam_type: x-rays"}},
+      // A beam of none of the kinds is refused: the run fails.
       {"JOBTYPE NEUTRONS\nJOBTYPE X\nBEAM Q\n",
        {"    . beam_type: neutrons\n", "    . beam_type: x-rays\n",
         "  > The beam 'Q' is none of X (X-rays), NEUT (neutrons) or ELEC (electrons): the beam is not changed\n"},
-       {}},
+       {}, 1},
       {"CELL 5 5 5 90 90 90\nPATTERN 1 0.05 140\n",
        {"  > PATTERN as written here is a keyword of difsim, not a TABULON command: the line is passed over\n"}, {}},
       {"READ_CIF z5.cif\n",
@@ -266,7 +268,7 @@ TEST(ShellRuns, KeywordFilesMeanWhatTheListingSays) {
     empty_folder();
     std::ofstream("z5.cif") << no_group_cif;
     std::ofstream("job.cfl") << c.lines;
-    EXPECT_EQ(run_tabulon("job.cfl"), 0) << c.lines << suite_testing::read_file("screen.txt");
+    EXPECT_EQ(run_tabulon("job.cfl") == 0 ? 0 : 1, c.status) << c.lines << suite_testing::read_file("screen.txt");
     const std::string screen = suite_testing::read_file("screen.txt");
     for (const std::string& text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << c.lines << text << "\n" << screen;
     for (const std::string& text : c.absent) EXPECT_EQ(screen.find(text), std::string::npos) << c.lines << text << "\n" << screen;
@@ -1415,7 +1417,7 @@ TEST(ShellRuns, NotesInKeywordFilesAreNoArguments) {
        "CELL 5 6 7\n   ! an indented note\nWEB 'https://x.example.org/#!/Page' ! the page\nWRITE_CELL ! its volume\n",
        true, "          Crystallographic unit cell", "https://x.example.org/#!/Page\n"},
       {"job.cfl", "", "job.cfl", read_cif, true, atoms, ""},
-      {"", "X\n2\njob.cfl\n", "job.cfl", read_cif, true, atoms, ""},
+      {"", "X\n2\njob.cfl\n0\n", "job.cfl", read_cif, true, atoms, ""},
       {"job.key", "", "job.key", read_cif, true, atoms, ""},
       {"s.res", "", "s.res", "MAT -I ! the inversion\n", true, "    > Matrix determinant:   -1.000", ""},
       {"job.cfl", "", "job.cfl", "CELL 5 6 7\nPLANE C1 C2 ! C3\n", false,
@@ -1441,6 +1443,49 @@ TEST(ShellRuns, NotesInKeywordFilesAreNoArguments) {
     EXPECT_EQ(screen.find("Unknown"), std::string::npos) << c.lines << "\n" << screen;
     EXPECT_EQ(screen.find("Warning") == std::string::npos, c.success) << c.lines << "\n" << screen;
     EXPECT_EQ(fs::exists("opened.txt") ? suite_testing::read_file("opened.txt") : "", c.opened) << c.lines;
+  }
+}
+
+// Every request that is not carried out says why and fails a run of the
+// command line, in a keyword file run line by line (.cfl) as in one read
+// whole (.txt), whatever its kind: a calculation that lacks the cell, the
+// wavelength, the content or the reflection file, a beam of no kind, atoms
+// named that are not there. Typed at the prompt, the same lines leave the
+// session to end well by its stop.
+TEST(ShellRuns, EveryRefusedRequestFailsTheRun) {
+  const std::string cell = "CELL 8.48 5.397 6.958 90 90 90\n";
+  const struct {
+    std::string lines;
+    const char* said;
+  } cases[] = {
+      {"MU\n", "Cell parameters are mandatory for a absorption coefficient calculation."},
+      {"ABSORPTION\n", "Cell parameters are mandatory for a absorption coefficient calculation."},
+      {cell + "CHEM Pb S O4\nZUNIT 4\nMU\n", "Wavelength value of incident beam is mandatory"},
+      {cell + "WAVE 1.5406\nMU\n", "The cell content is mandatory for a absorption coefficient calculation."},
+      {"HKL_DIFF run1.hkl run2.hkl\nWAVE 0.71073\nCHEM Pb S O4\nZUNIT 4\nMU\n", "Cell parameters are mandatory"},
+      {"THETA 20\n", "!! WAVE keyword is a mandatory keyword !!"},
+      {"HKL 1 0 0\n", "CELL parameters have to be known for d_hkl calculation ..."},
+      {"SORT D\n", ">>> FILE is a mandatory keyword !"},
+      {"SPGR P 21/c\nRINT\n", " FILE "},  // the Rint procedure, or the reflection-file block of a file read whole
+      {"BEAM PROTONS\n", "the beam is not changed"},
+      {cell + "SPGR P n m a\nATOM Pb Pb 0.19 0.25 0.17\nDIST Pb O9\n", "O9 atom not available"},
+      {cell + "SPGR P n m a\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT\n", "WAVE parameter (wavelength in A) is a mandatory"},
+  };
+  const std::string hkl = "   1   0   0   12.34    0.56   1\n   0   1   1  234.50    3.21   1\n   0   0   0    0.00    0.00   0\n";
+  for (const auto& c : cases) {
+    for (const char* file : {"job.cfl", "job.txt", ""}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream("run1.hkl") << hkl;
+      std::ofstream("run2.hkl") << hkl;
+      const bool typed = *file == 0;
+      if (!typed) std::ofstream(file) << c.lines;
+      const int status = run_tabulon(typed ? "" : file, typed ? c.lines + "exit\n0\n" : "");
+      const std::string screen = suite_testing::read_file("screen.txt");
+      EXPECT_EQ(status == 0, typed) << (typed ? "typed" : file) << "\n" << c.lines << screen;
+      EXPECT_NE(screen.find(c.said), std::string::npos) << (typed ? "typed" : file) << "\n" << c.lines << screen;
+      EXPECT_EQ(screen.find("the run ends in failure") == std::string::npos, typed) << c.lines;
+    }
   }
 }
 
