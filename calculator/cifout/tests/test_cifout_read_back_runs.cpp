@@ -575,8 +575,10 @@ assert source is None or gemmi.cif.as_string(source) in ('X-ray microsource', 's
       {"REF_APEX\n", true, "0.71073"},
       {"REF_D8V_CU\n", true, "1.54178"},
       {"REF_X2S\n", true, "0.71073"},
-      // The results CIF of a SuperNova workplace.
-      {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nREF_APEX\n", false, "None"},
+      // The results CIF of a SuperNova workplace: the APEX that a REF keyword
+      // names is the diffractometer of the data, with its own wavelength.
+      {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nREF_APEX\n", false, "0.71073"},
+      {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nREF_SUPERNOVA\n", false, "None"},
       {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 1.5406\nREF_APEX\n", false, "1.54060"},
       {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 1.5406\nREF_SUPERNOVA\n", false, "1.54060"},
   };
