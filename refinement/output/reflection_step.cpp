@@ -750,10 +750,16 @@ void Reflection_Step(int p, int o) {
   // The reflections of the phase that reach the listing, with their shape
   // and window, in the order of the list; then their partitions; then the
   // values, sums, records and listing lines, one reflection after the other.
+  // The resolution table exported takes every reflection of the phase in the
+  // pattern, listed or not: those beyond the range and in the excluded regions
+  // shape the pattern through their tails too.
+  const bool tof_form = pp.Npr == 7 || pp.Npr == 9 || pp.Npr == 10 || pp.Npr == 13;
+  const bool tof_rows = tof_form && pat.Uni == 1 && ph.Nvk == 0 && jbt != 10 && Tof_Export(p);
   std::vector<Pending> pending;
   for (int r = 1; r <= nref_all; ++r) {
     const int packed = work_arrays::IREFS(r, p);
     if (reflection_lists::Reflection_Phase(packed) != o) continue;
+    if (tof_rows) Tof_Export_Line(p, o, r);
     Reflection_Values v;
     v.r = r;
     v.code = reflection_lists::Reflection_Wavelength(packed);
@@ -963,9 +969,6 @@ void Reflection_Step(int p, int o) {
     if (pat.Ioc == 0) continue;
     if ((n - 1) % 60 == 0) put(Listing_Unit, "(/,A,/)", lay.head);
     listing_line(p, o, n, v, sv, line_fmt);
-    const bool tof_form = pp.Npr == 7 || pp.Npr == 9 || pp.Npr == 10 || pp.Npr == 13;
-    if (tof_form && pat.Uni == 1 && ph.Nvk == 0 && jbt != 10 && Tof_Export(p))
-      Tof_Export_Line(p, o, r);
     if (tof_form && pat.Res != 0) {
       int no_size = 0, no_strain = 0;
       Reflection_Microstructure(p, r, v.Icalc, v.Iobs, Micro, no_size, no_strain);
