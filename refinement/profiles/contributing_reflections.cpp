@@ -139,14 +139,12 @@ void Order_Contributing_Reflections(int p) {
       if (code != 7 && !(std::isfinite(alpha) && std::isfinite(beta) && alpha > 0.0f && beta > 0.0f)) {
         // an exponential of rate 0, of a negative rate (one that grows without
         // bound) or of no finite rate makes no peak
-        const std::string rates = runtime_format::format_line("(a,i6,a,2g14.6)", " => Reflection", n,
-                                                              ": time-of-flight alpha, beta =", alpha, beta);
-        listing(rates);
-        run_messages::Put_Message(rates);
-        run_messages::Put_Message(" => Give the exponentials (alph0, beta0, alph1, beta1 and for profile 10 the thermal"
-                                  " ones) in the phase or in the resolution file");
-        run_messages::Stop_Warning(" A rise or decay rate of the time-of-flight peaks is 0, negative or not finite", 1);
-        return;
+        run_messages::Stop_With_Reasons(
+            {runtime_format::format_line("(a,i6,a,2g14.6)", " => Reflection", n, ": time-of-flight alpha, beta =", alpha,
+                                         beta),
+             " => Give the exponentials (alph0, beta0, alph1, beta1 and for profile 10 the thermal ones) in the phase"
+             " or in the resolution file"},
+            " A rise or decay rate of the time-of-flight peaks is 0, negative or not finite");
       }
       if (code != 7) {
         left = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / alpha);
