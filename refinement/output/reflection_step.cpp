@@ -256,7 +256,7 @@ void profile_matching_records(int p, int o, const Reflection_Values& v) {
   else
     Put_Readable(Phase_Hkl_Unit, "(3I4,I5,2F15.3,2(1X,F12.4))", v.h, v.k, v.l, v.mult, ilb, slb, v.x0, v.H);
   const Pattern_Type& pat = Patterns(p);
-  if (Job_Options.Rpa == 2 && v.x0 >= pat.Plot_Min && v.x0 <= pat.Plot_Max)
+  if (Job_Options.Rpa == 2 && v.x0 >= pat.Plot_Window_Min && v.x0 <= pat.Plot_Window_Max)
     Put_Readable(Sav_Unit, "(4I4,F14.3,F12.4,F12.6)", v.h, v.k, v.l, v.mult, v.Iobs > 0.001f ? v.Iobs : 0.001f, v.x0,
                  v.d);
 }
