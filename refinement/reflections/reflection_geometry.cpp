@@ -499,10 +499,19 @@ void S_Range(int p, int k, double& smin, double& smax, std::string* reach, doubl
         return std::sin(0.5 * std::clamp(two_theta, 0.0, 180.0) * Degree) / lambda;
       };
       const double t_hi = std::min(180.0, hi - zero), t_lo = std::max(0.0, lo - zero);
-      const double margin_hi = margin_at(0.5 / std::max(s_of(t_hi), 1.0e-6), w);
-      const double margin_lo = margin_at(0.5 / std::max(s_of(t_lo), 1.0e-6), w);
-      smax = std::max(smax, s_of(t_hi + margin_hi));
-      smin = std::min(smin, s_of(t_lo - margin_lo));
+      const auto margin_of = [&](double two_theta) { return margin_at(0.5 / std::max(s_of(two_theta), 1.0e-6), w); };
+      double reach_hi = t_hi + margin_of(t_hi), reach_lo = t_lo - margin_of(t_lo);
+      // The widths grow toward 180 degrees (tan theta, 1/cos theta) and may
+      // be larger at 0 than at the first angle: the peaks beyond either end
+      // whose own margins reach it are taken, as far as the farthest of
+      // them and one step of the walk beyond.
+      constexpr double walk = 0.25;
+      for (double x = t_hi + walk; x < 180.0 && reach_hi < 180.0; x += walk)
+        if (x - margin_of(x) <= t_hi) reach_hi = std::max(reach_hi, x + walk);
+      for (double x = t_lo - walk; x > 0.0 && reach_lo > 0.0; x -= walk)
+        if (x + margin_of(x) >= t_lo) reach_lo = std::min(reach_lo, x - walk);
+      smax = std::max(smax, s_of(reach_hi));
+      smin = std::min(smin, s_of(reach_lo));
     } else {
       // The peaks of the d-spacings beyond the range's largest (its first
       // energies, its last times) are few: all are taken, those whose windows
