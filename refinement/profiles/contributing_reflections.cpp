@@ -213,10 +213,8 @@ void Order_Contributing_Reflections(int p) {
   }
   const float P0 = wa::REFS(pa::Kr_First(wa::KR(found, p)), 2, p);
   if (P0 >= pat.AsyLim && cm::Phase_Patterns(1, p).Prof_Lcode(14) != 0 && pat.Uni == 0) {
-    listing(" => Asymmetry parameters usage invalid !!");
-    run_messages::Put_Message(" Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!");
-    run_messages::Stop_Warning(" Asymmetry parameters usage invalid !!", 1);
-    return;
+    run_messages::Stop_With_Reasons({" Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!"},
+                                    " Asymmetry parameters usage invalid !!");
   }
   for (int k = 1; k <= cm::Job_Options.Nph; ++k) {
     const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(k, p);

@@ -78,8 +78,11 @@ void Stop_With_Reasons(const std::vector<std::string>& reasons, std::string_view
   put_on(Summary_Unit, "");
   for (const std::string& line : reasons) {
     Put_Message(line);
-    put_on(Listing_Unit, line);
-    put_on(Summary_Unit, line);
+    // (a line without its own " =>" gets one, as on the screen)
+    const std::string text = line.substr(0, line.find_last_not_of(' ') + 1);
+    const bool own = (!text.empty() && text[0] == '=') || (text.size() > 1 && text[1] == '=');
+    put_on(Listing_Unit, own ? text : " => " + text);
+    put_on(Summary_Unit, own ? text : " => " + text);
   }
   const std::size_t first = text.find_first_not_of(' ');
   if (first != std::string_view::npos)
