@@ -674,6 +674,49 @@ TEST(ParmoraProgram, ParametersDeletedOrFixedInAJobThatNumbersItsCodesLeaveAFile
   }
 }
 
+// The step and boundary condition of a limit line, which a search (Cry 3)
+// takes, are written alike by a save of the editor and by a run of the
+// refinement program, whatever the job's Cry: a least-squares job (Cry 0)
+// saved or run keeps them for a later search (0.1000 and 0; -0.0005 with 1,
+// a search's step at least 0.001 in size), where the run wrote 0.0000 and 0
+// and the save the values. A second run reads and writes them again.
+TEST(ParmoraProgram, ALimitLineIsWrittenAlikeBySaveAndRun) {
+  std::string pcr = suite_testing::read_file(fs::path(EDITOR_EXAMPLES) / "pbso4/pbso4.pcr");
+  const std::string job = "   1   0   0   0   0   0   1\n!Job", plot = "!  2Th1/TOF1";
+  ASSERT_NE(pcr.find(job), std::string::npos);
+  pcr.replace(pcr.find(job), job.size(), "   1   0   0   2   0   0   1\n!Job");
+  pcr.replace(pcr.find(plot), plot.size(),
+              "! Limits for selected parameters :\n"
+              "   1     -0.1000      0.1000     -0.0005   1  Zero_pat1\n"
+              "   2    100.0000    300.0000      0.1000   0  Bck_0_pat1\n" + plot);
+  const auto limits = [](const std::string& text) {
+    const std::size_t begin = text.find("! Limits for selected parameters");
+    return begin == std::string::npos ? std::string() : text.substr(begin, text.find("!  2Th1", begin) - begin);
+  };
+  const std::string expected = "! Limits for selected parameters :\n"
+                               "   1     -0.1000      0.1000     -0.0010   1  Zero_pat1           \n"
+                               "   2    100.0000    300.0000      0.1000   0  Bck_0_pat1          \n";
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* where : {"editor", "run"}) {
+    fs::create_directories(dir / where);
+    std::ofstream(dir / where / "pbso4.pcr", std::ios::binary) << pcr;
+    fs::copy_file(fs::path(EDITOR_EXAMPLES) / "pbso4/PBSO4.CWN", dir / where / "PBSO4.CWN");
+  }
+  std::ofstream(dir / "editor/script.txt") << "timeout 60\nwait window 0\ncommand 0 40008\ncommand 0 40012\nwait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir / "editor", "pbso4.pcr", errors), 0) << errors;
+  EXPECT_EQ(limits(suite_testing::read_file(dir / "editor/pbso4.pcr")), expected);
+  ASSERT_EQ(run_qvrun(dir / "run", "pbso4"), 0);
+  EXPECT_EQ(limits(suite_testing::read_file(dir / "run/pbso4.pcr")), expected);
+  ASSERT_EQ(run_qvrun(dir / "run", "pbso4"), 0);
+  EXPECT_EQ(limits(suite_testing::read_file(dir / "run/pbso4.pcr")), expected);
+  const std::string listing = suite_testing::read_file(dir / "run/pbso4.out");
+  EXPECT_NE(listing.find("  -> Parameter no.:    1 Limits:       -0.10000       0.10000 Step for SA & BoundaryCond:    0.00100  1"),
+            std::string::npos) << listing;
+  EXPECT_NE(listing.find("  -> Parameter no.:    2 Limits:      100.00000     300.00000 Step for SA & BoundaryCond:    0.10000  0"),
+            std::string::npos);
+}
+
 // Parameters chosen by their names in the restraints dialog's grids: each
 // range limit limits the parameter named, of the pattern, phase, atom or
 // propagation vector the name gives, and each term of a linear restraint
