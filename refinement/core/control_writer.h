@@ -50,9 +50,9 @@ void Note_Standard_Deviation(const float& value, float esd);
 void Clear_Standard_Deviations();
 
 // The fewest decimals, from `fewest` up to 6, that write x as it is held
-// (to a thousandth of its last decimal): what the editor writes of a value
-// typed with more decimals than its field's format gives, where the reading
-// takes them all.
+// (to a thousandth of its last decimal): what is written of a value typed
+// with more decimals than its field's format gives, where the reading takes
+// them all.
 int Kept_Decimals(double x, int fewest);
 
 // Phase k in pattern p is written, and read back, with the block of integrated

@@ -424,7 +424,8 @@ TEST(ParmoraProgram, AControlFileWhoseDataFileIsMissingOpensWithAWarning) {
 // (40.125) is kept by its spin field and saved as typed, where the line's
 // two decimals made it 40.13; the refinement program reads the saved file as
 // it reads the same window written with six decimals, and otherwise than
-// 40.13. Opened and saved again, the file keeps the window.
+// 40.13, and writes it as it took it, where the file it wrote made it 40.12
+// for the next run. Opened and saved again, the file keeps the window.
 TEST(ParmoraProgram, AFourierWindowIsSavedAsTyped) {
   const fs::path dir = suite_testing::scratch_path();
   for (const char* file : {"pbso4.pcr", "PBSO4.CWN"})
@@ -457,6 +458,10 @@ TEST(ParmoraProgram, AFourierWindowIsSavedAsTyped) {
     std::ofstream(run / "pbso4.pcr") << pcr;
     for (const char* file : {"PBSO4.CWN", "pbso4.bac"}) fs::copy_file(dir / file, run / file);
     EXPECT_EQ(run_qvrun(run, "pbso4"), 0) << name;
+    // The run writes the window as it took it for its next start (40.12 in the file it wrote).
+    if (window != "     40.13") {
+      EXPECT_NE(suite_testing::read_file(run / "pbso4.new").find(line), std::string::npos) << name;
+    }
     std::istringstream in(suite_testing::read_file(run / "pbso4.sum"));
     std::string kept;
     for (std::string l; std::getline(in, l);)
