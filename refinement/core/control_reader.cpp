@@ -930,6 +930,7 @@ void Read_Control_File(std::optional<int> mode) {
   Profile_Matching_Codes.clear();
   Replaced_Reals.clear();
   Replaced_Integers.clear();
+  Limit_Steps.clear();
   read_whole_file(mode);
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};
