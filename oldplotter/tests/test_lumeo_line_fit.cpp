@@ -317,8 +317,7 @@ TEST(LumeoLineFit, PeaksFoundByTheSearchAreFittedAtOnce) {
                      "button \"Lumeo message: Automatic peaks search results:\" 1\ncommand 0 612\nwait dialog " +
                          diffractometer + "\nbutton " + diffractometer +
                          " 14\nbutton \"Lumeo message: profile fitting\" 1\n"
-                         // The background points of the search are not kept.
-                         "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n");
+                         "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto lines = summary_lines(dir / "three_PF.RST");
   ASSERT_EQ(lines.size(), 3u) << suite_testing::read_file(dir / "three_PF.RST");
