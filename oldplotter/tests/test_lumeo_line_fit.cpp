@@ -559,7 +559,9 @@ TEST(LumeoLineFit, TheRefinedFileOfACommandFileFitNamesItsDataFormatForItsReuse)
                                                "button \"Lumeo message: profile fitting\" 1\n" + exit_lines);
   ASSERT_EQ(refused.status, 0) << refused.errors;
   for (const std::string& name : results)
-    if (name != "pattern_PF.pik" && name != "lumeo.set") EXPECT_FALSE(fs::exists(dir / name)) << name;
+    if (name != "pattern_PF.pik" && name != "lumeo.set") {
+      EXPECT_FALSE(fs::exists(dir / name)) << name;
+    }
 }
 
 // The doublet fit of the PbSO4 X-ray pattern from its first point on, far beyond the doublet,

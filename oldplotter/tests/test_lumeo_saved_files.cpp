@@ -555,7 +555,9 @@ TEST(LumeoSavedFiles, AFileSavedOnAYScaleHoldsItsDeviationsOnThatScale) {
     for (std::size_t i = 0; i < a.size(); ++i) {
       const bool lost = std::string(c.setting) == "log" && a[i][0] <= 1.0e-5;
       EXPECT_NEAR(linear[i][1], lost ? 1.0 : a[i][0], 1e-3 * std::max(1.0, a[i][0])) << i;
-      if (!lost) EXPECT_NEAR(linear[i][2], a[i][1], 1e-3 * a[i][1]) << i;
+      if (!lost) {
+        EXPECT_NEAR(linear[i][2], a[i][1], 1e-3 * a[i][1]) << i;
+      }
     }
     EXPECT_EQ(save_again("lin", false), saved) << "no header names the scale";
   }

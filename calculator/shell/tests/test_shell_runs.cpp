@@ -371,7 +371,9 @@ TEST(ShellRuns, ARefusedRequestKeepsTheOutputsOfTheOthers) {
           ASSERT_TRUE(kept.contains(name)) << c.requests << refusal.line << typed << name;
           // The outputs as the run without the refused line writes them (the
           // results CIF's header dates itself).
-          if (name != "tabulon.cif") EXPECT_EQ(kept.at(name), text) << c.requests << refusal.line << typed << name;
+          if (name != "tabulon.cif") {
+            EXPECT_EQ(kept.at(name), text) << c.requests << refusal.line << typed << name;
+          }
         }
       }
     }
