@@ -337,6 +337,7 @@ TEST_F(Final_Output_Test, MagneticCifInP1ParsesWithAnIndependentReader) {
   a.Atom_Par(1) = 0.1f;
   a.Atom_Par(2) = 0.2f;
   a.Atom_Par(3) = 0.3f;
+  a.Atom_Par(5) = 1.0f;  // a full site
   a.Atom_Par(6) = 3.0f;  // Rx
   fo::Write_P1_Mcif_File(1, 0);
   runtime_units::close_all_units();
