@@ -735,9 +735,10 @@ bool deferred_absorption_block(const std::string& code) {
 
 
 // The data-collection block of the diffractometer that the settings name
-// (APEX, SMART X2S, D8 VENTURE, KappaCCD), as its REF keyword writes it, when
-// no REF keyword of a diffractometer has written one: the references that an
-// archive read asks for, asked for by the CIF output of the keywords.
+// (APEX, SMART X2S, D8 VENTURE, KappaCCD, Xcalibur, SuperNova), as its REF
+// keyword writes it, when no REF keyword of a diffractometer has written one:
+// the references that an archive read asks for, asked for by the CIF output
+// of the keywords.
 void settings_diffractometer_block() {
   for (const char* code : Diffractometer_Blocks)
     if (results_blocks.contains(code)) return;
@@ -746,7 +747,9 @@ void settings_diffractometer_block() {
                      : d.device_X2S ? "X2S"
                      : d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo ? "D8V"
                      : d.device_KCCD ? "KCCD"
-                                     : nullptr;
+                     : d.device_SAPHIRE ? "XCALIBUR"
+                     : d.device_SUPERNOVA ? "SUPERNOVA"
+                                          : nullptr;
   if (code) write_CIF_file(code);
 }
 

@@ -309,7 +309,8 @@ void apply_device_presets() {
   } else if (any({"KCCD"})) {
     d.device_KCCD = true;
     copy_preset(1);
-  } else if (any({"SAPHIRE", "EXCALIBUR"})) {
+  } else if (any({"SAPHIRE", "EXCALIBUR", "SAPPHIRE", "XCALIBUR"})) {
+    // The Xcalibur with its Sapphire detector, by either name, spelt either way.
     d.device_SAPHIRE = true;
     copy_preset(4);
     for (int i = 0; i < 3; ++i) current_CIF_texts[std::size_t(21 + i)] = cut(SAPHIRE_computing_texts[std::size_t(i)], 80);
