@@ -997,6 +997,16 @@ TEST_F(QvrunTofValues, SlowExponentialsBringThePeaksTheyReachIntoTheRange) {
   }
   EXPECT_TRUE(endless.summary.ends_with(reach + "\n => Run stopped: " + stop)) << endless.summary;
   EXPECT_TRUE(endless.listing.ends_with(reach + " => " + stop)) << endless.listing;
+  // a reach wider than its field is written whole and apart from the words before it (it ran into "is")
+  v["beta0"] = 1e-6;
+  const Tof_Run far = run_tof("slow", v);
+  EXPECT_NE(far.status, 0);
+  const std::string lead = " their FWHM and decay 1.386/beta is ", unit = " microseconds\n";
+  const std::size_t from = far.summary.find(lead), to = far.summary.find(unit, from);
+  ASSERT_NE(to, std::string::npos) << far.summary;
+  const std::string window = far.summary.substr(from + lead.size(), to - from - lead.size());
+  EXPECT_EQ(window.find_first_not_of("0123456789."), std::string::npos) << window;
+  EXPECT_NEAR(std::stod(window), 8 * 1.3862944 / 1e-6, 0.01 * 8 * 1.3862944 / 1e-6) << window;
 }
 
 // The normalised peak of profile 9 without a Lorentzian part at t - T = delta
