@@ -149,8 +149,15 @@ void xray_path(bool fallback) {
         std::abs(cs::anode_table[nearest].ka1 - cs::current_wavelength))
       nearest = i;
   // The results file takes the coefficient of the anode nearest to the
-  // wavelength, and none without a wavelength.
+  // wavelength, said, and none without a wavelength.
   const bool wavelength = sh::flag("WAVE") && cs::current_wavelength > 0.0f;
+  if (wavelength && calc_cifout::CIF_output_on) {
+    out("        !! Xrays cross section are not tabulated for the current wavelength (" +
+        real_field(cs::current_wavelength, 10, 5) + " A)");
+    out("           the results CIF takes the mu of the nearest anode line, Ka_" + cs::anode_table[nearest].symbol +
+        " (" + real_field(cs::anode_table[nearest].ka1, 10, 5) + " A) !!");
+    sh::write_screen_and_log("");
+  }
   for (std::size_t i = 0; i < cs::anode_table.size(); ++i) {
     cif_items_of_this_mu = wavelength && i == nearest;
     calcul_X_mu(cs::anode_table[i].symbol);

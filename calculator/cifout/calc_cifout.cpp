@@ -337,10 +337,11 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
   // (25.123(3), 95.51(2), 31065(7), 5.0(10), 5.00000(5), 8.123456(12)). An
   // esd typed as 0.0002, held a little below it, stays 2 units of the fourth
   // decimal, not 20 of the fifth. An esd of two digits that one digit would
-  // make smaller (0.0025, typed 10.0000(25)) keeps its two digits, one
-  // decimal further while that stays within the parameter's decimals: a
-  // deviation is never written smaller than it was given at those decimals
-  // (0.00071 of a length is 7 units of its fourth decimal). One below a unit
+  // round (0.0025 or 0.025, typed 10.0000(25) or 3.000(25), held a little
+  // below or above 2.5 units) keeps its two digits, one decimal further
+  // while that stays within the parameter's decimals: a deviation is never
+  // written smaller or coarser than it was given at those decimals (0.00071
+  // of a length is 7 units of its fourth decimal). One below a unit
   // of the sixth decimal is written as one unit of it, never as 0.
   if (std::isfinite(e) && e > 0.0) {
     int places = 0;
@@ -348,7 +349,7 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
     for (; units < 2.0 * (1.0 - 1.0e-6) && places < 6; ++places) units *= 10.0;
     const double tolerance = 1.0e-5 * units;
     const double tenths = units * 10.0;
-    if (places < d && double(std::llround(units)) < units - tolerance &&
+    if (places < d && std::fabs(double(std::llround(units)) - units) > tolerance &&
         std::fabs(tenths - double(std::llround(tenths))) <= 10.0 * tolerance)
       ++places, units = tenths;
     esd_text = std::to_string(std::max(1LL, std::llround(units)));

@@ -287,8 +287,10 @@ void stop_unless_CIF_cell_read(std::string_view file_name);
 // remark or a comment from the start.
 std::string shelx_without_comment(std::string line);
 // The structure of a SHELX .ins or .res file: mode "CELL" title, cell,
-// wavelength and Z; "NO_OUT" all without listing; any other all, listed.
-void read_INS_input_file(std::string_view file_name, std::string_view mode);
+// wavelength and Z; "NO_OUT" all without listing; any other all, listed. A
+// file that cannot be read whole is refused, said, and the structure held
+// before it kept (false).
+bool read_INS_input_file(std::string_view file_name, std::string_view mode);
 // Keeps the instruction lines of a SHELX file before FVAR, other than TITL,
 // CELL, LATT, SYMM, SFAC and UNIT, for a file written in a new setting.
 void read_INS_SHELX_lines(std::string_view file_name);

@@ -221,20 +221,19 @@ bool has_symbol_item(std::span<const std::string> lines, int n) {
   return false;
 }
 
-// Stops the run when the structure reader could not read the file: a
-// structure that cannot be read whole is not taken in part.
-void stop_on_reader_error(std::string_view file_name) {
-  if (!lsf::err_strfiles) return;
+// Whether the structure reader could not read the file, said: a structure
+// that cannot be read whole is not taken in part.
+bool reader_error_said(std::string_view file_name) {
+  if (!lsf::err_strfiles) return false;
   write_screen_and_log("  > Error in " + lsu::trim(file_name) + ": " + lsu::trim(lsu::adjustl(lsf::err_strfiles_mess)));
-  write_screen_and_log(" > Program will be stopped");
-  calc_shell::stop_program(1);
+  return true;
 }
 
 // The cell content of a SHELX file is taken only as the file must give it:
 // the UNIT line after the SFAC species it counts, one number for each, none
 // negative and none beyond the atoms per A3 that a cell can hold. Otherwise
-// the run stops, naming the line.
-void check_shelx_content(std::span<const std::string> lines, std::string_view file_name) {
+// the line is said and false returned.
+bool shelx_content_taken(std::span<const std::string> lines, std::string_view file_name) {
   int sfac_line = 0, unit_line = 0;
   std::vector<std::string> numbers;
   for (std::size_t i = 0; i < lines.size() && unit_line == 0; ++i) {
@@ -247,27 +246,27 @@ void check_shelx_content(std::span<const std::string> lines, std::string_view fi
     std::istringstream words(lsu::trim(lsu::adjustl(lines[i])).substr(4));
     for (std::string w; words >> w && lsu::begins_as_number(w);) numbers.push_back(w);
   }
-  if (unit_line == 0) return;
+  if (unit_line == 0) return true;
   const auto refuse = [&](const std::string& why) {
     write_screen_and_log("");
     write_screen_and_log(" > The UNIT line " + std::to_string(unit_line) + " of " + lsu::trim(file_name) +
                          " cannot be taken: " + why);
-    write_screen_and_log(" > Program will be stopped");
-    calc_shell::stop_program(1);
+    return false;
   };
-  if (sfac_line == 0 || unit_line < sfac_line) refuse("it comes before the SFAC line of its species");
+  if (sfac_line == 0 || unit_line < sfac_line) return refuse("it comes before the SFAC line of its species");
   if (int(numbers.size()) != shelx.nb_sfac)
-    refuse("it gives " + std::to_string(numbers.size()) + " numbers for the " + std::to_string(shelx.nb_sfac) +
-           " species of SFAC");
+    return refuse("it gives " + std::to_string(numbers.size()) + " numbers for the " + std::to_string(shelx.nb_sfac) +
+                  " species of SFAC");
   for (int i = 0; i < shelx.nb_sfac; ++i) {
     const float n = shelx.unit[std::size_t(i)];
     const std::string what = "the number of " + lsu::trim(shelx.sfac[std::size_t(i)]) + " atoms, " +
                              numbers[std::size_t(i)] + ", ";
-    if (!(n >= 0.0f)) refuse(what + "is no count of atoms");
+    if (!(n >= 0.0f)) return refuse(what + "is no count of atoms");
     if (!(n <= calc_geometry::max_atoms_per_A3 * calc_geometry::cell_volume))
-      refuse(what + "is beyond 10 atoms per A3 of the cell (" + lsu::trim(lsu::adjustl(rf::format_line("(F12.2)", calc_geometry::cell_volume))) +
-             " A3)");
+      return refuse(what + "is beyond 10 atoms per A3 of the cell (" +
+                    lsu::trim(lsu::adjustl(rf::format_line("(F12.2)", calc_geometry::cell_volume))) + " A3)");
   }
+  return true;
 }
 
 // Whether a word stands for a number: it begins with a digit, or with a sign
@@ -318,13 +317,13 @@ std::string unreadable_in_operator(std::string_view op) {
 }
 
 // A SHELX file is taken only when each of its numbers reads whole: a number
-// such as 1.2.3, of which only a part could be taken, stops the run, naming
-// the file, the line and the instruction. Titles and comments hold no
+// such as 1.2.3, of which only a part could be taken, is said, naming the
+// file, the line and the instruction, and false returned. Titles and comments hold no
 // numbers; the operators of SYMM and EQIV are read as operators. A line that
 // is neither an instruction nor an atom line is no part of the structure
 // (the lines under TITL of a result file: "    created by SHELXL-2018/3 at
 // 10:10:49 on 05-Jan-2019") and is passed over, as SHELX passes over it.
-void check_shelx_numbers(std::span<const std::string> lines, std::string_view file_name) {
+bool shelx_numbers_read(std::span<const std::string> lines, std::string_view file_name) {
   const std::vector<bool> taken = lsf::SHELX_Lines_Read(lines);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!taken[i]) continue;
@@ -376,9 +375,9 @@ void check_shelx_numbers(std::span<const std::string> lines, std::string_view fi
                          (lattice ? " is no lattice type (1 to 7, or -1 to -7)"
                           : whole ? " is no whole number"
                                   : " cannot be read"));
-    write_screen_and_log(" > Program will be stopped");
-    calc_shell::stop_program(1);
+    return false;
   }
+  return true;
 }
 
 // SHELX reads the first 80 columns of a line. A continuation mark "=" past
@@ -419,11 +418,11 @@ void warn_shelx_lines_not_read(std::span<const std::string> lines, std::string_v
 
 // A line that no SHELX item takes but that begins as an atom line does, a
 // name, a SFAC number and then numbers only ("O3 3 0.08081 0.02", cut
-// short), is an atom that the file would lose: the run stops, naming the
-// file and the line. An atom line holds its name, SFAC number, x, y and z,
+// short), is an atom that the file would lose: it is said, naming the file
+// and the line, and false returned. An atom line holds its name, SFAC number, x, y and z,
 // then its occupancy, its U or its six Uij; the calculator keywords that a
 // SHELX file may carry are no atom lines.
-void check_shelx_atom_lines(std::span<const std::string> lines, std::string_view file_name) {
+bool shelx_atom_lines_read(std::span<const std::string> lines, std::string_view file_name) {
   const std::vector<bool> taken = lsf::SHELX_Lines_Read(lines);
   static const std::vector<std::string> keywords = calc_shell::command_keyword_aliases();
   const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
@@ -460,9 +459,9 @@ void check_shelx_atom_lines(std::span<const std::string> lines, std::string_view
                          (past_80 ? " in the 80 columns that SHELX reads" : "") +
                          (numbers < 4 ? ", where an atom takes its SFAC number, x, y and z at least"
                                       : ", where an atom line gives 4 to 7 numbers or 11"));
-    write_screen_and_log(" > Program will be stopped");
-    calc_shell::stop_program(1);
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -502,9 +501,9 @@ void get_sfac_index(std::string_view symbol, int& index) {
 // (occ_is_chemical), the site occupation factor for SHELX and control files;
 // each atom keeps both (Atom_Entry::occ, Atom_Entry::atom_occ_file). The
 // displacement values are stored as U whatever form the library holds them in.
-// A coordinate that is no number, or is beyond any position of a cell, stops
-// the program naming the file and the atom.
-void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::Cell_Type& cell, bool occ_is_chemical,
+// A coordinate that is no number, or is beyond any position of a cell, is
+// said, naming the file and the atom, and no atom stored (false).
+bool store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::Cell_Type& cell, bool occ_is_chemical,
                  std::string_view file_name) {
   for (int i = 1; i <= atoms.natoms; ++i)
     for (int j = 0; j < 3; ++j) {
@@ -513,8 +512,7 @@ void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::C
       write_screen_and_log("");
       write_screen_and_log(" > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) + ": its " +
                            "xyz"[j] + " coordinate, " + rf::format_line("(G14.6)", x) + ", is no position of a cell");
-      write_screen_and_log(" > Program will be stopped");
-      calc_shell::stop_program(1);
+      return false;
     }
   const int n = std::min(atoms.natoms, 1000);
   if (atoms.natoms > 1000) write_screen_and_log("  > Only the first 1000 atoms are kept.");
@@ -558,6 +556,15 @@ void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::C
     }
     e.biso = b;
   }
+  return true;
+}
+
+// The atoms of a CIF or control file stored, or the program stopped.
+void store_atoms_or_stop(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::Cell_Type& cell,
+                         bool occ_is_chemical, std::string_view file_name) {
+  if (store_atoms(atoms, cell, occ_is_chemical, file_name)) return;
+  write_screen_and_log(" > Program will be stopped");
+  calc_shell::stop_program(1);
 }
 
 // The atom listing of a CIF: label, species, x, y, z, chemical occupancy,
@@ -778,7 +785,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     latx_crystal_metrics::set_crystal_cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, record, "A");
     // An atom a little off the site the file gives it is taken on that site, said.
     for (const std::string& note : lsf::Take_CIF_Sites(record, cs::current_space_group, atoms)) say(note);
-    store_atoms(atoms, record, true, file_name);
+    store_atoms_or_stop(atoms, record, true, file_name);
     if (listing) list_atoms();
   }
   // The species of the formula (none without one: they then come from the atoms).
@@ -807,7 +814,11 @@ std::string shelx_without_comment(std::string line) {
   return line;
 }
 
-void read_INS_input_file(std::string_view file_name, std::string_view mode) {
+namespace {
+
+// The structure of a SHELX file into the current one; false, said, when a
+// part of it cannot be taken, the structure then read only in part.
+bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   const std::string m = lsu::u_case(lsu::trim(mode));
   trace("read_INS_input_file (" + lsu::trim(file_name) + ")");
   const bool listing = m != "NO_OUT";
@@ -835,8 +846,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   }
   const auto lines = lines_of(fl).first(std::size_t(n));
   warn_shelx_lines_not_read(lines, file_name);
-  check_shelx_numbers(lines, file_name);
-  check_shelx_atom_lines(lines, file_name);
+  if (!shelx_numbers_read(lines, file_name) || !shelx_atom_lines_read(lines, file_name)) return false;
   int nl = 1;
   std::string title;
   lsf::Read_SHELX_Titl(lines, nl, n, title);
@@ -851,8 +861,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     write_screen_and_log("");
     write_screen_and_log(" > No usable cell in " + lsu::trim(file_name) +
                          ": a CELL instruction of the wavelength and six positive parameters is needed");
-    write_screen_and_log(" > Program will be stopped");
-    calc_shell::stop_program(1);
+    return false;
   }
   if (z == 0) z = 1;
   cs::current_cell.par = cell;
@@ -886,7 +895,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     // A Z of more digits than the column's three is listed whole.
     write_screen_and_log(rf::format_line_widened("(A,I3)", "  . Z:    ", z));
   }
-  if (m == "CELL") return;
+  if (m == "CELL") return true;
 
   nl = 1;
   lsf::Read_SHELX_Latt(lines, nl, n, shelx.latt);
@@ -918,7 +927,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   latx_crystal_metrics::Cell_Type record;
   lsf::Atom_List_Type atoms;
   lsf::Read_SHELX_Structure(lines, n, record, cs::current_space_group, atoms);
-  stop_on_reader_error(file_name);
+  if (reader_error_said(file_name)) return false;
   // The current operator list: the whole group when it is built (a setting
   // outside the table too), else the file's texts (generators only).
   const bool built = cs::current_space_group.Multiplicity > 0;
@@ -950,10 +959,10 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   std::array<float, 15> units{};
   lsf::init_err_strfiles();
   lsf::Read_SHELX_Cont(lines, nl, n, shelx.nb_sfac, elements, units);
-  stop_on_reader_error(file_name);
+  if (reader_error_said(file_name)) return false;
   shelx.nb_sfac = std::min(shelx.nb_sfac, 15);
   for (int i = 0; i < shelx.nb_sfac; ++i) shelx.sfac[std::size_t(i)] = elements[std::size_t(i)], shelx.unit[std::size_t(i)] = units[std::size_t(i)];
-  check_shelx_content(lines, file_name);
+  if (!shelx_content_taken(lines, file_name)) return false;
   nl = 1;
   lsf::Read_SHELX_FVAR(lines, nl, n, shelx.nb_fvar, shelx.fvar);
   flag("SFAC") = true;
@@ -989,7 +998,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
       if (k > 0) atoms.atoms(i).label = lsu::fit_width(base + "0", 20);
     }
   }
-  store_atoms(atoms, record, false, file_name);
+  if (!store_atoms(atoms, record, false, file_name)) return false;
   // A site full within the precision of its site occupation factors is full
   // (10.33333 on a site of m/M = 1/3 holds one atom), when the fullest site
   // is: the factors of a SHELX file are the site fractions of the chemical
@@ -1033,7 +1042,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     }
     return words;
   };
-  const auto stop_on_atom = [&](int i, std::size_t word, const char* name, const std::string& what) {
+  const auto refuse_atom = [&](int i, std::size_t word, const char* name, const std::string& what) {
     const std::string label = lsu::trim(atoms.atoms(i).label);
     const std::vector<Atom_Word> words = atom_words(label);
     std::string place = lsu::trim(file_name);
@@ -1042,8 +1051,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
                name + "): \"" + words[word].text + "\"";
     write_screen_and_log("");
     write_screen_and_log(" > Atom " + label + " of " + place + ": " + what);
-    write_screen_and_log(" > Program will be stopped");
-    calc_shell::stop_program(1);
+    return false;
   };
   for (int i = 1; i <= cs::nb_atoms && i <= atoms.natoms; ++i) {
     const cs::Atom_Entry& e = cs::current_atoms(i);
@@ -1051,17 +1059,19 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     // less, or a U whose B no float holds, is none of an atom; a large one
     // is taken (the structure files widen their columns for it).
     for (const float v : {e.atom_occ_file, e.occ})
-      if (!(v > -10.0f)) stop_on_atom(i, 5, "sof", "its occupancy is -10 or less, no value of an atom");
+      if (!(v > -10.0f)) return refuse_atom(i, 5, "sof", "its occupancy is -10 or less, no value of an atom");
     if (!is_anisotropic(e)) continue;
     // U11, U22, U33, U12, U13, U23 as held, the words of U11 ... U12 in the file's order.
     static const char* const u_names[6] = {"U11", "U22", "U33", "U12", "U13", "U23"};
     static const std::size_t u_words[6] = {6, 7, 8, 11, 10, 9};
     for (std::size_t k = 0; k < 6; ++k) {
       const float b = eight_pi2 * e.u_ij[k];
-      if (!std::isfinite(b)) stop_on_atom(i, u_words[k], u_names[k], "its B, 8 pi^2 U, is beyond the range of a real");
-      if (k < 3 && !(b > -10.0f)) stop_on_atom(i, u_words[k], u_names[k], "it is the size of a B of -10 A2 or less");
+      if (!std::isfinite(b))
+        return refuse_atom(i, u_words[k], u_names[k], "its B, 8 pi^2 U, is beyond the range of a real");
+      if (k < 3 && !(b > -10.0f))
+        return refuse_atom(i, u_words[k], u_names[k], "it is the size of a B of -10 A2 or less");
     }
-    if (!std::isfinite(atoms.atoms(i).u_eq)) stop_on_atom(i, 99, "", "its Ueq is beyond the range of a real");
+    if (!std::isfinite(atoms.atoms(i).u_eq)) return refuse_atom(i, 99, "", "its Ueq is beyond the range of a real");
   }
   // A Uiso of -0.5 to -5 that the reading leaves as it stands is a riding
   // code with no atom to ride on: no U of the atom, whose B is then 1.
@@ -1080,8 +1090,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
       write_screen_and_log(" > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) + ": its U, " +
                            lsu::trim(lsu::adjustl(rf::format_line("(G14.6)", ueq))) + " A2, " +
                            (b > 0.0f ? "gives a B beyond the range of a real" : "is a B of -10 A2 or less"));
-      write_screen_and_log(" > Program will be stopped");
-      calc_shell::stop_program(1);
+      return false;
     }
     if (b >= calc_shell::large_biso)
       write_screen_and_log(" > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) + ": its B, " +
@@ -1160,6 +1169,29 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     calc_geometry::crystal_volume_calculation("out");
     flag("SIZE") = true;
   }
+  return true;
+}
+
+}  // namespace
+
+bool read_INS_input_file(std::string_view file_name, std::string_view mode) {
+  // A file that cannot be read whole is not taken in part: the structure
+  // held before it stays, or none, said, and the request is refused.
+  const Structure_Snapshot before = current_structure();
+  const Shelx_Block shelx_before = shelx;
+  const bool shelx_input_before = calc_cifout::SHELX_input;
+  if (read_SHELX_structure(file_name, mode)) return true;
+  restore_structure(before);
+  shelx = shelx_before;
+  calc_cifout::SHELX_input = shelx_input_before;
+  // The READ_INS line took the cell as known before its file was read.
+  const auto& p = cs::current_cell.par;
+  if (!(p[0] > 0.0f && p[1] > 0.0f && p[2] > 0.0f)) flag("CELL") = false;
+  if (flag("CELL")) calc_geometry::volume_calculation("no_out");
+  const std::string name = lsu::trim(file_name);
+  calc_shell::refuse_request(holds_a_structure(current_structure()) ? "  > " + name + " is not read: the structure is the one held before it"
+                                                       : "  > " + name + " is not read: no structure is held");
+  return false;
 }
 
 void read_INS_SHELX_lines(std::string_view file_name) {
@@ -1262,7 +1294,7 @@ void read_PCR_input_file(std::string_view file_name) {
   // The Biso of an atom with betas acts beside them, as the refinement takes
   // them: its displacement is the sum of the two.
   lsf::Pcr_Displacements_Summed(record, atoms);
-  store_atoms(atoms, record, false, file_name);
+  store_atoms_or_stop(atoms, record, false, file_name);
   // The species as written where it names the element the library read (not
   // a magnetic form factor, MCO2 for Co).
   for (int k = 1; k <= cs::nb_atoms && std::size_t(k) <= species_written.size(); ++k) {

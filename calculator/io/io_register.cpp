@@ -104,7 +104,11 @@ bool argument_given(const char* word) {
 void read_ins_keyword() {
   if (!flag("READ_INS") || lsu::is_blank(cs::INS_file_name)) return;
   read_Q_peaks = argument_given("Q_PEAKS");
-  read_INS_input_file(cs::INS_file_name, "ALL");
+  if (!read_INS_input_file(cs::INS_file_name, "ALL")) {
+    // Nothing of the file is a source of the writers after it.
+    flag("READ_INS") = false;
+    return;
+  }
   read_INS_SHELX_lines(cs::INS_file_name);
   after_structure_read(lsu::trim(cs::INS_file_name), "ins");
 }
@@ -197,7 +201,8 @@ void read_structure_file() {
   } else if (ext == "ins" || ext == "res") {
     cs::INS_file_name = name;
     cs::input_is_ins = true;
-    read_INS_input_file(name, "ALL");
+    // The file is the structure of the run: with none read, the run has nothing to do.
+    if (!read_INS_input_file(name, "ALL")) calc_shell::write_end_messages_and_stop();
     read_calculator_keywords_of_SHELX_file(name);
     if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
     tdw();
@@ -271,13 +276,14 @@ void read_cell_from_file() {
       READ_CIF_INPUT_FILE(name, "CELL");
       stop_unless_CIF_cell_read(name);
       break;
-    case cs::cell_INS: read_INS_input_file(name, "CELL"); break;
+    case cs::cell_INS: ok = read_INS_input_file(name, "CELL"), stops = true; break;
     case cs::cell_X: READ_X_INPUT_FILE(name, ok), problem = "   >>> Problem reading DENZO .x file"; break;
     case cs::cell_RMAT: READ_RMAT_INPUT_FILE(name, ok), problem = "   >>> Problem reading DIRAX .rmat file"; break;
     case cs::cell_RED: READ_RED_INPUT_FILE(name, ok), problem = "   >>> Problem reading CORRINTA .red file"; break;
     case cs::cell_file_kinds: break;
   }
-  if (!ok) calc_shell::refuse_request(problem);
+  // A reader that names no problem has said and refused its own.
+  if (!ok && problem) calc_shell::refuse_request(problem);
   cs::cell_source.reader_went_on = ok || !stops;
 }
 

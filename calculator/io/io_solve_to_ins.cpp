@@ -157,7 +157,7 @@ void create_INS_file_from_solve() {
     write_screen_and_log(rf::format_line("(A,F5.2)", "  . U_threshold: ", threshold));
   }
 
-  read_INS_input_file(res, "NO_OUT");
+  if (!read_INS_input_file(res, "NO_OUT")) return;
   const int shelx_Z = cs::z_unit_integer;
   READ_CIF_INPUT_FILE(cif, "NO_OUT");
   if (ru::open(res_unit, res, {.status = "old", .action = "read"}) != 0) return;

@@ -189,8 +189,6 @@ void cell_keyword() {
       const int field = cs::cfl_nb_arg <= 4 ? given_by[cs::cfl_nb_arg - 1][i] : i + 1;
       static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
       const std::string name = count == 7 ? (i == 0 ? "wavelength" : names[i - 1]) : names[i];
-      // With no cell known before it, what follows would be read against none.
-      if (!flag("CELL")) cs::refused_cell_line = cs::reading_line;
       return write_read_error_line("CELL", std::to_string(field) + " (" + name + ")", cs::cfl_typed_arg_string(field));
     }
   cs::cell_esd_known = cs::ub_matrix_known = false;
@@ -663,13 +661,11 @@ void READ_CFL_INPUT_FILE(int unit) {
     identification_keywords(lsu::u_case(whole));
     // A line that neither parser knows is said, as it is run line by line.
     report_unknown_keyword();
-    if (cs::refused_cell_line > 0) break;
   }
   end_suite_block(false);
   settle_symm_lines();
   settle_site_factor_atoms();
   forget_site_factor_atoms();
-  say_lines_not_read_after_refused_cell();
   cs::reading_line = 0;
   cs::keyword_file_read_whole = cs::keyword_file_in_fixed_order = false;
   cs::cfl_reading_unit = 0;

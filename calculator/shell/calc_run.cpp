@@ -647,13 +647,11 @@ void interactive_mode(std::string_view source) {
     if (const std::string k = lsu::trim(cs::current_keyword); k != "ATOM" && k != "ATM") settle_site_factor_atoms();
     if (report_unknown_keyword() && !cs::expert_keyword_refused && !cs::structure_file_missing)
       run_keyword_interactive(cs::current_keyword);
-    if (cs::refused_cell_line > 0) break;
   }
   end_suite_block(!keyboard);
   settle_symm_lines();
   settle_site_factor_atoms();
   forget_site_factor_atoms();
-  say_lines_not_read_after_refused_cell();
   ru::close(cs::keyword_unit);
   cs::reading_line = 0;
   cs::cfl_reading_unit = 0;

@@ -570,13 +570,6 @@ void write_read_error_line(std::string_view text, std::string_view field, std::s
   calc_shell::count_refused_request();
 }
 
-void say_lines_not_read_after_refused_cell() {
-  if (cs::refused_cell_line == 0) return;
-  write_screen_and_log("   >> The lines of " + lsu::trim(cs::reading_file) + " after line " +
-                       std::to_string(cs::refused_cell_line) + " are not read: they would be taken with no cell");
-  write_screen_and_log(" ");
-}
-
 void stop_on_log_open_error(std::string_view file, std::string_view why) {
   // The log itself may be what cannot be opened: the lines go to the screen.
   const std::string name = lsu::trim(file);

@@ -158,8 +158,6 @@ void split_folder_path(std::string_view path, std::string& folder_a, std::string
 // for a typed line, the value and why alone.
 void write_read_error_line(std::string_view text, std::string_view field = "", std::string_view value = "",
                            std::string_view why = "");
-// Says, after a cell of a file was refused, that the rest of the file is not read.
-void say_lines_not_read_after_refused_cell();
 // Says that the log channel cannot be opened on the file (tabulon.log, or a
 // document written through it), and why, and ends the program in failure.
 [[noreturn]] void stop_on_log_open_error(std::string_view file = "tabulon.log", std::string_view why = "");

@@ -442,9 +442,6 @@ inline bool keyword_file_read_whole = false;
 // The file read whole is a keyword file (not the calculator's lines of a
 // SHELX file, whose CREATE_ lines its conversions run).
 inline bool keyword_file_in_fixed_order = false;
-// The line of the file being read whose cell was refused (0 for none): what
-// follows it would be read against no cell, so the file is read no further.
-inline int refused_cell_line = 0;
 // Where the cell in use was given ("pbso4.cfl, line 3"; empty for a typed line),
 // which the refusal of a cell that makes no cell names.
 inline std::string cell_place;

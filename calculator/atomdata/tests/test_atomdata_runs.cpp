@@ -129,6 +129,43 @@ TEST(AtomdataRuns, AnElementWithoutCrossSectionsGivesNoCoefficient) {
   }
 }
 
+// A wavelength that is no anode line, with no beam declared, lists the seven
+// anodes and gives the results CIF the mu of the nearest, said naming it; a
+// declared X-ray beam takes Mo, said too. Silicon, 8 atoms in a = 5.431 A:
+// 15.481 cm-1 for Mo, 148.32 for Cu. The CIF's mu was written without a word.
+TEST(AtomdataRuns, AWavelengthNoAnodeLineSaysWhoseMuTheResultsTake) {
+  const std::string silicon = "CELL 5.431 5.431 5.431 90 90 90\nZUNIT 8\nCHEM Si\n";
+  const struct {
+    std::string lines;
+    const char* said;
+    const char* mu;  // in mm-1
+    int anodes;
+  } cases[] = {
+      {"ACTA\nWAVE 1.00000\n" + silicon,
+       "           the results CIF takes the mu of the nearest anode line, Ka_Mo (   0.70932 A) !!\n", "1.548", 7},
+      {"ACTA\nWAVE 1.3\n" + silicon,
+       "           the results CIF takes the mu of the nearest anode line, Ka_Cu (   1.54060 A) !!\n", "14.832", 7},
+      {"ACTA\nWAVE 1.00000\nBEAM XRAYS\n" + silicon, "           Molybdenum wavelength values will be used !!\n", "1.548", 1},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    const std::string out = run_on(c.lines);
+    const std::string wave = c.lines.substr(c.lines.find("WAVE 1.") + 5, 3);
+    EXPECT_NE(out.find("          !! Xrays cross section are not tabulated for the current wavelength (   " + wave + "0000 A)\n"),
+              std::string::npos) << c.lines << out;
+    EXPECT_NE(out.find(c.said), std::string::npos) << c.lines << out;
+    const std::string cif = suite_testing::read_file("tabulon.cif");
+    const std::size_t at = cif.find("\n_exptl_absorpt_coefficient_mu ");
+    ASSERT_NE(at, std::string::npos) << c.lines << cif;
+    const std::string line = cif.substr(at + 1, cif.find('\n', at + 1) - at - 1);
+    EXPECT_EQ(line.substr(line.find_last_of(' ') + 1), c.mu) << c.lines << cif;
+    EXPECT_EQ(count_of(out, "----  Wavelength Ka_"), c.anodes) << c.lines;
+  }
+  // With no results CIF nothing is said of one.
+  suite_testing::in_scratch_dir here;
+  EXPECT_EQ(run_on("WAVE 1.00000\n" + silicon).find("the results CIF takes"), std::string::npos);
+}
+
 // MENDEL on a symbol that no element bears, or on a number that is no atomic
 // number, says so, lists nothing, and the run fails (0 ends the list without
 // a word).

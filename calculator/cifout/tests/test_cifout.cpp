@@ -68,12 +68,15 @@ TEST(CifText, CellParametersWithTheirEsds) {
   // The esd in units of the value's last digit, to one or two significant
   // digits, the value rounded to its place, as CIF writes them; an esd below
   // the parameter's four decimals takes the decimals it needs, up to six, and
-  // one of two digits that one digit would make smaller keeps both within the
-  // parameter's decimals; an esd of 0 is not written.
+  // one of two digits that one digit would round, up or down, keeps both
+  // within the parameter's decimals (0.025, held a little above 2.5 units,
+  // was written as 3), one of more digits does not; an esd of 0 is not written.
   const Case cases[] = {
       {1, 12.34567f, 0.00071f, "   12.3457(7)"}, {1, 12.34567f, 0.0007f, "   12.3457(7)"},
       {4, 90.0f, 0.15f, "     90.00(15)"},
-      {1, 10.0f, 0.0025f, "   10.0000(25)"},   {1, 10.0f, 0.0045f, "   10.0000(45)"}, {4, 90.0f, 0.0f, "   90.0000"},    {4, 90.0f, 0.02f, "     90.00(2)"},
+      {1, 10.0f, 0.0025f, "   10.0000(25)"},   {1, 10.0f, 0.0045f, "   10.0000(45)"},
+      {1, 3.0f, 0.025f, "     3.000(25)"},    {3, 10.0f, 0.025f, "    10.000(25)"},  {2, 3.0f, 0.024f, "     3.000(24)"},
+      {1, 0.3f, 0.25f, "      0.30(25)"},     {1, 5.0f, 0.35f, "      5.00(35)"},   {1, 5.0f, 0.0253f, "      5.00(3)"}, {4, 90.0f, 0.0f, "   90.0000"},    {4, 90.0f, 0.02f, "     90.00(2)"},
       {2, 7.0f, 1.5f, "       7.0(15)"},      {3, 9.0f, 150.0f, "         9(150)"}, {1, 5.0f, 1.0f, "       5.0(10)"},
       {5, 101.234f, 0.003f, "   101.234(3)"},   {2, 30.456f, 0.0012f, "   30.4560(12)"}, {3, 7.0f, 0.00004f, "   7.00000(4)"},
       {1, 5.0f, 0.00005f, "   5.00000(5)"},   {1, 5.0f, 0.000003f, "  5.000000(3)"}, {1, 8.123456f, 0.000012f, "  8.123456(12)"},

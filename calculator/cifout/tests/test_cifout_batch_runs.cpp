@@ -223,6 +223,10 @@ TEST(ResultsOutput, CellAnglesOfAShelxStructureTakeThreeDecimals) {
        "_cell_length_a                         10.0000(25)\n_cell_length_b                         11.0000(45)\n"
        "_cell_length_c                         12.0000(95)\n_cell_angle_alpha                      90.0000\n"
        "_cell_angle_beta                         90.00(15)\n"},
+      // At whatever decimals they are typed (25 units of the third decimal were written as 3 of the second).
+      {"ACTA\nCELL 3.000(25) 3.0000(25) 10.000(25) 90 90 90\n",
+       "_cell_length_a                           3.000(25)\n_cell_length_b                          3.0000(25)\n"
+       "_cell_length_c                          10.000(25)\n"},
       {"ACTA\nCELL 10.000(2) 11.0000(20) 12.00(3) 90 95.51(2) 90\n",
        "_cell_length_a                          10.000(2)\n_cell_length_b                          11.000(2)\n"
        "_cell_length_c                           12.00(3)\n_cell_angle_alpha                      90.0000\n"

@@ -378,6 +378,50 @@ TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
   }
 }
 
+// A SHELX file refused is a refused request like any other, in a typed
+// session and in a keyword file alike: the structure held before it stays
+// (cell, atoms) and the lines after it run; the session ends 0, the keyword
+// file 1. The read ended the program before, the lines after it not run.
+TEST(IoRuns, ShelxFileRefusedLeavesTheStructureBeforeIt) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"5.4321", "abc", "Error in job.res at line 2: the number 'abc' of CELL cannot be read"},
+      {"UNIT 8 16 8", "UNIT x8 16 8", "The UNIT line 7 of job.res cannot be taken: it gives 0 numbers for the 3 species"},
+      {"0.02100\n", "-0.2\n", "Atom C1 of job.res: its U, -0.200000 A2, is a B of -10 A2 or less"},
+  };
+  const std::string before = "CELL 4 5 6\nSPGR P 1\nATOM X1 C 0.1 0.2 0.3\n";
+  const std::string after = "WRITE_CELL\nLIST_ATOMS\n";
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("job.res") << replaced(shelx_res, c.from, c.to);
+    for (const bool typed : {true, false}) {
+      const std::string lines = before + "READ_INS job.res\n" + after;
+      std::ofstream("job.cfl") << lines;
+      const int status = typed ? run_tabulon({}, lines + "END\n0\n") : run_tabulon({"job.cfl"});
+      const std::string out = suite_testing::read_file("screen.txt");
+      const std::string way = typed ? " typed" : " in job.cfl";
+      EXPECT_EQ(status, typed ? 0 : 1) << c.to << way;
+      EXPECT_NE(out.find(c.message), std::string::npos) << c.to << way << "\n" << out;
+      EXPECT_NE(out.find("> job.res is not read: the structure is the one held before it"), std::string::npos)
+          << c.to << way << "\n" << out;
+      EXPECT_EQ(out.find("Program will be stopped"), std::string::npos) << c.to << way;
+      EXPECT_NE(out.find("                   .     a =      4.00000 A\n"), std::string::npos) << c.to << way << "\n" << out;
+      EXPECT_NE(out.find("       1   X1       C        0.10000   0.20000   0.30000"), std::string::npos) << c.to << way;
+      EXPECT_EQ(out.find("       2   "), std::string::npos) << c.to << way;
+    }
+  }
+  // With no structure before it, none is held: the cell is not known.
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.res") << replaced(shelx_res, "5.4321", "abc");
+  EXPECT_EQ(run_tabulon({}, "READ_INS job.res\nWRITE_CELL\nEND\n0\n"), 0);
+  const std::string out = suite_testing::read_file("screen.txt");
+  EXPECT_NE(out.find("> job.res is not read: no structure is held"), std::string::npos) << out;
+  EXPECT_NE(out.find("Cell parameters has to be known for WRITE_CELL keyword"), std::string::npos) << out;
+}
+
 // SHELX reads 80 columns of a line: an atom line longer is counted in them,
 // a continuation mark "=" past them is said to be lost with the line after
 // it, and a line of numbers alone, no atom (a name begins with a letter),

@@ -196,23 +196,29 @@ TEST(UnwritableOutputs, NumbersThatAreNoFiniteValuesAreRefusedWhereTheyStand) {
   EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
 }
 
-// A cell that is refused ends the reading of its file: the group and the
-// atoms after it would be taken with no cell. A refused atom line is one
-// atom less, and the lines after it are read.
-TEST(UnwritableOutputs, ARefusedCellEndsTheReadingOfItsFile) {
+// A cell that is refused leaves the lines after it run as they would be
+// typed, in a keyword file run line by line or read whole alike: the group
+// and the atoms are taken, and what needs a cell refuses itself. The
+// reading of the file ended at the refused cell before. A refused atom line
+// is one atom less, and the lines after it are read.
+TEST(UnwritableOutputs, ARefusedCellLeavesTheLinesAfterItRunAsTyped) {
   for (const char* cell : {"CELL   NaN 5.38953(8) 6.94872(11)  90.000   90.000   90.000\n",
-                           "CELL   8.46685(12) -inf 6.94872(11)  90.000   90.000   90.000\n"}) {
-    suite_testing::in_scratch_dir here;
-    empty_folder();
-    std::string job = pbso4;
-    job.replace(job.find("CELL"), job.find("SPGR") - job.find("CELL"), cell);
-    std::ofstream("job.cfl") << job;
-    EXPECT_EQ(run_tabulon({"job.cfl"}), 1) << cell;
-    const std::string screen = suite_testing::read_file("screen.txt");
-    EXPECT_NE(screen.find("The lines of job.cfl after line 2 are not read"), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("SPGR"), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("> ATOM:"), std::string::npos) << screen;
-  }
+                           "CELL   8.46685(12) -inf 6.94872(11)  90.000   90.000   90.000\n"})
+    for (const char* name : {"job.cfl", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::string job = pbso4;
+      job.replace(job.find("CELL"), job.find("SPGR") - job.find("CELL"), cell);
+      std::ofstream(name) << job + "DIST Pb O3\nWRITE_CELL\n";
+      EXPECT_EQ(run_tabulon({name}), 1) << cell << name;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      EXPECT_NE(screen.find(std::string(name) + ", line 2, field "), std::string::npos) << screen;
+      EXPECT_EQ(screen.find("are not read"), std::string::npos) << screen;
+      EXPECT_NE(screen.find("    > SPACE GROUP : P N M A\n"), std::string::npos) << screen;
+      EXPECT_NE(screen.find("  > ATOM: O3      O     0.080810  0.027060  0.809290  1.432000\n"), std::string::npos) << screen;
+      EXPECT_NE(screen.find("  CELL keyword is mandatory for interatomic distance calculations\n"), std::string::npos) << screen;
+      EXPECT_NE(screen.find("  Cell parameters has to be known for WRITE_CELL keyword\n"), std::string::npos) << screen;
+    }
   suite_testing::in_scratch_dir here;
   empty_folder();
   std::string job = pbso4;
