@@ -344,7 +344,8 @@ std::array<double, 6> propagate_cell_esd(const std::array<double, 6>& cell, cons
 // each, kept apart (latx_structure_files::Labels_Unique_At_Width).
 std::vector<std::string> file_labels(int width);
 // After the heading, one line for each atom that the file names otherwise
-// ("   > Atom O1_LONX is O1_LO1 in x.CFL"); nothing when none is.
+// ("   > Atom O1_LONX is O1_LO1 in x.CFL", "   > Atom Ni (atom 2) is Ni1 in
+// x.INS" for a label that other atoms share); nothing when none is.
 void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file);
 // The report of a file written, between two blank lines.
 void report_created(const std::string& name);

@@ -58,10 +58,18 @@ std::vector<std::string> file_labels(int width) {
 
 void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file) {
   std::vector<std::string> renamed;
-  for (int i = 1; i <= cs::nb_atoms && i <= int(names.size()); ++i)
-    if (names[std::size_t(i - 1)] != lsu::trim(cs::current_atoms(i).label))
-      renamed.push_back("   > Atom " + lsu::trim(cs::current_atoms(i).label) + " is " + names[std::size_t(i - 1)] + " in " +
-                        std::string(file));
+  // an atom whose label others share is named by its number too
+  const auto shared = [](const std::string& label) {
+    int n = 0;
+    for (int j = 1; j <= cs::nb_atoms; ++j) n += lsu::u_case(lsu::trim(cs::current_atoms(j).label)) == lsu::u_case(label);
+    return n > 1;
+  };
+  for (int i = 1; i <= cs::nb_atoms && i <= int(names.size()); ++i) {
+    const std::string label = lsu::trim(cs::current_atoms(i).label);
+    if (names[std::size_t(i - 1)] == label) continue;
+    renamed.push_back("   > Atom " + label + (shared(label) ? " (atom " + std::to_string(i) + ")" : std::string()) + " is " +
+                      names[std::size_t(i - 1)] + " in " + std::string(file));
+  }
   if (renamed.empty()) return;
   write_screen_and_log("");
   write_screen_and_log(heading);
@@ -321,7 +329,7 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
   }
   out << "HKLF  4\nEND\n";
   if (!commit_output(INS_output_file, out)) return;
-  list_renamed_atoms(names, "   > SHELX atom names hold at most four letters and digits:", INS_output_file);
+  list_renamed_atoms(names, "   > SHELX atom names hold at most four letters and digits, one name to each atom:", INS_output_file);
   // The atoms of no B named, the first eight of them.
   std::string without_b;
   int named = 0, unnamed = 0;
