@@ -138,15 +138,42 @@ bool symbol_gives_current_group() {
 
 // -------------------------------------------------------------------- CFL
 
+namespace {
+
+// A number after a blank, right-aligned in w columns with its decimals, in
+// more columns when it needs them (a B of 157.91368 whole, where F8.5 would
+// write asterisks).
+std::string cfl_field(double value, int w, int decimals) {
+  const std::string text =
+      lsu::trim(lsu::adjustl(rf::format_line("(F60." + std::to_string(decimals) + ")", value)));
+  return " " + std::string(std::size_t(std::max(0, w - int(text.size()))), ' ') + text;
+}
+
+// A value of the structure in such a field, with at least d decimals and as
+// many as the decimal it holds has, so that it reads back as the value it
+// is: the 8.46685 typed for a cell length, the site occupation factor
+// 0.020833334 of a full site of m/M = 1/48, where d decimals cut them. A
+// float of noise is allowed: a typed value that came through a computation
+// one float beside its own is written as typed.
+std::string cfl_value(float value, int w, int d) {
+  return cfl_field(rf::shortest_decimal(value, 1), w, std::max(d, rf::shortest_decimals(value, 1)));
+}
+
+}  // namespace
+
 void create_CFL_file(std::string_view input_file_name, std::string_view file_kind) {
   trace("create_CFL_file");
   CFL_file_name = output_name(input_file_name, file_kind, ".CFL", "tabulon_.CFL");
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
-  out << "TITL  " << lsu::trim(cs::current_title) << "\n";
+  // TITLE, the title keyword of every CFL reader of the suite (the library's
+  // readers do not take SHELX's TITL).
+  out << "TITLE " << lsu::trim(cs::current_title) << "\n";
   out << calc_shell::cfl_occupancy_note << "\n";
-  out << "CELL  " << rf::format_line_apart("(3(1X,F8.4),3(1X,F8.3))", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
-  if (flag("WAVE")) out << "WAVE  " << rf::format_line_apart("(F8.5)", cs::current_wavelength) << "\n";
+  out << "CELL  ";
+  for (std::size_t k = 0; k < 6; ++k) out << cfl_value(p[k], 8, k < 3 ? 4 : 3);
+  out << "\n";
+  if (flag("WAVE")) out << "WAVE " << cfl_value(cs::current_wavelength, 8, 5) << "\n";
   if (flag("ZUNIT")) out << "ZUNIT " << rf::format_line_apart("(F4.1)", cs::current_z_unit) << "\n";
   if (flag("SIZE")) {
     const auto& s = cs::current_crystal_size;
@@ -173,14 +200,14 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
   const std::vector<std::string> labels = file_labels(6);
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
-    std::string line = "ATOM " + a6(labels[std::size_t(i - 1)]) + a6(a.type) +
-                       rf::format_line_apart("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]);
+    std::string line = "ATOM " + a6(labels[std::size_t(i - 1)]) + a6(a.type) + cfl_value(a.x[0], 8, 5) +
+                       cfl_value(a.x[1], 8, 5) + cfl_value(a.x[2], 8, 5);
     // B stands before the occupancy, as every reader of the line takes them.
     // The occupancy is the site occupation factor of every CFL file, the
     // chemical one times m/M, so that a full site on a mirror of P n m a reads
     // 0.5 in the structure-file readers; the note above tells the calculator's
     // own reader to take it back to the chemical occupancy.
-    if (a.occ - 1.0f < 0.0001f) line += rf::format_line_apart("(2(1X,F8.5))", a.biso, site_occupation_factor(i));
+    if (a.occ - 1.0f < 0.0001f) line += cfl_field(a.biso, 8, 5) + cfl_value(site_occupation_factor(i), 8, 5);
     out << line << "\n";
   }
   if (!commit_output(CFL_file_name, out)) return;

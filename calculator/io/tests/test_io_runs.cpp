@@ -809,7 +809,7 @@ TEST(IoRuns, CifTitleThatNoLineClosesHidesNoItemAfterIt) {
 // "." are no title (a "?" took the line two below it, "_cell_length_b
 // 5.398", as the title), a quote ends only before a blank (the title was
 // "anglesite"), and a text field gives its first line of text without its
-// ";" (";Lead sulphate" kept the ";"). The listing and the CFL file's TITL
+// ";" (";Lead sulphate" kept the ";"). The listing and the CFL file's TITLE
 // line give it.
 TEST(IoRuns, CifTitleIsReadByTheValueRulesOfCif) {
   const struct {
@@ -833,7 +833,7 @@ TEST(IoRuns, CifTitleIsReadByTheValueRulesOfCif) {
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_NE(screen.find(std::string("    . TITL: ") + c.title + "\n"), std::string::npos) << c.value << "\n" << screen;
     const std::string cfl = suite_testing::read_file("x_CIF.CFL");
-    EXPECT_NE(cfl.find(std::string("TITL  ") + c.title + "\n"), std::string::npos) << c.value << "\n" << cfl;
+    EXPECT_NE(cfl.find(std::string("TITLE ") + c.title + "\n"), std::string::npos) << c.value << "\n" << cfl;
   }
 }
 
