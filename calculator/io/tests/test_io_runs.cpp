@@ -462,6 +462,35 @@ TEST(IoRuns, ControlFileOfAShelxFileRunsUnderItsCode) {
   EXPECT_EQ(suite_testing::read_file("job_INS.PCR").find("the lower-case file"), std::string::npos);
 }
 
+// The control file writes the cell as it was typed: the SHELX file's
+// 10.9876 and 101.234, which came through the reader a float below them
+// (F10.6 wrote 10.987599 and 101.233994), and a CIF's angle of 89.475, whose
+// float F10.6 writes 89.474998.
+TEST(IoRuns, ControlFileWritesTheCellAsTyped) {
+  suite_testing::in_scratch_dir here;
+  const std::string cif = suite_testing::read_file(std::string(SUITE_TEST_DATA) + "/pbso4-start.cif");
+  std::string rhombohedral = cif;
+  for (const char* angle : {"_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"}) {
+    const std::size_t at = rhombohedral.find(angle);
+    ASSERT_NE(at, std::string::npos) << angle;
+    rhombohedral.replace(at, rhombohedral.find('\n', at) - at, std::string(angle) + " 89.475");
+  }
+  std::ofstream("job.res") << shelx_res;
+  std::ofstream("angles.cif") << rhombohedral;
+  const struct {
+    const char* keywords;
+    const char* file;
+    const char* cell;
+  } cases[] = {{"READ_INS job.res\nCREATE_PCR\n", "job_INS.PCR", "   5.432100   7.654300  10.987600  90.000000 101.234000  90.000000\n"},
+               {"READ_CIF angles.cif\nCREATE_PCR\n", "angles_CIF.PCR", "  89.475000  89.475000  89.475000\n"}};
+  for (const auto& c : cases) {
+    std::ofstream("job.cfl") << c.keywords;
+    ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+    const std::string pcr = suite_testing::read_file(c.file);
+    EXPECT_NE(pcr.find(c.cell), std::string::npos) << c.file << "\n" << pcr;
+  }
+}
+
 // A SHELX file and a keyword file with CRLF line ends read as they do with
 // LF alone: the run says and writes the same.
 TEST(IoRuns, CrlfLineEndsReadAsLineEnds) {
