@@ -241,6 +241,8 @@ struct Refined_Count {
   int given = 0, made = 0;
 };
 std::optional<Refined_Count> refined_count_read;
+// The parameter numbers in use when the model was last read, saved or begun.
+std::optional<std::vector<int>> kept_numbers;
 // The numbers of phases and patterns of the file read: the places of the
 // values that its reading replaced hold them while these stay.
 std::array<int, 2> shape_read{};
@@ -355,6 +357,7 @@ std::string proposed_folder() {
 // The model of a file dropped: the reset, with no pattern or phase.
 void drop_model() {
   model_reset::Reset_Control_Defaults();
+  kept_numbers.reset();
   refined_count_read.reset();
   shape_read = {};
   control_reader::Profile_Matching_Codes.clear();
@@ -405,20 +408,26 @@ bool code_carried(const Pattern_Type& pat, int nba, int slot) {
 void Drop_Background_Codes(int p, int before) {
   Pattern_Type& pat = Patterns(p);
   if (pat.Nba == before) return;
-  bool dropped = false;
+  const std::vector<int> in_use = codewords::Numbers_In_Use();
   for (const auto& [first, last] : background_slots(before))
     for (int s = first; s <= last; ++s)
       if (pat.Glb_Code(s) != 0.0f && !code_carried(pat, pat.Nba, s)) {
         pat.Glb_Code(s) = 0.0f;
         pat.Glb_Lcode(s) = 0;
-        dropped = true;
       }
-  if (!dropped) return;
+  Close_Up_Codes(in_use);
+}
+
+void Close_Up_Codes(const std::vector<int>& before) {
+  const std::vector<int> now = codewords::Numbers_In_Use();
+  if (std::includes(now.begin(), now.end(), before.begin(), before.end())) return;
   codewords::Drop_Unheld_References();
-  // A file that numbers its codes itself would leave the numbers of the codes
-  // dropped unused, which a run refuses: the higher ones move down into them,
-  // with their limit lines and restraints. (With Aut the save numbers them so.)
-  if (Job_Options.Aut) return;
+  // A file that numbers its codes itself would leave the numbers that went
+  // unused, which a run refuses, and its count of refined parameters as it
+  // was: the higher numbers move down into them, with their limit lines and
+  // restraints, and the count follows. (With Aut the save numbers them so; a
+  // file that refines nothing, its count 0, stays so.)
+  if (Job_Options.Aut || Job_Options.N_Refined == 0) return;
   const std::vector<int> own = codewords::Unnumbered_Places(/*marked_only=*/true);
   const std::vector<int> unnumbered = codewords::Unnumbered_Places(/*marked_only=*/false);
   codewords::Codes_To_Parameters();
@@ -654,6 +663,9 @@ bool constrain_ticked_cells() {
 std::string write_model(const std::string& file) {
   // A file without a phase is read with one: it would not read back.
   if (Job_Options.Nph < 1) return "The control file " + file + " is not written: it needs one phase at least";
+  // The parameters fixed since (their boxes cleared, their atoms or vectors
+  // gone) leave their numbers as the deletions do.
+  if (kept_numbers) Close_Up_Codes(*kept_numbers);
   std::string why;
   if (runtime_units::open(Pcr_Unit, file, {.status = "replace", .action = "write"}, &why) != 0)
     return "The control file " + file + " cannot be written: " + lsu::trim(why);
@@ -730,7 +742,10 @@ bool Save_Sequence(const std::string& file) {
   return failure.empty();
 }
 
-void Keep_Model() { kept_text = model_text(); }
+void Keep_Model() {
+  kept_numbers = codewords::Numbers_In_Use();
+  kept_text = model_text();
+}
 
 bool Unsaved_Edits() { return mw::File_Menu_State() && model_text() != kept_text; }
 

@@ -15,6 +15,7 @@
 #define CONTROL_FILE_COMMANDS_H
 
 #include <string>
+#include <vector>
 
 namespace control_file_commands {
 
@@ -33,6 +34,16 @@ inline bool Point_Background(int nba) { return nba >= 2 || nba <= -Min_Spline_Po
 // so that the file saved next is the one that reading it and saving again
 // gives: the other parameters numbered without those dropped.
 void Drop_Background_Codes(int p, int before);
+
+// After a deletion of items that hold codes (a phase, a pattern, atoms,
+// background terms, propagation vectors), given the parameter numbers in use
+// before it (codewords::Numbers_In_Use): when a number is carried by no code
+// any more, drops the limit lines and linear restraints of the parameters
+// left without a code and, in a file that numbers its codes itself, moves the
+// higher numbers down into those left unused, with their limit lines and
+// restraints, the number of refined parameters following what is left; so
+// that the file saved next is one the refinement program runs.
+void Close_Up_Codes(const std::vector<int>& before);
 
 // Reads <File_Code>.pcr into the model.
 void Load_Control_File();

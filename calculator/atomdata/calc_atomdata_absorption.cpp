@@ -61,10 +61,7 @@ bool content_species(std::vector<Species>& species) {
     s.n_cell = f.cell_content(i);
     s.n_cm3 = cg::atomic_density[std::size_t(std::min(i, 1000))];
     if (s.slot == 0) {
-      sh::write_screen_and_log("");
-      sh::write_screen_and_log("  !! " + lsu::trim(s.label) +
-                               ": unknown element, no absorption coefficient can be calculated !!");
-      sh::write_screen_and_log("");
+      sh::refuse_request("  !! " + lsu::trim(s.label) + ": unknown element, no absorption coefficient can be calculated !!");
       return false;
     }
     species.push_back(s);
@@ -86,6 +83,7 @@ bool cross_sections_known(const std::vector<Species>& species, const std::functi
   }
   if (!all) {
     sh::write_screen_and_log("");
+    sh::count_refused_request();
     absorption_mu = 0.0f;
   }
   return all;
@@ -150,8 +148,11 @@ void xray_path(bool fallback) {
     if (std::abs(cs::anode_table[i].ka1 - cs::current_wavelength) <
         std::abs(cs::anode_table[nearest].ka1 - cs::current_wavelength))
       nearest = i;
+  // The results file takes the coefficient of the anode nearest to the
+  // wavelength, and none without a wavelength.
+  const bool wavelength = sh::flag("WAVE") && cs::current_wavelength > 0.0f;
   for (std::size_t i = 0; i < cs::anode_table.size(); ++i) {
-    cif_items_of_this_mu = i == nearest;
+    cif_items_of_this_mu = wavelength && i == nearest;
     calcul_X_mu(cs::anode_table[i].symbol);
     if (screen()) sh::write_screen_and_log("");
   }
@@ -234,7 +235,7 @@ void absorption_calculation() {
         // Without a wavelength the neutron velocity is not finite: nothing to compute.
         sh::write_screen_and_log("  !! A wavelength is needed for the neutron absorption coefficient !!");
         sh::write_screen_and_log("");
-        return;
+        return sh::count_refused_request();
       }
       return neutron_path(species);
     }
@@ -250,15 +251,19 @@ void absorption_routine() {
     sh::write_screen_and_log(" Cell parameters are mandatory for a absorption coefficient calculation."
                              " Please enter CELL keyword to input cell parameters.");
     sh::write_screen_and_log("");
-    return;
+    return sh::count_refused_request();
   }
   if (!sh::flag("WAVE")) {
     sh::write_screen_and_log(" Wavelength value of incident beam is mandatory for a absorption coefficient"
                              " calculation. Please enter WAVE keyword to input incident wavelength.");
     sh::write_screen_and_log("");
-    return;
+    return sh::count_refused_request();
   }
   cg::atomic_identification();
+  // Without a content there is nothing to absorb: no coefficient, where one of 0 would be written.
+  if (cs::current_formula.formula_n_elements <= 0)
+    return sh::refuse_request(" The cell content is mandatory for a absorption coefficient calculation. Please enter"
+                              " CHEM, SFAC and UNIT, or CONT keywords to input it.");
   if (cg::cell_volume < 0.1f) cg::volume_calculation("no_out");
   if (!cg::content_fits_cell()) return;
   cg::atomic_density_calculation();

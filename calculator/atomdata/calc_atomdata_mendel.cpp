@@ -57,7 +57,7 @@ void atomic_number_to_symbol(std::string& element, bool& found) {
   const auto refuse = [&t](const char* why) {
     sh::write_screen_and_log("");
     sh::write_screen_and_log("   !!! " + t + why);
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
   };
   if (!number) return refuse(": unknown element, neither a chemical symbol of the table nor an atomic number !!");
   if (n == 201) {

@@ -180,7 +180,7 @@ void register_calcs_handlers() {
       calc_shell::write_screen_and_log("");
       calc_shell::write_screen_and_log("   SPACE GROUP has to be known for structure factor calculation ...");
       calc_shell::write_screen_and_log("");
-      ++calc_state::input_errors;
+      calc_shell::count_refused_request();
     });
   for (const char* k : {"transf_triclinic", "TRICLINIC", "TRICL"}) register_handler(k, transf_triclinic);
   for (const char* k : {"transf_monoclinic", "MONOCLINIC", "MONOC", "MONOCL"})

@@ -30,11 +30,8 @@ using text::f;
 using text::i;
 void out(const std::string& line) { sh::write_screen_and_log(lsu::trim(line)); }
 
-void two_empty(const char* message) {
-  sh::write_screen_and_log("");
-  sh::write_screen_and_log(message);
-  sh::write_screen_and_log("");
-}
+// The generation, or a part of it, refused for what it lacks.
+void refused(const char* message) { sh::refuse_request(message); }
 
 }  // namespace
 
@@ -56,7 +53,7 @@ void generate_HKL() {
   } restore{saved_listing};
   const bool listing = cs::results_output;
   if (cs::nb_atoms <= 0 && g.pattern) {
-    two_empty("  !! No input atoms : diffraction pattern can not be calculated !!");
+    refused("  !! No input atoms : diffraction pattern can not be calculated !!");
     g.pattern = false;
   }
   if (!listing) {
@@ -73,10 +70,10 @@ void generate_HKL() {
     sh::write_screen_and_log("");
   }
   if (!sh::flag("SPGR") || cs::current_space_group.Multiplicity <= 0)
-    return two_empty(" SPGR parameter (space group) is a mandatory parameter for this calculation !");
-  if (!sh::flag("CELL")) return two_empty(" CELL parameters (in A) are mandatory parameters for this calculation !");
+    return refused(" SPGR parameter (space group) is a mandatory parameter for this calculation !");
+  if (!sh::flag("CELL")) return refused(" CELL parameters (in A) are mandatory parameters for this calculation !");
   if ((g.range_2theta || g.range_theta) && !wave)
-    return two_empty(" WAVE parameter (wavelength in A) is a mandatory parameter for this calculation !");
+    return refused(" WAVE parameter (wavelength in A) is a mandatory parameter for this calculation !");
 
   float s_min = 0.0f, s_max = 0.0f;
   const char* label = "";
@@ -96,7 +93,7 @@ void generate_HKL() {
     s_min = std::sin(pi_sp * g.x_min / 180.0f) / lambda, s_max = std::sin(pi_sp * g.x_max / 180.0f) / lambda;
     label = " Theta (deg.) range: ", angle_limits = true;
   } else {
-    return two_empty(" GEN_HKL needs a range: STL, Q, D, 2THETA or THETA with its two limits !");
+    return refused(" GEN_HKL needs a range: STL, Q, D, 2THETA or THETA with its two limits !");
   }
 
   latx_crystal_metrics::Cell_Type cell;
@@ -156,11 +153,7 @@ void generate_HKL() {
   if (cs::nb_atoms > 0 && wave) return structure_factor_stage(s_min, s_max, m);
   // The plain list: no atoms or no wavelength. Structure factors asked for
   // and not computed are said to be so, with the reason.
-  if (g.out && cs::nb_atoms > 0) {
-    sh::write_screen_and_log("");
-    sh::write_screen_and_log("  > No structure factors: the wavelength (WAVE) is not known.");
-    sh::write_screen_and_log("");
-  }
+  if (g.out && cs::nb_atoms > 0) refused("  > No structure factors: the wavelength (WAVE) is not known.");
   const bool angle = wave || g.range_2theta || g.range_theta;
   const char* head = "   num    h   k   l     m           STL      Q(A-1)        d(A)";
   std::string header = head;

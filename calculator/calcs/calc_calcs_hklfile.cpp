@@ -30,11 +30,7 @@ constexpr int faces_unit = 48, hklf5_unit = 49;
 
 void out(std::string_view line) { sh::write_screen_and_log(lsu::trim(line)); }
 
-void open_failure(const std::string& name) {
-  out("");
-  out("   >>> Error opening the " + lsu::trim(name) + " file <<<");
-  out("");
-}
+void open_failure(const std::string& name) { sh::refuse_request("   >>> Error opening the " + lsu::trim(name) + " file <<<"); }
 
 std::string before_last_dot(const std::string& name) {
   const std::size_t dot = name.rfind('.');
@@ -119,6 +115,7 @@ void transf_HKl_file() {
   if (unreadable > 0) {
     out("  !! " + std::to_string(unreadable) + " record(s) of " + path + " could not be transformed and were skipped !!");
     sh::write_screen_and_log(" ");
+    sh::count_refused_request();
   }
 }
 
@@ -153,10 +150,7 @@ void transf_faces() {
 void twin_obverse_reverse() {
   if (cs::debug_state.on) sh::write_debug_trace(1, "twin_obverse_reverse");
   if (!cr::file_read_ok && !cs::hkl_file.read_done) {
-    out("");
-    out(" Please input hkl file !");
-    out("");
-    return;
+    return sh::refuse_request(" Please input hkl file !");
   }
   const std::string file = lsu::trim(cs::hkl_file.name);
   const std::size_t dot = file.find('.');

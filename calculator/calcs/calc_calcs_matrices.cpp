@@ -140,7 +140,12 @@ void set_transformation_matrices_list() {
   }
 }
 
-bool get_matrice_inverse_transposee() { return invert_current(); }
+// A transformation by a singular matrix is refused.
+bool get_matrice_inverse_transposee() {
+  if (invert_current()) return true;
+  sh::count_refused_request();
+  return false;
+}
 
 void write_matrice() {
   if (cs::debug_state.on) sh::write_debug_trace(1, "write_matrice");

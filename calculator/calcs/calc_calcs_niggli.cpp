@@ -52,7 +52,7 @@ void Niggli_cell_LATX() {
     sh::write_screen_and_log("");
     sh::write_screen_and_log("  !! Niggli cell:" + latx_string_utilities::trim(lcm::crys_error_message) + " !!");
     sh::write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return;
   }
   niggli_cell = reduced;

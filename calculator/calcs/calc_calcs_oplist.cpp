@@ -27,7 +27,7 @@ void out(std::string_view line) { sh::write_screen_and_log(lsu::trim(line)); }
 // run that could not be met.
 void refuse(std::string_view line) {
   out(line);
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
 }
 
 mat3<float> real_rotation(const mat3<int>& r) {

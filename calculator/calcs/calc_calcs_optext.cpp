@@ -180,7 +180,7 @@ void read_symm_op_components(std::array<std::string, 3>& texts, mat3<float>& R, 
     for (char l : {'x', 'y', 'z'}) read_symm_op_coefficient(v, i, l, R, length);
     if (!read_symm_op_translation(v, i, t, length)) {
       calc_shell::write_screen_and_log(" => Wrong translation in the operator component: " + v);
-      ++cs::input_errors;
+      calc_shell::count_refused_request();
     }
   }
 }

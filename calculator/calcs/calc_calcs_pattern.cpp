@@ -70,10 +70,7 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
   const bool xrays = letter == "x" || letter == "X";
   const calc_settings::Pattern_Set& p = xrays ? calc_settings::x_pattern : calc_settings::n_pattern;
   if (!(p.step > 0.0f)) {
-    sh::write_screen_and_log("");
-    sh::write_screen_and_log(" !! The pattern step of the settings must be positive: no pattern is simulated !!");
-    sh::write_screen_and_log("");
-    return;
+    return sh::refuse_request(" !! The pattern step of the settings must be positive: no pattern is simulated !!");
   }
   const int points = static_cast<int>((tt_max - tt_min) / p.step);
   const bool size_given = cs::hkl_generation.size_given && cs::hkl_generation.particle_size > 0.0f;
@@ -156,7 +153,7 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
         sh::write_screen_and_log(line);
       sh::write_screen_and_log("");
       // The simulation fails: no partial pattern is written, and the run stops in failure.
-      ++cs::input_errors;
+      calc_shell::count_refused_request();
       sh::stop_program(1);
     }
     const int dec = ymax < 100 ? 4 : ymax < 1000 ? 3 : ymax < 10000 ? 2 : ymax < 100000 ? 1 : 0;

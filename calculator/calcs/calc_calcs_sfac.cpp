@@ -85,7 +85,7 @@ bool structure_factors_failed() {
   sh::write_screen_and_log("");
   sh::write_screen_and_log("  !! " + lsu::trim(lsf::sf_error_text) + " !!");
   sh::write_screen_and_log("");
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
   return true;
 }
 
@@ -222,15 +222,12 @@ void calcul_SFAC_hkl() {
     sh::write_screen_and_log("");
   };
   sf_hkl_reflections.clear();
-  if (cs::nb_atoms <= 0) {
-    ++cs::input_errors;
-    return framed("  !! No input atoms !!");
-  }
+  if (cs::nb_atoms <= 0) return sh::refuse_request("  !! No input atoms !!");
   latx_crystallographic_symmetry::Space_Group_Type sg;
   sh::set_group_of_symbol(lsu::trim(cs::current_space_group_symbol), sg);
   // Without a group or a cell there is nothing to compute the factors in.
-  if (sg.Multiplicity <= 0) return framed("  !! No defined space group !!");
-  if (!sh::flag("CELL")) return framed(" CELL parameters (in A) are mandatory parameters for this calculation !");
+  if (sg.Multiplicity <= 0) return sh::refuse_request("  !! No defined space group !!");
+  if (!sh::flag("CELL")) return sh::refuse_request(" CELL parameters (in A) are mandatory parameters for this calculation !");
   cs::current_space_group = sg;
   if (calc_geometry::cell_volume < 0.1f) calc_geometry::volume_calculation("out");
   latx_crystal_metrics::Cell_Type cell;
@@ -325,7 +322,7 @@ void calcul_SFAC_hkl() {
     }
     // A reflection the band misses is named, not passed over in silence.
     if (!listed)
-      framed(" Reflection (" + i(h[0], 3) + i(h[1], 3) + i(h[2], 3) + ") : no structure factor could be computed !");
+      sh::refuse_request(" Reflection (" + i(h[0], 3) + i(h[1], 3) + i(h[2], 3) + ") : no structure factor could be computed !");
     cs::nb_sf_hkl_listed = n;
   }
   sh::write_screen_and_log("");

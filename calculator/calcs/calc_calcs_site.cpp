@@ -146,7 +146,7 @@ void GET_SITE_INFO(std::string_view mode) {
     for (int h = 1; h <= cs::nb_atoms; ++h)
       if (lsu::u_case(lsu::fit_width(cs::current_atoms(h).label, 8)) == lsu::fit_width(r, 8))
         selected[std::size_t(h)] = found = true;
-    if (!found) out("        >> Wrong " + lsu::trim(r) + " atom !!");
+    if (!found) out("        >> Wrong " + lsu::trim(r) + " atom !!"), sh::count_refused_request();
   }
   if (site_multiplicities.size() < std::size_t(cs::nb_atoms + 1)) site_multiplicities.resize(std::size_t(cs::nb_atoms + 1));
   for (int h = 1; h <= cs::nb_atoms; ++h)

@@ -205,7 +205,7 @@ void report_on_group(const lcs::Space_Group_Type& g, bool info, bool all, bool s
     if (sh::flag("CELL")) {
       if (calc_geometry::cell_volume < 0.1f) calc_geometry::volume_calculation("out");
       calc_cifout::write_CIF_file("CIF_THMIN,THMAX");
-      if (cs::nb_atoms > 0 && show) calc_cifout::write_atoms_list();
+      if (cs::nb_atoms > 0 && show) calc_cifout::write_atoms_list(sh::flag("WRITE_ADP") && !sh::flag("LST_ATOMS"));
     }
   }
 }
@@ -247,7 +247,7 @@ void SPACE_GROUP_INFO() {
     cs::current_space_group = lcs::Space_Group_Type{};
     cs::nb_symm_op = cs::nb_group_symm_op = 0;
     sh::flag("SPGR") = false;
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return;
   }
   cs::current_space_group = g;

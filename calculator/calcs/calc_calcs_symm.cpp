@@ -142,7 +142,8 @@ void decode_sym_op() {
   if (cs::debug_state.level_3) sh::write_debug_trace(3, "decode_sym_op");
   if (cs::symm_op_as_matrix) get_op_text();
   else get_op_mat();
-  if (sh::flag("WRITE_SYM_OP")) sh::run_handler("write_symm_op_mat");
+  // The operators in the form WRITE_SYM_OP asked for (SHELX cards, one line, matrices).
+  if (sh::flag("WRITE_SYM_OP")) sh::run_handler("WRITE_SYM_OP");
   if (cs::nb_atoms <= 0) return;
   if (sh::flag("SPGR")) {
     if (sh::flag("SITE_INFO")) sh::run_handler("GET_SITE_INFO");

@@ -63,7 +63,7 @@ void transf_cell_parameters() {
     sh::write_screen_and_log("");
     sh::write_screen_and_log("  !!! matrix determinant equal to zero: no new cell !!!");
     sh::write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return;
   }
   const mat3<float> G = metric(p[0], p[1], p[2], ca, cb, cg);

@@ -57,12 +57,7 @@ void X_space_calculation(std::string_view code) {
   const bool wave = sh::flag("WAVE") && cs::current_wavelength > 0.0f;
   const float lambda = cs::current_wavelength;
   const bool angle_code = code == "THETA" || code == "2THETA";
-  if (angle_code && !wave) {
-    sh::write_screen_and_log("");
-    sh::write_screen_and_log("  !! WAVE keyword is a mandatory keyword !!");
-    sh::write_screen_and_log("");
-    return;
-  }
+  if (angle_code && !wave) return sh::refuse_request("  !! WAVE keyword is a mandatory keyword !!");
   // Nothing to convert: the keyword gave no value.
   if (list.count <= 0) return;
   const char* tail6 = "     theta(deg)    2theta(deg)";

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "calc_cifout.h"
@@ -170,7 +171,54 @@ std::string device_value(const std::array<std::string, 29>& texts, int k) {
   return lsu::trim(calc_shell::cif_column(text, 0));
 }
 
-void write_line_to_unit(int unit, std::string_view text) { ru::write_line(unit, lsu::trim(text)); }
+namespace {
+
+// The code point of the UTF-8 sequence at text[p] and its length; 0 for a
+// byte that begins no well-formed sequence (overlong forms and surrogates
+// included).
+std::size_t utf8_sequence(std::string_view text, std::size_t p, char32_t& code_point) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(p);
+  const std::size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+  if (n == 0 || p + n > text.size() || lead >= 0xF5) return 0;
+  char32_t c = lead & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((byte(p + i) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(p + i) & 0x3F);
+  }
+  const char32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  code_point = c;
+  return n;
+}
+
+}  // namespace
+
+std::string CIF_ascii_text(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(text);
+  std::string ascii;
+  for (std::size_t p = 0; p < text.size();) {
+    if (static_cast<unsigned char>(text[p]) < 0x80) {
+      ascii += text[p++];
+      continue;
+    }
+    char32_t c = 0;
+    std::size_t n = utf8_sequence(text, p, c);
+    if (n == 0) {
+      // A byte of Latin-1, or of Windows-1252 from 80 to 9F.
+      c = static_cast<unsigned char>(text[p]), n = 1;
+      if (c < 0xA0 && Windows_1252_high[c - 0x80] != 0) c = Windows_1252_high[c - 0x80];
+    }
+    p += n;
+    const auto code = std::lower_bound(CIF_letter_codes.begin(), CIF_letter_codes.end(), c,
+                                       [](const CIF_Letter_Code& l, char32_t v) { return l.code_point < v; });
+    ascii += code != CIF_letter_codes.end() && code->code_point == c ? code->text : "?";
+  }
+  return ascii;
+}
+
+void write_line_to_unit(int unit, std::string_view text) { ru::write_line(unit, lsu::trim(CIF_ascii_text(text))); }
 
 namespace {
 
@@ -201,7 +249,8 @@ std::string quoted(std::string_view text) { return "'" + lsu::trim(lsu::adjustl(
 
 }  // namespace
 
-void write_CIF_box_centred_line(std::string_view text) {
+void write_CIF_box_centred_line(std::string_view text_given) {
+  const std::string text = CIF_ascii_text(text_given);
   const int L = lsu::len_trim(text);
   const int n = std::max(0, (78 - L) / 2);
   const std::string centred = std::string(std::size_t(n), ' ') + lsu::trim(text);
@@ -209,7 +258,8 @@ void write_CIF_box_centred_line(std::string_view text) {
   line("# " + centred.substr(0, std::size_t(m)) + std::string(std::size_t(std::max(0, 75 - m)), ' ') + "#");
 }
 
-void write_CIF_box_line(std::string_view text) {
+void write_CIF_box_line(std::string_view text_given) {
+  const std::string text = CIF_ascii_text(text_given);
   const int m = lsu::len_trim(text);
   ru::write_line(CIF_unit, "# " + lsu::trim(text) + std::string(std::size_t(std::max(0, 75 - m)), ' ') + "#");
 }
@@ -225,16 +275,8 @@ void write_CIF_banner(std::string_view title) {
 
 void verif_CIF_character(std::string& text) {
   if (cs::debug_state.level_3) calc_shell::write_debug_trace(3, "verif_CIF_character (" + lsu::trim(text) + ")");
-  if (nb_accented_characters == 0) set_accented_characters_table();
-  for (int r = 0; r < nb_accented_characters; ++r) {
-    const Accented_Character& a = accented_characters_table[std::size_t(r)];
-    // The letter as one Latin-1 byte and as its two-byte UTF-8 form.
-    const unsigned char byte = static_cast<unsigned char>(a.letter);
-    const std::string utf8{char(0xC0 | (byte >> 6)), char(0x80 | (byte & 0x3F))};
-    for (const std::string& letter : {utf8, std::string(1, a.letter)})
-      for (std::size_t p = text.find(letter); p != std::string::npos; p = text.find(letter, p + a.CIF_code.size()))
-        text.replace(p, letter.size(), a.CIF_code);
-  }
+  // The letters of the accented-character table are those of the CIF codes.
+  text = CIF_ascii_text(text);
 }
 
 // ---------------------------------------------------------- the cell with esd
@@ -279,33 +321,37 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
     const double measured = measured_cell_volume, su = measured_cell_volume_esd;
     if (measured > 0.0 && std::abs(measured - v) <= std::max(su, 0.005) + 1e-5 * v) v = measured, e = su;
   } else {
-    v = cs::current_cell.par[std::size_t(index - 1)];
+    // The value as the CELL line typed it, while the cell holds its rounding.
+    const float held = cs::current_cell.par[std::size_t(index - 1)];
+    const double typed = cs::current_cell.typed[std::size_t(index - 1)];
+    v = float(typed) == held ? typed : held;
     e = cs::current_cell.esd[std::size_t(index - 1)];
   }
   const int d = index <= 3 ? 4 : index <= 6 ? ((SHELX_input || structure_file_option) ? 3 : 4) : 3;
   esd_text = "?";
   std::string value = calc_shell::fixed_field(v, 10, d);
-  // An esd that rounds to 0 at the parameter's decimals is not written; any
-  // other is written as CIF writes one: in units of the last digit of the
-  // value, to one or two significant digits (2 to 20 units, the fewest
-  // decimals that give 2 or more), the value rounded to the same place
-  // (25.123(3), 95.51(2), 31065(7), 5.0(10)). An esd typed as 0.0002, held a
-  // little below it, stays 2 units of the fourth decimal, not 20 of the fifth.
-  // An esd of two digits that one digit would make smaller (0.0025, typed
-  // 10.0000(25)) keeps its two digits, one decimal further while that stays
-  // within the parameter's decimals: a deviation is never written smaller
-  // than it was given at those decimals (0.00071 of a length is 7 units of
-  // its fourth decimal).
-  if (std::isfinite(e) && e * std::pow(10.0, d) + 0.5 >= 1.0) {
+  // An esd of 0 is not written; any other is written as CIF writes one: in
+  // units of the last digit of the value, to one or two significant digits
+  // (2 to 20 units, the fewest decimals that give 2 or more, up to the six
+  // decimals that a 4-byte real holds), the value rounded to the same place
+  // (25.123(3), 95.51(2), 31065(7), 5.0(10), 5.00000(5), 8.123456(12)). An
+  // esd typed as 0.0002, held a little below it, stays 2 units of the fourth
+  // decimal, not 20 of the fifth. An esd of two digits that one digit would
+  // make smaller (0.0025, typed 10.0000(25)) keeps its two digits, one
+  // decimal further while that stays within the parameter's decimals: a
+  // deviation is never written smaller than it was given at those decimals
+  // (0.00071 of a length is 7 units of its fourth decimal). One below a unit
+  // of the sixth decimal is written as one unit of it, never as 0.
+  if (std::isfinite(e) && e > 0.0) {
     int places = 0;
     double units = e;
-    for (; units < 2.0 * (1.0 - 1.0e-6); ++places) units *= 10.0;
+    for (; units < 2.0 * (1.0 - 1.0e-6) && places < 6; ++places) units *= 10.0;
     const double tolerance = 1.0e-5 * units;
     const double tenths = units * 10.0;
     if (places < d && double(std::llround(units)) < units - tolerance &&
         std::fabs(tenths - double(std::llround(tenths))) <= 10.0 * tolerance)
       ++places, units = tenths;
-    esd_text = std::to_string(std::llround(units));
+    esd_text = std::to_string(std::max(1LL, std::llround(units)));
     value = calc_shell::fixed_field(v, 10, places);
     if (value.ends_with('.')) value = " " + value.substr(0, value.size() - 1);
   }
@@ -508,14 +554,22 @@ void device_block(const char* banner, std::initializer_list<std::pair<const char
 }
 
 // The texts of a diffractometer's data-collection block: those of the
-// diffractometer that the settings name, or, when they name none, those of
-// the diffractometer of the block, as its REF keyword shows them on the screen.
+// diffractometer that the settings name, when the block is of that
+// diffractometer (the settings' programs with them), else those of the
+// diffractometer of the block, as its REF keyword shows them on the screen: a
+// REF keyword of the run names the diffractometer of the data, whole.
 const st::CIF_Text_Block& diffractometer_texts(const std::string& code) {
   const st::Device_Settings& d = st::device;
-  if (d.device_APEX || d.device_D8_VENTURE || d.device_KCCD || d.device_X2S || d.device_SAPHIRE || d.device_SUPERNOVA)
-    return st::current_CIF_texts;
+  const bool copper = code == "D8V" && (calc_shell::flag("REF_D8V_CU") || (!calc_shell::flag("REF_D8V_MO") && d.device_D8_VENTURE_Cu));
+  const bool of_settings = code == "APEX"        ? d.device_APEX
+                           : code == "KCCD"      ? d.device_KCCD
+                           : code == "SUPERNOVA" ? d.device_SUPERNOVA
+                           : code == "X2S"       ? d.device_X2S
+                           : code == "D8V"       ? (copper ? d.device_D8_VENTURE_Cu : d.device_D8_VENTURE_Mo)
+                                                 : d.device_SAPHIRE;
+  if (of_settings) return st::current_CIF_texts;
   const int preset = code == "APEX" ? 0 : code == "KCCD" ? 1 : code == "SUPERNOVA" ? 2 : code == "X2S" ? 3
-                   : code == "D8V" ? (calc_shell::flag("REF_D8V_CU") ? 5 : 6) : 4;
+                   : code == "D8V" ? (copper ? 5 : 6) : 4;
   return st::CIF_text_presets[std::size_t(preset)];
 }
 
@@ -636,6 +690,27 @@ bool deferred_structure_block(const std::string& code) {
   return true;
 }
 
+// The data-collection blocks of the diffractometers, each of which states the
+// diffractometer of the data.
+constexpr const char* Diffractometer_Blocks[] = {"APEX", "X2S", "D8V", "KCCD", "SAPHIRE", "XCALIBUR", "SUPERNOVA"};
+
+// The data-collection blocks that the REF keywords of the run asked for, in
+// the order asked: written when the file is closed, with the wavelength of the
+// data then known, whether the WAVE line came before the REF line or after it.
+// An absorption correction asked for after such a block follows it.
+std::vector<std::string> pending_device_blocks;
+
+bool deferred_device_block(const std::string& code) {
+  if (!CIF_output_on || create_archive_mode || closing_results_file) return false;
+  const bool correction = (code == "SADABS" || code == "ABS_CRYSALIS") && !pending_device_blocks.empty();
+  if (!correction &&
+      std::find(std::begin(Diffractometer_Blocks), std::end(Diffractometer_Blocks), code) == std::end(Diffractometer_Blocks))
+    return false;
+  if (std::find(pending_device_blocks.begin(), pending_device_blocks.end(), code) == pending_device_blocks.end())
+    pending_device_blocks.push_back(code);
+  return true;
+}
+
 bool deferred_absorption_block(const std::string& code) {
   if (!CIF_output_on || create_archive_mode || closing_results_file) return false;
   if (code != "F000" && code != "ABSORPTION" && code != "TMIN" && code != "TMAX") return false;
@@ -658,14 +733,12 @@ bool deferred_absorption_block(const std::string& code) {
   return true;
 }
 
-// The data-collection blocks of the diffractometers, each of which states the
-// diffractometer of the data.
-constexpr const char* Diffractometer_Blocks[] = {"APEX", "X2S", "D8V", "KCCD", "SAPHIRE", "XCALIBUR", "SUPERNOVA"};
 
 // The data-collection block of the diffractometer that the settings name
-// (APEX, SMART X2S, D8 VENTURE, KappaCCD), as its REF keyword writes it, when
-// no REF keyword of a diffractometer has written one: the references that an
-// archive read asks for, asked for by the CIF output of the keywords.
+// (APEX, SMART X2S, D8 VENTURE, KappaCCD, Xcalibur, SuperNova), as its REF
+// keyword writes it, when no REF keyword of a diffractometer has written one:
+// the references that an archive read asks for, asked for by the CIF output
+// of the keywords.
 void settings_diffractometer_block() {
   for (const char* code : Diffractometer_Blocks)
     if (results_blocks.contains(code)) return;
@@ -674,7 +747,9 @@ void settings_diffractometer_block() {
                      : d.device_X2S ? "X2S"
                      : d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo ? "D8V"
                      : d.device_KCCD ? "KCCD"
-                                     : nullptr;
+                     : d.device_SAPHIRE ? "XCALIBUR"
+                     : d.device_SUPERNOVA ? "SUPERNOVA"
+                                          : nullptr;
   if (code) write_CIF_file(code);
 }
 
@@ -691,16 +766,19 @@ bool already_in_results_file(const std::string& code) {
 }  // namespace
 
 bool SADABS_diffractometer() {
-  const st::Device_Settings& d = st::device;
   using calc_shell::flag;
-  return d.device_APEX || d.device_X2S || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo || flag("REF_APEX") ||
-         flag("REF_X2S") || flag("REF_D8V_CU") || flag("REF_D8V_MO");
+  // The diffractometer of a REF keyword of the run, else the settings' one.
+  if (flag("REF_APEX") || flag("REF_X2S") || flag("REF_D8V_CU") || flag("REF_D8V_MO") || flag("REF_KCCD") ||
+      flag("REF_SUPERNOVA") || flag("REF_XCALIBUR"))
+    return flag("REF_APEX") || flag("REF_X2S") || flag("REF_D8V_CU") || flag("REF_D8V_MO");
+  const st::Device_Settings& d = st::device;
+  return d.device_APEX || d.device_X2S || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo;
 }
 
 void write_CIF_file(std::string_view code_text) {
   const std::string code = lsu::trim(code_text);
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_file (" + code + ")");
-  if (deferred_absorption_block(code) || deferred_structure_block(code)) return;
+  if (deferred_absorption_block(code) || deferred_structure_block(code) || deferred_device_block(code)) return;
   if (already_in_results_file(code)) return;
   // Another module may have taken the CIF unit for a file of its own while
   // the results file was open: the results file goes on where it stopped.
@@ -970,6 +1048,7 @@ bool open_results_CIF(bool data_block) {
   results_blocks.clear();
   pending_absorption.reset();
   pending_structure_blocks.clear();
+  pending_device_blocks.clear();
   results_file_started = CIF_output_on = true;
   calc_help::set_CIF_header_lines();
   for (int i = 1; i <= 10; ++i) line(calc_help::CIF_header_lines[std::size_t(i)]);
@@ -990,16 +1069,19 @@ bool write_results_CIF() {
     calc_shell::write_screen_and_log("");
     calc_shell::write_screen_and_log("  >>> No space group is known: tabulon.cif is not written <<<");
     calc_shell::write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     cs::results_CIF_refused = true;
     if (CIF_output_on) ru::abandon_unit(CIF_unit);
     else if (results_file_started) std::remove(calc_shell::output_path("tabulon.cif").c_str());
     CIF_output_on = results_file_started = false;
     pending_structure_blocks.clear();
+    pending_device_blocks.clear();
     return false;
   }
   if (!open_results_CIF()) return false;
   closing_results_file = true;
+  const std::vector<std::string> devices = std::exchange(pending_device_blocks, {});
+  for (const std::string& code : devices) write_CIF_file(code);
   if (settings_diffractometer_asked && !create_archive_mode) settings_diffractometer_block();
   settings_diffractometer_asked = false;
   const std::set<std::string> asked = pending_structure_blocks;

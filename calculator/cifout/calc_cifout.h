@@ -7,6 +7,7 @@
 
 #include <array>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,12 +128,29 @@ std::string CIF_value_esd(double value, double esd);
 // value, and the item is then left out.
 std::string device_value(const std::array<std::string, 29>& texts, int k);
 
+// The characters beyond ASCII that a CIF file holds by their CIF codes, or
+// by an ASCII transliteration where the conventions give none, in code point
+// order, and the characters of the bytes 80 to 9F of Windows-1252 (0 where
+// it has none) (calc_cifout_letter_codes.cpp).
+struct CIF_Letter_Code {
+  char32_t code_point;
+  const char* text;
+};
+extern const std::span<const CIF_Letter_Code> CIF_letter_codes;
+extern const std::span<const char32_t, 32> Windows_1252_high;
+// The text as a CIF file holds it, in ASCII: each character beyond ASCII (in
+// UTF-8, or a byte of Latin-1, or of Windows-1252 from 80 to 9F, where the
+// text is no UTF-8) by its CIF code or its transliteration, and one of
+// neither by "?".
+std::string CIF_ascii_text(std::string_view text);
+// A CIF line to the unit, without its trailing blanks, in ASCII (CIF_ascii_text).
 void write_line_to_unit(int unit, std::string_view text);
 // Five banner lines around a centred title.
 void write_CIF_banner(std::string_view title);
 void write_CIF_box_line(std::string_view text);
 void write_CIF_box_centred_line(std::string_view text);
-// Accented letters of a text replaced by their CIF codes (UTF-8 and Latin-1).
+// Accented letters of a text replaced by their CIF codes (UTF-8 and Latin-1),
+// and every other character beyond ASCII as CIF_ascii_text writes it.
 void verif_CIF_character(std::string& text);
 // The cell parameter (1 to 6, 7 the volume) with its esd as one item line.
 void write_CIF_cell_parameter(int index);
@@ -289,8 +307,10 @@ void write_wave_features();
 void write_beam_features();
 void write_device_features();
 void write_xrays_wavelength();
-// The list of the current atoms with their site multiplicities (LST_ATOMS).
-void write_atoms_list();
+// The list of the current atoms with their site multiplicities (LST_ATOMS),
+// or, with adp, the displacement tensors of its anisotropic atoms with their
+// principal axes (WRITE_ADP): said, and refused, when none is anisotropic.
+void write_atoms_list(bool adp = false);
 // The formula units, modulation vector, supercell and current space group.
 void write_Zunit_features();
 void write_QVEC();

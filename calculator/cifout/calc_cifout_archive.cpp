@@ -45,8 +45,9 @@ std::vector<std::string> file_lines(std::string_view file) {
 }
 
 // The "#"-closed line: the text padded so that "#" stands in column 78.
-std::string closed_line(std::string_view text) {
-  return std::string(text) + std::string(std::size_t(std::max<int>(1, 77 - int(text.size()))), ' ') + "#";
+std::string closed_line(std::string_view text_given) {
+  const std::string text = CIF_ascii_text(text_given);
+  return text + std::string(std::size_t(std::max<int>(1, 77 - int(text.size()))), ' ') + "#";
 }
 
 }  // namespace
@@ -399,7 +400,7 @@ void copy_archive_loops(std::string_view main_cif, bool format80) {
       say("  > " + file + " line " + std::to_string(loop.line) + ": the loop of " + loop.names.front() + " holds " +
           std::to_string(loop.values.size()) + " values, which do not make rows of its " + std::to_string(n) +
           " items: it is not copied");
-      ++cs::input_errors;
+      calc_shell::count_refused_request();
       continue;
     }
     // The input's column of each archive item, then the input's other items.
@@ -447,7 +448,7 @@ void copy_archive_loops(std::string_view main_cif, bool format80) {
         if (latx_cif_values::cif_number({table[r][c]}, value, sigma) != latx_cif_values::Cif_Number::bad) continue;
         say("  > " + file + " line " + std::to_string(loop.value_lines[r * n + order[c]]) + ": " + names[c] + " '" +
             table[r][c] + "' is no number");
-        ++cs::input_errors;
+        calc_shell::count_refused_request();
       }
     }
     // The widths of the columns of a loop that has not the archive's layout.
@@ -602,7 +603,7 @@ bool archive_numbers_readable(const std::string& file) {
     float value = 0.0f, sigma = 0.0f;
     if (cv::cif_number(word, value, sigma) != cv::Cif_Number::bad) return;
     say("  > " + lsu::trim(file) + " line " + std::to_string(i + 1) + ": " + tag + " '" + word.text + "' is no number");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     readable = false;
   };
   std::vector<std::string> loop_tags;  // the columns of the loop being read

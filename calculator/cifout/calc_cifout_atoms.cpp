@@ -60,12 +60,16 @@ lcm::Cell_Type current_crystal_cell(std::string_view frame_code) {
 
 // ----------------------------------------------------------- atom listings
 
-void write_atoms_list() {
+void write_atoms_list(bool adp) {
   trace("write_atoms_list");
+  if (adp) {
+    bool anisotropic = false;
+    for (int i = 1; i <= cs::nb_atoms; ++i) anisotropic = anisotropic || lsu::fit_width(cs::current_atoms(i).adp_type, 5) != "isotr";
+    if (!anisotropic) return calc_shell::refuse_request("  > No anisotropic atom: there are no displacement parameters U_ij to list !");
+  }
   say("");
   say("  > ATOMS LIST:");
   say("");
-  const bool adp = calc_shell::flag("WRITE_ADP");
   // The group of the SPGR keyword: a keyword file read whole lists its atoms
   // before the step that makes that group the current one.
   sym::Space_Group_Type of_symbol;

@@ -27,7 +27,8 @@ namespace {
 void put(int unit, std::string_view text) { write_line_to_unit(unit, text); }
 
 // A banner on any unit: the CIF unit's banner writer is used through a swap of units.
-void banner(int unit, std::string_view title) {
+void banner(int unit, std::string_view title_given) {
+  const std::string title = CIF_ascii_text(title_given);
   const int L = lsu::len_trim(title);
   const int n = (78 - L) / 2;
   const std::string centred = std::string(std::size_t(n), ' ') + lsu::trim(title);

@@ -63,7 +63,7 @@ void archive_job() {
   // list; NO_OUT silences both.
   archive_messages = cs::results_output;
   cs::results_output = false;
-  if (create_archive_CIF(names).empty()) ++cs::input_errors;
+  if (create_archive_CIF(names).empty()) calc_shell::count_refused_request();
 }
 
 // The report of archive.cif, or of the CIF that the argument after the job
@@ -74,7 +74,7 @@ void report_job(bool html, bool txt, bool latex) {
   std::string named = names.empty() ? std::string() : lsu::trim(lsu::adjustl(names.front()));
   if (named.size() >= 2 && named.front() == '"' && named.back() == '"') named = named.substr(1, named.size() - 2);
   const std::string cif = named.empty() ? std::string("archive.cif") : named;
-  if (create_report(cif, html, txt, latex).empty()) ++cs::input_errors;
+  if (create_report(cif, html, txt, latex).empty()) calc_shell::count_refused_request();
 }
 
 // A CIF read while the CIF output is asked for (an archive.cif asks for it):
@@ -95,7 +95,7 @@ void open_archive_CIF_output() {
     calc_shell::write_screen_and_log(" Error opening " + file + " file. Program will be stopped.");
     if (!why.empty()) calc_shell::write_screen_and_log(" " + why);
     calc_shell::write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     calc_shell::stop_program(1);
   };
   const bool results_open = CIF_output_on;
@@ -136,14 +136,21 @@ std::vector<std::string> argument_words() {
   return words;
 }
 
-// LST_ATOMS and WRITE_ADP with the options their parser stored: Cartesian
-// coordinates, the coordinates in angstrom, the ADP axes in detail. The same
-// options serve a typed line and a keyword file.
+// LST_ATOMS and WRITE_ADP, each its own listing, with the options their
+// parsers stored: Cartesian coordinates, the coordinates in angstrom, the ADP
+// axes in detail. The same options serve a typed line and a keyword file.
 void atoms_listing() {
   list_atoms_in_A = cs::atom_list_options.in_angstrom;
   write_ADP_details = cs::adp_details;
   if (cs::atom_list_options.cartesian) write_atoms_list_cart();
   else write_atoms_list();
+}
+
+// WRITE_ADP: the tensors, whatever the options of an LST_ATOMS line.
+void adp_listing() {
+  list_atoms_in_A = cs::atom_list_options.in_angstrom;
+  write_ADP_details = cs::adp_details;
+  write_atoms_list(true);
 }
 
 // The reflection-file readers, each followed by the CIF items of the file
@@ -169,9 +176,9 @@ void wrap_reflection_readers(std::index_sequence<N...>) {
 // XRAYS_WAVELENGTH with symbols lists those anodes, without arguments all seven.
 void xrays_keyword() {
   for (cs::Anode& a : cs::anode_table) {
-    a.selected = cs::nb_arg == 0;
+    a.listed = cs::nb_arg == 0;
     for (int i = 1; i <= cs::nb_arg; ++i)
-      a.selected = a.selected || lsu::u_case(lsu::trim(cs::arg_string(i))).substr(0, 2) == lsu::u_case(a.symbol);
+      a.listed = a.listed || lsu::u_case(lsu::trim(cs::arg_string(i))).substr(0, 2) == lsu::u_case(a.symbol);
   }
   write_xrays_wavelength();
 }
@@ -260,6 +267,7 @@ void register_cifout_handlers() {
     register_handler(k, write_device_features);
   for (const char* k : {"XRAYS_WAVELENGTH", "X_WAVE"}) register_handler(k, xrays_keyword);
   register_handler("write_atoms_list", atoms_listing);
+  register_handler("write_adp_list", adp_listing);
   register_handler("VER", write_version_info);
   register_handler("write_Zunit_features", write_Zunit_features);
   register_handler("write_QVEC", write_QVEC);

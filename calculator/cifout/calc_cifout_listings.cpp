@@ -166,7 +166,7 @@ void write_xrays_wavelength() {
   say("             Ka1         Ka2        <Ka>       <Kb1>");
   say("");
   for (const cs::Anode& a : cs::anode_table)
-    if (a.selected)
+    if (a.listed)
       say(rf::format_line("(2X,A2,4(2X,F10.5))", a.symbol, a.ka1, a.ka2, (2.0f * a.ka1 + a.ka2) / 3.0f, a.kb));
   say("");
 }
@@ -233,7 +233,7 @@ void write_current_space_group(std::string_view symbol) {
   if (g.SG_Num == 0) {
     say("  !! Unknown space group !!");
     say("");
-    return;
+    return calc_shell::count_refused_request();
   }
   latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(symbol), g);
   say("");

@@ -636,6 +636,7 @@ std::optional<std::vector<std::string>> get_CIF_parameter(std::string& cif) {
       calc_shell::write_screen_and_log("");
       calc_shell::write_screen_and_log(" !! Error reading archive.CIF file !!");
       calc_shell::write_screen_and_log("");
+      calc_shell::count_refused_request();
     }
   }
   CIF_block_name.clear();

@@ -55,11 +55,7 @@ void atom_row(const std::string& label, const vec3<float>& p) {
   line(rf::format_line("(10x,3a,3(2x,f10.5))", "    . ", w6(label), " : ", p[0], p[1], p[2]));
 }
 
-void no_atom_list() {
-  empty_line();
-  write_screen_and_log(" ... ATOM list not defined ...");
-  empty_line();
-}
+void no_atom_list() { calc_shell::refuse_request(" ... ATOM list not defined ..."); }
 
 // Decodes one reference into a point; false after the decoder's message.
 bool decode(std::string_view command, int entry, int column, vec3<float>& p, int* index = nullptr) {
@@ -162,6 +158,8 @@ void decode_atom_reference(std::string_view reference, int& atom_index, bool& ok
 void get_label_atom_coord(std::string_view command, int entry, int column, int& atom_index, bool& ok) {
   trace(2, "get_label_atom_coord (" + lsu::trim(command) + ")");
   decode_atom_reference(reference_slot(command, entry, column), atom_index, ok);
+  // A reference the user gave that names no atom refuses its request.
+  if (!ok) calc_shell::count_refused_request();
 }
 
 // ------------------------------------------------------------------ angles
@@ -274,7 +272,7 @@ void barycentre() {
         line(rf::format_line("(10x,3a)", ">> ", lsu::trim(label), " : wrong input label !!"));
         empty_line();
         --cs::centroid_count;
-        return;
+        return calc_shell::count_refused_request();
       }
       atoms.push_back(found);
     }
@@ -343,7 +341,7 @@ void calcul_vector_angle(std::string_view space) {
     empty_line();
     write_screen_and_log("  CELL keyword is mandatory for the angle between two vectors");
     empty_line();
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return;
   }
   if (cell_volume < 0.1f) volume_calculation("no_out");

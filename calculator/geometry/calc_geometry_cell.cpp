@@ -222,7 +222,7 @@ void volume_calculation(std::string_view mode) {
     if (!cs::cell_place.empty()) write_screen_and_log("   >> " + cs::cell_place + " (CELL): " + why);
     else write_screen_and_log("   >> " + why);
     calc_shell::flag("CELL") = false;
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
   };
   if (!fault.empty()) return refuse(fault);
   // Angles that close no cell (one at or above the sum of the others, or a

@@ -52,7 +52,7 @@ bool atomic_identification() {
     atom_type_index[std::size_t(i)] = ce::match_symbol(lsu::trim(f.formula_element(i)));
     if (atom_type_index[std::size_t(i)] != 0) continue;
     all = false;
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     empty_line();
     write_screen_and_log("   !!! " + lsu::trim(f.formula_element(i)) + ": incorrect atomic symbol !!");
   }
@@ -131,7 +131,7 @@ void molecular_weight() {
     empty_line();
     write_screen_and_log("  !! The formula" + molecular_formula + " has no molecular weight a real can hold: no molecular features !!");
     empty_line();
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     mol_weight = 0.0f;
     nb_electrons = 0;
     molecular_formula = "?";
@@ -207,7 +207,7 @@ bool content_fits_cell() {
                          lsu::trim(lsu::adjustl(rf::format_line("(F12.2)", cell_volume))) +
                          " A3: no atomic density, density or absorption !!");
     empty_line();
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return false;
   }
   return true;

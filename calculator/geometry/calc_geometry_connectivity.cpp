@@ -125,6 +125,7 @@ bool distance_table(const std::string& header, bool& stop) {
         write_screen_and_log(" !! Number of calculated distances too large (max=1000).");
         write_screen_and_log("    Try remove H atoms in the distances calculation (\"no_H\" argument) ?");
         empty_line();
+        calc_shell::count_refused_request();
         stop = true;
         return false;
       }
@@ -302,6 +303,7 @@ bool bond_valences(const latx_atoms::Atom_List_Type& atoms) {
     write_screen_and_log("   Species on list: " + lsu::trim(bv::err_bondval_mess));
     write_screen_and_log("    ==> PROGRAM NEXDIST finished in error!");
     empty_line();
+    calc_shell::count_refused_request();
     return false;
   }
   // The report's summary file is not wanted here: removed unless it was there before.
@@ -875,12 +877,7 @@ void calcul_connectivity_atom() {
         marked[std::size_t(i)] = true;
       }
     }
-    if (!found) {
-      empty_line();
-      write_screen_and_log(" Wrong atom for connectivity calculations !");
-      empty_line();
-      return;
-    }
+    if (!found) return calc_shell::refuse_request(" Wrong atom for connectivity calculations !");
   }
   trace(3, "construct SPG");
   update_space_group();

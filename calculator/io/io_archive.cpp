@@ -42,7 +42,7 @@ bool gives_item(std::string_view line, std::string_view item) {
          (head.size() == item.size() || std::isspace(static_cast<unsigned char>(head[item.size()])));
 }
 
-void out(std::string_view text) { ru::write_line(output_unit, lsu::trim(text)); }
+void out(std::string_view text) { calc_cifout::write_line_to_unit(output_unit, text); }
 
 bool next_line(int unit, std::string& line) {
   if (ru::read_line(unit, line) != 0) return false;
@@ -842,7 +842,7 @@ void complete_archive_CIF() {
   bool exists = false;
   calc_shell::check_file_exist(name, exists, "out");
   if (!exists) {
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return;
   }
   // An archive whose numbers cannot all be read is not completed.

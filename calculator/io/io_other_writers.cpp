@@ -59,7 +59,7 @@ std::string cell_file_name(const std::string& extension) {
     return (dot == std::string::npos ? name : name.substr(0, dot)) + s.suffix + extension;
   }
   framed(" ! A CIF file has to be read first !");
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
   return "";
 }
 
@@ -100,7 +100,7 @@ namespace {
 // stops the run too, in failure. At the keyboard the session goes on (false).
 bool refused_CEL(const std::string& text) {
   framed(text);
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
   if (!cs::keyboard_input) calc_shell::stop_program(1);
   return false;
 }
@@ -235,7 +235,7 @@ bool check_mandatory_keyword(const std::string& keyword, const std::string& prog
   else
     message = "  >>> " + keyword + " keyword is mandatory to create an input file for " + program + " <<<";
   framed(message);
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
   return false;
 }
 
@@ -284,7 +284,7 @@ bool write_SIR_file() {
 // the structure-solution files the others stand without it.
 void create_SIR_file() {
   trace("create_SIR_file");
-  if (!write_SIR_file()) ++cs::input_errors;
+  if (!write_SIR_file()) calc_shell::count_refused_request();
 }
 
 void create_SHELXS_file() {

@@ -324,8 +324,8 @@ void read_P4P(std::string_view file_name) {
       if (e.is_regular_file() && lsu::u_case(e.path().extension().string()) == ".P4P")
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    if (names.empty()) return between_blank_lines("  !! No .P4P file in the current folder !!");
-    if (names.size() > 100) return between_blank_lines("  !! Number of .P4P file in the current folder is too large !!");
+    if (names.empty()) return calc_shell::refuse_request("  !! No .P4P file in the current folder !!");
+    if (names.size() > 100) return calc_shell::refuse_request("  !! Number of .P4P file in the current folder is too large !!");
     std::size_t choice = 1;
     if (names.size() == 1) {
       write_screen_and_log("");
@@ -351,7 +351,7 @@ void read_P4P(std::string_view file_name) {
   }
   file_read_ok = false;
   READ_P4P_FILE(lsu::trim(cs::P4P_file_name));
-  if (!file_read_ok) between_blank_lines(" !! Problem reading .P4P file !!");
+  if (!file_read_ok) calc_shell::refuse_request(" !! Problem reading .P4P file !!");
   flag("CELL") = true;
 }
 
@@ -382,8 +382,9 @@ bool create_CIF_P4P_import(std::string_view mode) {
   calc_cifout::write_CIF_file("TMAX");
   // The listing's ratio remark, from which the ratio is read back: the TMAX
   // box holds the transmission line alone when the listing gave both.
-  if (lsu::trim(absorption_ratio_line) != "?") ru::write_line(unit, "# " + lsu::trim(absorption_ratio_line));
-  else if (lsu::trim(absorption_transmission_line) != "?") ru::write_line(unit, "# " + lsu::trim(absorption_transmission_line));
+  if (lsu::trim(absorption_ratio_line) != "?") calc_cifout::write_line_to_unit(unit, "# " + lsu::trim(absorption_ratio_line));
+  else if (lsu::trim(absorption_transmission_line) != "?")
+    calc_cifout::write_line_to_unit(unit, "# " + lsu::trim(absorption_transmission_line));
   const st::Device_Settings& d = st::device;
   if (d.device_APEX || d.device_X2S) calc_cifout::write_CIF_file("APEX");
   else if (d.device_D8_VENTURE || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo) calc_cifout::write_CIF_file("D8V");
@@ -748,7 +749,7 @@ void import_data_collection() {
   }
   read_P4P(cs::P4P_file_name);
   if (!file_read_ok) {
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return;
   }
   if (chem_formula != "?" && !chem_formula.empty()) {

@@ -147,10 +147,10 @@ void read_calculator_keywords_of_SHELX_file(const std::string& name) {
   std::vector<std::string> read_as_shelx(lines.begin(), lines.end());
   for (std::string& line : read_as_shelx) line = shelx_without_comment(line);
   const std::vector<bool> shelx = lsf::SHELX_Lines_Read(read_as_shelx);
+  // The SHELX lines left blank, so that a message names a keyword by its line of the file.
   std::vector<std::string> keywords;
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (!shelx[i]) keywords.push_back(lines[i]);
-  calc_shell::read_keyword_lines(keywords);
+  for (std::size_t i = 0; i < lines.size(); ++i) keywords.push_back(shelx[i] ? std::string() : lines[i]);
+  calc_shell::read_keyword_lines(keywords, name);
 }
 
 // A structure file named as the input file of a run, then the writers asked
@@ -277,11 +277,7 @@ void read_cell_from_file() {
     case cs::cell_RED: READ_RED_INPUT_FILE(name, ok), problem = "   >>> Problem reading CORRINTA .red file"; break;
     case cs::cell_file_kinds: break;
   }
-  if (!ok) {
-    write_screen_and_log("");
-    write_screen_and_log(problem);
-    write_screen_and_log("");
-  }
+  if (!ok) calc_shell::refuse_request(problem);
   cs::cell_source.reader_went_on = ok || !stops;
 }
 
@@ -375,7 +371,7 @@ void register_io_handlers() {
   for (const char* k : {"P4P", "READ_P4P"})
     register_handler(k, [] {
       read_P4P(lsu::trim(cs::P4P_file_name));
-      if (!file_read_ok) return void(++cs::input_errors);
+      if (!file_read_ok) return void(calc_shell::count_refused_request());
       create_CIF_P4P_import("P4P");
     });
   for (const char* k : {"command_line_SOLVE_TO_INS", "command_line_CREATE_INS"}) register_handler(k, solve_to_ins_job);

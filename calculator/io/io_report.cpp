@@ -58,7 +58,7 @@ void create_PAT_PRF_file() {
   // atoms or group) ends it in failure.
   calc_calcs::pattern_xy_name.clear();
   calc_shell::run_handler("generate_HKL");
-  if (calc_calcs::pattern_xy_name.empty()) ++calc_state::input_errors;
+  if (calc_calcs::pattern_xy_name.empty()) calc_shell::count_refused_request();
 }
 
 }  // namespace calc_io

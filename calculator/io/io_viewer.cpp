@@ -146,14 +146,14 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
     write_screen_and_log("");
     write_screen_and_log(" Space group has be known. Please enter SPGR instruction !");
     write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return;
   }
   if (cs::nb_atoms == 0) {
     write_screen_and_log("");
     write_screen_and_log(" No atoms. Please enter ATOM instruction !");
     write_screen_and_log("");
-    return;
+    return calc_shell::count_refused_request();
   }
   const std::string in(input_file);
   const std::size_t p = in.find('.');

@@ -98,7 +98,7 @@ bool group_known_for(const std::string& file) {
   write_screen_and_log("");
   write_screen_and_log("  >>> No space group is known: " + file + " is not written <<<");
   write_screen_and_log("");
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
   return false;
 }
 
@@ -294,7 +294,7 @@ bool species_for_ins(const std::string& file, ins_species& s) {
   write_screen_and_log("  >>> The species of the instruction file are not known: " + fault + ". " + file +
                        " is not written <<<");
   write_screen_and_log("");
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
   return false;
 }
 

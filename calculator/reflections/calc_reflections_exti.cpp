@@ -163,7 +163,7 @@ void write_HKL_exti(int rule) {
 
 void search_exti() {
   trace(2, "search_exti");
-  if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the search extinctions procedure !!");
+  if (!calc_shell::flag("FILE")) return input_error("  !! FILE keyword mandatory for the search extinctions procedure !!");
   set_exti_rules_table();
   empty_line();
   write_screen_and_log("  ... Search extinction rules: ");

@@ -21,7 +21,15 @@ void take_up_file(std::string_view run_word) {
 }
 
 void batch_reflection_file() {
-  if (!flag("FILE")) return;
+  // The requests on the reflections of a file, refused without one (each
+  // says so when it runs alone).
+  if (!flag("FILE")) {
+    const bool asked = cs::sort_count > 0 || cs::shell_count > 0 || flag("RINT") || flag("SEARCH_EXTI") ||
+                       flag("SEARCH_SPGR") || flag("FIND_HKL") || flag("FIND_HKL_LIST") || flag("HKL_POS") ||
+                       flag("HKL_NEG") || flag("ABSENT_HKL") || flag("OBV_REV");
+    if (asked) calc_shell::refuse_request("  >>> FILE is a mandatory keyword !");
+    return;
+  }
   // The file's SORT requests, then its SHELL requests on the order they left;
   // a file of SHELL requests alone is read by them.
   take_up_file(cs::sort_count == 0 && cs::shell_count > 0 ? "shell" : "sort");
@@ -103,8 +111,10 @@ void typed_hkl_diff() {
 void register_reflection_handlers() {
   // After CELL or WAVE: the reflections read get their theta, or are told
   // what is still missing for it.
+  // The thetas of reflections read before the cell and the wavelength were
+  // both known, once they are: nothing is asked of a file that lacks one yet.
   register_handler("calcul_theta_if_needed", [] {
-    if (cs::hkl_file.read_done && !theta_computed) calcul_theta();
+    if (cs::hkl_file.read_done && !theta_computed && flag("CELL") && flag("WAVE")) calcul_theta();
   });
   // RESET frees the reflection and plot arrays before the state is reset.
   register_handler("deallocate_reflection_arrays", [] {

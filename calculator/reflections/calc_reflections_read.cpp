@@ -546,7 +546,7 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   if (copied) ru::close(hkl_output_unit);
   else ru::abandon_unit(hkl_output_unit);
   // The reader said why it failed; the run ends in failure.
-  if (!done) return void(++cs::input_errors);
+  if (!done) return void(calc_shell::count_refused_request());
   if (n_ref == 0) return input_error("  >>> No reflection could be read from " + lsu::trim(f.name) + " !");
   read_ok = true;
   hkl_file_read() = true;

@@ -111,12 +111,12 @@ Grouping group_reflections(bool friedel, bool keep_members) {
 bool preconditions(const char* what) {
   const std::string tail = std::string(" keyword mandatory for the ") + what + " procedure !!";
   if (cs::current_space_group.SG_Num == 0 && cs::current_space_group.Multiplicity == 0) {
-    message("  !! SPGR" + tail);
+    input_error("  !! SPGR" + tail);
     return false;
   }
-  if (!calc_shell::flag("FILE")) return message("  !! FILE" + tail), false;
-  if (!keyword_CELL()) return message("  !! CELL" + tail), false;
-  if (!keyword_WAVE()) return message("  !! WAVE" + tail), false;
+  if (!calc_shell::flag("FILE")) return input_error("  !! FILE" + tail), false;
+  if (!keyword_CELL()) return input_error("  !! CELL" + tail), false;
+  if (!keyword_WAVE()) return input_error("  !! WAVE" + tail), false;
   return true;
 }
 
@@ -277,7 +277,7 @@ void get_Friedel_pairs_number() {
   calc_geometry::update_space_group();
   if (!preconditions("Rint calculation")) return;
   if (cs::current_space_group.Centre_Kind != 1)
-    return message("  !! Number of Friedel pairs can be calculated only for acentric space groups !!");
+    return input_error("  !! Number of Friedel pairs can be calculated only for acentric space groups !!");
   sort_by_theta("no_out", false);
   write_screen_and_log("   ... Get Friedel pairs number in " + group_symbol() + " ...");
   empty_line();

@@ -108,9 +108,9 @@ void calcul_Rint() {
 void search_hkl() {
   trace(2, "search_hkl");
   calc_geometry::update_space_group();
-  if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the search reflections procedure !!");
+  if (!calc_shell::flag("FILE")) return input_error("  !! FILE keyword mandatory for the search reflections procedure !!");
   if (cs::hkl_search_EQUIV && no_group())
-    return message("  !! SPGR keyword mandatory for the search equivalent reflections procedure !!");
+    return input_error("  !! SPGR keyword mandatory for the search equivalent reflections procedure !!");
   const vec3<int>& t = cs::hkl_search_target;
   empty_line();
   if (cs::hkl_search_pattern) {
@@ -152,7 +152,7 @@ void search_hkl() {
 void search_HKL_equiv() {
   trace(2, "search_HKL_equiv");
   calc_geometry::update_space_group();
-  if (no_group()) return message("  !! SPGR keyword mandatory for the search equivalent reflections procedure !!");
+  if (no_group()) return input_error("  !! SPGR keyword mandatory for the search equivalent reflections procedure !!");
   clear_search_flags();
   const vec3<int>& t = cs::hkl_search_target;
   latx::barray2<int> list_equiv_H;
@@ -174,9 +174,9 @@ void search_hkl_F2(std::string_view mode_text) {
   const std::string mode = lsu::trim(mode_text);
   trace(2, "search_hkl_F2 (" + mode + ")");
   calc_geometry::update_space_group();
-  if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the search extinctions procedure !!");
+  if (!calc_shell::flag("FILE")) return input_error("  !! FILE keyword mandatory for the search extinctions procedure !!");
   const bool pos = mode == "POS", neg = mode == "NEG", absent = mode == "ABSENT";
-  if (absent && no_group()) return message("  !! SPGR keyword mandatory for the search absent reflections procedure !!");
+  if (absent && no_group()) return input_error("  !! SPGR keyword mandatory for the search absent reflections procedure !!");
   empty_line();
   write_screen_and_log(pos   ? "  ... Search for positive intensity reflections: "
                        : neg ? "  ... Search for negative intensity reflections: "
@@ -222,7 +222,7 @@ void search_hkl_F2(std::string_view mode_text) {
 
 void search_HKL_list() {
   trace(2, "search_HKL_list");
-  if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the search extinctions procedure !!");
+  if (!calc_shell::flag("FILE")) return input_error("  !! FILE keyword mandatory for the search extinctions procedure !!");
   const int rule = cs::exti_rule;
   if (rule == 0 || std::abs(rule) > 33) return;
   set_exti_rules_table();

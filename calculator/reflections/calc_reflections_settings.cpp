@@ -80,7 +80,7 @@ void search_monoclinic_cell() {
       if (deviates(p[std::size_t(i + 3)], limit)) too_far(i, 5, "    => Angle ");
     return;
   }
-  if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the Rint calculation procedure !!");
+  if (!calc_shell::flag("FILE")) return input_error("  !! FILE keyword mandatory for the Rint calculation procedure !!");
   const std::array<const char*, 3> groups{"P 2 1 1", "P 1 2 1", "P 1 1 2"};
   std::array<float, 3> r{100.0f, 100.0f, 100.0f};
   bool others_deviate_for_gamma = false;
@@ -156,7 +156,7 @@ void search_tetragonal_cell() {
       stop = true;
     }
   if (stop) return;
-  if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the Rint calculation procedure !!");
+  if (!calc_shell::flag("FILE")) return input_error("  !! FILE keyword mandatory for the Rint calculation procedure !!");
   std::array<float, 3> r{};
   std::array<std::string, 3> symbols;
   // Each further setting is c a b of the previous one, written by the

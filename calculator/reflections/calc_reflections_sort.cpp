@@ -370,7 +370,7 @@ bool open_and_read(std::string_view output_word) {
   if (hkl_file_read()) return true;
   ru::close(hkl_input_unit);
   if (ru::open(hkl_input_unit, cs::hkl_file.name, {.status = "old", .action = "read"}) != 0) {
-    message("   >>> Error opening the " + lsu::trim(cs::hkl_file.name) + " file <<<");
+    input_error("   >>> Error opening the " + lsu::trim(cs::hkl_file.name) + " file <<<");
     return false;
   }
   READ_DATA_FILE(file_read_ok, output_word);
@@ -428,7 +428,7 @@ bool write_sorted_reflection(int i) {
 
 void READ_AND_SORT_HKL(std::string_view run_word, std::string_view output_word) {
   trace(2, "READ_AND_SORT_HKL (" + lsu::trim(run_word) + ")");
-  if (!calc_shell::flag("FILE")) return message("  >>> FILE is a mandatory keyword !");
+  if (!calc_shell::flag("FILE")) return input_error("  >>> FILE is a mandatory keyword !");
   const auto& f = cs::hkl_file;
   const std::string extension = f.int_ ? ".int" : f.col ? ".col" : f.m91 ? ".m91" : f.m95 ? ".m95" : ".hkl";
   bool exists = false;
@@ -466,7 +466,7 @@ void READ_AND_SORT_HKL(std::string_view run_word, std::string_view output_word) 
       write_screen_and_log(!keyword_CELL() ? std::string("  >>> cell parameters are mandatory to calculate ") + what[n] + " <<<"
                                            : std::string("  >>> wavelength is a mandatory parameter to calculate ") + what[n] + " <<<");
       write_screen_and_log(" ");
-      ++cs::input_errors;
+      calc_shell::count_refused_request();
       continue;
     }
     const std::string& name = output_names[std::size_t(n)];

@@ -58,7 +58,7 @@ void search_SPGR(std::string_view output) {
   trace(2, "search_SPGR");
   calc_geometry::update_space_group();
   const bool out = output.substr(0, 3) == "out";
-  if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the search group procedure !!");
+  if (!calc_shell::flag("FILE")) return input_error("  !! FILE keyword mandatory for the search group procedure !!");
   lst::set_spgr_info();
   const std::string system = lsu::trim(cs::crystal_system_text);
   if (system == "TRIC" || system == "TRICL")
@@ -66,7 +66,7 @@ void search_SPGR(std::string_view output) {
   const System_Range* range = nullptr;
   for (const System_Range& r : systems)
     if (system == r.word) range = &r;
-  if (!range) return message("  > Unknown crystal system. SGPICK can not be executed !");
+  if (!range) return input_error("  > Unknown crystal system. SGPICK can not be executed !");
   const std::string dashes = "   ----------------------------------------------------------------------- ";
   if (out) {
     empty_line();

@@ -34,10 +34,7 @@ void message(std::string_view text) {
   write_screen_and_log(text);
   empty_line();
 }
-void input_error(std::string_view text) {
-  message(text);
-  ++cs::input_errors;
-}
+void input_error(std::string_view text) { calc_shell::refuse_request(text); }
 void trace(int level, std::string_view text) {
   if ((level == 2 && cs::debug_state.level_2) || (level == 3 && cs::debug_state.level_3))
     calc_shell::write_debug_trace(level, text);
@@ -243,8 +240,8 @@ void angles_from_cell() {
 }
 
 void calcul_theta() {
-  if (!keyword_CELL()) return message("  !! CELL keyword mandatory for the Rint calculation procedure !!");
-  if (!keyword_WAVE()) return message("  !! WAVE keyword mandatory for the Rint calculation procedure !!");
+  if (!keyword_CELL()) return input_error("  !! CELL keyword mandatory for the Rint calculation procedure !!");
+  if (!keyword_WAVE()) return input_error("  !! WAVE keyword mandatory for the Rint calculation procedure !!");
   trace(2, "calcul_theta");
   trace(3, "CALCUL_Q for all reflections");
   angles_from_cell();

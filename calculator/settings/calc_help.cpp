@@ -327,22 +327,24 @@ void fill_command_line_arguments_help() {
   const std::vector<std::vector<const char*>> groups = {
       {"   > MAN  : ", "       creates the text user's guide 'TABULON_manual.txt'", "       ex : > tabulon man"},
       {"   > HTML  : ", "       creates the HTML user's guide 'tabulon.html'", "       ex : > tabulon html"},
-      {"   > HTML_BROWSE  : ", "       creates the HTML user's guide 'tabulon.html' and opens it in the browser",
+      {"   > HTML_BROWSE/HTM_BROWSE  : ", "       creates the HTML user's guide 'tabulon.html' and opens it in the browser",
        "       named in the setting file 'tabulon.ini'", "       ex : > tabulon html_browse"},
       {"   > KEY/KEYS : ", "       creates 'TABULON_keys.txt' holding the list of keywords", "       ex : > tabulon keys"},
       {"   > P4P  : ", "       lists the .P4P files of the current folder and lets the user select one,",
        "       looks for the matching .HKL file and the SADABS output file", "       and creates an 'import.cif' file",
        "       ", "       ex : > tabulon p4p"},
       {"   > filename.P4P : ", "       the same for the named .P4P file; a RAW file can be added as",
-       "       RAW= followed by its name", "       ", "       ex : > tabulon data.p4p",
+       "       RAW= followed by its name; HKL= and ABS= name its .HKL file and its SADABS",
+       "       output file", "       ", "       ex : > tabulon data.p4p",
        "       ex : > tabulon data.p4p raw=data.raw"},
       {"   > filename.RAW : ", "       reads a .RAW file made by SAINT and writes a .HKL file in SHELX format",
        "       (3I4,2F8.2)", "       ex : > tabulon data.raw"},
       {"   > REPORT/REPORT_LONG : ", "       creates an HTML structural report from 'archive.cif'",
        "       or from the CIF file given as second argument", "       ex : > tabulon report",
        "       ex : > tabulon report my_struct.cif"},
-      {"   > REPORT_TXT : ", "       creates a text structural report from 'archive.cif'",
-       "       or from the CIF file given as second argument", "       ex : > tabulon report_txt",
+      {"   > REPORT_TXT/REPORT_TEXT/REPORT_TEX : ", "       creates a text structural report from 'archive.cif'",
+       "       or from the CIF file given as second argument; REPORT_LATEX a LaTeX report",
+       "       ex : > tabulon report_txt",
        "       ex : > tabulon report_txt my_struct.cif"},
       {"   > ARCHIVE.CIF : ", "       reads 'archive.cif' and completes it with CIF items on the absorption",
        "       correction, the squeeze procedure, the hydrogen treatment, the diffractometer",
@@ -353,21 +355,34 @@ void fill_command_line_arguments_help() {
        "                of the 'tabulon.ini' setting file", "       "},
       {"   > CREATE_ARCHIVE : ", "       builds one 'tabulon_archive.cif' from the CIF files given as arguments,",
        "       the first one being the structural parameter file of the refinement program",
-       "       ex : > tabulon create_archive struct.cif import.cif", "       Example : TABULON ambi struct"},
-      {"   > CIFDEP : ", "       together with ARCHIVE.CIF, adds to 'archive_tabulon.cif' the items",
-       "       on the author of the deposition (name, address) taken from", "       the 'tabulon.ini' setting file",
-       "       ex : > tabulon archive.cif cifdep"},
+       "       ex : > tabulon create_archive struct.cif import.cif", "       Example : TABULON ambi struct",
+       "       options (with ARCHIVE.CIF too) : INCLUDE_HKL or NO_HKL embeds the .HKL file",
+       "       or leaves it out, NO_SQUEEZE (NO_SQZ) leaves out the SQUEEZE results"},
+      {"   > CIFDEP/ACTA : ", "       together with ARCHIVE.CIF, adds to 'archive_tabulon.cif' the items",
+       "       on the author of the deposition (name, address) taken from", "       the 'tabulon.ini' setting file;",
+       "       ACTA writes the details of the SQUEEZE procedure in it", "       ex : > tabulon archive.cif cifdep"},
       {"   > SOLVE_TO_INS/CREATE_INS : ", "       reads STRUCT.CIF for the cell with its standard deviations,",
        "       reads the import.RES written by the solution program and writes job.INS",
        "       for SHELXL with standard deviations and useful SHELXL instructions",
        "       ex : > tabulon solve_to_ins"},
-      {"   > DEBUG: ", "       together with any other argument, creates 'tabulon_debug.txt'",
-       "       holding the values of variables during the run,", "       useful to trace a crash",
+      {"   > DEBUG/LOG/DEBUG_2/DEBUG_3: ", "       together with any other argument, creates 'tabulon_debug.txt'",
+       "       holding the values of variables during the run,", "       useful to trace a crash;",
+       "       DEBUG_2 and DEBUG_3 add the trace of the routines (levels 2 and 3)",
        "       ex : > tabulon debug", "       ex : > tabulon my_job.cfl debug"},
       {"   > NO_OUT : ", "       together with any other argument, suppresses the result lines",
        "       on the screen and in 'tabulon.log'", "       ex : > tabulon my_job.cfl no_out"},
+      {"   > PAT/PAT_X/PAT_N : ", "       together with a structure file (.CIF, .INS or .RES) that gives a wavelength,",
+       "       simulates its powder diffraction pattern at the wavelength pdp_wave and over",
+       "       the range of the setting file 'tabulon.ini' and writes 'name_pat.XY' and",
+       "       'name_tabulon.PRF'; PAT_X for X-rays, PAT_N for neutrons, PAT for the beam",
+       "       pdp_beam of the setting file", "       ex : > tabulon my_struct.cif pat_n"},
+      {"   > PYMOL : ", "       together with a structure file, also writes a CIF file for PyMOL:",
+       "       my_struct.cif gives 'my_struct_pml.cif'", "       ex : > tabulon my_struct.cif pymol"},
+      {"   > NEWS/CLA : ", "       creates 'TABULON_news.txt' holding the news of the program,",
+       "       or 'TABULON_cla.txt' holding this list of command line arguments",
+       "       ex : > tabulon news", "       ex : > tabulon cla"},
   };
-  for (int g = 1; g <= 15; ++g) {
+  for (int g = 1; g <= command_line_help_groups; ++g) {
     const auto& lines = groups[std::size_t(g - 1)];
     command_line_help_count(g) = int(lines.size());
     for (int j = 1; j <= int(lines.size()); ++j) command_line_help(g, j) = line128(lines[std::size_t(j - 1)]);
@@ -376,7 +391,7 @@ void fill_command_line_arguments_help() {
 
 void write_command_line_arguments_help() {
   fill_command_line_arguments_help();
-  for (int g = 1; g <= 15; ++g) {
+  for (int g = 1; g <= command_line_help_groups; ++g) {
     for (int j = 1; j <= command_line_help_count(g); ++j) out(command_line_help(g, j));
     out("");
   }

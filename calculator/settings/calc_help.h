@@ -20,9 +20,10 @@ inline std::array<std::string, 61> presentation_lines;   // lines 1 to 60
 // The manual: entries 1 to 151 of up to 100 lines each, and their line counts.
 inline latx::barray2<std::string> keyword_manual = latx::barray2<std::string>(151, 100);
 inline latx::barray1<int> keyword_manual_count = latx::barray1<int>(151);
-// The command-line help: 15 groups of up to 10 lines.
-inline latx::barray2<std::string> command_line_help = latx::barray2<std::string>(15, 10);
-inline latx::barray1<int> command_line_help_count = latx::barray1<int>(15);
+// The command-line help: 18 groups of up to 10 lines.
+inline constexpr int command_line_help_groups = 18;
+inline latx::barray2<std::string> command_line_help = latx::barray2<std::string>(command_line_help_groups, 10);
+inline latx::barray1<int> command_line_help_count = latx::barray1<int>(command_line_help_groups);
 
 // ---------------------------------------------------------------- banners
 

@@ -278,7 +278,7 @@ void create_TABULON_HTML() {
   fill_command_line_arguments_help();
   return_link();
   w("<A NAME=\"cla_section\"></A><p class=\"title_1\"> List of Tabulon command line arguments :<br></p>");
-  for (int g = 1; g <= 15; ++g) {
+  for (int g = 1; g <= command_line_help_groups; ++g) {
     w("<p class='title_3'>" + html_text(lsu::trim(command_line_help(g, 1))) +
       "</p><pre style='font-size:14' class='color_grey1'>");
     for (int j = 2; j <= command_line_help_count(g); ++j) text_line(command_line_help(g, j));

@@ -54,7 +54,6 @@ struct Device_Settings {
   bool device_APEX = false, device_D8_VENTURE = false, device_D8_VENTURE_Mo = false, device_D8_VENTURE_Cu = false,
        device_KCCD = false, device_X2S = false, device_SAPHIRE = false, device_SUPERNOVA = false;
   bool anode_selected = false;
-  std::array<bool, 7> anode_current{};  // the current-anode marks, in the order of the anode table
 };
 
 struct Search_Parameters {

@@ -158,23 +158,8 @@ void init_settings_defaults() {
 }
 
 void set_anode_wavelength(std::string_view text) {
-  device.anode_selected = false;
-  const std::string code = lsu::trim(text);
-  int match = -1;
-  for (int i = 0; i < 7; ++i) {
-    const std::string symbol = lsu::u_case(cs::anode_table[std::size_t(i)].symbol);
-    if ((code.size() == 3 && code == "X" + symbol) || (code.size() == 4 && code == "X_" + symbol)) match = i;
-  }
-  device.anode_current.fill(false);
-  if (match < 0) {
-    calc_shell::flag("WAVE") = false;
-    cs::anode_known = false;
-    return;
-  }
-  cs::current_wavelength = cs::anode_table[std::size_t(match)].ka1;
-  device.anode_current[std::size_t(match)] = true;
-  calc_shell::flag("WAVE") = true;
-  device.anode_selected = cs::anode_known = true;
+  calc_shell::set_anode_wavelength(std::string(text));
+  device.anode_selected = cs::anode_known;
 }
 
 }  // namespace calc_settings

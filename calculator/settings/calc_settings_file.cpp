@@ -269,9 +269,12 @@ void apply_device_presets() {
   const std::string radiation = lsu::u_case(lsu::trim(d.radiation));
   const bool no_wave = lsu::trim(d.wave) == "?";
   // The beam named here is the beam of the BEAM keyword: its kind and its text.
+  cs::device_wave_given = !no_wave;
+  cs::device_radiation_anode.clear();
   if (!radiation.empty() && radiation[0] == 'X') {
     cs::current_beam = {};
     if (no_wave) set_anode_wavelength(radiation);
+    if (d.anode_selected) cs::device_radiation_anode = radiation;
     calc_shell::flag("BEAM") = true;
   } else if (radiation == "NEUT") {
     cs::current_beam = {.beam_type = "neutrons", .beam_xrays = false, .beam_neutrons = true};
@@ -306,7 +309,8 @@ void apply_device_presets() {
   } else if (any({"KCCD"})) {
     d.device_KCCD = true;
     copy_preset(1);
-  } else if (any({"SAPHIRE", "EXCALIBUR"})) {
+  } else if (any({"SAPHIRE", "EXCALIBUR", "SAPPHIRE", "XCALIBUR"})) {
+    // The Xcalibur with its Sapphire detector, by either name, spelt either way.
     d.device_SAPHIRE = true;
     copy_preset(4);
     for (int i = 0; i < 3; ++i) current_CIF_texts[std::size_t(21 + i)] = cut(SAPHIRE_computing_texts[std::size_t(i)], 80);
@@ -318,6 +322,7 @@ void apply_device_presets() {
     d.device_X2S = true;
     copy_preset(3);
   }
+  cs::device_wavelength = d.anode_selected ? cs::current_wavelength : 0.0f;
   device_debug_lines();
 }
 

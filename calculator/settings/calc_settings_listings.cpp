@@ -414,6 +414,7 @@ void run_program(std::string_view command, std::string_view target) {
     calc_shell::write_screen_and_log("  !! The program " + (program.empty() ? std::string("(none)") : program) +
                                      " could not be started !!");
     calc_shell::write_screen_and_log("");
+    calc_shell::count_refused_request();
   }
 }
 

@@ -219,9 +219,12 @@ bool names_anode(const std::string& text, const cs::Anode& a) {
   return text == "X" + s || text == "X_" + s;
 }
 
+}  // namespace
+
 void set_anode_wavelength(const std::string& text) {
+  const std::string code = lsu::trim(text);
   for (cs::Anode& a : cs::anode_table) {
-    if (names_anode(text, a)) {
+    if (names_anode(code, a)) {
       for (cs::Anode& b : cs::anode_table) b.selected = false;
       a.selected = true;
       cs::current_wavelength = a.ka1;
@@ -232,6 +235,8 @@ void set_anode_wavelength(const std::string& text) {
   for (cs::Anode& b : cs::anode_table) b.selected = false;
   flag("WAVE") = cs::anode_known = false;
 }
+
+namespace {
 
 void wave_keyword() {
   if (!minimum(1, "0", "WAVE")) return;
@@ -287,6 +292,7 @@ void beam_keyword(bool jobtype) {
   } else {
     write_screen_and_log("  > The beam '" + cs::cfl_typed_arg_string(1) +
                          "' is none of X (X-rays), NEUT (neutrons) or ELEC (electrons): the beam is not changed");
+    count_refused_request();
   }
   flag("BEAM") = true;
   write_screen_and_log("    . beam_type: " + lsu::trim(b.beam_type));
@@ -405,16 +411,16 @@ void hkl_keyword(bool structure_factor) {
     write_screen_and_log("  Warning: one reflection is read from each " + std::string(name) + " line: \"" + rest +
                          "\" is not taken ...");
     write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
   }
   write_screen_and_log(rf::format_line("(A,3F6.2)", structure_factor ? "  > Structure factor calculation for : " : "  > HKL: ",
                                        h[0], h[1], h[2]));
-  if (!flag("CELL")) {
-    write_screen_and_log("");
-    write_screen_and_log(structure_factor ? "   CELL parameters have to be known for structure factor calculation ..."
-                                          : "   CELL parameters have to be known for d_hkl calculation ...");
-    write_screen_and_log("");
-  }
+  // Run line by line, the line asks for its calculation now; a keyword file
+  // read whole runs it once the file has given its cell, or says then that
+  // it has none.
+  if (!flag("CELL") && !cs::keyword_file_read_whole)
+    refuse_request(structure_factor ? "   CELL parameters have to be known for structure factor calculation ..."
+                                    : "   CELL parameters have to be known for d_hkl calculation ...");
   if (structure_factor) flag("SF_HKL") = true;
 }
 

@@ -230,7 +230,7 @@ void INSERT_BLANK(std::string& text, int& nb_words) {
       if (i == 0) {
         write_screen_and_log("   ... WRONG CHEMICAL FORMULA ...");
         write_screen_and_log("");
-        return;
+        return count_refused_request();
       }
     }
     if (alpha && digits > 0) {
@@ -264,7 +264,7 @@ void DECODE_CHEM_STRING(std::string& text, int& nb_words) {
     if (j == 0) {
       write_screen_and_log("   ... WRONG CHEMICAL FORMULA ...");
       write_screen_and_log("");
-      ++cs::input_errors;
+      calc_shell::count_refused_request();
       return;
     }
     elements[static_cast<std::size_t>(i - 1)] = w.substr(0, j);
@@ -342,7 +342,7 @@ void warn_keyword_arguments(std::string_view count, std::string_view name) {
   write_screen_and_log("");
   write_screen_and_log(message);
   write_screen_and_log("");
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
 }
 
 void read_labels_and_value(const std::string& w1, const std::string& w2, const std::string& w3, float& value,
@@ -417,7 +417,7 @@ bool matrix_elements_usable(const calc_state::mat3<float>& matrix) {
       write_screen_and_log(rf::format_line("(A,I1,A,I1,A,G14.6,A)", "  > Element (", i, ",", j, ") of the matrix, ", m,
                                            ", is beyond 1000 in magnitude !"));
       write_screen_and_log("");
-      ++cs::input_errors;
+      calc_shell::count_refused_request();
       return false;
     }
   return true;
@@ -454,6 +454,7 @@ bool expand_label_range(int& generated) {
   if (a3.compare(0, prefix.size(), prefix) != 0 || !read_int(a1.substr(p), first) ||
       !read_int(a3.substr(prefix.size()), last) || first >= last || last - first + 1 > 500) {
     write_screen_and_log("! Wrong atomic labels !");
+    count_refused_request();
     return false;
   }
   generated = last - first + 1;

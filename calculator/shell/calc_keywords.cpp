@@ -81,7 +81,7 @@ char current_group_lattice() {
 void unknown_expert() {
   cs::expert_keyword_refused = true;
   if (cs::keyword_file_read_whole) return void(cs::unknown_keyword = true);
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
   write_screen_and_log("");
   write_screen_and_log(" > Unknown " + lsu::trim(cs::current_keyword) + " keyword !");
   write_screen_and_log("");
@@ -260,7 +260,7 @@ void matrix_keyword() {
         write_screen_and_log("");
         write_screen_and_log(" ... Incorrect way to input the matric. Please enter \"MAN MAT\" keyword for more details.");
         write_screen_and_log("");
-        ++cs::input_errors;
+        calc_shell::count_refused_request();
         return;
       }
     } else {
@@ -279,7 +279,7 @@ void matrix_keyword() {
     if (n == 0) {
       cs::matrix_number = 0;
       write_screen_and_log("  > Unknown matrix !! ");
-      ++cs::input_errors;
+      calc_shell::count_refused_request();
       return;
     }
   } else if (cs::nb_arg == 3) {
@@ -309,7 +309,7 @@ void matrix_keyword() {
       write_screen_and_log("");
       write_screen_and_log(" ... Numor of matrix has to be in the 1-39 range...");
       write_screen_and_log("");
-      ++cs::input_errors;
+      calc_shell::count_refused_request();
       return;
     }
     cs::current_matrix = cs::matrix_list(n);
@@ -330,7 +330,7 @@ void framed_error(const std::string& text) {
   write_screen_and_log("");
   write_screen_and_log(text);
   write_screen_and_log("");
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
 }
 
 // USER_MAT #n, $name or n: one of the user matrices of the settings file,
@@ -751,7 +751,7 @@ void write_request(Keyword_Flag key, bool known, const char* message) {
     write_screen_and_log("");
     write_screen_and_log(message);
     write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return;
   }
   flag(key) = true;
@@ -776,7 +776,7 @@ void not_read_whole(const std::string& what) {
   write_screen_and_log(what);
   write_screen_and_log("   (a keyword file run line by line, .cfl, runs its line)");
   write_screen_and_log("");
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
 }
 
 namespace {
@@ -854,6 +854,28 @@ struct Group {
 std::function<void()> set_flag(Keyword_Flag k) {
   return [k] { flag(k) = true; };
 }
+// A REF keyword of a diffractometer: the diffractometer of the run, which
+// takes the place of the one the settings name, its anode with it. While the
+// wavelength is none or the one the settings' [DEVICE] section set, it
+// becomes what that section would give naming this diffractometer: the
+// diffractometer's anode (D8 VENTURE Cu or Mo), else the anode of the
+// section's radiation, else none; a wavelength given in the run stands.
+std::function<void()> diffractometer_flag(Keyword_Flag k, std::string anode) {
+  return [k, anode] {
+    flag(k) = true;
+    const bool settings_wavelength = !flag("WAVE") || (cs::wavelength_as_given < 0.0f && cs::device_wavelength > 0.0f &&
+                                                       cs::current_wavelength == cs::device_wavelength);
+    if (!settings_wavelength || cs::device_wave_given || lsu::trim(cs::current_beam.beam_type) != "x-rays") return;
+    const std::string code = anode.empty() ? cs::device_radiation_anode : anode;
+    if (!code.empty()) {
+      set_anode_wavelength(code);
+      cs::device_wavelength = cs::current_wavelength;
+    } else if (flag("WAVE")) {
+      set_anode_wavelength("");
+      cs::current_wavelength = cs::device_wavelength = 0.0f;
+    }
+  };
+}
 // An element-data listing: its plot is asked for when the first argument is PLOT.
 std::function<void()> data_keyword(Keyword_Flag k) {
   return [k] {
@@ -908,7 +930,7 @@ const std::vector<Group>& groups() {
       {{"CREATE_TIDY", "CREATE_TIDY_FILE", "CREATE_TIDY_INPUT_FILE"}, set_flag("CREATE_TIDY")},
       {{"LST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "LIST_ATOMS", "WRITE_ATOMS", "WRITE_ATMS"},
        [] {
-         flag("LST_ATOMS") = true, flag("WRITE_ADP") = false;
+         flag("LST_ATOMS") = true;
          cs::atom_list_options.cartesian = false;
          for (int i = 1; i <= cs::nb_arg; ++i) {
            const std::string w = arg(i);
@@ -922,7 +944,7 @@ const std::vector<Group>& groups() {
          }
        }},
       {{"WRITE_ADP", "WRITE_UIJ"}, [] {
-         flag("WRITE_ADP") = true, flag("LST_ATOMS") = false;
+         flag("WRITE_ADP") = true;
          cs::adp_details = cs::nb_arg > 0 && begins(arg(1), "DETAILS");
        }},
       {{"EDIT"}, [] {
@@ -1111,7 +1133,7 @@ const std::vector<Group>& groups() {
                                 " 6/MMM, M-3, M-3M) nor a crystal system (TRICLINIC, MONOCLINIC, ORTHORHOMBIC, TETRAGONAL,"
                                 " TRIGONAL, HEXAGONAL, CUBIC): nothing is merged");
            write_screen_and_log("");
-           ++cs::input_errors;
+           calc_shell::count_refused_request();
            return;
          }
          cs::current_space_group_symbol = s;
@@ -1135,7 +1157,7 @@ const std::vector<Group>& groups() {
              // No rule: the list of an earlier line is not run again.
              cs::exti_rule = 0;
              write_screen_and_log("... Wrong selection rule number ...");
-             ++cs::input_errors;
+             calc_shell::count_refused_request();
              return;
            }
            cs::exti_rule = static_cast<int>(x);
@@ -1362,7 +1384,7 @@ const std::vector<Group>& groups() {
          flag("BARY") = false;
          if (cs::nb_arg == 1 && arg(1) == "ALL") {
            if (cs::nb_atoms == 0) {
-             ++cs::input_errors;
+             calc_shell::count_refused_request();
              return write_screen_and_log("! No input atoms !");
            }
          } else if (cs::nb_arg < 2) {
@@ -1615,13 +1637,13 @@ const std::vector<Group>& groups() {
         "WRITE_DIFFRACTOMETER", "OUTPUT_DIFFRACTOMETER", "DIFFRACTOMETER"}, set_flag("WRITE_DEVICE")},
       {{"WRITE_BEAM", "WRITE_INCIDENT_BEAM", "OUTPUT_BEAM", "OUTPUT_INCIDENT_BEAM"}, set_flag("WRITE_BEAM")},
       {{"NIGGLI", "NIGGLI_CELL"}, [] { requested("NIGGLI", cell_known, " CELL paramters has to be known"); }},
-      {{"REF_KCCD", "KCCD"}, set_flag("REF_KCCD")},
-      {{"REF_APEX", "REF_APEXII", "WRITE_APEX", "WRITE_APEXII", "APEX", "APEXII"}, set_flag("REF_APEX")},
-      {{"REF_D8V_CU", "REF_D8_VENTURE_CU"}, set_flag("REF_D8V_CU")},
-      {{"REF_D8V_MO", "REF_D8_VENTURE_MO"}, set_flag("REF_D8V_MO")},
-      {{"REF_X2S", "REF_SMART_X2S"}, set_flag("REF_X2S")},
-      {{"REF_SUPERNOVA"}, set_flag("REF_SUPERNOVA")},
-      {{"REF_XCALIBUR"}, set_flag("REF_XCALIBUR")},
+      {{"REF_KCCD", "KCCD"}, diffractometer_flag("REF_KCCD", "")},
+      {{"REF_APEX", "REF_APEXII", "WRITE_APEX", "WRITE_APEXII", "APEX", "APEXII"}, diffractometer_flag("REF_APEX", "")},
+      {{"REF_D8V_CU", "REF_D8_VENTURE_CU"}, diffractometer_flag("REF_D8V_CU", "X_CU")},
+      {{"REF_D8V_MO", "REF_D8_VENTURE_MO"}, diffractometer_flag("REF_D8V_MO", "X_MO")},
+      {{"REF_X2S", "REF_SMART_X2S"}, diffractometer_flag("REF_X2S", "")},
+      {{"REF_SUPERNOVA"}, diffractometer_flag("REF_SUPERNOVA", "")},
+      {{"REF_XCALIBUR"}, diffractometer_flag("REF_XCALIBUR", "")},
       {{"REF_EVAL", "REF_EVALCCD", "WRITE_EVAL", "WRITE_EVALCCD", "EVAL", "EVALCCD"}, set_flag("REF_EVAL")},
       {{"REF_DENZO", "WRITE_DENZO", "DENZO"}, set_flag("REF_DENZO")},
       {{"REF_SADABS", "REF_SAD", "SADABS"}, set_flag("REF_SADABS")},
@@ -1663,8 +1685,8 @@ const std::vector<Group>& groups() {
       {{"XRAYS_WAVELENGTH", "X_WAVE"}, [] {
          flag("XRAYS_WAVELENGTH") = true;
          for (cs::Anode& a : cs::anode_table) {
-           a.selected = cs::nb_arg == 0;
-           for (int i = 1; i <= cs::nb_arg; ++i) a.selected = a.selected || arg(i).substr(0, 2) == lsu::u_case(a.symbol);
+           a.listed = cs::nb_arg == 0;
+           for (int i = 1; i <= cs::nb_arg; ++i) a.listed = a.listed || arg(i).substr(0, 2) == lsu::u_case(a.symbol);
          }
        }},
       {{"VER", "VERSION"}, set_flag("VER")},
@@ -1700,7 +1722,7 @@ void read_input_file_KEYWORDS() {
         write_screen_and_log("");
         write_screen_and_log("Error reading file");
         write_screen_and_log("");
-        ++cs::input_errors;
+        calc_shell::count_refused_request();
         return;
       }
       lines.push_back(line);

@@ -47,6 +47,7 @@ void run_system_command(const std::string& command) {
     write_screen_and_log("");
     write_screen_and_log("  !! The command " + program + " could not be started !!");
     write_screen_and_log("");
+    count_refused_request();
   }
 }
 
@@ -69,10 +70,7 @@ void message(std::string_view text) {
 
 // A request refused for what it needs and lacks: said, and an input error of
 // the run (a keyboard session goes on all the same).
-void refuse(std::string_view text) {
-  message(text);
-  ++cs::input_errors;
-}
+void refuse(std::string_view text) { refuse_request(text); }
 
 // HELP or MAN typed at the input-file prompt: the words after its fourth
 // character are the topics; without any, the presentation and every keyword.
@@ -125,7 +123,7 @@ void keys_on_line() {
     }
     write_screen_and_log("     . " + lsu::trim(cs::keyword_names[std::size_t(k)]));
   }
-  if (first) message("  ... unknown argument for keyword KEYS ...");
+  if (first) refuse("  ... unknown argument for keyword KEYS ...");
 }
 
 void check_CIF_input_file(std::string_view name) {
@@ -209,7 +207,7 @@ void read_keywords_from_file(std::string name) {
   }
   if (std::string why; ru::open(cs::keyword_unit, cs::input_file_name, {.status = "old", .action = "read"}, &why) != 0) {
     message(" >>> " + lsu::trim(cs::input_file_name) + " cannot be read" + (why.empty() ? "" : ": " + lsu::trim(why)) + " !");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     return;
   }
   if (extension == "cfl") cs::input_is_cfl = true;
@@ -223,7 +221,7 @@ void read_keywords_from_file(std::string name) {
   // A keyword file with nothing to do is no input of the program.
   if (cs::keyword_lines_read == 0) {
     message("  > No TABULON keyword in the input file " + lsu::trim(cs::input_file_name) + " !");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
   }
 }
 
@@ -250,15 +248,21 @@ std::vector<Run_Step> run_order_steps() {
       {f("WRITE_Z") && f("ZUNIT"), "write_Zunit_features"},
       {f("SIZE"), "crystal_volume_calculation"},
       {f("SFAC") || f("CONT") || f("CHEM"), "atomic_identification"},
+      // MU where the content step gives no coefficient of the wavelength: its
+      // own calculation, or its refusal, as a line run by itself gives them.
+      {f("MU") && !((f("SFAC") || f("CONT") || f("CHEM")) && f("CELL") && f("WAVE")), "MU"},
       {f("LIST_SG"), "list_space_groups"},
       {cs::nb_hkl > 0 && f("CELL"), "calcul_dhkl"},
+      {cs::nb_hkl > 0 && !f("CELL"), "refused HKL"},
       {cs::nb_sf_hkl > 0 && f("SF_HKL"), "calcul_SFAC_hkl"},
       {f("MAT"), "write_matrice"},
       {f("LST_MAT"), "write_list_matrice"},
       {f("TRANSLATION") && atoms_present(), "transl_coord"},
       {f("INSIDE") && atoms_present(), "inside_unit_cell"},
       {f("LST_ATOMS") && atoms_present(), "write_atoms_list"},
-      {f("WRITE_ADP") && atoms_present(), "write_atoms_list"},
+      {f("LST_ATOMS") && !atoms_present(), "refused no atoms"},
+      {f("WRITE_ADP") && atoms_present(), "write_adp_list"},
+      {f("WRITE_ADP") && !atoms_present(), "refused no atoms"},
       {f("SPGR"), "space_group_info"},
       // The operators of a SYMM line, or the general positions that the group
       // of an SPGR line installed in the step above.
@@ -277,7 +281,7 @@ std::vector<Run_Step> run_order_steps() {
       {f("2THETA"), "X_space_calculation 2THETA"},
       {cs::direct_angle_requests.count > 0, "calcul_vector_angle direct"},
       {cs::reciprocal_angle_requests.count > 0, "calcul_vector_angle reciprocal"},
-      {f("FILE"), "READ_AND_SORT_HKL"},
+      {true, "READ_AND_SORT_HKL"},
       {f("TRICLINIC"), "transf_triclinic"},
       {f("MONOCLINIC"), "transf_monoclinic"},
       {f("RHOMB_HEX"), "trasnf_rhomb_to_hex"},
@@ -333,6 +337,10 @@ void run_keywords() {
       settle_deferred_requests();
     } else if (handler == "refused WRITE_CELL") {
       refuse("  Cell parameters has to be known for WRITE_CELL keyword");
+    } else if (handler == "refused no atoms") {
+      refuse(" > No input atoms !");
+    } else if (handler == "refused HKL") {
+      refuse("   CELL parameters have to be known for d_hkl calculation ...");
     } else if (handler == "system_command") {
       run_system_command(cs::system_command);
     } else if (handler == "pause") {
@@ -559,7 +567,7 @@ bool report_unknown_keyword() {
   const std::string keyword = lsu::trim(cs::current_keyword);
   if (pass_over_suite_keyword(keyword)) return false;
   message("  > Unknown " + keyword + " keyword !");
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
   return false;
 }
 
@@ -756,7 +764,7 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS", "WRITE_ATMS",
                  "WRITE_ADP", "WRITE_UIJ"})) {
     if (!atoms_present()) refuse(" > No input atoms !");
-    else run_handler("write_atoms_list");
+    else run_handler(is({"WRITE_ADP", "WRITE_UIJ"}) ? "write_adp_list" : "write_atoms_list");
   } else if (is({"WRITE_CELL", "OUTPUT_CELL", "WC", "&WC"})) {
     // Once a CART argument asked for it, the cell is listed in the Cartesian
     // frame instead, until an argument of another kind is given.
@@ -998,8 +1006,12 @@ int tabulon_main() {
         write_screen_and_log(line);
       std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
       std::string answer;
-      // The input ending at the menu ends the session as its stop does.
-      if (!std::getline(in, answer)) stop_program(normal_stop_status());
+      // The menu is a question: input that ends there ends the run in
+      // failure, as at every other question (the menu's 0 is its stop).
+      if (!std::getline(in, answer)) {
+        say_input_ended();
+        stop_program(1);
+      }
       answer = lsu::trim(lsu::adjustl(answer.substr(0, std::min<std::size_t>(4, answer.size()))));
       choice = answer.empty() ? "1" : answer;
     }

@@ -128,8 +128,17 @@ void report_unwritable_output(std::string_view name, std::string_view why) {
   write_screen_and_log("  > The file " + lsu::trim(name) + " can not be created !");
   if (!lsu::is_blank(why)) write_screen_and_log("    " + lsu::trim(why));
   write_screen_and_log("");
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
 }
+
+void refuse_request(std::string_view message) {
+  write_screen_and_log("");
+  write_screen_and_log(message);
+  write_screen_and_log("");
+  count_refused_request();
+}
+
+void count_refused_request() { ++cs::input_errors; }
 
 bool open_output(int unit, const std::string& name, const runtime_units::open_options& options) {
   std::string why;
@@ -179,11 +188,15 @@ bool read_typed_line(std::string& text) { return next_typed_line(text); }
 
 bool read_answer_line(std::string& text) {
   if (next_typed_line(text)) return true;
+  say_input_ended();
+  return false;
+}
+
+void say_input_ended() {
   write_screen_and_log("");
   write_screen_and_log("  !! The input has ended before an answer was given: the run stops !!");
   write_screen_and_log("");
-  ++cs::input_errors;
-  return false;
+  count_refused_request();
 }
 
 void count_fields(std::string_view text, int& count) {
@@ -482,7 +495,7 @@ void check_file_exist(std::string& name, bool& exists, std::string_view mode) {
   }
   if (!exists && lsu::trim(mode) == "out") {
     report_missing_file(trimmed);
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
   }
 }
 
@@ -530,7 +543,10 @@ void split_folder_path(std::string_view path, std::string& folder_a, std::string
 void write_read_error_line(std::string_view text, std::string_view field, std::string_view value,
                            std::string_view why) {
   // The lines as they are, without the margin of the screen and log lines.
-  std::vector<std::string> lines = {" ", "   >> Error reading file at line: " + lsu::trim(text) + " !"};
+  const bool typed = cs::reading_line == 0 && lsu::is_blank(cs::reading_file);
+  std::vector<std::string> lines = {" ", std::string(typed ? "   >> Error reading the typed line: "
+                                                           : "   >> Error reading file at line: ") +
+                                             lsu::trim(text) + " !"};
   // A field with no value is said to be missing, with why it is wanted.
   const std::string reason =
       value.empty() ? std::string(why)
@@ -551,7 +567,7 @@ void write_read_error_line(std::string_view text, std::string_view field, std::s
   for (const std::string& line : lines) std::cout << line << '\n';
   if (ru::unit_opened(cs::log_unit))
     for (const std::string& line : lines) ru::write_line(cs::log_unit, line);
-  ++cs::input_errors;
+  calc_shell::count_refused_request();
 }
 
 void say_lines_not_read_after_refused_cell() {
@@ -623,6 +639,9 @@ void init_global_defaults() {
                       {"Fe", true, 1.93608f, 1.94002f, 1.75664f},
                       {"Cr", true, 2.28975f, 2.29365f, 2.08491f}}};
   cs::LOCK_wave_value = 0.02f;
+  cs::device_wavelength = 0.0f;
+  cs::device_wave_given = false;
+  cs::device_radiation_anode.clear();
   cs::current_space_group_symbol = "ZZZ";
   cs::current_space_group = {};
   cs::current_z_unit = 1.0f;
@@ -723,7 +742,7 @@ void open_debug_file() {
     write_screen_and_log("  !! Problem opening tabulon_debug.txt file !!");
     write_screen_and_log("  !! " + lsu::trim(why) + " !!");
     write_screen_and_log("");
-    ++cs::input_errors;
+    calc_shell::count_refused_request();
     cs::debug_state = {};
     ru::close(cs::debug_unit);
     return;

@@ -52,6 +52,14 @@ bool open_output(int unit, const std::string& name, const runtime_units::open_op
 bool close_output(int unit, std::string_view name);
 // A line read from the keyboard, repeated until it is not blank; its trimmed length.
 // At the end of the keyboard input the program ends in failure, said once.
+// A request that is not carried out (what it needs is not known, a value or
+// a file it names cannot be taken): its message said between empty lines,
+// and the run's failure counted, as every refusal is (a session typed at the
+// prompt goes on, and ends well).
+void refuse_request(std::string_view message);
+// The failure of a request not carried out, whose message its routine says in
+// a layout of its own.
+void count_refused_request();
 int read_keyboard_line(std::string& text);
 // The pause: one line read from the keyboard and discarded, an empty one included.
 void wait_for_enter();
@@ -59,6 +67,9 @@ void wait_for_enter();
 // and counted as an input error, when the input ends before it is given
 // (the caller then stops the run in failure).
 bool read_answer_line(std::string& text);
+// The end of the input where a question waited for its answer: said, and
+// counted as an input error.
+void say_input_ended();
 // The next line typed that is not blank; false, and nothing said, at the end
 // of the input (for a question whose answer has a default).
 bool read_typed_line(std::string& text);
@@ -140,10 +151,11 @@ float sign_of_integer(int n);
 std::size_t name_dot(std::string_view path);
 void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
 // The framed line that a keyword's value cannot be read, counted as an input
-// error; then, for a line of a file, the file, the line number and, when
-// given, the field and the value that could not be read, and why (by
-// default: it is no decimal number in the range of a real), or why alone
-// for a field with no value; for a typed line, the value and why alone.
+// error, headed as the error of a file's line or of a typed line; then, for
+// a line of a file, the file, the line number and, when given, the field and
+// the value that could not be read, and why (by default: it is no decimal
+// number in the range of a real), or why alone for a field with no value;
+// for a typed line, the value and why alone.
 void write_read_error_line(std::string_view text, std::string_view field = "", std::string_view value = "",
                            std::string_view why = "");
 // Says, after a cell of a file was refused, that the rest of the file is not read.
@@ -185,6 +197,11 @@ int cell_file_kind(std::string_view name);
 // ---------------------------------------------------------------- decoders
 
 void INCIDENT_BEAM();
+// The current wavelength of an anode code (XCU or X_CU, exact, trailing
+// blanks apart): its K-alpha1 line, the anode marked as the beam's and the
+// wavelength known; any other text leaves the wavelength, unknown, and no
+// anode marked.
+void set_anode_wavelength(const std::string& text);
 void GET_ATOM_COORD(std::string text);
 // The three components of a vector into q; false, with the read error
 // written and q unchanged, when one is neither a fraction nor a number.

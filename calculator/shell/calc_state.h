@@ -49,10 +49,14 @@ struct Beam_Record {
   bool beam_xrays = true, beam_neutrons = false, beam_electrons = false;
 };
 
+// An X-ray anode: its lines, whether it is the anode of the current beam
+// (selected: the absorption takes its cross sections) and whether the
+// wavelength table lists it (listed, which XRAYS_WAVELENGTH chooses).
 struct Anode {
   std::string symbol;
-  bool selected = true;
+  bool listed = true;
   float ka1 = 0, ka2 = 0, kb = 0;
+  bool selected = false;
 };
 
 struct Atom_Entry {
@@ -232,6 +236,14 @@ inline bool anode_known = false;
 inline Beam_Record current_beam;
 inline std::array<Anode, 7> anode_table;
 inline float LOCK_wave_value = 0.02f;
+// The wavelength that the settings' [DEVICE] section set (0 for none: no
+// anode, or a wave line of its own, which gives the reports their text and
+// the calculator no wavelength), and the anode code of its radiation ("X_MO",
+// empty for none). A diffractometer named in the run takes the place of the
+// section's, its anode with it, while the wavelength is still the section's.
+inline float device_wavelength = 0.0f;
+inline bool device_wave_given = false;
+inline std::string device_radiation_anode;
 inline std::string current_space_group_symbol = "ZZZ";
 inline latx_crystallographic_symmetry::Space_Group_Type current_space_group;
 // The Hall symbol of a CIF whose group is of no tabulated setting (its

@@ -1,6 +1,7 @@
 #include "patterns_dialog.h"
 
 #include <string>
+#include <vector>
 
 #include "background_dialogs.h"
 #include "codewords.h"
@@ -156,12 +157,13 @@ bool Add_Pattern() {
 
 void Remove_Pattern(int p) {
   refined_param_lists::Follow_Limit_Names([p] {
+    const std::vector<int> in_use = codewords::Numbers_In_Use();
     if (p < rd::NUM_PATT)
       pattern_arrays::Delete_Pattern(p);
     else if (rd::NUM_PATT > 1)
       pattern_arrays::Decrease_Patterns(p);
     rd::NUM_PATT = std::max(rd::NUM_PATT - 1, 0);
-    codewords::Drop_Unheld_References();
+    control_file_commands::Close_Up_Codes(in_use);
   });
 }
 

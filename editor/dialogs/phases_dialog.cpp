@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "codewords.h"
+#include "control_file_commands.h"
 #include "control_model.h"
 #include "dialog_fields.h"
 #include "editor_state.h"
@@ -160,9 +162,10 @@ bool Add_Phase() {
 
 void Remove_Phase(int n) {
   refined_param_lists::Follow_Limit_Names([n] {
+    const std::vector<int> in_use = codewords::Numbers_In_Use();
     if (n < Job_Options.Nph) phase_arrays::Delete_Phase(n);
     Job_Options.Nph = std::max(Job_Options.Nph - 1, 0);
-    codewords::Drop_Unheld_References();
+    control_file_commands::Close_Up_Codes(in_use);
   });
 }
 

@@ -128,6 +128,7 @@ TEST_F(ControlFileCommands, AControlFileWhoseDataFileIsMissingOpensWithAWarningN
   load("pbso4");
   ASSERT_EQ(user.seen().size(), 1u);
   EXPECT_EQ(user.seen()[0].title, "Warning Message");
+  EXPECT_EQ(user.seen()[0].icon, QMessageBox::Warning);  // the file opens: a warning, not an error
   const std::string where = (std::filesystem::current_path() / "PBSO4.CWN").lexically_normal().string();
   for (const std::string& said : {std::string("The data file: PBSO4.CWN does not exist! -> Pattern#  1"),
                                   "(looked for as " + where + ")", std::string("a refinement needs it in place")})

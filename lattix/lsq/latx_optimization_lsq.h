@@ -146,8 +146,11 @@ void box_constraints(std::span<float> a, std::span<float> sa, bool& restored, co
 // their names, and chi2. Overwrites correl with the correlations.
 void info_lsq_lm_v(float chi2, int unit, const LSQ_Conditions_Type& cond, std::span<const float> v,
                    std::span<const float> sv, std::span<const std::string> names);
-// Final report of a fit made on a state vector.
-void info_lsq_lm_vs(float chi2, int unit, const LSQ_Conditions_Type& cond, const LSQ_State_Vector_Type& vs);
+// Final report of a fit made on a state vector. Each free parameter i is
+// listed under its number in the model, model_numbers[i - 1] when given (the
+// parameter of a quantity listed on a line of its own), i otherwise.
+void info_lsq_lm_vs(float chi2, int unit, const LSQ_Conditions_Type& cond, const LSQ_State_Vector_Type& vs,
+                    std::span<const int> model_numbers = {});
 // Final report with agreement factors over the n points and the last Marquardt
 // lambda; with fit_file_flag given (whatever its value) the points are written
 // to the fit file "LM_fit.xy" (unit 22).

@@ -144,7 +144,8 @@ void info_lsq_lm_v(float chi2, int unit, const LSQ_Conditions_Type& cond, std::s
   write_final_chi2(unit, chi2);
 }
 
-void info_lsq_lm_vs(float chi2, int unit, const LSQ_Conditions_Type& cond, const LSQ_State_Vector_Type& vs) {
+void info_lsq_lm_vs(float chi2, int unit, const LSQ_Conditions_Type& cond, const LSQ_State_Vector_Type& vs,
+                    std::span<const int> model_numbers) {
   correlation_report(unit, nfree_in_use(cond.nfree), cond.corrmax, free_name);
   write_line(unit, "");
   write_line(unit,
@@ -154,7 +155,9 @@ void info_lsq_lm_vs(float chi2, int unit, const LSQ_Conditions_Type& cond, const
   for (int i = 1; i <= npar_in_use(vs); ++i) {
     if (vs.code(i) == 0) continue;
     ++k;
-    write_line(unit, format_line("(i5,a,i6,2f20.5)", k, fit_width("    " + vs.nampar(i), 44), i, vs.value(i),
+    const auto at = static_cast<std::size_t>(i - 1);
+    const int number = at < model_numbers.size() ? model_numbers[at] : i;
+    write_line(unit, format_line("(i5,a,i6,2f20.5)", k, fit_width("    " + vs.nampar(i), 44), number, vs.value(i),
                                  vs.sigma(i)));
   }
   write_final_chi2(unit, chi2);

@@ -49,6 +49,10 @@ void create_bmp_file(const std::string& mode) {
   const int bitmap = sk::create_bitmap(width, height);
   int record = 0;
   sk::start_bitmap_draw(bitmap, record);
+  // The screen colour under the plot, as the main window's brush shows it around the frame.
+  sk::new_pen(record, lp::background_screen_color);
+  sk::new_brush(record, lp::background_screen_color);
+  sk::draw_rectangle(record, 0.0, 0.0, 1.0, 1.0);
   lmo_plot::plot_patterns(record);
   sk::end_bitmap_draw(record);
   const int dib = sk::bitmap_to_dib(bitmap);

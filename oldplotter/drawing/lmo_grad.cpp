@@ -3,6 +3,7 @@
 
 #include "lmo_zoom.h"
 #include "lumeo_params.h"
+#include "lumeo_services.h"
 #include "lumeo_settings.h"
 #include "macros.h"
 #include "runtime_format.h"
@@ -248,6 +249,8 @@ void new_trace_cadre(int target) {
   const bool y_even = lz::first_y_graduation_auto && lz::last_y_graduation_auto;
   const int dy = axis_decimals(y_first_grad, y_grad_step, y_major_intervals);
   const int points = sk::get_font_data(lumeo_params::y_graduations_font).points;
+  // The labels' font made current, in which their widths are measured.
+  lumeo_services::use_font(target, lumeo_params::y_graduations_font, 0.0f);
   const auto py = [&](int i) {
     return y_even ? i * frame_height / y_major_intervals
                   : (y_first_grad + i * y_grad_step - plotted_y_min) / y_range * frame_height;
@@ -259,8 +262,11 @@ void new_trace_cadre(int target) {
     const float value = y_first_grad + i * y_grad_step;
     if (write_y_graduations && (value >= 0.0f || ls::write_Y_negative_graduations)) {
       const std::string text = label(value, dy);
+      // The estimate of the label's width from its font's size, or the width measured where the
+      // label is wider than that: its end never reaches the frame.
+      const float clear = frame_left - 0.01f - static_cast<float>(sk::get_text_extent(target, text));
       float x = frame_left - 0.02f - 0.0005f * text.size() * points;
-      if (printing) x = frame_left - 0.01f - static_cast<float>(sk::get_text_extent(target, text));
+      if (printing || clear < x) x = clear;
       y_labels_left = std::min(y_labels_left, x);
       sk::write_text(target, text, x, frame_bottom - py(i) - 0.015, lumeo_params::y_graduations_color, -1,
                      lumeo_params::y_graduations_font);

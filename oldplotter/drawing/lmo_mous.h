@@ -24,6 +24,8 @@ inline bool mode_background = false, mode_select_points = false;
 inline bool background_mode = false, selection_mode = false;
 // The points clicked, the results the rest of the plotter reads once the mode has ended.
 inline int nb_background_points = 0, nb_selected_points = 0;
+// The background points held were found by the automatic search, not picked with the mouse.
+inline bool background_points_found = false;
 inline std::vector<float> background_X, background_Y, select_point_X, select_point_Y;
 // The windows that list the points of the two modes.
 inline int background_points_window = 0, selected_points_window = 0;

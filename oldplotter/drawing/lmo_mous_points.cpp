@@ -148,7 +148,7 @@ void picking_command(int command) {
     return;
   }
   if (lp::write_log_file) menu_module::write_log_file(command == 406 ? "> Select background points" : "> Select points");
-  if (command == 406) mode_background = true, nb_background_points = 0;
+  if (command == 406) mode_background = true, nb_background_points = 0, background_points_found = false;
   if (command == 408) mode_select_points = true, nb_selected_points = 0;
   menu_module::new_status();
   if (sk::window_exists(menu_module::main_window)) sk::set_status_bar(menu_module::status_bar_items);

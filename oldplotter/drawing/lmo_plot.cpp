@@ -244,6 +244,7 @@ void dessin() {
   redraw_one_pattern = false;
   background_mode_pending = false;
   if (!sk::window_exists(menu_module::main_window)) return;
+  menu_module::follow_screen_colour();
   plot_handle = sk::start_autopaint(menu_module::main_window);
   plot_patterns(plot_handle);
   arm_mouse();

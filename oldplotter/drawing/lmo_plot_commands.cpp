@@ -80,9 +80,9 @@ void reverse_order() {
 
 // ---------------------------------------------------------------- colours and fonts
 
-// What a new colour changes beside the plot: nothing, the main window (its brush kept), or the
-// main window with a new brush of the screen colour.
-enum class window_change { none, same_brush, new_brush };
+// What a new colour changes beside the plot: nothing, or the main window's start screen (on a
+// new brush when it is the screen colour).
+enum class window_change { none, start_screen };
 
 struct colour_entry {
   int command;
@@ -96,11 +96,11 @@ struct colour_entry {
 const std::array<colour_entry, 11>& colours() {
   static const std::array<colour_entry, 11> table = {{
       {217, nullptr, "Select color for excluded regions:", &ls::excluded_region_color,
-       "> Select color for the excluded regions:", window_change::same_brush},
+       "> Select color for the excluded regions:", window_change::start_screen},
       {312, "> Change background color:", "Select color for background:", &lp::background_screen_color, nullptr,
-       window_change::new_brush},
+       window_change::start_screen},
       {313, "> Change color of the background text:", "Select color for background text:",
-       &ls::background_text_color, nullptr, window_change::same_brush},
+       &ls::background_text_color, nullptr, window_change::start_screen},
       {314, "> Change color of the background plot area:", "Select color for plot area:", &ls::background_plot_color,
        nullptr},
       {315, "> Change color of plot frame:", "Select color for the plot frame:", &ls::plot_frame_color, nullptr},
@@ -126,8 +126,8 @@ void choose_colour(const colour_entry& entry) {
                                   : std::string(entry.chosen));
   if (entry.window != window_change::none && sk::window_exists(mm::main_window)) {
     // The screen shows the start text on the new colours until the plot is drawn again.
-    if (entry.window == window_change::new_brush) mm::background_brush = sk::create_brush(lp::background_screen_color);
-    sk::redefine_window(mm::main_window, {.paint = mm::introduction_proc, .brush = mm::background_brush});
+    mm::follow_screen_colour();
+    sk::redefine_window(mm::main_window, {.paint = mm::introduction_proc});
     sk::update_window(mm::main_window);
   }
   if (lp::nb_patterns > 0) dessin();

@@ -70,10 +70,22 @@ void display_legendes(int target) {
     else
       write(target, x_legend, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font, xp.angle);
   }
-  const std::string y_legend = macros::trimmed(lmo_file::shown_y_legend());
-  if (!y_legend.empty())
-    write(target, y_legend, lp::y_legend_position.x, lp::y_legend_position.y, lp::y_legend_color, lp::y_legend_font,
-          lp::y_legend_position.angle);
+  const std::string y_legend = shown(macros::trimmed(lmo_file::shown_y_legend()));
+  if (!y_legend.empty()) {
+    const lp::position_record& yp = lp::y_legend_position;
+    const int font = lumeo_services::use_font(target, lp::y_legend_font, yp.angle);
+    // A legend turned up the window begins low enough for its end to show (one turned down high
+    // enough), and one beside the frame's left side stands clear of the Y graduations' labels.
+    constexpr float margin = 0.01f;
+    const auto [wide, high] = sk::get_text_box(target, y_legend);
+    const double turn = std::sin(yp.angle * std::numbers::pi / 180.0);
+    float x = yp.x, y = yp.y;
+    if (turn > 0.5 && y - high < margin) y = std::min(1.0f - margin, static_cast<float>(high) + margin);
+    if (turn < -0.5 && y + high > 1.0f - margin) y = std::max(margin, 1.0f - margin - static_cast<float>(high));
+    const float labels = lmo_grad::y_labels_left - margin;
+    if (turn > 0.5 && x < lmo_grad::frame_left && x + wide > labels) x = std::max(0.0f, labels - static_cast<float>(wide));
+    sk::write_text(target, y_legend, x, y, lp::y_legend_color, -1, font);
+  }
   const std::string title = macros::trimmed(lmo_box0::main_legend);
   if (title.empty()) return;
   const lp::position_record& tp = lp::title_position;

@@ -50,6 +50,7 @@ void write_background_window(int nbg) {
   lmo_mous::background_X.assign(background_X.begin() + 1, background_X.begin() + 1 + nbg);
   lmo_mous::background_Y.assign(background_Y.begin() + 1, background_Y.begin() + 1 + nbg);
   lmo_mous::nb_background_points = nbg;
+  lmo_mous::background_points_found = true;
   lmo_info::write_background_window(nbg);
 }
 

@@ -325,6 +325,33 @@ void cwl_profile_fitting(int& ier) {
   log_line(" > fit_file_name : " + trimmed(fit_file_name));
   log_line(" > file_code     : " + trimmed(cw::file_code));
   const std::string code = cw::file_code;
+  // The data are read, and their points in the window counted, before any result file is opened:
+  // a fit that finds nothing to fit says so and leaves none.
+  const bool simulation = cw::Jobt == 3 || cw::Jobt == 4;
+  std::vector<float> x, yobs, w;
+  if (!simulation) {
+    if (!load_data()) {
+      message("! No data were read from " + trimmed(fit_file_name) + ": no fit is made !",
+              "Lumeo message: profile fitting", true);
+      log_line(" => Profile fitting: no data read from " + trimmed(fit_file_name) + " !");
+      ier = 1;
+      return;
+    }
+    sort_pattern_1();
+    const int p = lp::nb_patterns;
+    for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
+      const float xi = lp::X(i, p);
+      if (xi < std::min(cw::Ang_init, cw::Ang_fin) || xi > std::max(cw::Ang_init, cw::Ang_fin)) continue;
+      const float s = sigma_of(i, p, lp::Y(i, p));
+      x.push_back(xi), yobs.push_back(lp::Y(i, p)), w.push_back(1.0f / (s * s));
+    }
+    if (x.size() < 2) {
+      message(" => Too few points in the X range", "Lumeo message: profile fitting", true);
+      log_line(" => Profile fitting: too few points in the X range !");
+      ier = 1;
+      return;
+    }
+  }
   // Every result file is opened before the fit runs: a fit whose results cannot all be written
   // writes none of them.
   bool opened = open_appended(unit_ref, code + "_PF.REF", {});
@@ -366,37 +393,15 @@ void cwl_profile_fitting(int& ier) {
   if (lp::write_log_file)
     for (const std::string& line : parameter_listing(true)) log_line(line);
 
-  if (cw::Jobt == 3 || cw::Jobt == 4) {
+  if (simulation) {
     // A simulation: the model of the parameters on a grid, no fit and no result to show.
     lmo_sim::cwl_profile_simulation();
     close_result_units();
     ier = 1;
     return;
   }
-  if (!load_data()) {
-    close_result_units();
-    ier = 1;
-    return;
-  }
-  sort_pattern_1();
-
-  const int p = lp::nb_patterns;
-  std::vector<float> x, yobs, w;
-  for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
-    const float xi = lp::X(i, p);
-    if (xi < std::min(cw::Ang_init, cw::Ang_fin) || xi > std::max(cw::Ang_init, cw::Ang_fin)) continue;
-    const float s = sigma_of(i, p, lp::Y(i, p));
-    x.push_back(xi), yobs.push_back(lp::Y(i, p)), w.push_back(1.0f / (s * s));
-  }
   const int nobs = static_cast<int>(x.size());
   std::vector<float> ycalc(x.size());
-  if (nobs < 2) {
-    message(" => Too few points in the X range", "Lumeo message: profile fitting", true);
-    log_line(" => Profile fitting: too few points in the X range !");
-    close_result_units();
-    ier = 1;
-    return;
-  }
   cw::Ang_init = x.front(), cw::Ang_fin = x.back();
   cw::bkg_pos(1) = cw::Ang_init, cw::bkg_pos(cw::Nbac) = cw::Ang_fin;
 

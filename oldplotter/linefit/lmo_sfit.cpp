@@ -134,6 +134,8 @@ void fit_single_peak_procedure(const std::string& mode) {
   const auto& record = lp::data_file_features(std::max(lf::num_file_on_screen, 1));
   cw::title = record.file_name;
   pm::fit_file_name = record.file_name, pm::fit_data_format = record.format_number;
+  // The parameter file the fit writes names the instrument code of these data, for its reuse.
+  cw::Inst = pm::inst_of_format(record.format_number);
   cw::Nbac = 2;
   cw::Ang_init = cw::bkg_pos(1) = X(first), cw::Ang_fin = cw::bkg_pos(2) = X(last);
   auto& v = cw::vs;

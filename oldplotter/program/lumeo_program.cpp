@@ -24,11 +24,19 @@ namespace lumeo_program {
 namespace {
 
 // The point lists picked with the mouse reach the shell's writers: saved from the menu, and
-// before a reset or the end of the program while they are pending.
+// before a reset or the end of the program while they are pending. The background points that the
+// automatic search found are saved from the menu alone: its file background.xy holds them already.
 void install_point_lists() {
   namespace lo = lmo_fout;
   namespace lm = lmo_mous;
-  const auto background = [] { return lo::picked_points{lm::nb_background_points, lm::background_mode}; };
+  const auto background = [] {
+    if (lm::background_points_found)
+      return lo::picked_points{lm::nb_background_points, lm::background_mode, &lm::background_X, &lm::background_Y};
+    return lo::picked_points{lm::nb_background_points, lm::background_mode};
+  };
+  const auto pending_background = [background] {
+    if (!lm::background_points_found) lo::save_background_points(background());
+  };
   const auto selection = [] { return lo::picked_points{lm::nb_selected_points, lm::selection_mode}; };
   auto& commands = lumeo_commands::installed_commands;
   commands[407] = [background] {
@@ -50,14 +58,14 @@ void install_point_lists() {
   // Choosing one list saves the other one first, while it is pending.
   for (const int command : {406, 408}) {
     const auto picking = commands[command];
-    commands[command] = [command, picking, background, selection] {
+    commands[command] = [command, picking, pending_background, selection] {
       if (command == 406) lo::save_selected_points(selection());
-      if (command == 408) lo::save_background_points(background());
+      if (command == 408) pending_background();
       if (picking) picking();
     };
   }
-  lo::pending_points_hook = [background, selection] {
-    lo::save_background_points(background());
+  lo::pending_points_hook = [pending_background, selection] {
+    pending_background();
     lo::save_selected_points(selection());
   };
 }

@@ -169,6 +169,58 @@ void definition_legendes() {
   y_legend_text = intensity_per_second ? "Intensity (arb. units /s)" : "Intensity (arb. units)";
 }
 
+written_scale written_y_scale(const std::vector<std::string>& lines) {
+  for (const std::string& text : lines) {
+    const std::string line = macros::left_adjusted(text);
+    if (line.empty() || line[0] != '!') continue;
+    const std::string rest = macros::left_adjusted(line.substr(1));
+    if (u_case(rest.substr(0, 6)) != "Y_DATA") continue;
+    const std::string after = macros::left_adjusted(rest.substr(6));
+    if (after.empty() || after[0] != ':') continue;
+    const std::string legend = macros::left_adjusted(after.substr(1));
+    if (legend.rfind("SQRT[", 0) == 0) return written_scale::sqrt;
+    if (legend.rfind("log[", 0) == 0) return written_scale::log;
+    if (trimmed(legend) == "Y(Q).Q**2") return written_scale::yq2;
+    return written_scale::linear;
+  }
+  return written_scale::linear;
+}
+
+double linear_from_written(double y, double x, written_scale scale) {
+  switch (scale) {
+    case written_scale::sqrt: return y > 0.0 ? y * y : -y * y;
+    case written_scale::log: return std::exp(y);
+    case written_scale::yq2: return x != 0.0 ? y / (x * x) : y;
+    default: return y;
+  }
+}
+
+double linear_deviation_from_written(double s, double y, double x, written_scale scale) {
+  if (scale == written_scale::linear || !(s > 0.0)) return s;
+  if (scale == written_scale::yq2) return x != 0.0 ? s / (x * x) : s;
+  // The writers give half the width in the scale of y -+ sigma; that width grows with sigma along
+  // the branch where y - sigma stays inside the logarithm's range, so sigma is found there by
+  // bisection (past it, only log(y + sigma) counts).
+  const auto scaled = [scale](double v) {
+    if (scale == written_scale::sqrt) return v > 0.0 ? std::sqrt(v) : -std::sqrt(std::fabs(v));
+    return v > 1.0e-5 ? std::log(v) : 0.0;
+  };
+  const auto half_width = [&](double sigma) { return 0.5 * (scaled(y + sigma) - scaled(y - sigma)); };
+  double high = std::max(std::fabs(y), 1.0);
+  if (scale == written_scale::log) {
+    high = y - 1.0e-5;
+    if (!(high > 0.0) || half_width(high * (1.0 - 1.0e-12)) < s) return std::max(std::exp(2.0 * s) - y, 0.0);
+  } else {
+    while (half_width(high) < s && high < 1.0e300) high *= 2.0;
+  }
+  double low = 0.0;
+  for (int k = 0; k < 200 && high - low > 1.0e-15 * high; ++k) {
+    const double middle = 0.5 * (low + high);
+    (half_width(middle) < s ? low : high) = middle;
+  }
+  return 0.5 * (low + high);
+}
+
 std::string shown_y_legend() {
   return lp::y_linear || scaled_y_legend.empty() ? y_legend_text : scaled_y_legend;
 }

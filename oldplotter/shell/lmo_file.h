@@ -102,6 +102,18 @@ inline double root_sigma(double y) {
   const double s = std::sqrt(std::fabs(y));
   return s > 1.0e-5 ? s : 1.0;
 }
+// The Y scale that a file lumeo wrote names in its header line "! Y_data :", the legend of the
+// scale its values were saved on ("SQRT[...]", "log[...]", "Y(Q).Q**2"): its values and their
+// deviations are read back to the linear scale, on which the store holds what it reads. A file
+// with no such header line, or one naming another legend, is on the linear scale.
+enum class written_scale { linear, sqrt, log, yq2 };
+written_scale written_y_scale(const std::vector<std::string>& lines);
+// A value y at X x written on the scale, on the linear scale (a point at X = 0 of Y.Q**2 keeps its
+// value, as the scale's undo keeps it).
+double linear_from_written(double y, double x, written_scale scale);
+// The deviation s written with a value whose linear value is y at X x, on the linear scale: the
+// deviation whose half-width in the scale, as the writers give it, is s.
+double linear_deviation_from_written(double s, double y, double x, written_scale scale);
 // From now on one column of standard deviations per pattern, the reading
 // column kept.
 void full_sigma_store();

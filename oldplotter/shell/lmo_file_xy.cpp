@@ -318,7 +318,17 @@ void lecture_fichier_format1() {
     return;
   }
   if (!igor && !x_space_fits(points.x.front(), multi_column_file)) return;
-  // The read succeeded: the points go to the store.
+  // The read succeeded: the points go to the store, on the linear scale when the file was saved
+  // on another.
+  if (const written_scale scale = written_y_scale(data_unit.lines); scale != written_scale::linear) {
+    for (std::size_t i = 0; i < points.x.size(); ++i) {
+      const double x = points.x[i];
+      for (std::vector<double>& column : points.y) column[i] = linear_from_written(column[i], x, scale);
+      if (i < points.s.size())
+        points.s[i] = points.raw_sigma ? linear_deviation_from_written(points.s[i], points.y[0][i], x, scale)
+                                       : root_sigma(points.y[0][i]);
+    }
+  }
   const int n = static_cast<int>(points.x.size());
   const int first_pattern = multi_column_file ? 1 : lp::nb_patterns;
   for (std::size_t c = 0; c < points.y.size(); ++c) {

@@ -64,10 +64,14 @@ void save_as_single_scans();
 // ---------------------------------------------------------------- point lists
 
 // A list of points picked with the mouse, held as the last pattern counted: its counter and the
-// flag of its mode, cleared with the slot once the list is saved or dropped.
+// flag of its mode, cleared with the slot once the list is saved or dropped. A list found by the
+// automatic search instead gives its points (found_x, found_y): no curve holds it as a picked
+// list's, and it stays held once saved or declined.
 struct picked_points {
   int& count;
   bool& mode;
+  const std::vector<float>* found_x = nullptr;
+  const std::vector<float>* found_y = nullptr;
 };
 
 // The peaks of the automatic search: position, intensity and the background under each.

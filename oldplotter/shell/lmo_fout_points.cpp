@@ -159,11 +159,17 @@ void save_peak_search_results() {
 
 void save_background_points(picked_points list) {
   if (list.count == 0) return;
-  if (!ask_yes("Save background points ?", "")) return drop(list);
+  const bool found = list.found_x && list.found_y;
+  if (!ask_yes("Save background points ?", "")) return found ? void() : drop(list);
   // A cancelled dialog keeps the points: the question comes again.
   if (!choose_save_file(bgr_file_name, "Save as background file (*.BGR)", "Background file", "*.BGR; *.BF", ".BGR"))
     return;
-  const int s = list_slot(), n = lp::nombre_de_points(s);
+  const int s = list_slot();
+  const int n = found ? std::min({list.count, static_cast<int>(list.found_x->size()),
+                                  static_cast<int>(list.found_y->size())})
+                      : lp::nombre_de_points(s);
+  const auto x = [&](int i) { return found ? (*list.found_x)[i - 1] : static_cast<float>(lp::X(i, s)); };
+  const auto y = [&](int i) { return found ? (*list.found_y)[i - 1] : static_cast<float>(lp::Y(i, s)); };
   const int p = current_pattern(false);
   std::string text;
   text += "! Data file : " + (p > 0 ? trimmed(lp::data_file_features(p).file_name) : std::string()) + "\n";
@@ -171,7 +177,7 @@ void save_background_points(picked_points list) {
   text += "! Number of background points: " + format_line("(I6)", n) + "\n";
   text += "! background:  positions   intensity: \n";
   text += "!" + std::string(38, '-') + "\n";
-  for (int i = 1; i <= n; ++i) text += two_values(lp::X(i, s), lp::Y(i, s)) + "\n";
+  for (int i = 1; i <= n; ++i) text += two_values(x(i), y(i)) + "\n";
   const std::string name = bgr_file_name;
   if (!append_file(name, text)) return;
   inform(" The " + lp::current_file + " has been created: it contains " + format_line("(I5)", n) +
@@ -180,8 +186,8 @@ void save_background_points(picked_points list) {
            " background points");
   log_line(std::string(10, ' ') + "! background:  positions   intensity: ");
   log_line(std::string(10, ' ') + "!" + std::string(38, '-'));
-  for (int i = 1; i <= n; ++i) log_line(two_values(lp::X(i, s), lp::Y(i, s)));
-  drop(list);
+  for (int i = 1; i <= n; ++i) log_line(two_values(x(i), y(i)));
+  if (!found) drop(list);
   if (!lp::command_file_run && ask_yes("Edit background points file ?", "Lumeo message:")) lumeo_outside::edition_fichier(name);
 }
 

@@ -129,6 +129,14 @@ void lecture_fichier_xyy() {
     return;
   }
 
+  // Values saved on a non-linear Y scale come back to the linear one.
+  if (const lf::written_scale scale = lf::written_y_scale(lines); scale != lf::written_scale::linear)
+    for (run& r : runs)
+      for (std::size_t i = 0; i < r.x.size(); ++i) {
+        r.y[i] = lf::linear_from_written(r.y[i], r.x[i], scale);
+        r.s[i] = lf::linear_deviation_from_written(r.s[i], r.y[i], r.x[i], scale);
+      }
+
   // A fresh store for the runs.
   std::size_t longest = 0;
   for (const run& r : runs) longest = std::max(longest, r.x.size());

@@ -421,6 +421,7 @@ void reinitialisation() {
   if (reset_hook) reset_hook();
   menu_module::general_status_bar();
   menu_module::redefinition_menus();
+  menu_module::follow_screen_colour();
   if (second_kit::window_exists(menu_module::main_window))
     second_kit::redefine_window(menu_module::main_window, {.paint = menu_module::introduction_proc});
   menu_module::set_powder_toolbar();

@@ -237,7 +237,7 @@ int rw_main() {
   general_status_bar();
   powder_toolbar_definition();
   single_crystal_toolbar_definition();
-  background_brush = sk::create_brush(lp::background_screen_color);
+  follow_screen_colour();
   const int cursor = sk::load_cursor(sk::CursorArrow);
   lp::navigation_buttons_shown = 1;
   const int icon = sk::load_icon("lumeo_icon");
@@ -474,6 +474,17 @@ int introduction_proc(int window) {
     sk::write_text(window, line.text, 0.12, line.y, colour, -1, font);
   }
   return 0;
+}
+
+namespace {
+int brush_colour = -1;  // the colour of background_brush; -1 before one is made
+}  // namespace
+
+void follow_screen_colour() {
+  if (background_brush != 0 && brush_colour == lp::background_screen_color) return;
+  brush_colour = lp::background_screen_color;
+  background_brush = sk::create_brush(brush_colour);
+  if (sk::window_exists(main_window)) sk::redefine_window(main_window, {.brush = background_brush});
 }
 
 int effacer_ecran(int) {

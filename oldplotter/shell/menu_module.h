@@ -16,7 +16,7 @@ namespace menu_module {
 // ---------------------------------------------------------------- records
 
 inline int main_window = 0;
-inline int background_brush = 0;
+inline int background_brush = 0;  // of the screen colour in force; see follow_screen_colour
 inline int log_window = 0;
 inline second_kit::StatusBarRecord status_bar_items;
 inline std::vector<second_kit::ToolbarButtonRecord> powder_toolbar(66);
@@ -78,6 +78,11 @@ int clear_status();
 
 // Draws the start screen of the empty main window.
 int introduction_proc(int window);
+
+// Gives the main window a brush of the screen colour in force when that colour is no longer the
+// one its brush was made of (chosen, or read from a plot file, a plot graphic file or the
+// settings).
+void follow_screen_colour();
 
 // Clears the plot and hides the buttons that follow the plot.
 int effacer_ecran(int window = 0);

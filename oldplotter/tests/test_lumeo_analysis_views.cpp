@@ -1,11 +1,12 @@
 // What lumeo's analysis commands draw, run as the program and driven by the kit's event script:
 // the lines of the points picked for a line fit, the curves of the automatic peak and background
-// searches, and the heading of the integration window.
+// searches and the points they leave held, and the heading of the integration window.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -93,15 +94,12 @@ TEST(LumeoAnalysisViews, TheSearchesDrawTheirCurvesInTheirOwnGreen) {
                        "command 0 401\nwait dialog \"\"\nbutton \"\" 16\n"
                        "button \"Lumeo message: Automatic peaks search results:\" 1\ngrab window 0 " +
                            (peaks / "peaks.png").string() +
-                           "\ngrab window \"Automatic peaks search results:\" " + (peaks / "list.png").string() + "\n",
-                       // The points found are not saved as the program ends.
-                       "button \"\" 2\n"),
+                           "\ngrab window \"Automatic peaks search results:\" " + (peaks / "list.png").string() + "\n"),
             0)
       << suite_testing::read_file(peaks / "errors.txt");
   ASSERT_EQ(run_script(background, "peak.xy",
                        "command 0 405\nwait dialog \"\"\nbutton \"\" 6\ngrab window 0 " +
-                           (background / "background.png").string() + "\n",
-                       "button \"\" 2\n"),
+                           (background / "background.png").string() + "\n"),
             0)
       << suite_testing::read_file(background / "errors.txt");
   for (const fs::path& png : {peaks / "peaks.png", background / "background.png"}) {
@@ -143,6 +141,40 @@ TEST(LumeoAnalysisViews, TheIntegrationWindowHeadsItsValuesInRed) {
   EXPECT_GT(count(picture, 0.0, 1.0, 0.0, 0.3, red), 10);
   EXPECT_GT(count(picture, 0.0, 1.0, 0.3, 1.0, black), 10);
   EXPECT_EQ(count(picture, 0.0, 1.0, 0.3, 1.0, red), 0);
+}
+
+// The background points that a search finds are written to background.xy and are no list picked
+// with the mouse: the program ends without asking to save them (the searches above end so), and
+// Save background points (407) writes them, not the peaks' curve that the plot ends with. Points
+// picked with the mouse are still asked for as the program ends.
+TEST(LumeoAnalysisViews, TheBackgroundPointsFoundAreSavedOnRequestAndPickedOnesAtTheEnd) {
+  const fs::path dir = peak_pattern("found_background", false);
+  fs::remove(dir / "found.BGR"), fs::remove(dir / "picked.BGR");
+  const std::string box = "button \"Lumeo message:\" 1\n";
+  ASSERT_EQ(run_script(dir, "peak.xy",
+                       "command 0 401\nwait dialog \"\"\nbutton \"\" 16\n"
+                       "button \"Lumeo message: Automatic peaks search results:\" 1\n"
+                       "command 0 407\nbutton \"\" 1\nfile found.BGR\n" + box + "button \"Lumeo message:\" 2\n"),
+            0)
+      << suite_testing::read_file(dir / "errors.txt");
+  const auto rows = [](const fs::path& file) {
+    std::vector<std::vector<double>> values;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+      double x = 0.0, y = 0.0;
+      if (line.empty() || line[0] == '!' || std::sscanf(line.c_str(), "%lf %lf", &x, &y) != 2) continue;
+      values.push_back({x, y});
+    }
+    return values;
+  };
+  const std::vector<std::vector<double>> found = rows(dir / "background.xy"), saved = rows(dir / "found.BGR");
+  ASSERT_GE(found.size(), 10u);
+  EXPECT_EQ(saved, found);
+  ASSERT_EQ(run_script(dir, "peak.xy", "command 0 406\nmouse 0 click 0.3 0.3\nmouse 0 click 0.7 0.3\n",
+                       "button \"\" 1\nfile picked.BGR\n" + box + "button \"Lumeo message:\" 2\n"),
+            0)
+      << suite_testing::read_file(dir / "errors.txt");
+  EXPECT_EQ(rows(dir / "picked.BGR").size(), 2u);
 }
 
 }  // namespace

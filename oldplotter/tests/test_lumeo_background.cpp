@@ -110,7 +110,7 @@ TEST(LumeoBackground, SatellitesAreSearchedOnTheDifferenceCurveOfARefinement) {
                                        "grab window 0 "
                                     << shots_folder(dir)
                                     << "/lumeo_satellites.png\n"
-                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n";
+                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   ASSERT_EQ(run_lumeo(dir, {"pbso4.prf"}), 0) << suite_testing::read_file(dir / "output.txt");
   EXPECT_NE(suite_testing::read_file(dir / "lumeo.log").find("> Automatic satellite  search procedure:"),
             std::string::npos);

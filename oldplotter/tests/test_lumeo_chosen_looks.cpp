@@ -128,7 +128,8 @@ TEST(LumeoChosenLooks, TheStyleMarkerPenWidthAndColourOfACurveAreDrawn) {
 
 // The colours chosen for the plot's parts (312, 314, 315, 808 to 812) and its fonts (814 to
 // 819) are drawn, and the plot file saved then (125) holds them with the titles and options set;
-// opened again (111), in the same run and in a new one, it shows them and saves the same file.
+// opened again (111), in the same run and in a new one, it shows them, the same picture in both,
+// and saves the same file.
 // The colour of the start screen's text (313) shows there before a plot.
 TEST(LumeoChosenLooks, TheColoursAndFontsChosenAreDrawnAndKeptByThePlotFile) {
   const fs::path dir = fresh_folder("plot_looks");
@@ -224,12 +225,14 @@ TEST(LumeoChosenLooks, TheColoursAndFontsChosenAreDrawnAndKeptByThePlotFile) {
   const std::string text = "\"Select color for background text:\"";
   ASSERT_EQ(run_lumeo(dir, {}, grab(dir, "start") + "command 0 313\ncolour " + text + " 0 200 200\nbutton " + text +
                                    " 1\n" + grab(dir, "start_text") + "command 0 111\nfile p.lmo\n" +
-                                   "command 0 125\nfile r.lmo\n" + saved),
+                                   grab(dir, "reopened_anew") + "command 0 125\nfile r.lmo\n" + saved),
             0)
       << suite_testing::read_file(dir / "output.txt");
   EXPECT_EQ(pixels(picture(dir / "start.png"), qRgb(0, 200, 200)), 0);
   EXPECT_GT(pixels(picture(dir / "start_text.png"), qRgb(0, 200, 200)), 200);
   EXPECT_EQ(suite_testing::read_file(dir / "r.lmo"), suite_testing::read_file(dir / "p.lmo"));
+  // The screen colour among them: the plot file, not the session, gives every colour it holds.
+  EXPECT_TRUE(picture(dir / "reopened_anew.png") == reopened);
 }
 
 // The reflection indices of a profile, written beside its reflection at 15 degrees, take the colour

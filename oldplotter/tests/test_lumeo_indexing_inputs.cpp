@@ -75,7 +75,7 @@ TEST(LumeoIndexingInputs, PeaksFoundInTheLeadSulphatePatternAreIndexedByCelfind0
                                        "button \"Input parameters for ITO\" 8\nbutton \"Lumeo message:\" 1\n"
                                        "command 0 414\ntext \"Input parameters for McMaille\" 7 -0.02\n"
                                        "button \"Input parameters for McMaille\" 8\nbutton \"Lumeo message:\" 1\n"
-                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n";
+                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   // With the help files on, the guides of the indexing front ends are shown beside their dialogs:
   // CELFIND's, and a message for TREOR's, which is missing.
   fs::create_directories(dir / "docs");

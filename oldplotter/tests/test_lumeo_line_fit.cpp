@@ -317,8 +317,7 @@ TEST(LumeoLineFit, PeaksFoundByTheSearchAreFittedAtOnce) {
                      "button \"Lumeo message: Automatic peaks search results:\" 1\ncommand 0 612\nwait dialog " +
                          diffractometer + "\nbutton " + diffractometer +
                          " 14\nbutton \"Lumeo message: profile fitting\" 1\n"
-                         // The background points of the search are not kept.
-                         "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n");
+                         "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto lines = summary_lines(dir / "three_PF.RST");
   ASSERT_EQ(lines.size(), 3u) << suite_testing::read_file(dir / "three_PF.RST");
@@ -512,6 +511,57 @@ TEST(LumeoLineFit, ACommandFileFitThatCannotBeMadeOrWrittenFailsAndWritesNoResul
     }
   }
   for (const std::string& name : results) fs::remove_all(dir / name);
+}
+
+// The refined parameter file of a command file's fit names the instrument code of the data it ran
+// on (an X, Y file: INSTRM 10), so that it fits the same data again from the Profile fitting from
+// a PIK file command (614). The same file naming INSTRM 0 has that format's reader refuse the X, Y
+// file: the fit says that it read no data and leaves no result file.
+TEST(LumeoLineFit, TheRefinedFileOfACommandFileFitNamesItsDataFormatForItsReuse) {
+  const fs::path dir = suite_testing::scratch_path();
+  write_pattern(dir / "pattern.dat");
+  const std::vector<std::string> results = {"pattern_PF.OUT", "pattern_PF.new", "pattern_PF.REF", "pattern_PF.RST",
+                                            "pattern_PF.PMF", "pattern_PF.pik", "lumeo.set"};
+  for (const std::string& name : results) fs::remove(dir / name);
+  std::ofstream(dir / "fit.cmd") << "FILE pattern.dat 1\nFIT_SINGLE_DOUBLET_CU 29.6 30.7\n";
+  const run_result fitted = run_lumeo({"fit.cmd"}, "");
+  ASSERT_EQ(fitted.status, 0) << fitted.errors;
+  std::vector<std::string> refined;
+  {
+    std::istringstream in(suite_testing::read_file(dir / "pattern_PF.new"));
+    for (std::string line; std::getline(in, line);) refined.push_back(line);
+  }
+  ASSERT_GE(refined.size(), 3u);
+  std::istringstream header(refined[2]);
+  std::vector<double> values;
+  for (double v = 0.0; header >> v;) values.push_back(v);
+  ASSERT_EQ(values.size(), 14u) << refined[2];
+  EXPECT_EQ(values[6], 10.0) << refined[2];
+
+  const std::string reuse = "timeout 30\nwait window 0\ncommand 0 614\nfile again.new\nfile pattern.dat\n";
+  const auto write_again = [&](const std::string& inst) {
+    std::ofstream out(dir / "again.new");
+    for (std::size_t k = 0; k < refined.size(); ++k)
+      out << (k == 2 ? refined[k].substr(0, 44) + inst + refined[k].substr(50) : refined[k]) << "\n";
+  };
+  for (const std::string& name : results) fs::remove(dir / name);
+  write_again("    10");
+  const run_result again = run_lumeo({}, reuse + "button \"Lumeo message: profile fitting\" 1\n" + exit_lines);
+  ASSERT_EQ(again.status, 0) << again.errors;
+  const auto lines = summary_lines(dir / "pattern_PF.RST");
+  ASSERT_EQ(lines.size(), 1u) << suite_testing::read_file(dir / "pattern_PF.RST");
+  EXPECT_NEAR(lines[0][0], truth[0].position, 3.0 * lines[0][1]);
+
+  for (const std::string& name : results) fs::remove(dir / name);
+  write_again("     0");
+  const std::string reader = "\"Lumeo message: ERROR in file " + (dir / "pattern.dat").string() + "\"";
+  const run_result refused = run_lumeo({}, reuse + "button " + reader + " 1\nwait dialog \"Lumeo message: profile fitting\"\n" +
+                                               "button \"Lumeo message: profile fitting\" 1\n" + exit_lines);
+  ASSERT_EQ(refused.status, 0) << refused.errors;
+  for (const std::string& name : results)
+    if (name != "pattern_PF.pik" && name != "lumeo.set") {
+      EXPECT_FALSE(fs::exists(dir / name)) << name;
+    }
 }
 
 // The doublet fit of the PbSO4 X-ray pattern from its first point on, far beyond the doublet,

@@ -423,7 +423,7 @@ TEST(StoredResolutionUnderAPreset, TheCurvesFollowTheSettingsValues) {
                                    diffractometer + "\nbutton " + diffractometer +
                                    " 14\nbutton \"Lumeo message: profile fitting\" 1\n"
                                    "command 0 624\nbutton \"Lumeo message:\" 1\ncommand 0 623\nbutton \"Lumeo message:\" 1\n"
-                                   "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n",
+                                   "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n",
                                {"pattern.dat"});
   ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "errors.txt");
   const auto hg = curve(dir / "IRF_HG.xy"), hl = curve(dir / "IRF_HL.xy");

@@ -498,8 +498,10 @@ std::vector<std::array<double, 3>> saved_points(const fs::path& file) {
 // its deviation on the same scale: half the width that Y +- sigma takes there (0.5006 beside
 // sqrt(100) = 10, 0.1003 beside ln 100), where the deviation of the linear scale stood beside the
 // transformed Y; the two files of a difference are both on the scale, and the deviations of the
-// difference are those of its two points on it. The file saved, read again on the linear scale
-// and saved, gives the same lines.
+// difference are those of its two points on it. The file saved, whose header names its scale, reads
+// back to the linear values and deviations: read again and saved on the same scale it gives the
+// same lines, on the linear scale the lines of the data it was saved from (the logarithm's 0
+// coming back as 1); a file of the same lines without that header reads as written.
 TEST(LumeoSavedFiles, AFileSavedOnAYScaleHoldsItsDeviationsOnThatScale) {
   const fs::path dir = fresh_folder("scaled_deviations");
   const std::vector<std::array<double, 2>> a = {{100, 10}, {400, 20}, {0, 1}}, b = {{36, 6}, {100, 10}, {4, 2}};
@@ -516,6 +518,16 @@ TEST(LumeoSavedFiles, AFileSavedOnAYScaleHoldsItsDeviationsOnThatScale) {
       {"lin", [](double y) { return y; }},
       {"sqrt", [](double y) { return y > 0.0 ? std::sqrt(y) : -std::sqrt(std::fabs(y)); }},
       {"log", [](double y) { return y > 1.0e-5 ? std::log(y) : 0.0; }},
+  };
+  std::ofstream(dir / "again.cmd") << "FILE again.xy 1\nSAVE_AS_XY\n";
+  const auto save_again = [&](const std::string& setting, bool header) {
+    std::ofstream out(dir / "again.xy");
+    for (const std::string& line : lines_of(dir / "a_xy.XY"))
+      if (header || line.rfind("! Y_data", 0) != 0) out << line << "\n";
+    out.close();
+    std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n y_scale = " << setting << "\n";
+    EXPECT_EQ(run_lumeo(dir, {"again.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
+    return saved_points(dir / "again_xy.XY");
   };
   for (const auto& c : scales) {
     SCOPED_TRACE(c.setting);
@@ -537,12 +549,18 @@ TEST(LumeoSavedFiles, AFileSavedOnAYScaleHoldsItsDeviationsOnThatScale) {
       EXPECT_NEAR(difference[i][1], c.scale(a[i][0]) - c.scale(b[i][0]), 1e-5) << i;
       EXPECT_NEAR(difference[i][2], std::hypot(deviation(a[i][0], a[i][1]), deviation(b[i][0], b[i][1])), 1e-5) << i;
     }
+    EXPECT_EQ(save_again(c.setting, true), saved);
+    const auto linear = save_again("lin", true);
+    ASSERT_EQ(linear.size(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const bool lost = std::string(c.setting) == "log" && a[i][0] <= 1.0e-5;
+      EXPECT_NEAR(linear[i][1], lost ? 1.0 : a[i][0], 1e-3 * std::max(1.0, a[i][0])) << i;
+      if (!lost) {
+        EXPECT_NEAR(linear[i][2], a[i][1], 1e-3 * a[i][1]) << i;
+      }
+    }
+    EXPECT_EQ(save_again("lin", false), saved) << "no header names the scale";
   }
-  fs::copy_file(dir / "a_xy.XY", dir / "again.xy", fs::copy_options::overwrite_existing);
-  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n y_scale = lin\n";
-  std::ofstream(dir / "again.cmd") << "FILE again.xy 1\nSAVE_AS_XY\n";
-  ASSERT_EQ(run_lumeo(dir, {"again.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
-  EXPECT_EQ(saved_points(dir / "again_xy.XY"), saved_points(dir / "a_xy.XY"));
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(LumeoSuperstructureInputs, PeaksOfADoubledCellAreWrittenForOverlattWhichFin
          << "text " << d << " 4 3\ntext " << d << " 6 3\ntext " << d << " 8 3\ncheck " << d << " 15\nbutton " << d
          << " 33\nfile " << (dir / "double.sat").string()
          << "\nbutton \"Lumeo message:\" 1\n"
-            "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n";
+            "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   std::ofstream(dir / "script.txt") << script.str();
   ASSERT_EQ(run_lumeo(dir, {"double.xy"}), 0) << suite_testing::read_file(dir / "output.txt");
 
@@ -212,7 +212,7 @@ TEST(LumeoSuperstructureInputs, SatellitesOfAPropagationVectorAreWrittenForProps
             "button \"\" 2\nbutton \"\" 1\n"
             // The peaks are taken: the command is refused until a new search.
             "command 0 416\nbutton \"Lumeo message:\" 1\n"
-            "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n";
+            "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   std::ofstream(dir / "script.txt") << script.str();
   // The suite's programs found on the path, as lumeo starts Propscan by its name.
   const std::string path = fs::path(PROPSCAN_PROGRAM).parent_path().string() + ":" + std::getenv("PATH");
@@ -286,8 +286,8 @@ TEST(LumeoSuperstructureInputs, PropscanGetsAListItReadsOfThePeaksOrOfThePointsS
                                     << fill << "file " << (dir / "peaks.sat").string()
                                     << "\nbutton \"Lumeo Warning !\" 1\n"
                                     << answers
-                                    // Three points, the last clicked first; no background points to save.
-                                    << "command 0 408\nbutton \"\" 2\nmouse 0 click 0.6 0.5\nmouse 0 click 0.3 0.5\n"
+                                    // Three points, the last clicked first.
+                                    << "command 0 408\nmouse 0 click 0.6 0.5\nmouse 0 click 0.3 0.5\n"
                                        "mouse 0 click 0.45 0.5\ncommand 0 416\n"
                                     << fill << "file " << (dir / "points.sat").string() << "\n"
                                     << answers << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";

@@ -98,7 +98,7 @@ const std::string hkl_parameters = [] {
     text += "text " + d + " " + std::to_string(field) + " " + value + "\n";
   return text + "option " + d + " 22 221\n";
 }();
-// The background points that the search leaves pending, not saved at the exit.
+// The background points picked with the mouse, left pending, not saved at the exit.
 const std::string no_background = "button \"\" 2\n";
 
 struct writer_case {
@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         writer_case{"postscript_132", "command 0 132\n" + orientation + "file p\n" + box, "p.EPS"},
         writer_case{"hpgl_133", "command 0 133\n" + orientation + "file p\n" + box, "p.HGL"},
         writer_case{"bitmap_134", "command 0 134\nfile p\n" + box, "p.BMP"},
-        writer_case{"peaks_403", peak_search + "command 0 403\nfile p\n" + box, "p.aps", no_background},
-        writer_case{"peaks_prn_404", peak_search + "command 0 404\nfile p\n" + box, "p.prn", no_background},
+        writer_case{"peaks_403", peak_search + "command 0 403\nfile p\n" + box, "p.aps"},
+        writer_case{"peaks_prn_404", peak_search + "command 0 404\nfile p\n" + box, "p.prn"},
         // The points stay pending when their file is not written: the exit asks again.
         writer_case{"background_407", "command 0 406\n" + picked + "command 0 407\nbutton \"\" 1\nfile p\n" + box,
                     "p.BGR", no_background},
@@ -167,15 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
                     peak_search +
                         "command 0 411\nbutton \"Input parameters for CELFIND\" 51\n"
                         "button \"Lumeo message: CELFIND input file\" 1\n",
-                    "a.cfd", no_background},
+                    "a.cfd"},
         // The background points of the search, kept beside the data file for celfind06.
-        writer_case{"celfind_background_411", peak_search + "command 0 411\n" + box, "a_background.xy",
-                    no_background},
+        writer_case{"celfind_background_411", peak_search + "command 0 411\n" + box, "a_background.xy"},
         writer_case{"treor_412",
                     peak_search +
                         "command 0 412\nbutton \"Input parameters for TREOR\" 22\n"
                         "button \"Lumeo message: TREOR input file\" 1\n",
-                    "a.inp", no_background},
+                    "a.inp"},
         writer_case{"integration_611", "command 0 611\n" + box, "a_INT"},
         writer_case{"williamson_hall_509", microstructure_plot + "command 0 509\nfile back\n" + box, "back.WHP"},
         writer_case{"size_strain_511", microstructure_plot + "command 0 510\ncommand 0 511\nfile back\n" + box,

@@ -396,10 +396,20 @@ bool Shown(const QWidget* widget) {
   return window && window->isExposed();
 }
 
+// A title without its trailing blanks, by which titles compare (a program's prompt often ends
+// with one).
+QString Untrailed(const QString& title) {
+  qsizetype n = title.size();
+  while (n > 0 && title[n - 1] == QLatin1Char(' ')) --n;
+  return title.left(n);
+}
+
 // The shown top-level window or dialog of a title.
 QWidget* Titled(const QString& title, bool dialog) {
+  const QString wanted = Untrailed(title);
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isVisible() && widget->windowTitle() == title && (qobject_cast<QDialog*>(widget) != nullptr) == dialog)
+    if (widget->isVisible() && Untrailed(widget->windowTitle()) == wanted &&
+        (qobject_cast<QDialog*>(widget) != nullptr) == dialog)
       return widget;
   return nullptr;
 }
@@ -808,6 +818,16 @@ bool ProgramWaits() {
 void Step() {
   Script& s = script;
   if (s.acting) return;
+  if (s.next == s.lines.size() && !s.lines.empty() && s.lines.back().kind == Kind::WaitExit) {
+    // What keeps the program from ending, should it not end in time.
+    const QWidget* modal = QApplication::activeModalWidget();
+    std::string shown;
+    if (modal && modal->isVisible()) {
+      shown = "\"" + Untrailed(modal->windowTitle()).toStdString() + "\" is shown";
+      if (const auto* box = qobject_cast<const QMessageBox*>(modal)) shown += " (" + box->text().toStdString() + ")";
+    }
+    return Explain(shown);
+  }
   while (s.next < s.lines.size()) {
     const Line& line = s.lines[s.next];
     if (s.timed != s.next + 1) {
@@ -824,7 +844,6 @@ void Step() {
       case Kind::WaitDialog: continue;
       case Kind::WaitExit:
         Arm(Where(line) + ": the program did not end within " + Seconds(s.timeout), "");
-        s.timer->stop();
         return;
       default: break;
     }

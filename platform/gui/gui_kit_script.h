@@ -33,6 +33,7 @@
 //        the fields of the second kit's dialogs are their items, numbered from 1 in order; in the
 //        kit's hard-copy options dialog ("Hard Copy Options") 1 is OK, 2 Cancel and 1001 the
 //        file name;
+//   titles compare without their trailing blanks;
 //   SECONDS is a number, FIELD, ID and N are integers, FX and FY numbers.
 //
 //   timeout SECONDS            the time limit of each line that follows (30 seconds at the start)

@@ -73,8 +73,10 @@ int ButtonNumber(Qt::MouseButton button) {
   }
 }
 
-// The parts of a status bar, placed by their shares of the width; they set no minimum width,
-// so that the window stays free to shrink.
+// The parts of a status bar, placed by their shares of the width; a part whose text needs more
+// than its share takes the room from the parts that have more than their texts need, the
+// smallest lack first, so that a label is not cut while another part stands half empty. They set
+// no minimum width, so that the window stays free to shrink.
 class StatusParts : public QWidget {
  public:
   explicit StatusParts(QWidget* parent) : QWidget(parent) {}
@@ -99,6 +101,13 @@ class StatusParts : public QWidget {
     return part >= 1 && part <= static_cast<int>(parts_.size()) ? parts_[part - 1] : nullptr;
   }
 
+  void SetText(int part, const QString& text) {
+    if (QLabel* label = Part(part)) {
+      label->setText(text);
+      Arrange();
+    }
+  }
+
   QSize sizeHint() const override { return {0, fontMetrics().height() + 6}; }
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -114,12 +123,48 @@ class StatusParts : public QWidget {
       shares[i] = pixels_ ? widths_[i] : static_cast<int>(static_cast<long long>(width()) * widths_[i] / 10000);
       used += shares[i];
     }
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+      if (widths_[i] < 0) shares[i] = std::max(0, width() - used);
+    // Parts that run past the bar's end show nothing more for a share moved.
+    if (used <= width()) Fit(shares);
     int x = 0;
     for (std::size_t i = 0; i < parts_.size(); ++i) {
-      const int share = widths_[i] < 0 ? std::max(0, width() - used) : shares[i];
-      parts_[i]->setGeometry(x, 0, share, height());
-      x += share;
+      parts_[i]->setGeometry(x, 0, shares[i], height());
+      x += shares[i];
     }
+  }
+
+  // Moves width from the parts with room to spare to those whose texts lack it.
+  void Fit(std::vector<int>& shares) const {
+    const std::size_t n = parts_.size();
+    std::vector<int> room(n);  // what a part spares (positive) or lacks (negative)
+    std::vector<std::size_t> lacking;
+    long long spare = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const int need = parts_[i]->text().isEmpty() ? 0 : parts_[i]->sizeHint().width() + 2;
+      room[i] = shares[i] - need;
+      if (room[i] < 0) lacking.push_back(i);
+      else spare += room[i];
+    }
+    if (lacking.empty() || spare == 0) return;
+    std::sort(lacking.begin(), lacking.end(), [&](std::size_t a, std::size_t b) { return room[a] > room[b]; });
+    long long given = 0;
+    for (const std::size_t i : lacking) {
+      const long long grant = std::min<long long>(-room[i], spare - given);
+      shares[i] += static_cast<int>(grant);
+      given += grant;
+    }
+    // The parts with room give it up in proportion to what they spare, the rounding by the last.
+    long long taken = 0;
+    std::size_t last = n;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (room[i] <= 0) continue;
+      const long long cut = room[i] * given / spare;
+      shares[i] -= static_cast<int>(cut);
+      taken += cut;
+      last = i;
+    }
+    if (last < n) shares[last] = std::max(0, shares[last] - static_cast<int>(given - taken));
   }
 
   std::vector<QLabel*> parts_;
@@ -140,6 +185,7 @@ class StatusBar : public QStatusBar {
     parts_->SetParts(widths, styles, units);
   }
   QLabel* Part(int part) const { return parts_->Part(part); }
+  void SetText(int part, const QString& text) { parts_->SetText(part, text); }
 
  private:
   StatusParts* parts_;
@@ -670,8 +716,7 @@ void WindowStatusParts(const std::vector<int>& widths, const std::vector<int>& s
 void WindowStatusText(int part, const std::string& text) {
   Frame* frame = SelectedFrame();
   StatusBar* status = frame ? frame->Status(true) : nullptr;
-  if (QLabel* label = status ? status->Part(part) : nullptr)
-    label->setText(QString::fromStdString(detail::TrimRight(text)));
+  if (status) status->SetText(part, QString::fromStdString(detail::TrimRight(text)));
 }
 
 void detail::ResetWindows() {

@@ -111,6 +111,13 @@ void open_command_line_file() {
       lgr::Plot_ReMake();
       return;
     }
+  // A file of another kind is not opened, and the user is told so and where it opens.
+  gui::WMessageBox(gui::BoxOk, 0, 1,
+                   "The file " + file + " is not opened: from the command line " + lsu::trim(li::Program_Name) +
+                       " opens the files of extensions prf, pmf, dat, xys, xy, uxd, xrdml, csv, xye and udf, and \"." +
+                       extension + "\" is none of them.\rOpen it from the File menu: Open Pattern file, with its format" +
+                       (extension == "gr" ? " (XYSIGMA for a G(r) file)." : "."),
+                   "Lumeo-2006");
 }
 
 // The line fits' "Load IRF file" reads through the plotter's resolution-file reader, which

@@ -408,6 +408,24 @@ TEST(LumeoProgram, AUxdFileWithLettersOnADataLineIsSaidSo) {
   EXPECT_FALSE(QImage(QString::fromStdString(shots + "box.png")).isNull());
 }
 
+// A file of the command line that the program does not open from there (a G(r) file, .gr) is said
+// to be not opened, with the way to open it.
+TEST(LumeoProgram, AFileOfTheCommandLineItDoesNotOpenIsSaidSo) {
+  std::ofstream(suite_testing::scratch_file("test.gr")) << "   0.500   -0.4755690\n   0.510   -0.4850804\n";
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                                       "wait window 0\n"
+                                                       "button \"Loading preferences file\" 1\n"
+                                                       "wait dialog \"Lumeo-2006\"\n"
+                                                       "grab dialog \"Lumeo-2006\" " + shots + "gr_box.png\n"
+                                                       "button \"Lumeo-2006\" 1\n"
+                                                       "close window 0\n"
+                                                       "wait exit\n",
+                                                       {"test.gr"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_GT(QImage(QString::fromStdString(shots + "gr_box.png")).width(), 300);
+}
+
 TEST(LumeoProgram, GeneratesTheReflectionsOfACellOverAPattern) {
   std::ofstream pattern(suite_testing::scratch_file("flat.xy"));
   pattern << "flat\n10 0\n";

@@ -404,6 +404,14 @@ void Max_Code_Number(int& largest) {
   for_each_number([&](int n) { largest = std::max(largest, n); });
 }
 
+std::vector<int> Numbers_In_Use() {
+  std::vector<int> numbers;
+  for_each_number([&](int n) { numbers.push_back(n); });
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
 void Decode_Atom_Codes(int phase, int nat, int offset, int& largest, bool off) {
   decode_atoms(phase, nat, offset, largest, off);
 }

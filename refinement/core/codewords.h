@@ -40,6 +40,9 @@ void Codes_To_Parameters();
 void Decode_All_Codes(int& largest);
 // The largest parameter number of the encoded codewords of all families.
 void Max_Code_Number(int& largest);
+// The parameter numbers that the encoded codewords of all families carry, in
+// ascending order, each once.
+std::vector<int> Numbers_In_Use();
 // Decodes the codes of the atoms offset+1 .. offset+nat of a phase (off:
 // the phase is out of use, its codes are zeroed); largest is kept running;
 // sets the phase's Aniso_Level.

@@ -275,7 +275,10 @@ struct Pattern_Type {
   float Var_Counts_Factor = 1.0f;  // factor of the calculated variance of weighting scheme Iwg 1
   // range line
   float Thmin = 1.0f, Step = 0.02f, Thmax = 150.0f, PSD = 0.0f, Sent0 = 0.0f;
-  float Plot_Min = 0.0f, Plot_Max = 0.0f;  // plotted range
+  float Plot_Min = 0.0f, Plot_Max = 0.0f;  // plotted range, as the control file gives it
+  // the plotted range within the points the run uses (the set-up's: the
+  // range above within the data, outside the excluded regions at its ends)
+  float Plot_Window_Min = 0.0f, Plot_Window_Max = 0.0f;
   // observed data, set by the data reader
   int NPTS = 0;            // points of the pattern
   int ConstStep = 0;       // 1: the points lie on Step from Thmin; 0: the format gives free positions

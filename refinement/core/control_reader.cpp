@@ -699,16 +699,16 @@ bool check_patterns() {
     pat.Nba_Sign = pat.Nba < 0 ? -1 : 1;
     pat.Nba = iabs(pat.Nba);
     if (pat.Nba >= rd::Max_Bck_Points + 1) {
-      set_error({runtime_format::format_line("(a,i4)", "         Number of backg. points/pattern:", pat.Nba),
-                 runtime_format::format_line("(a,i4)", " Maximum Number of backg. points/pattern:", rd::Max_Bck_Points),
+      set_error({runtime_format::format_line_widened("(a,i4)", "         Number of backg. points/pattern:", pat.Nba),
+                 runtime_format::format_line_widened("(a,i4)", " Maximum Number of backg. points/pattern:", rd::Max_Bck_Points),
                  " Too many background points "});
       add_origin_of(&pat.Nba);
       return false;
     }
     if (pat.Nex >= rd::Max_Excl_Regions + 1) {
       set_error(
-          {runtime_format::format_line("(a,i4)", "          Number of excl. regions/pattern: ", pat.Nex),
-           runtime_format::format_line("(a,i4)", "  Maximum number of excl. regions/pattern: ", rd::Max_Excl_Regions),
+          {runtime_format::format_line_widened("(a,i4)", "          Number of excl. regions/pattern: ", pat.Nex),
+           runtime_format::format_line_widened("(a,i4)", "  Maximum number of excl. regions/pattern: ", rd::Max_Excl_Regions),
            " Too many excluded regions "});
       add_origin_of(&pat.Nex);
       return false;
@@ -930,6 +930,7 @@ void Read_Control_File(std::optional<int> mode) {
   Profile_Matching_Codes.clear();
   Replaced_Reals.clear();
   Replaced_Integers.clear();
+  Limit_Steps.clear();
   read_whole_file(mode);
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};

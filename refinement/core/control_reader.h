@@ -107,6 +107,16 @@ struct Replaced_Value {
 };
 inline std::vector<Replaced_Value<float>> Replaced_Reals;      // of the last reading, in reading order
 inline std::vector<Replaced_Value<int>> Replaced_Integers;  // the same for integers
+// The step and boundary condition of a limit line as the reading gave them,
+// with the parameter the line limits (the model's ILI, DVX, VX and JPOUT of
+// the line): a least-squares run takes those arrays for its own work.
+struct Limit_Step {
+  int Number = 0;
+  float Step = 0.0f;     // positive
+  bool Negative = false;  // the file gave the step negative
+  int Boundary = 0;
+};
+inline std::vector<Limit_Step> Limit_Steps;  // of the last reading, by limit line
 
 // One group of the profile-intensity file.
 struct Spr_Group_Type {

@@ -249,6 +249,7 @@ bool read_limits() {
     wa::JPOUT(i) = boundary;
     lsu::assign_text(wa::NAMPAR(number), name);
     wa::NUMPAR(number) = 1;
+    Limit_Steps.push_back({.Number = number, .Step = std::abs(step), .Negative = step < 0.0f, .Boundary = boundary});
   }
   return true;
 }

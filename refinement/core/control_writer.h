@@ -38,7 +38,7 @@ inline constexpr int New_File_Unit = 19;  // CODE.new
 // for_editor (an editor saving the file it opened) it writes on unit 1 whatever Pcr holds, so
 // that the job keeps its own choice of Pcr, and writes what the editor's user gave where a
 // run writes what its next start needs: the step and boundary condition of every limit line
-// (a least-squares run writes 0 for both, its shifts having taken the steps' place) and the
+// (a least-squares run writes those it read, its shifts having taken their place) and the
 // reflection source of a profile-matching phase of a multi-pattern file (a run writes 2),
 // which keeps 2 only where the reader refuses the 0 held (a pattern calculated, Job 2 or more).
 void Write_Control_File(bool for_editor = false);
@@ -50,9 +50,9 @@ void Note_Standard_Deviation(const float& value, float esd);
 void Clear_Standard_Deviations();
 
 // The fewest decimals, from `fewest` up to 6, that write x as it is held
-// (to a thousandth of its last decimal): what the editor writes of a value
-// typed with more decimals than its field's format gives, where the reading
-// takes them all.
+// (to a thousandth of its last decimal): what is written of a value typed
+// with more decimals than its field's format gives, where the reading takes
+// them all.
 int Kept_Decimals(double x, int fewest);
 
 // Phase k in pattern p is written, and read back, with the block of integrated

@@ -121,7 +121,8 @@ void write_background_model(int p) {
   const latx::barray1<float>& c = pat.Glb_Code;
   if (nba == -2) {
     line("!");
-    const int decimals = For_Editor ? Kept_Decimals(pat.Window_Fourier, 2) : 2;
+    // the window as typed, which a run takes whole: its next start takes it so
+    const int decimals = Kept_Decimals(pat.Window_Fourier, 2);
     put("(F10." + std::to_string(decimals) + ",A,I3)", pat.Window_Fourier, "    Window for Fourier filtering for Pattern#",
         p);
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "control_model.h"
 #include "control_reader.h"
@@ -216,10 +217,17 @@ void write_limits() {
   for (int k = 1; k <= job.Nre; ++k) {
     const int n = wa::ILI(k);
     if (n < 1 || n > wa::VLIM1.ubound(1)) continue;
-    const float step = wa::VX(k) > 0.01f ? -std::max(wa::DVX(k), 0.001f) : wa::DVX(k);
-    const bool held = search || For_Editor;
-    put("(I4,3F12.4,I4,2X,A)", n, wa::VLIM1(n), wa::VLIM2(n), held ? step : 0.0f, held ? wa::JPOUT(k) : 0,
-        wa::NAMPAR(n));
+    // The step and boundary condition of a search are written whatever Cry,
+    // for a later search of the job. A least-squares run (|Cry| below 3) has
+    // taken the arrays that hold them for its shifts: it writes those read.
+    control_reader::Limit_Step held{.Step = wa::DVX(k), .Negative = wa::VX(k) > 0.01f, .Boundary = wa::JPOUT(k)};
+    if (!search && !For_Editor) {
+      const std::vector<control_reader::Limit_Step>& read = control_reader::Limit_Steps;
+      const bool same = k <= static_cast<int>(read.size()) && read[static_cast<std::size_t>(k - 1)].Number == n;
+      held = same ? read[static_cast<std::size_t>(k - 1)] : control_reader::Limit_Step{};
+    }
+    const float step = held.Negative ? -std::max(held.Step, 0.001f) : held.Step;
+    put("(I4,3F12.4,I4,2X,A)", n, wa::VLIM1(n), wa::VLIM2(n), step, held.Boundary, wa::NAMPAR(n));
   }
 }
 

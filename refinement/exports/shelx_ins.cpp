@@ -48,6 +48,22 @@ std::vector<std::string> shelx_names(int nat, int pattern) {
   return latx_structure_files::SHELX_Atom_Names(labels, elements);
 }
 
+// A count of atoms in the cell as UNIT takes it: a whole number (within the
+// precision of the occupancies) as I4, any other as the real it is, which
+// SHELX reads as well, with the decimals that keep it above 0; each field
+// four columns wide at least, a blank before it.
+std::string unit_field(float count) {
+  const float whole = std::round(count);
+  if (std::abs(count - whole) <= 1.0e-3f && (whole != 0.0f || count == 0.0f))
+    return format_line("(I4)", static_cast<int>(whole));
+  int decimals = 3;
+  while (decimals < 6 && std::abs(count) < 0.5f * std::pow(10.0f, -decimals)) ++decimals;
+  std::string text = trim(latx_string_utilities::adjustl(format_line("(F12." + std::to_string(decimals) + ")", count)));
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return std::string(std::max<std::size_t>(1, 4 - std::min<std::size_t>(text.size(), 4)), ' ') + text;
+}
+
 // Each atom whose label the file gives another name, one line on the screen
 // and in the listing.
 void list_renamed_atoms(const std::vector<std::string>& names, const std::string& file) {
@@ -109,10 +125,19 @@ void Write_Ins_File(int pattern) {
     sfac = latx_string_utilities::fit_width(trim(sfac) + "  " + scattering_species::SPE_SYMB(u, pattern), Ins_Columns);
   }
   put(trim(sfac));
+  // The counts as they are: occupancies of five decimals (1/12 as 0.08333)
+  // leave a full count just below it, which truncation took one atom short,
+  // and a count of 0.4 is no 0; a line longer than SHELX reads goes on, after
+  // " =", on the next.
   std::string unit = "UNIT ";
-  // The nearest whole number: occupancies of five decimals (1/12 as 0.08333)
-  // leave a full count just below it, which truncation took one atom short.
-  for (int u = 1; u <= nspecies; ++u) unit += format_line("(I4)", static_cast<int>(std::lround(total[u])));
+  for (int u = 1; u <= nspecies; ++u) {
+    const std::string field = unit_field(total[u]);
+    if (unit.size() + field.size() + 2 > Ins_Columns) {
+      put(unit + " =");
+      unit = " ";
+    }
+    unit += field;
+  }
   put(unit);
   for (const char* line : {"OMIT  ", "L.S.  3 ", "WGHT  0.000 ", "FMAP  2  -3  28  60  0 ",
                            "GRID -2  -2  -2   2   2   2", "FVAR  1.0"})

@@ -66,8 +66,8 @@ void powder_limits(int p) {
   const std::span<const float> x = column(wa::TXV, p, n);
   Plot_Xmin = Plot_Ymin = Start_Low;
   Plot_Xmax = Plot_Ymax = Start_High;
-  const int i1 = latx_math_general::locate_r(x, n, pat.Plot_Min);
-  const int i2 = latx_math_general::locate_r(x, n, pat.Plot_Max);
+  const int i1 = latx_math_general::locate_r(x, n, pat.Plot_Window_Min);
+  const int i2 = latx_math_general::locate_r(x, n, pat.Plot_Window_Max);
   for (int i = std::max(i1, 1); i <= i2; ++i) {
     Plot_Xmin = std::min(Plot_Xmin, wa::TXV(i, p));
     Plot_Xmax = std::max(Plot_Xmax, wa::TXV(i, p));
@@ -79,8 +79,8 @@ void powder_limits(int p) {
     if (a <= Plot_Xmin && Plot_Xmin < b) Plot_Xmin = b;
     if (a <= Plot_Xmax && Plot_Xmax <= b) Plot_Xmax = a;
   }
-  Plot_Xmin = std::max(Plot_Xmin, pat.Plot_Min);
-  Plot_Xmax = std::min(Plot_Xmax, pat.Plot_Max);
+  Plot_Xmin = std::max(Plot_Xmin, pat.Plot_Window_Min);
+  Plot_Xmax = std::min(Plot_Xmax, pat.Plot_Window_Max);
   for (int i = std::max(i1, 1); i <= i2; ++i)
     if (!excluded(pat, wa::TXV(i, p))) Plot_Ymax = std::max(Plot_Ymax, wa::Y(i, p));
 }

@@ -28,7 +28,8 @@ namespace {
 using namespace control_model;
 
 int tof_unit = -1;                 // unit of TOF_irf_file.irf while it is open
-int tof_count = 0;                 // table lines of the current bank
+std::vector<std::string> tof_rows; // table lines of the current bank, written with their count at its end
+bool tof_bank_open = false;        // a bank header written whose table is not
 float tof_last_d = 0.0f;           // d-spacing of the last line written
 
 bool magnetic_only(int j) { return std::abs(Phases(j).Jbt) == 1 || std::abs(Phases(j).Jbt) == 5; }
@@ -313,9 +314,10 @@ int reading_profile(int p) {
 }  // namespace
 
 void Tof_Export_Bank(int p) {
-  tof_count = 0;
+  tof_rows.clear();
   tof_last_d = 0.0f;
   if (tof_unit < 1) return;
+  tof_bank_open = true;
   const Pattern_Type& pat = Patterns(p);
   put(tof_unit, "(A,I2)", "! ----------------------------------------------------  Bank", p);
   const int profile = reading_profile(p);
@@ -333,7 +335,6 @@ void Tof_Export_Bank(int p) {
   put(tof_unit, "(A,F12.3)", "TWOTH", pat.Bank_2Theta);
   put(tof_unit, "(A,I2)",
       "!  d-spacing       Sigma^2         Gamma         Alpha          Beta        Shift    for pattern #", p);
-  put(tof_unit, "(A)", "LIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here the number of points by editing NPOINTS below");
 }
 
 // A row gives what the profile reading the table back (Res 5, the control
@@ -357,22 +358,38 @@ void Tof_Export_Line(int p, int o, int r) {
   const float alpha = npr == 13 ? work_arrays::ALFI(r, p) : work_arrays::REFS(r, 5, p);
   const float beta = npr == 13 ? work_arrays::BETI(r, p) : work_arrays::REFS(r, 6, p);
   if (d - tof_last_d > 0.001f) {
-    Put_Readable(tof_unit, "(F12.5,5F14.5)", d, work_arrays::HALFG(r, p), work_arrays::HALFL(r, p), alpha, beta,
-                 shift);
+    tof_rows.push_back(Readable_Line("(F12.5,5F14.5)", d, work_arrays::HALFG(r, p), work_arrays::HALFL(r, p), alpha,
+                                     beta, shift));
     tof_last_d = d;
-    ++tof_count;
   }
 }
 
+namespace {
+
+// The table of the bank: its keyword with the count of its rows, as the
+// resolution-file reader takes it, then the rows.
+void write_table() {
+  put(tof_unit, "(A,I6)", "LIST_SIG_GAM_ALF_BET_SHIFT", static_cast<int>(tof_rows.size()));
+  for (const std::string& row : tof_rows) runtime_units::write_line(tof_unit, row);
+  tof_rows.clear();
+  tof_bank_open = false;
+}
+
+}  // namespace
+
 void Tof_Export_End() {
   if (tof_unit < 1) return;
-  put(tof_unit, "(A,I6,A)", "NPOINTS", tof_count,
-      "   <- Remove this line and put NPOINTS in the item LIST_SIG_GAM_ALF_BET_SHIFT");
+  write_table();
   put(tof_unit, "(A)", "END");
 }
 
+// A bank left without its end (a search run, which leaves the main pass after
+// its first pattern) keeps its table.
 void Tof_Export_Close() {
-  if (tof_unit >= 1) runtime_units::close(tof_unit);
+  if (tof_unit >= 1) {
+    if (tof_bank_open) write_table();
+    runtime_units::close(tof_unit);
+  }
   tof_unit = -1;
 }
 

@@ -64,9 +64,13 @@ vec3<float> spherical_moment(const latx_crystal_metrics::Cell_Type& cell, float 
   return v;
 }
 
+// An image of an atom of the phase (atom, from 1) in the magnetic cell, with
+// that atom's chemical occupancy.
 struct Site {
   vec3<float> x{}, m{};
   std::string label, type;
+  int atom = 0;
+  float occ = 1.0f;
   bool kept = true;
 };
 
@@ -184,6 +188,9 @@ void Write_P1_Mcif_File(int n, int atoms_before) {
   for (int j = 1; j < n; ++j) rep_offset += std::abs(Phases(j).Ireps);
   const float eps_inv = ph.Time_Rev(1) == 1 && nsym + 1 <= Max_Sym_Ops + 1 && ph.Time_Rev(nsym + 1) == -1 ? -1.0f : 1.0f;
 
+  // Each atom's chemical occupancy as the phase's structure files write it:
+  // 1 for a full site, the share of each atom of a mixed or partial one.
+  const latx_atoms::Occupancy_Factor occupancies = Phase_Occupancies(n);
   std::vector<Site> sites;
   for (int iv = 1; iv <= ph.Nat; ++iv) {
     const Atom_Type& a = Atoms(atoms_before + iv);
@@ -195,6 +202,9 @@ void Write_P1_Mcif_File(int n, int atoms_before) {
       mi = spherical_moment(cell, P(9), P(10), P(11));
     }
     const vec3<float> x{P(1), P(2), P(3)};
+    const float occ = static_cast<std::size_t>(iv) <= occupancies.chemical.size()
+                          ? occupancies.chemical[static_cast<std::size_t>(iv - 1)]
+                          : 1.0f;
     for (int s = 1; s <= nsym; ++s) {
       vec3<float> mrs{}, mis{};
       float psi = P(12);
@@ -233,9 +243,10 @@ void Write_P1_Mcif_File(int n, int atoms_before) {
         const float arg = 6.2831853f * (psi + k1[0] * L[0] + k1[1] * L[1] + k1[2] * L[2]);
         vec3<float> m{};
         for (int j = 0; j < 3; ++j) m[j] = mrs[j] * std::cos(arg) + mis[j] * std::sin(arg);
-        sites.push_back({{xs[0] + L[0], xs[1] + L[1], xs[2] + L[2]}, m, a.Atom, a.Typ, true});
+        sites.push_back({{xs[0] + L[0], xs[1] + L[1], xs[2] + L[2]}, m, a.Atom, a.Typ, iv, occ, true});
         if (ph.Cen == 2)
-          sites.push_back({{-xs[0] + L[0], -xs[1] + L[1], -xs[2] + L[2]}, {eps * m[0], eps * m[1], eps * m[2]}, a.Atom, a.Typ, true});
+          sites.push_back({{-xs[0] + L[0], -xs[1] + L[1], -xs[2] + L[2]}, {eps * m[0], eps * m[1], eps * m[2]},
+                           a.Atom, a.Typ, iv, occ, true});
       }
     }
   }
@@ -244,11 +255,15 @@ void Write_P1_Mcif_File(int n, int atoms_before) {
     const auto reduced = latx_math_general::modulo_lat(scaled);
     for (int j = 0; j < 3; ++j) s.x[j] = reduced(j + 1);
   }
+  // Only images of one atom coincide: atoms sharing a site (a mixed site, or
+  // two moments on one position) are each written.
   for (std::size_t i = 0; i < sites.size(); ++i) {
     if (!sites[i].kept) continue;
     for (std::size_t j = i + 1; j < sites.size(); ++j)
-      if (sites[j].kept && std::abs(sites[j].x[0] - sites[i].x[0]) + std::abs(sites[j].x[1] - sites[i].x[1]) +
-                                   std::abs(sites[j].x[2] - sites[i].x[2]) <= 0.001f)
+      if (sites[j].kept && sites[j].atom == sites[i].atom &&
+          std::abs(sites[j].x[0] - sites[i].x[0]) + std::abs(sites[j].x[1] - sites[i].x[1]) +
+                  std::abs(sites[j].x[2] - sites[i].x[2]) <=
+              0.001f)
         sites[j].kept = false;
   }
   // Each label counts its own sites, so that two atoms of one label (or a
@@ -266,7 +281,7 @@ void Write_P1_Mcif_File(int n, int atoms_before) {
     if (s.type.size() < 4) s.type.resize(4, ' ');
   }
   for (const Site& s : sites)
-    if (s.kept) put(u, "(A,2X,A,3F14.5,F8.4)", s.label, s.type, s.x[0], s.x[1], s.x[2], 1.0f);
+    if (s.kept) put(u, "(A,2X,A,3F14.5,F8.4)", s.label, s.type, s.x[0], s.x[1], s.x[2], s.occ);
   w("");
   for (const char* line : {"loop_", "_atom_site_moment_label", "_atom_site_moment_crystalaxis_x",
                            "_atom_site_moment_crystalaxis_y", "_atom_site_moment_crystalaxis_z"})

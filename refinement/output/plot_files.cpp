@@ -124,9 +124,9 @@ void Write_Calc_File(int i, float ymax) {
   if (pat.ConstStep == 1) {
     runtime_units::write_line(u, "! Calculated Pattern for " + data);
     runtime_units::write_line(u, "! TITLE: " + title);
-    put(u, "(3F15.6,A,F10.3)", pat.Plot_Min, pat.Step, pat.Plot_Max, "   TSAMP ", pat.Temp);
-    const int i1 = static_cast<int>((pat.Plot_Min - pat.Thmin) / pat.Step + 1.05f);
-    const int i2 = static_cast<int>((pat.Plot_Max - pat.Thmin) / pat.Step + 1.05f);
+    put(u, "(3F15.6,A,F10.3)", pat.Plot_Window_Min, pat.Step, pat.Plot_Window_Max, "   TSAMP ", pat.Temp);
+    const int i1 = static_cast<int>((pat.Plot_Window_Min - pat.Thmin) / pat.Step + 1.05f);
+    const int i2 = static_cast<int>((pat.Plot_Window_Max - pat.Thmin) / pat.Step + 1.05f);
     if (i2 >= i1) {
       std::vector<float> v;
       for (int k = std::max(i1, 1); k <= std::min(i2, pat.NPTS); ++k) v.push_back(YC(k, i));
@@ -143,7 +143,7 @@ void Write_Calc_File(int i, float ymax) {
     runtime_units::write_line(u, "! TITLE: " + title);
     put(u, "(A,F10.3)", "TEMP  ", pat.Temp);
     if (pat.NPTS > 0) {
-      const int p1 = locate(i, pat.Plot_Min), p2 = locate(i, pat.Plot_Max);
+      const int p1 = locate(i, pat.Plot_Window_Min), p2 = locate(i, pat.Plot_Window_Max);
       std::vector<float> x, y;
       for (int k = p1; k <= p2; ++k) x.push_back(TXV(k, i)), y.push_back(YC(k, i));
       const std::string point = "(F" + std::to_string(Fitted_Width(14, 4, x)) + ".4,F" +

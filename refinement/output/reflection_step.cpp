@@ -44,7 +44,8 @@ struct Reflection_Values {
   int r = 0, code = 0, h = 0, k = 0, l = 0, ivk = 0, mult = 0;
   float x0 = 0, H = 0, Hr = 0, d = 0, L = 0, H1 = 0, H2 = 0, H3 = 0;
   float Icalc = 0, Iobs = 0, Imag = 0, Sigma = 0, Fc = 0, Fo = 0, sFo = 0, sF = 0, ar = 1, Ifull = 0;
-  float sFo2 = 0;  // the deviation of Fo^2
+  float sFo2 = 0;            // the deviation of Fo^2
+  bool apportioned = false;  // the partition gave the reflection a share of the observed counts
   float F2 = 0, C = 1, Ilb = 0, sLB = 0;
 };
 
@@ -213,11 +214,16 @@ void fourier_record(int p, int o, const Reflection_Values& v) {
   const float phi = work_arrays::FHASEN(r, p);
   // The amplitudes of the SHELX records (HKLF 3) of an observed pattern carry
   // the deviation of their observed intensity, Sigma, as Fo^2 of option 7
-  // does; a calculated pattern keeps its nominal deviations.
+  // does; a calculated pattern keeps its nominal deviations. Fobs' takes
+  // Sigma on its own scale, relative to the intensity it stands for: Iobs,
+  // or, for a reflection that the partition gave no share (ar 1, Fobs' the
+  // model's |F|), Icalc, where Sigma over an Iobs of about 0 made the
+  // deviation of an amplitude of 0.1 some hundreds.
   float sFo = v.sFo, s_short = s;
   if (observed_data(p)) {
     sFo = amplitude_deviation(v.Fo, v.sFo2);
-    if (v.Iobs > 0.0f) s_short = amplitude_deviation(fobs, fobs * fobs * v.Sigma / v.Iobs);
+    const float intensity = v.apportioned ? v.Iobs : v.Icalc;
+    if (intensity > 0.0f) s_short = amplitude_deviation(fobs, fobs * fobs * v.Sigma / intensity);
     if (s_short < 0.01f && fobs < 0.01f) s_short = 1.0f;
   }
   switch (Patterns(p).Fou) {
@@ -250,7 +256,7 @@ void profile_matching_records(int p, int o, const Reflection_Values& v) {
   else
     Put_Readable(Phase_Hkl_Unit, "(3I4,I5,2F15.3,2(1X,F12.4))", v.h, v.k, v.l, v.mult, ilb, slb, v.x0, v.H);
   const Pattern_Type& pat = Patterns(p);
-  if (Job_Options.Rpa == 2 && v.x0 >= pat.Plot_Min && v.x0 <= pat.Plot_Max)
+  if (Job_Options.Rpa == 2 && v.x0 >= pat.Plot_Window_Min && v.x0 <= pat.Plot_Window_Max)
     Put_Readable(Sav_Unit, "(4I4,F14.3,F12.4,F12.6)", v.h, v.k, v.l, v.mult, v.Iobs > 0.001f ? v.Iobs : 0.001f, v.x0,
                  v.d);
 }
@@ -724,7 +730,8 @@ void Reflection_Step(int p, int o) {
     Write_Mic_Header(o, p);
     Micro = {};
   }
-  if (pat.Fou != 0 && std::abs(pat.Fou) != 7) put(Fou_Unit, "(A,I3,1X,A30)", " Phase no.: ", o, ph.Phase_Name);
+  if (pat.Fou != 0 && std::abs(pat.Fou) != 7 && run_files::Fourier_Phase_Line(pat.Fou))
+    put(Fou_Unit, "(A,I3,1X,A30)", " Phase no.: ", o, ph.Phase_Name);
   if (pat.Hkl != 0 && pat.Hkl != 10) hkl_header(p, o);
 
   pp.ETA = par(Slot_Shape1);
@@ -750,10 +757,16 @@ void Reflection_Step(int p, int o) {
   // The reflections of the phase that reach the listing, with their shape
   // and window, in the order of the list; then their partitions; then the
   // values, sums, records and listing lines, one reflection after the other.
+  // The resolution table exported takes every reflection of the phase in the
+  // pattern, listed or not: those beyond the range and in the excluded regions
+  // shape the pattern through their tails too.
+  const bool tof_form = pp.Npr == 7 || pp.Npr == 9 || pp.Npr == 10 || pp.Npr == 13;
+  const bool tof_rows = tof_form && pat.Uni == 1 && ph.Nvk == 0 && jbt != 10 && Tof_Export(p);
   std::vector<Pending> pending;
   for (int r = 1; r <= nref_all; ++r) {
     const int packed = work_arrays::IREFS(r, p);
     if (reflection_lists::Reflection_Phase(packed) != o) continue;
+    if (tof_rows) Tof_Export_Line(p, o, r);
     Reflection_Values v;
     v.r = r;
     v.code = reflection_lists::Reflection_Wavelength(packed);
@@ -882,7 +895,8 @@ void Reflection_Step(int p, int o) {
       const double sc = e.sc;
       const double scp = std::max(1.0e-8, sc);
       double sF = 0;
-      if (sr > 1.0e-8) {
+      v.apportioned = sr > 1.0e-8;
+      if (v.apportioned) {
         v.ar = static_cast<float>(std::sqrt(scp / sr));
         sF = 0.5 * std::sqrt(std::abs(svar)) / (sr * v.ar);
       } else {
@@ -963,9 +977,6 @@ void Reflection_Step(int p, int o) {
     if (pat.Ioc == 0) continue;
     if ((n - 1) % 60 == 0) put(Listing_Unit, "(/,A,/)", lay.head);
     listing_line(p, o, n, v, sv, line_fmt);
-    const bool tof_form = pp.Npr == 7 || pp.Npr == 9 || pp.Npr == 10 || pp.Npr == 13;
-    if (tof_form && pat.Uni == 1 && ph.Nvk == 0 && jbt != 10 && Tof_Export(p))
-      Tof_Export_Line(p, o, r);
     if (tof_form && pat.Res != 0) {
       int no_size = 0, no_strain = 0;
       Reflection_Microstructure(p, r, v.Icalc, v.Iobs, Micro, no_size, no_strain);

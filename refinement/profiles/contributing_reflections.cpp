@@ -139,14 +139,12 @@ void Order_Contributing_Reflections(int p) {
       if (code != 7 && !(std::isfinite(alpha) && std::isfinite(beta) && alpha > 0.0f && beta > 0.0f)) {
         // an exponential of rate 0, of a negative rate (one that grows without
         // bound) or of no finite rate makes no peak
-        const std::string rates = runtime_format::format_line("(a,i6,a,2g14.6)", " => Reflection", n,
-                                                              ": time-of-flight alpha, beta =", alpha, beta);
-        listing(rates);
-        run_messages::Put_Message(rates);
-        run_messages::Put_Message(" => Give the exponentials (alph0, beta0, alph1, beta1 and for profile 10 the thermal"
-                                  " ones) in the phase or in the resolution file");
-        run_messages::Stop_Warning(" A rise or decay rate of the time-of-flight peaks is 0, negative or not finite", 1);
-        return;
+        run_messages::Stop_With_Reasons(
+            {runtime_format::format_line("(a,i6,a,2g14.6)", " => Reflection", n, ": time-of-flight alpha, beta =", alpha,
+                                         beta),
+             " => Give the exponentials (alph0, beta0, alph1, beta1 and for profile 10 the thermal ones) in the phase"
+             " or in the resolution file"},
+            " A rise or decay rate of the time-of-flight peaks is 0, negative or not finite");
       }
       if (code != 7) {
         left = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / alpha);
@@ -215,10 +213,8 @@ void Order_Contributing_Reflections(int p) {
   }
   const float P0 = wa::REFS(pa::Kr_First(wa::KR(found, p)), 2, p);
   if (P0 >= pat.AsyLim && cm::Phase_Patterns(1, p).Prof_Lcode(14) != 0 && pat.Uni == 0) {
-    listing(" => Asymmetry parameters usage invalid !!");
-    run_messages::Put_Message(" Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!");
-    run_messages::Stop_Warning(" Asymmetry parameters usage invalid !!", 1);
-    return;
+    run_messages::Stop_With_Reasons({" Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!"},
+                                    " Asymmetry parameters usage invalid !!");
   }
   for (int k = 1; k <= cm::Job_Options.Nph; ++k) {
     const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(k, p);

@@ -65,12 +65,13 @@ int block_index(int k, int p, int j) { return run_dimensions::MaxREFLX - stored_
 // Stops the run with " Too many reflections " unless reflection j of the block fits.
 void check_room(int k, int p, int j) {
   if (block_index(k, p, j) > profile_list_length(p) && block_index(k, p, j) >= 1) return;
-  run_messages::Put_Message_Values(" => Integrated reflections of the phase:", j, 0.0f, 1);
-  run_messages::Put_Message_Values(" => Reflections that fit in the arrays:", j - 1, 0.0f, 1);
-  run_messages::Put_Message(runtime_format::format_line("(a,i0,a)", " => The reflections of a pattern are limited by MaxREFLX = ",
-                                                        run_dimensions::MaxREFLX, ": raise it in the file quarvel.dim"));
-  run_messages::Put_Message(" => (working folder, or the folder named by QUARVEL), one line as:  MaxREFLX  = 130000 ! comment");
-  run_messages::Stop_Warning(" Too many reflections ", 1);
+  run_messages::Stop_With_Reasons(
+      {runtime_format::format_line("(a,i8)", " => Integrated reflections of the phase:", j),
+       runtime_format::format_line("(a,i8)", " => Reflections that fit in the arrays:", j - 1),
+       runtime_format::format_line("(a,i0,a)", " => The reflections of a pattern are limited by MaxREFLX = ",
+                                   run_dimensions::MaxREFLX, ": raise it in the file quarvel.dim"),
+       " => (working folder, or the folder named by QUARVEL), one line as:  MaxREFLX  = 130000 ! comment"},
+      " Too many reflections ");
 }
 
 // 1 - z^2 / |v|^2 of v = UB H: the squared sine of the angle between the
@@ -151,11 +152,10 @@ struct Int_File {
   }
   [[noreturn]] void fail(const std::string& what, const std::string& line) {
     runtime_units::close(Reflection_Unit);
-    run_messages::Put_Message(" => Error reading the file: " + name);
-    run_messages::Put_Message(
-        runtime_format::format_line("(a,i0,a,a)", " => Line ", line_number, ": ", lsu::trim(line)));
-    run_messages::Stop_Warning(what, 1);
-    std::abort();  // Stop_Warning with a non-zero stop does not return
+    run_messages::Stop_With_Reasons(
+        {" => Error reading the file: " + name,
+         runtime_format::format_line("(a,i0,a,a)", " => Line ", line_number, ": ", lsu::trim(line))},
+        what);
   }
 };
 
@@ -344,11 +344,11 @@ void refuse_without_observations(int p, int k, const std::string& name) {
     const int i = block_index(k, p, j);
     if (wa::ICOD(i, p) != 0 || wa::IWW(i, p) != 0) return;
   }
-  run_messages::Put_Message(" => Every reflection of the file " + name + " has the code 0 in its code column");
-  run_messages::Put_Message(
-      " => (the integer after sigma; in a SHELX file the batch number): 0 excludes a reflection, 1 to 24 number its "
-      "scale factor");
-  run_messages::Stop_Warning(" No observation remains: every reflection is excluded by its code ", 1);
+  run_messages::Stop_With_Reasons(
+      {" => Every reflection of the file " + name + " has the code 0 in its code column",
+       " => (the integer after sigma; in a SHELX file the batch number): 0 excludes a reflection, 1 to 24 number its "
+       "scale factor"},
+      " No observation remains: every reflection is excluded by its code ");
 }
 
 // Warns once when the code column of the file numbers scale factors beyond

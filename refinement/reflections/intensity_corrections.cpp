@@ -25,8 +25,8 @@ constexpr double Degree = 0.017453292519943295;
 // Stops the run on a preferred-orientation model the pattern's Nor does not
 // name, after the line and field of the control file it was read from.
 void illegal_nori(const cm::Pattern_Type& pat, std::string_view text) {
-  if (const std::string where = control_reader::Where_Read(&pat.Nor); !where.empty()) run_messages::Put_Message(where);
-  run_messages::Stop_Warning(text, 1);
+  const std::string where = control_reader::Where_Read(&pat.Nor);
+  run_messages::Stop_With_Reasons(where.empty() ? std::vector<std::string>{} : std::vector<std::string>{where}, text);
 }
 constexpr int Bov_Slot = 2, Pref1_Slot = 12, Pref2_Slot = 13;
 constexpr int First_Axis_Slot = 85;  // MD-r of direction k at 85 + 2(k - 1), its fraction next

@@ -499,10 +499,31 @@ void S_Range(int p, int k, double& smin, double& smax, std::string* reach, doubl
         return std::sin(0.5 * std::clamp(two_theta, 0.0, 180.0) * Degree) / lambda;
       };
       const double t_hi = std::min(180.0, hi - zero), t_lo = std::max(0.0, lo - zero);
-      const double margin_hi = margin_at(0.5 / std::max(s_of(t_hi), 1.0e-6), w);
-      const double margin_lo = margin_at(0.5 / std::max(s_of(t_lo), 1.0e-6), w);
-      smax = std::max(smax, s_of(t_hi + margin_hi));
-      smin = std::min(smin, s_of(t_lo - margin_lo));
+      const double d_hi = 0.5 / std::max(s_of(t_hi), 1.0e-6), d_lo = 0.5 / std::max(s_of(t_lo), 1.0e-6);
+      double reach_hi = t_hi + margin_at(d_hi, w), reach_lo = t_lo - margin_at(d_lo, w);
+      // What the phase adds to the widths grows toward 180 degrees (a size
+      // as 1/cos theta, a strain as tan theta) and may be larger at 0 than at
+      // the first angle: the peaks beyond either end that those terms, bounded
+      // at each peak's own angle, bring back into it with the resolution's
+      // widths at the end are taken, as far as the farthest of them and one
+      // step of the walk beyond.
+      if (bound.any) {
+        const auto walk_margin = [&](double d_end, double x) {
+          Placed r;
+          r.w = w;
+          place_2theta(p, k, 1.0 / (d_end * d_end), npr, r);
+          r.pos = x;
+          r.d = 0.5 * lambda / std::max(std::sin(0.5 * x * Degree), 1.0e-6);
+          return 2.0 * pat.Wdt * bounded_fwhm(p, npr, r, bound) + 2.0 * bounded_shift(p, r, bound);
+        };
+        constexpr double walk = 0.25;
+        for (double x = t_hi + walk; x < 180.0 && reach_hi < 180.0; x += walk)
+          if (x - walk_margin(d_hi, x) <= t_hi) reach_hi = std::max(reach_hi, x + walk);
+        for (double x = t_lo - walk; x > 0.0 && reach_lo > 0.0; x -= walk)
+          if (x + walk_margin(d_lo, x) >= t_lo) reach_lo = std::min(reach_lo, x - walk);
+      }
+      smax = std::max(smax, s_of(reach_hi));
+      smin = std::min(smin, s_of(reach_lo));
     } else {
       // The peaks of the d-spacings beyond the range's largest (its first
       // energies, its last times) are few: all are taken, those whose windows

@@ -56,13 +56,12 @@ std::string Window_Remedy;
 // alone reach down to such indices (from s beyond the range's own), else the
 // range or the cell.
 void stop_on_indices(std::string_view text, bool by_windows) {
-  if (!Range_Reach.empty()) run_messages::Put_Message(Range_Reach);
+  std::vector<std::string> reasons;
+  if (!Range_Reach.empty()) reasons.push_back(Range_Reach);
   if (by_windows && !Window_Remedy.empty())
-    run_messages::Stop_Warning(" Miller indices beyond 127: the windows of the peaks reach the range from d-spacings"
-                               " far below it: " + Window_Remedy + " ",
-                               1);
-  else
-    run_messages::Stop_Warning(text, 1);
+    run_messages::Stop_With_Reasons(reasons, " Miller indices beyond 127: the windows of the peaks reach the range from"
+                                             " d-spacings far below it: " + Window_Remedy + " ");
+  run_messages::Stop_With_Reasons(reasons, text);
 }
 
 // A reflection of the list before it is placed in the pattern.
@@ -148,9 +147,9 @@ std::vector<Candidate> candidates(int p, int k, const Cell_Type& cell, const ri:
 Cell_Type phase_cell(int p, int k, const ri::Metric& m) {
   Cell_Type cell;
   if (!ri::Cell_Of_Metric(m, cell)) {
-    run_messages::Put_Message_Values(" => Cell parameters of phase:", k, 0.0f, 1);
-    run_messages::Put_Message_Values(" => in pattern:", p, 0.0f, 1);
-    run_messages::Stop_Warning(" Wrong cell parameters: no reflection can be generated ", 1);
+    run_messages::Stop_With_Reasons({runtime_format::format_line("(a,i8)", " => Cell parameters of phase:", k),
+                                     runtime_format::format_line("(a,i8)", " => in pattern:", p)},
+                                    " Wrong cell parameters: no reflection can be generated ");
   }
   return cell;
 }
@@ -461,13 +460,13 @@ void Store_Reflections(int p, int k, int first, std::vector<Placed>& list) {
   const int room = run_dimensions::MaxREFLX - integrated;
   const int n = static_cast<int>(list.size());
   if (first + n > room) {
-    run_messages::Put_Message_Values(" => Reflections of the phase:", n, 0.0f, 1);
-    run_messages::Put_Message_Values(" => Room left in the reflection arrays:", std::max(0, room - first), 0.0f, 1);
-    run_messages::Put_Message(runtime_format::format_line("(a,i0,a,i0,a)", " => MaxREFLX = ", run_dimensions::MaxREFLX,
-                                                          ": raise it to ", run_dimensions::MaxREFLX + first + n - room,
-                                                          " or above"));
-    run_messages::Put_Message(" => in the file quarvel.dim (working folder, or the folder named by QUARVEL)");
-    run_messages::Stop_Warning(" Too many reflections", 1);
+    run_messages::Stop_With_Reasons(
+        {runtime_format::format_line("(a,i8)", " => Reflections of the phase:", n),
+         runtime_format::format_line("(a,i8)", " => Room left in the reflection arrays:", std::max(0, room - first)),
+         runtime_format::format_line("(a,i0,a,i0,a)", " => MaxREFLX = ", run_dimensions::MaxREFLX, ": raise it to ",
+                                     run_dimensions::MaxREFLX + first + n - room, " or above"),
+         " => in the file quarvel.dim (working folder, or the folder named by QUARVEL)"},
+        " Too many reflections");
   }
   if (n > 0) store_columns(p, k, first, list, starting_intensity(p, k));
   cm::Phase_Patterns(k, p).Nref = n;

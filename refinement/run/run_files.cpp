@@ -187,6 +187,12 @@ int unit_of(int code) {
 
 }  // namespace
 
+bool Fourier_Phase_Line(int fou) {
+  const bool shelx = fou == 2 || fou == -2;
+  if (shelx && Fourier_Phases_Headed > 0) runtime_io::write_formatted(9, "(3I4,2F8.2)", 0, 0, 0, 0.0f, 0.0f);
+  return !shelx || Fourier_Phases_Headed++ > 0;
+}
+
 void Report_Open_Error(int unit) {
   set_error(message_with_unit(" => Error opening file: ", lsu::trim(Opened_File_Name), unit) + open_reason());
 }
@@ -229,7 +235,10 @@ void Open_File_By_Code(int code, int n, int k) {
     case 4: open_appended(unit, f.C + ".rpa"); break;
     case 5: open_data_file(n, f); break;
     case 6: open_reflection_file(n, f); break;
-    case 7: open_reported(unit, {f.C + f.S + ".fou"}, Replace_Readwrite); break;
+    case 7:
+      open_reported(unit, {f.C + f.S + ".fou"}, Replace_Readwrite);
+      Fourier_Phases_Headed = 0;
+      break;
     case 8: open_reported(unit, {f.C + f.S + ".hkl"}, Replace_Write); break;
     case 9: open_appended(unit, f.C + ".sav"); break;
     case 10:

@@ -57,6 +57,7 @@ inline std::string Opened_File_Name(Name_Width, ' ');  // the file the last call
 inline int Opened_Unit = 0;                       // the unit of the last call's file
 inline std::string Opened_File_Reason;            // why the last open failed, as the run time says; empty after success
 inline const std::string Phase_Number_Texts = "1 2 3 4 5 6 7 8 9 10111213141516";  // phase k: entry k
+inline int Fourier_Phases_Headed = 0;             // phases begun in the Fourier file (code 7) since it was opened
 
 // ---------------------------------------------------------------- error state
 
@@ -70,6 +71,13 @@ void Open_File_By_Code(int code, int n, int k);
 // Sets the error state to " => Error opening file: " with Opened_File_Name, the
 // unit and, in parentheses, the reason of the failed open.
 void Report_Open_Error(int unit);
+// Begins the records of the next phase in the open Fourier file (code 7) of
+// option fou; true when its " Phase no.:" line is to head them. The SHELX
+// reflections of options 2 and -2 (HKLF 3, as the instruction file beside
+// them reads) begin without it, so that a structure program reads them as
+// they stand; a later phase's line follows the SHELX end record (h = k = l
+// = 0) after the first phase's reflections, which the instructions are of.
+bool Fourier_Phase_Line(int fou);
 
 }  // namespace run_files
 

@@ -32,17 +32,38 @@ std::string resolution_name(int p) { return lsu::trim(run_files::Resolution_File
 
 // The reason in the listing, the summary and on the screen, then the stop.
 [[noreturn]] void refuse(const std::vector<std::string>& reasons, std::string_view stop_text) {
-  sum("");
-  for (const std::string& line : reasons) {
-    out(line);
-    sum(line);
-    run_messages::Put_Message(line);
-  }
-  out(lsu::trim(stop_text).insert(0, " => "));
-  stop(stop_text);
+  run_messages::Stop_With_Reasons(reasons, stop_text);
 }
 
 bool positive_rate(float r) { return std::isfinite(r) && r > 0.0f; }
+
+// What makes a rate of profile 13 or 10 not above 0: the sum it is the
+// reciprocal of, when that is 0 (no finite rise or decay) or negative, or,
+// for profile 10, the form of its reciprocals. Profile 9 adds its terms.
+std::vector<std::string> reciprocal_reasons(int p, int k, int code, float d, float alpha, float beta) {
+  std::vector<std::string> reasons;
+  if (code == 10) {
+    reasons.push_back(" => Profile 10 takes alpha and beta as the reciprocals of n (alph0 + alph1 d) + (1 - n) (alph0t"
+                      " - alph1t/d) and n (beta0 + beta1 d) + (1 - n) (beta0t - beta1t/d): a sum of 0 gives no finite"
+                      " rate, a negative sum a negative one");
+    return reasons;
+  }
+  if (code != 13) return reasons;
+  const rs::Resolution_Type& irf = rs::Irf_Values(p);
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(k, p);
+  const float alph0 = kp.Prof_Par(14) + irf.Alfbe[0], beta0 = kp.Prof_Par(35) + irf.Alfbe[1];
+  const float alph1 = kp.Prof_Par(36) + irf.Alfbe[2];
+  const float lambda = 2.0f * std::sin(0.5f * cm::Patterns(p).Bank_2Theta * 0.017453292f) * d;
+  const auto say = [&](const char* rate, const char* sum, float value, const char* what) {
+    reasons.push_back(format_line("(a,a,a,a,a,a,f12.5,a,a)", " => For profile 13 ", rate, " is 1/(", sum, ")",
+                                  ": " + std::string(sum) + " is", value,
+                                  value == 0.0f ? ", which gives no finite " : ", which gives a negative ", what));
+  };
+  if (!positive_rate(alpha) && !(alph0 + alph1 * lambda > 0.0f))
+    say("alpha", "alph0 + alph1 lambda", alph0 + alph1 * lambda, "rise");
+  if (!positive_rate(beta) && !(beta0 > 0.0f)) say("beta", "beta0", beta0, "decay");
+  return reasons;
+}
 
 }  // namespace
 
@@ -117,6 +138,11 @@ void Check_Exponential_Rates() {
       if (listed && code != 10)
         reasons.push_back(format_line("(a,a,a,2g14.6)", " => of which the lookup list of resolution file ",
                                       resolution_name(p), " gives", list_alpha, list_beta));
+      if (listed && code == 10)
+        reasons.push_back(" => The alpha and beta columns of the lookup list of resolution file " + resolution_name(p) +
+                          " act for profiles 9 and 13 (its NPROF names the profile it was made for): profile 10"
+                          " takes its rates from its exponentials alone");
+      for (const std::string& reason : reciprocal_reasons(p, iph, code, d, alpha, beta)) reasons.push_back(reason);
       if (list_source)
         reasons.push_back(" => Give the alpha and beta columns of the lookup list (LIST_SIG_GAM_ALF_BET) values that"
                           " keep the rates above 0 at every d-spacing of the pattern");

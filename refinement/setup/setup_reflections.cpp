@@ -162,13 +162,16 @@ void Phase_Reflections(int ph) {
       if (pat.Excl_Low(1) <= lo && lo < pat.Excl_High(1)) lo = pat.Excl_High(1);
       if (pat.Excl_Low(n) < hi && hi <= pat.Excl_High(n)) hi = pat.Excl_Low(n);
     }
+    // (the range the control file gives is kept for the file the run writes back)
     const float xmax = pat.NPTS > 0 ? wa::TXV(pat.NPTS, ip) : pat.Thmax;
-    if (pat.Plot_Max - pat.Plot_Min < 0.01f * xmax) {
-      pat.Plot_Min = lo;
-      pat.Plot_Max = hi;
+    pat.Plot_Window_Min = pat.Plot_Min;
+    pat.Plot_Window_Max = pat.Plot_Max;
+    if (pat.Plot_Window_Max - pat.Plot_Window_Min < 0.01f * xmax) {
+      pat.Plot_Window_Min = lo;
+      pat.Plot_Window_Max = hi;
     }
-    if (pat.Plot_Min <= 0.0f || pat.Plot_Min < lo) pat.Plot_Min = lo;
-    if (pat.Plot_Max <= 0.0f || pat.Plot_Max > hi) pat.Plot_Max = hi;
+    if (pat.Plot_Window_Min <= 0.0f || pat.Plot_Window_Min < lo) pat.Plot_Window_Min = lo;
+    if (pat.Plot_Window_Max <= 0.0f || pat.Plot_Window_Max > hi) pat.Plot_Window_Max = hi;
     int k = Tube_Index(ip);
     if ((std::abs(pp.Jtyp) == 0 || std::abs(pp.Jtyp) == 2 || std::abs(pp.Jtyp) == 4) && std::abs(pp.Irf) == 4)
       k = wavelength_tube(pp.Lambda_Sx);

@@ -41,9 +41,8 @@ std::string two_letter_key(std::string_view text) {
 }
 
 [[noreturn]] void too_many_species() {
-  run_messages::Put_Message(" => Maximum number of chemical species: " + runtime_format::format_line("(i2)", N_SPE));
-  run_messages::Stop_Warning(" Too many chemical species", 1);
-  std::abort();
+  run_messages::Stop_With_Reasons({" => Maximum number of chemical species: " + runtime_format::format_line("(i2)", N_SPE)},
+                                  " Too many chemical species");
 }
 
 [[noreturn]] void not_found(std::string_view head, std::string_view symbol, std::string_view stop_text) {

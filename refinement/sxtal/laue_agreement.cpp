@@ -113,7 +113,8 @@ float Laue_R_Factors(int Ipat, int Iph, int mode, int redraw) {
       put(Prf_Unit, std::string(" Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv") +
                         "        Additional information            ");
     }
-    if ((fou == 1 || fou == 2)) put(Fou_Unit, format_line("(A,I3,1X,A)", " Phase no.: ", k, ph.Phase_Name.substr(0, 30)));
+    if ((fou == 1 || fou == 2) && run_files::Fourier_Phase_Line(fou))
+      put(Fou_Unit, format_line("(A,I3,1X,A)", " Phase no.: ", k, ph.Phase_Name.substr(0, 30)));
     put(Listing_Unit, " => Ical= scale*Corr*F2=scale*Lp*Flux*Abs*Eff*Ext*F2");
     put(Listing_Unit, std::string("   h   k   l ivk   cod      Iobs         Ical       Ical(mag)") +
                           "     Dif/sig  Flux.Ext.Abs.Eff    Sinthet/lamb     Lambda ");

@@ -210,9 +210,8 @@ void Read_Laue_Intensities(int Ipat, int Iph) {
     return;
   }
   if (n <= 0) {
-    run_messages::Put_Message(" No reflection read: Probably the format given in the INT file is wrong");
-    run_messages::Stop_Warning(" Zero reflections!! ", 1);
-    return;
+    run_messages::Stop_With_Reasons({" => No reflection read: Probably the format given in the INT file is wrong"},
+                                    " Zero reflections!! ");
   }
   Laue_Read(p) = true;
   pp.Nref_Int = n - P;

@@ -266,7 +266,7 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
                           "      Mag(A)      Mag(B)   Extinction(y)     Sinthet/lamb    q2=sin^2(alpha)");
       }
     }
-    if ((fou == 1 || fou == 2) && runtime_units::unit_opened(Fou_Unit))
+    if ((fou == 1 || fou == 2) && runtime_units::unit_opened(Fou_Unit) && run_files::Fourier_Phase_Line(fou))
       put(Fou_Unit, format_line("(A,I3,1X,A)", " Phase no.: ", k, ph.Phase_Name.substr(0, 30)));
     listing_header(p, k);
   }

@@ -66,16 +66,18 @@ TEST(CifText, CellParametersWithTheirEsds) {
     const char* expected;
   };
   // The esd in units of the value's last digit, to one or two significant
-  // digits, the value rounded to its place, as CIF writes them; an esd that
-  // rounds to 0 at the parameter's four decimals is not written, and one of
-  // two digits that one digit would make smaller keeps both within those
-  // decimals.
+  // digits, the value rounded to its place, as CIF writes them; an esd below
+  // the parameter's four decimals takes the decimals it needs, up to six, and
+  // one of two digits that one digit would make smaller keeps both within the
+  // parameter's decimals; an esd of 0 is not written.
   const Case cases[] = {
       {1, 12.34567f, 0.00071f, "   12.3457(7)"}, {1, 12.34567f, 0.0007f, "   12.3457(7)"},
       {4, 90.0f, 0.15f, "     90.00(15)"},
       {1, 10.0f, 0.0025f, "   10.0000(25)"},   {1, 10.0f, 0.0045f, "   10.0000(45)"}, {4, 90.0f, 0.0f, "   90.0000"},    {4, 90.0f, 0.02f, "     90.00(2)"},
       {2, 7.0f, 1.5f, "       7.0(15)"},      {3, 9.0f, 150.0f, "         9(150)"}, {1, 5.0f, 1.0f, "       5.0(10)"},
-      {5, 101.234f, 0.003f, "   101.234(3)"},   {2, 30.456f, 0.0012f, "   30.4560(12)"}, {3, 7.0f, 0.00004f, "    7.0000"},
+      {5, 101.234f, 0.003f, "   101.234(3)"},   {2, 30.456f, 0.0012f, "   30.4560(12)"}, {3, 7.0f, 0.00004f, "   7.00000(4)"},
+      {1, 5.0f, 0.00005f, "   5.00000(5)"},   {1, 5.0f, 0.000003f, "  5.000000(3)"}, {1, 8.123456f, 0.000012f, "  8.123456(12)"},
+      {1, 5.0f, 0.0000003f, "  5.000000(1)"},   {5, 101.234f, 0.0004f, "  101.2340(4)"},
   };
   for (const Case& c : cases) {
     cs::current_cell.par[std::size_t(c.index - 1)] = c.value;
@@ -401,7 +403,7 @@ TEST(Listings, WavelengthQuantitiesAndAnodeTable) {
   EXPECT_EQ(xrays.find("neutron"), std::string::npos);
   cs::current_wavelength = 0.0f;
   EXPECT_EQ(captured(co::write_wave_features).find("inf"), std::string::npos);
-  for (cs::Anode& a : cs::anode_table) a.selected = a.symbol == "Cu";
+  for (cs::Anode& a : cs::anode_table) a.listed = a.symbol == "Cu";
   const std::string table = captured(co::write_xrays_wavelength);
   EXPECT_NE(table.find("    Cu     1.54060     1.54440     1.54187     1.39220\n"), std::string::npos);
   EXPECT_EQ(table.find("Mo "), std::string::npos);
@@ -508,7 +510,7 @@ namespace {
 // the handlers, and the command-line archive job.
 TEST_F(Archive, TheProgramRunsTheSettingsKeywordsAndTheArchiveJob) {
   std::ofstream("tabulon.ini") << "[DEVICE]\nradiation = X_Cu\n[OPTIONS]\ninclude_res_file = 1\n";
-  std::ofstream("typed.txt") << "SETTING\nWRITE_WAVE\nVER\nREF_D8V_MO\nexit\n";
+  std::ofstream("typed.txt") << "SETTING\nWRITE_WAVE\nVER\nREF_D8V_MO\nexit\n0\n";
   const std::string program = TABULON_PROGRAM;
   ASSERT_EQ(std::system((program + " < typed.txt > screen.txt 2>&1").c_str()), 0) << read_file("screen.txt");
   const std::string screen = read_file("screen.txt");
@@ -611,7 +613,7 @@ TEST_F(Archive, CommandLineArchiveOfOneNamedCif) {
 // Typed keywords after ACTA add to tabulon.cif, and the end of the program
 // completes it with the cell and the space group.
 TEST_F(Archive, TypedKeywordsAfterActaReachTheResultsFile) {
-  std::ofstream("typed.txt") << "CELL 5.4321 7.6543 10.9876 90 101.234 90\nSPGR P 21/c\nACTA\nREF_APEX\nexit\n";
+  std::ofstream("typed.txt") << "CELL 5.4321 7.6543 10.9876 90 101.234 90\nSPGR P 21/c\nACTA\nREF_APEX\nexit\n0\n";
   const std::string program = TABULON_PROGRAM;
   ASSERT_EQ(std::system((program + " < typed.txt > screen.txt 2>&1").c_str()), 0) << read_file("screen.txt");
   const std::string cif = read_file("tabulon.cif");
@@ -723,7 +725,7 @@ TEST(StoredOptions, KeywordFileAndTypedLinesAgree) {
       "CELL 5 6 7 90 100 90\nSPGR P 1 21/n 1\nATOM Fe1 FE 0.1 0.2 0.3 0.5\nATOM O1 O 0 0 0 0.5\n"
       "SYMM x,y,z\nSITE_INFO O1 PCR\nLST_ATOMS IN_A\n";
   std::ofstream("job.txt") << lines;
-  std::ofstream("typed.txt") << lines << "WRITE_SYM_OP SHELX\nX\n";
+  std::ofstream("typed.txt") << lines << "WRITE_SYM_OP SHELX\nX\n0\n";
   const std::string program = TABULON_PROGRAM;
   ASSERT_EQ(std::system((program + " job.txt > batch.txt 2>&1").c_str()), 0) << read_file("batch.txt");
   ASSERT_EQ(std::system((program + " < typed.txt > typed_out.txt 2>&1").c_str()), 0) << read_file("typed_out.txt");

@@ -5,6 +5,7 @@
 // data-collection CIF (import.cif).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -237,7 +238,7 @@ TEST(CifForOtherPrograms, ShapeInputCountsInALineOfTwelve) {
   suite_testing::in_scratch_dir here;
   tabulon_runs::empty_folder();
   ASSERT_EQ(run_tabulon({}, "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM Ni1 Ni 0.1 0.1 0.1 1.0 1.0\n"
-                            "ATOM O2 O 0.4 0.1 0.1 1.0 1.0\nCONN Ni1 SHAPE\nLST_ATOMS CART\nEND\n"),
+                            "ATOM O2 O 0.4 0.1 0.1 1.0 1.0\nCONN Ni1 SHAPE\nLST_ATOMS CART\nEND\n0\n"),
             0);
   EXPECT_NE(read_file("tabulon_shape.dat").find("\n! Ligands    central atom (line 1 in the atoms list)\n1   1       \n"),
             std::string::npos)
@@ -246,6 +247,40 @@ TEST(CifForOtherPrograms, ShapeInputCountsInALineOfTwelve) {
 
 // Without the data-collection CIF the archive is made all the same, and its
 // absence is said once.
+// Every text of the settings that the archive of CIFDEP holds (the header
+// line of the experimenter, the contact author's name, both addresses, the
+// author loop) is written in ASCII: an accented letter in its CIF code, in
+// Latin-1, Windows-1252 or UTF-8, a letter outside the accented-character
+// table too (o umlaut, a ring, l stroke), and a sign of no code in letters.
+// The header keeps its frame, and independent readers take the file.
+TEST(ArchiveRun, TextsOfTheSettingsAreWrittenInCifCodes) {
+  suite_testing::in_scratch_dir here;
+  enter_determination("struct_0101", job_cif);
+  std::ofstream("tabulon.ini") << "[USER]\nname = Gar\xe7on J\xf6rg\nfirst_name = Fran\xe7oise\nteam = ZOLTA\n"
+                                  "address = 12 rue de l\x92\xc9" "cole, \xc5ngstr\xc3\xb6m \xc5\x81\xc3\xb3" "d\xc5\xba 2 \xe2\x82\xac\n"
+                                  "[OPTIONS]\ninclude_experimenter = 1\n";
+  ASSERT_EQ(run_tabulon({"create_archive", "job", "cifdep"}), 0) << read_file("screen.txt");
+  const std::string archive = read_file("tabulon_archive.cif");
+  EXPECT_TRUE(std::all_of(archive.begin(), archive.end(), [](char c) { return static_cast<unsigned char>(c) < 128; }));
+  const std::string header = "# Experimenter : Fran\\,coise Gar\\,con J\\\"org [ZOLTA]";
+  const std::size_t at = archive.find(header);
+  ASSERT_NE(at, std::string::npos) << archive.substr(0, 2000);
+  EXPECT_EQ(archive.substr(at, archive.find('\n', at) - at), header + std::string(78 - 1 - header.size(), ' ') + "#");
+  const std::string address = ";\n     12 rue de l'\\'Ecole\n     \\%Angstr\\\"om \\/L\\'od\\'z 2 EUR\n;\n";
+  EXPECT_EQ(tabulon_runs::count_of(archive, address), 2) << archive.substr(0, 3000);
+  EXPECT_EQ(tabulon_runs::count_of(archive, "'Gar\\,con J\\\"org, Fran\\,coise'"), 2);
+  if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.cif"))
+    GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+  EXPECT_EQ(python_check("import gemmi, iotbx.cif, sys\n"
+                         "iotbx.cif.reader(file_path=sys.argv[1], strict=True)\n"
+                         "g = gemmi.cif.read_file(sys.argv[1]).find_block('global')\n"
+                         "name = gemmi.cif.as_string(g.find_value('_publ_contact_author_name'))\n"
+                         "assert name == 'Gar\\\\,con J\\\\\"org, Fran\\\\,coise', name\n"
+                         "assert list(g.find_loop('_publ_author_name')) == [\"'\" + name + \"'\"]\n",
+                         "tabulon_archive.cif"),
+            "");
+}
+
 TEST(ArchiveRun, MissingImportFileIsSaidOnce) {
   suite_testing::in_scratch_dir here;
   enter_determination("tr8_0101", job_cif);

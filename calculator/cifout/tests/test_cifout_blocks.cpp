@@ -304,7 +304,7 @@ TEST(AtomListings, AnisotropicAtomsWithTheirPrincipalAxes) {
   cs::current_atoms(2).u_ij = {0.04f, 0.01f, 0.0225f, 0.0f, 0.0f, 0.0f};
   co::ADP_Principal_Axes = calc_calcs::write_ADP_principal_axes;  // as the calculations module installs it
   testing::internal::CaptureStdout();
-  co::write_atoms_list();
+  co::write_atoms_list(true);
   const std::string out = testing::internal::GetCapturedStdout();
   sh::flag("WRITE_ADP") = false;
   EXPECT_EQ(out.find("C1  "), std::string::npos) << out;
@@ -442,6 +442,33 @@ TEST(CharacterTable, AccentedLettersAndTheirCodes) {
   EXPECT_EQ(text, "Mu\\~noz Fran\\,cois");
 }
 
+// The codes of the CIF 1.1 text conventions (IUCr), for letters within the
+// accented-character table and beyond it, in UTF-8 and in Latin-1 (or
+// Windows-1252): each text comes out in ASCII, a character of no code in
+// letters, and one of neither code nor transliteration as "?".
+TEST(CharacterTable, EveryCharacterBeyondAsciiTakesItsCifCode) {
+  const struct {
+    const char* given;
+    const char* coded;
+  } cases[] = {
+      {"J\xC3\xB6rg", "J\\\"org"},   {"J\xF6rg", "J\\\"org"},    {"\xC3\x85ngstr\xC3\xB6m", "\\%Angstr\\\"om"},
+      {"S\xF8ren", "S\\/oren"},     {"Stra\xDF" "e", "Stra\\&se"},  {"\xC4\xB1", "\\?i"},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "\\/L\\'od\\'z"}, {"Dvo\xC5\x99\xC3\xA1k", "Dvo\\<r\\'ak"},
+      {"Erd\xC5\x91s", "Erd\\>os"}, {"W\xC4\x99gry", "W\\;egry"}, {"\xC5\x8C" "saka", "\\=Osaka"},
+      {"\xC3\xA6\xC3\x86", "aeAE"},   {"\xCE\xB1\xCE\xA9", "\\a\\W"}, {"90\xB0, \xB1 2 \xD7 3", "90\\%, +- 2 \\times 3"},
+      {"l\x92\xE9" "cole \x80", "l'\\'ecole EUR"}, {"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x93", "\"q\" -"},
+      {"\xE4\xB8\xAD x", "? x"},      {"\x81", "?"},                {"plain", "plain"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(co::CIF_ascii_text(c.given), c.coded) << c.given;
+  // Every byte alone, and every character of the table, comes out in ASCII.
+  for (int b = 0; b < 256; ++b) {
+    const std::string coded = co::CIF_ascii_text(std::string(1, char(b)));
+    EXPECT_TRUE(std::all_of(coded.begin(), coded.end(), [](char c) { return static_cast<unsigned char>(c) < 128; })) << b;
+  }
+  for (std::size_t i = 1; i < co::CIF_letter_codes.size(); ++i)
+    EXPECT_LT(co::CIF_letter_codes[i - 1].code_point, co::CIF_letter_codes[i].code_point) << i;
+}
+
 }  // namespace
 
 namespace {
@@ -548,9 +575,16 @@ namespace {
 TEST(ExperimentBlocks, ItemColumnsAndParse) {
   fresh();
   suite_testing::in_scratch_dir here;
-  // The texts of a diffractometer that the settings name.
+  // The texts of a diffractometer that the settings name: each block is
+  // written as the settings naming its diffractometer give it.
   for (std::size_t k = 8; k <= 28; ++k) calc_settings::current_CIF_texts[k] = "t" + std::to_string(k);
-  calc_settings::device.device_APEX = true;
+  const auto settings_name = [](std::string_view code) {
+    calc_settings::Device_Settings& d = calc_settings::device;
+    d.device_APEX = code == "APEX" || code == "DATACOL" || code == "EVAL_PROGRAMS";
+    d.device_X2S = code == "X2S";
+    d.device_KCCD = code == "KCCD";
+    d.device_SAPHIRE = code == "XCALIBUR";
+  };
   // The absorption values as the atomic-data module hands them over: mu as
   // an input CIF gave it, Tmax known, Tmin not.
   co::Absorption_State = [] {
@@ -584,6 +618,7 @@ TEST(ExperimentBlocks, ItemColumnsAndParse) {
   // One data block per device, since the device blocks share their tags.
   for (const auto& c : cases) {
     ru::write_line(co::CIF_unit, std::string("data_") + c.code);
+    settings_name(c.code);
     co::write_CIF_file(c.code);
   }
   ru::close(co::CIF_unit);

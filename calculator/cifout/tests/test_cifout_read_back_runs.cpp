@@ -575,8 +575,10 @@ assert source is None or gemmi.cif.as_string(source) in ('X-ray microsource', 's
       {"REF_APEX\n", true, "0.71073"},
       {"REF_D8V_CU\n", true, "1.54178"},
       {"REF_X2S\n", true, "0.71073"},
-      // The results CIF of a SuperNova workplace.
-      {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nREF_APEX\n", false, "None"},
+      // The results CIF of a SuperNova workplace: the APEX that a REF keyword
+      // names is the diffractometer of the data, with its own wavelength.
+      {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nREF_APEX\n", false, "0.71073"},
+      {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nREF_SUPERNOVA\n", false, "None"},
       {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 1.5406\nREF_APEX\n", false, "1.54060"},
       {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 1.5406\nREF_SUPERNOVA\n", false, "1.54060"},
   };
@@ -599,6 +601,65 @@ assert source is None or gemmi.cif.as_string(source) in ('X-ray microsource', 's
       file = "block.cif";
     }
     EXPECT_EQ(python_check(check, file + " " + c.wavelength), "") << c.lines << read_file(file);
+  }
+}
+
+// The results CIF of ACTA states the diffractometer that the settings name,
+// each with its own texts and programs (the CrysAlis ones on the line after
+// their tags), read back by gemmi and strict iotbx; a REF keyword names the
+// diffractometer of the data instead, and no second block follows it.
+TEST(CifReadBack, SettingsDiffractometerStatedInResultsCif) {
+  if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.cif"))
+    GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+  const char* check = R"(import gemmi, iotbx.cif, sys
+iotbx.cif.reader(file_path=sys.argv[1], strict=True)
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+tags = ['_diffrn_measurement_device_type', '_diffrn_measurement_method', '_diffrn_detector',
+        '_diffrn_detector_area_resol_mean', '_computing_data_collection', '_computing_cell_refinement',
+        '_computing_data_reduction', '_diffrn_radiation_wavelength']
+got = [b.find_value(t) for t in tags]
+got = [gemmi.cif.as_string(v) if v is not None else 'None' for v in got]
+want = sys.argv[2].split('|')
+assert got == want, (got, want)
+)";
+  const std::string crysalis = "CrysAlis CCD, Oxford Diffraction Ltd.,Version 1.171.26";
+  const std::string crysalis_pro = "CrysAlisPro, Agilent Technologies,Version 1.171.36";
+  const std::string apex = "Bruker APEX2 (Bruker, 2014)";
+  const std::string xcalibur = "CCD Saphire 3 Xcalibur|omega scan|CCD plate|19.64|";
+  const std::string supernova = "SuperNova, Dual, Cu at zero, Atlas|omega scans|CCD plate|5.2474|";
+  const auto programs = [](const std::string& p) { return p + "|" + p + "|" + p + "|"; };
+  const struct {
+    const char* diffractometer;
+    const char* lines;
+    std::string expected;  // the eight items, "None" where there is none
+  } cases[] = {
+      {"Excalibur", "", xcalibur + programs(crysalis) + "0.71073"},
+      {"Saphire", "", xcalibur + programs(crysalis) + "0.71073"},
+      {"Sapphire", "", xcalibur + programs(crysalis) + "0.71073"},
+      {"Xcalibur", "", xcalibur + programs(crysalis) + "0.71073"},
+      {"SuperNova", "", supernova + programs(crysalis_pro) + "0.71073"},
+      {"APEX", "", "APEXII, Bruker-AXS|CCD rotation images, thin slices|CCD plate|None|" + programs(apex) + "0.71073"},
+      // A name that no diffractometer begins with: no block.
+      {"Nova", "", "None|None|None|None|None|None|None|0.71073"},
+      // The diffractometer of a REF keyword is the one of the data.
+      {"SuperNova", "REF_XCALIBUR\n", xcalibur + programs(crysalis) + "0.71073"},
+      {"Excalibur", "REF_SUPERNOVA\n", supernova + programs(crysalis_pro) + "0.71073"},
+      {"Excalibur", "REF_APEX\n", "APEXII, Bruker-AXS|CCD rotation images, thin slices|CCD plate|None|" + programs(apex) + "0.71073"},
+      {"SuperNova", "REF_SUPERNOVA\nREF_ABS_CRYSALIS\n", supernova + programs(crysalis_pro) + "0.71073"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("tabulon.ini") << "[DEVICE]\ndiffractometer = " << c.diffractometer << "\n";
+    const std::string lines = std::string("CELL 5.1 6.2 7.3 90 95 90\nSPGR P 21/c\nATOM Fe1 Fe 0.1 0.2 0.3 0.5\n"
+                                          "WAVE 0.71073\nACTA\nWRITE_DEVICE\n") + c.lines;
+    ASSERT_EQ(run_job(lines), 0) << c.diffractometer << read_file("screen.txt");
+    EXPECT_NE(read_file("screen.txt").find("  > DIFFRACTOMETER: " + std::string(c.diffractometer) + "\n"), std::string::npos);
+    const std::string cif = read_file("tabulon.cif");
+    EXPECT_EQ(python_check(check, "tabulon.cif '" + c.expected + "'"), "") << c.diffractometer << " " << c.lines << cif;
+    EXPECT_LE(tabulon_runs::count_of(cif, "DATA COLLECTION"), 1) << cif;
+    if (std::string(c.lines).find("ABS_CRYSALIS") != std::string::npos) {
+      EXPECT_NE(cif.find("\n  CrysAlisPro, Agilent Technologies, Version 1.171.36.28c\n"), std::string::npos) << cif;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ std::string cif_items(const std::string& file) {
 // same results file: its data-collection block with the texts of that
 // diffractometer and, for the diffractometers whose absorption SADABS
 // corrects, the SADABS items beside the expected transmissions, whether the
-// REF line comes before or after MU.
+// REF line comes before or after MU, and whatever other diffractometer the
+// settings name beside the keyword: the keyword's, whole.
 TEST(TwoWays, DiffractometerByKeywordOrBySettingsWritesOneResultsFile) {
   if (!gemmi_present()) GTEST_SKIP() << "python3-gemmi absent";
   const std::string crystal = "CELL 5.0 6.0 7.0 90 90 90\nSPGR P n m a\nWAVE 0.71073\nCONT C 4 H 8 O 4\nZ 1\n"
@@ -49,26 +51,33 @@ TEST(TwoWays, DiffractometerByKeywordOrBySettingsWritesOneResultsFile) {
   const struct {
     const char* keyword;   // the REF keyword
     const char* setting;   // the [DEVICE] diffractometer
+    const char* other;     // another diffractometer of the settings beside the keyword
     const char* device_type;
+    const char* foreign;   // a text of the other diffractometer only
     bool sadabs;
   } cases[] = {
-      {"REF_APEX", "APEX", "'APEXII, Bruker-AXS'", true},
-      {"REF_X2S", "X2S", "'Bruker SMART X2S benchtop'", true},
-      {"REF_D8V_MO", "D8V_MO", "'D8 VENTURE Bruker AXS'", true},
-      {"REF_D8V_CU", "D8V_CU", "'D8 VENTURE Bruker AXS'", true},
-      {"REF_KCCD", "KCCD", "'KappaCCD, Nonius'", false},
+      {"REF_APEX", "APEX", "X2S", "'APEXII, Bruker-AXS'", "GIS (Bruker)", true},
+      {"REF_X2S", "X2S", "APEX", "'Bruker SMART X2S benchtop'", "APEXII", true},
+      {"REF_D8V_MO", "D8V_MO", "D8V_CU", "'D8 VENTURE Bruker AXS'", "CuK", true},
+      {"REF_D8V_CU", "D8V_CU", "KCCD", "'D8 VENTURE Bruker AXS'", "KappaCCD", true},
+      {"REF_KCCD", "KCCD", "D8V_CU", "'KappaCCD, Nonius'", "D8 VENTURE", false},
   };
   for (const auto& c : cases) {
     for (const char* file : {"job.cfl", "job.txt"}) {
       suite_testing::in_scratch_dir here;
       std::vector<std::string> results;
-      for (const std::string& requests : {std::string("ACTA\n") + c.keyword + "\nMU\n",
-                                          std::string("ACTA\nMU\n") + c.keyword + "\n", std::string("ACTA\nMU\n")}) {
+      const struct {
+        std::string requests;
+        const char* setting;
+      } runs[] = {{std::string("ACTA\n") + c.keyword + "\nMU\n", nullptr},
+                  {std::string("ACTA\nMU\n") + c.keyword + "\n", nullptr},
+                  {std::string("ACTA\nMU\n"), c.setting},
+                  {std::string("ACTA\n") + c.keyword + "\nMU\n", c.other}};
+      for (const auto& r : runs) {
         empty_folder();
-        const bool by_settings = requests.find("REF_") == std::string::npos;
-        if (by_settings) std::ofstream("tabulon.ini") << "[DEVICE]\ndiffractometer = " << c.setting << "\n";
-        std::ofstream(file) << crystal << requests;
-        EXPECT_EQ(run_tabulon({file}), 0) << file << requests << read_file("screen.txt");
+        if (r.setting) std::ofstream("tabulon.ini") << "[DEVICE]\ndiffractometer = " << r.setting << "\n";
+        std::ofstream(file) << crystal << r.requests;
+        EXPECT_EQ(run_tabulon({file}), 0) << file << r.requests << read_file("screen.txt");
         // The SADABS ratio is looked for in import.cif, which is not there: said once.
         EXPECT_EQ(tabulon_runs::count_of(read_file("screen.txt"), ">>> import.cif does not exist !"), 1)
             << read_file("screen.txt");
@@ -77,6 +86,8 @@ TEST(TwoWays, DiffractometerByKeywordOrBySettingsWritesOneResultsFile) {
       const std::string& keyword_first = results[0];
       EXPECT_EQ(results[1], keyword_first) << c.keyword << " " << file;
       EXPECT_EQ(results[2], keyword_first) << c.setting << " " << file;
+      EXPECT_EQ(results[3], keyword_first) << c.keyword << " beside " << c.other << " " << file;
+      EXPECT_EQ(results[3].find(c.foreign), std::string::npos) << c.keyword << " beside " << c.other << "\n" << results[3];
       EXPECT_NE(keyword_first.find(std::string("_diffrn_measurement_device_type ") + c.device_type), std::string::npos)
           << c.keyword << " " << file << "\n" << keyword_first;
       EXPECT_EQ(keyword_first.find("_exptl_absorpt_correction_type multi-scan") != std::string::npos, c.sadabs)
@@ -93,6 +104,114 @@ TEST(TwoWays, DiffractometerByKeywordOrBySettingsWritesOneResultsFile) {
   EXPECT_EQ(plain.find("_diffrn_measurement_device_type"), std::string::npos) << plain;
   EXPECT_EQ(plain.find("_exptl_absorpt_correction_type"), std::string::npos) << plain;
   EXPECT_NE(plain.find("_diffrn_radiation_wavelength 0.71073"), std::string::npos) << plain;
+}
+
+// The anode of the settings' [DEVICE] section, by its radiation or by its
+// diffractometer, is the anode of WAVE typed with that anode: one wavelength,
+// one set of cross sections and one absorption coefficient, in the listing
+// and in the results file, for a keyword file run line by line or read whole.
+// The wavelength table that XRAYS_WAVELENGTH chooses leaves the anode alone.
+TEST(TwoWays, AnodeOfTheSettingsIsTheAnodeOfWave) {
+  if (!gemmi_present()) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string crystal = "CELL 8.48 5.397 6.958 90 90 90\nSPGR P n m a\nCHEM Pb S O4\nZUNIT 4\n"
+                              "SIZE 0.30 0.20 0.10\nACTA\n";
+  // The listing's last anode line and coefficient, and the results file.
+  const auto absorption = [](const std::string& screen) {
+    const std::size_t anode = screen.rfind("Wavelength Ka_"), mu = screen.rfind("> mu:");
+    if (anode == std::string::npos || mu == std::string::npos) return std::string("none");
+    return screen.substr(anode, screen.find('\n', anode) - anode) + " | " + screen.substr(mu, screen.find('\n', mu) - mu);
+  };
+  const struct {
+    const char* setting;  // the [DEVICE] lines
+    const char* wave;     // WAVE of the same anode
+    const char* anode;
+    const char* wavelength;
+  } cases[] = {
+      {"diffractometer = D8V CU", "WAVE XCU", "Wavelength Ka_Cu =    1.54060 A", "1.54060"},
+      {"radiation = X_Mo", "WAVE XMO", "Wavelength Ka_Mo =    0.70932 A", "0.70932"},
+      {"diffractometer = D8V MO", "WAVE X_MO\nX_WAVE CU", "Wavelength Ka_Mo =    0.70932 A", "0.70932"},
+  };
+  for (const auto& c : cases) {
+    for (const char* file : {"job.cfl", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      std::vector<std::string> listed, items;
+      for (const bool by_settings : {true, false}) {
+        empty_folder();
+        if (by_settings) std::ofstream("tabulon.ini") << "[DEVICE]\n" << c.setting << "\n";
+        std::ofstream(file) << crystal << (by_settings ? "" : std::string(c.wave) + "\n") << "MU\n";
+        EXPECT_EQ(run_tabulon({file}), 0) << file << read_file("screen.txt");
+        listed.push_back(absorption(read_file("screen.txt")));
+        // The items of the wavelength and the absorption (the settings' diffractometer adds its block).
+        std::istringstream all(cif_items("tabulon.cif"));
+        std::string kept;
+        for (std::string l; std::getline(all, l);)
+          if (l.starts_with("_diffrn_radiation_wavelength") || l.starts_with("_exptl_absorpt_coefficient") ||
+              l.starts_with("_exptl_absorpt_correction_T") || l.starts_with("_exptl_crystal_F_000"))
+            kept += l + "\n";
+        items.push_back(kept);
+      }
+      EXPECT_NE(listed[0].find(c.anode), std::string::npos) << c.setting << " " << file << ": " << listed[0];
+      EXPECT_EQ(listed[0], listed[1]) << c.setting << " " << file;
+      EXPECT_EQ(items[0], items[1]) << c.setting << " " << file;
+      EXPECT_NE(items[0].find(std::string("_diffrn_radiation_wavelength ") + c.wavelength), std::string::npos) << items[0];
+      // The coefficient of the results file is the listing's, in mm-1.
+      const std::size_t cm = listed[0].find("> mu:");
+      const double mu_cm = std::stod(listed[0].substr(cm + 5));
+      const std::size_t item = items[0].find("_exptl_absorpt_coefficient_mu ");
+      ASSERT_NE(item, std::string::npos) << items[0];
+      EXPECT_NEAR(std::stod(items[0].substr(item + 30)), mu_cm / 10.0, 6e-4) << items[0];
+    }
+  }
+}
+
+// The wavelength of a diffractometer's data is the one WAVE gives, whether
+// the WAVE line comes before its REF line or after it, and whether the REF
+// keyword or the settings name it; without WAVE, the diffractometer named
+// either way gives its anode (the D8 VENTURE's) or none, and the same items.
+TEST(TwoWays, WavelengthOfTheDiffractometerIsOneWhateverTheOrder) {
+  if (!gemmi_present()) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string crystal = "TITL x\nCELL 8.4800 5.3970 6.9580 90 90 90\nSPGR P n m a\nCHEM Pb S O4\nZUNIT 4\n"
+                              "SIZE 0.30 0.20 0.10\nACTA\n";
+  const struct {
+    const char* keyword;
+    const char* setting;
+    const char* wave;        // the WAVE line, or none
+    const char* wavelength;  // the item written, or none
+  } cases[] = {
+      {"REF_APEX", "APEX", "WAVE 0.6500", "0.65000"},
+      {"REF_D8V_CU", "D8V CU", "WAVE 0.6500", "0.65000"},
+      {"REF_KCCD", "KCCD", "WAVE 0.6500", "0.65000"},
+      {"REF_D8V_CU", "D8V CU", nullptr, "1.54060"},
+      {"REF_D8V_MO", "D8V MO", nullptr, "0.70932"},
+  };
+  for (const auto& c : cases) {
+    for (const char* file : {"job.cfl", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      const std::string wave = c.wave ? std::string(c.wave) + "\n" : std::string();
+      const struct {
+        std::string requests;
+        bool by_settings;
+      } runs[] = {{std::string(c.keyword) + "\n" + wave + "MU\n", false},
+                  {wave + c.keyword + "\nMU\n", false},
+                  {wave + "MU\n", true}};
+      std::vector<std::string> items;
+      for (const auto& r : runs) {
+        empty_folder();
+        if (r.by_settings) std::ofstream("tabulon.ini") << "[DEVICE]\ndiffractometer = " << c.setting << "\n";
+        std::ofstream(file) << crystal << r.requests;
+        EXPECT_EQ(run_tabulon({file}), 0) << file << r.requests << read_file("screen.txt");
+        EXPECT_EQ(read_file("screen.txt").find("Wavelength value of incident beam is mandatory"), std::string::npos)
+            << file << r.requests;
+        items.push_back(cif_items("tabulon.cif"));
+      }
+      EXPECT_NE(items[0].find(std::string("_diffrn_radiation_wavelength ") + c.wavelength), std::string::npos)
+          << c.keyword << " " << file << "\n" << items[0];
+      EXPECT_NE(items[0].find("_exptl_absorpt_coefficient_mu"), std::string::npos) << items[0];
+      EXPECT_EQ(tabulon_runs::count_of(items[0], "_diffrn_radiation_wavelength "), 1) << items[0];
+      EXPECT_EQ(items[1], items[0]) << c.keyword << " after " << (c.wave ? c.wave : "") << " " << file;
+      EXPECT_EQ(items[2], items[0]) << c.setting << " " << file;
+    }
+  }
 }
 
 // The neutron beam named by the settings' radiation is the beam of BEAM

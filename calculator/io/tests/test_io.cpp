@@ -754,7 +754,7 @@ TEST_F(Io_Test, ViewerFileOptionsInAKeywordFileAndTyped) {
     return s.str();
   };
   std::ofstream("job.cfl") << lines;
-  std::ofstream("typed.txt") << lines << "X\n";
+  std::ofstream("typed.txt") << lines << "X\n0\n";
   const std::string from_file = viewer_file(" job.cfl"), typed = viewer_file(" < typed.txt");
   EXPECT_NE(from_file.find("ATOM O1 "), std::string::npos) << from_file;
   EXPECT_EQ(from_file.find("ATOM H1"), std::string::npos) << from_file;

@@ -140,7 +140,7 @@ TEST_F(P4p_Test, CellOfAnEarlierCifGivesWayToTheP4pCell) {
   EXPECT_EQ(cell_items("P4P.cif"), want);
 
   std::filesystem::remove("P4P.cif");
-  std::ofstream("typed.txt") << "READ_CIF pbso4.cif\nREAD_P4P a.p4p\nX\n";
+  std::ofstream("typed.txt") << "READ_CIF pbso4.cif\nREAD_P4P a.p4p\nX\n0\n";
   const std::string command = std::string(TABULON_PROGRAM) + " < typed.txt > run.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << suite_testing::read_file("run.txt");
   EXPECT_EQ(cell_items("P4P.cif"), want) << suite_testing::read_file("run.txt");

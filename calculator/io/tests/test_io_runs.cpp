@@ -563,7 +563,7 @@ TEST(IoRuns, TheReportReadIsTheOneNamed) {
     tabulon_runs::empty_folder();
     std::ofstream("job.rep") << "<HTML><H2>Crystal of job.rep</H2></HTML>\n";
     std::ofstream("nreport.html") << "<HTML><H2>Crystal of nreport.html</H2></HTML>\n";
-    ASSERT_EQ(run_tabulon({}, std::string(c.line) + "\nEND\n"), 0) << c.line;
+    ASSERT_EQ(run_tabulon({}, std::string(c.line) + "\nEND\n0\n"), 0) << c.line;
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_NE(screen.find(c.shown), std::string::npos) << c.line << "\n" << screen;
     EXPECT_EQ(screen.find(c.absent, screen.find("Input command: READ_NREPORT") + 40), std::string::npos)
@@ -691,7 +691,7 @@ TEST(IoRuns, PolyhedronLineNamesTheAtomOfConn) {
   for (const auto& [lines, poly] : {std::pair<std::string, std::string>{structure + "CONN Ni1\n", "POLY NI1 COLOR"},
                                     {structure, "POLY ??? COLOR"}}) {
     suite_testing::in_scratch_dir here;
-    EXPECT_EQ(run_tabulon({}, lines + "CREATE_TDW POLY\nEND\n"), 0);
+    EXPECT_EQ(run_tabulon({}, lines + "CREATE_TDW POLY\nEND\n0\n"), 0);
     const std::string tdw = suite_testing::read_file("tabulon.TDW");
     EXPECT_NE(tdw.find("\n" + poly + " 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0\n"), std::string::npos)
         << lines << "\n" << tdw << suite_testing::read_file("screen.txt");
@@ -858,7 +858,7 @@ TEST(IoRuns, CifTitleIsReadByTheValueRulesOfCif) {
     std::ofstream("x.cif") << "data_x\n_publ_section_title" << c.value
                            << "\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n"
                               "_symmetry_space_group_name_H-M 'P n m a'\n";
-    ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n"), 0) << c.value;
+    ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n0\n"), 0) << c.value;
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_NE(screen.find(std::string("    . TITL: ") + c.title + "\n"), std::string::npos) << c.value << "\n" << screen;
     const std::string cfl = suite_testing::read_file("x_CIF.CFL");
@@ -906,7 +906,7 @@ lcs::Space_Group_Type group_of_file(const std::string& name) {
 TEST(IoRuns, ControlFileOfMagneticGroupLinesGivesTheGroupOfItsPositions) {
   suite_testing::in_scratch_dir here;
   fs::copy_file(std::string(SUITE_TEST_DATA) + "/magnetic_lines.pcr", "magnetic_lines.pcr");
-  ASSERT_EQ(run_tabulon({}, "READ_PCR magnetic_lines.pcr\nCREATE_CFL\nEND\n"), 0);
+  ASSERT_EQ(run_tabulon({}, "READ_PCR magnetic_lines.pcr\nCREATE_CFL\nEND\n0\n"), 0);
   const std::string screen = suite_testing::read_file("screen.txt");
   for (const char* text : {"  > Space group : P 1 2/m 1\n",
                            "  > ATOM:     Co  MCO2  0.00000  0.30000  0.00000  0.50000  0.50000\n"})
@@ -923,7 +923,7 @@ TEST(IoRuns, ControlFileOfMagneticGroupLinesGivesTheGroupOfItsPositions) {
   std::string text = suite_testing::read_file("magnetic_lines.pcr");
   text.replace(text.find("<--Magnetic Space group symbol"), 30, "");
   std::ofstream("no_group.pcr") << text;
-  EXPECT_EQ(run_tabulon({}, "READ_PCR no_group.pcr\nEND\n"), 1);
+  EXPECT_EQ(run_tabulon({}, "READ_PCR no_group.pcr\nEND\n0\n"), 1);
   EXPECT_NE(suite_testing::read_file("screen.txt")
                 .find("    >  => Problems reading the magnetic space group on PCR file: line 28: The Magnetic Space Group "
                       "symbol is not provided in the PCR file!\n    > No structure read from no_group.pcr\n"),
@@ -954,7 +954,7 @@ TEST(IoRuns, GroupWithoutTableSymbolIsWrittenByItsOperators) {
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     std::ofstream("shift.cif") << head << c.group << atoms;
-    ASSERT_EQ(run_tabulon({}, "READ_CIF shift.cif\nCREATE_CFL\nCREATE_TDW\nEND\n"), 0) << c.name;
+    ASSERT_EQ(run_tabulon({}, "READ_CIF shift.cif\nCREATE_CFL\nCREATE_TDW\nEND\n0\n"), 0) << c.name;
     const std::string cfl = suite_testing::read_file("shift_CIF.CFL"), tdw = suite_testing::read_file("shift_CIF.TDW");
     EXPECT_EQ(cfl.find("Unknown"), std::string::npos) << c.name << "\n" << cfl;
     EXPECT_EQ(tdw.find("Unknown"), std::string::npos) << c.name << "\n" << tdw;
@@ -1117,7 +1117,7 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
   for (const auto& c : cases) {
     tabulon_runs::empty_folder();
     std::ofstream("x.cif") << c.cif;
-    EXPECT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nWRITE_CELL\nSFAC_HKL 1 1 1\nEND\n") != 0, c.status != 0)
+    EXPECT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nWRITE_CELL\nSFAC_HKL 1 1 1\nEND\n0\n") != 0, c.status != 0)
         << c.name;
     const std::string screen = suite_testing::read_file("screen.txt");
     for (const std::string& text : c.shown) EXPECT_NE(screen.find(text), std::string::npos) << c.name << ": " << text << "\n" << screen;
@@ -1160,7 +1160,7 @@ TEST(IoRuns, CifFormulaInParenthesesAndOneThatDoesNotReadKeepTheStructure) {
                            << "\n_cell_length_a 4.9\n_cell_length_b 9.4\n_cell_length_c 3.0\n"
                               "_symmetry_space_group_name_H-M 'P b n m'\n"
                            << atoms;
-    EXPECT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n"), 0) << c.formula;
+    EXPECT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n0\n"), 0) << c.formula;
     const std::string screen = suite_testing::read_file("screen.txt");
     for (const std::string& text : c.shown) EXPECT_NE(screen.find(text), std::string::npos) << c.formula << ": " << text << "\n" << screen;
     EXPECT_EQ(screen.find("!!!"), std::string::npos) << c.formula << "\n" << screen;
@@ -1233,7 +1233,7 @@ TEST(IoRuns, CifOperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
                             "'-x+y,-x,z'\n'-x,-y,z+1/2'\n'-y,-x,z'\n'-x+y,y,z'\n\nloop_\n_atom_site_label\n"
                             "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nZn1 0.33333 0.66667 0\n"
                             "O9 0.1 0.3 0.3\n";
-  ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n"), 0);
+  ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n0\n"), 0);
   const std::string screen = suite_testing::read_file("screen.txt");
   for (const char* text :
        {"     >> Space group deduced from symmetry operators list !!\n",
@@ -1339,7 +1339,7 @@ TEST(IoRuns, CifAtomOffTheSiteTheFileGivesItIsTakenThere) {
 TEST(IoRuns, CifHallSymbolOfNoTabulatedSettingNamesItsGroup) {
   suite_testing::in_scratch_dir here;
   std::ofstream("x.cif") << cif_of("_symmetry_space_group_name_Hall '-P 2ac 2n (-10 -11 -7)'\n");
-  ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nWRITE_SYM_OP\nCREATE_CFL\nEND\n"), 0);
+  ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nWRITE_SYM_OP\nCREATE_CFL\nEND\n0\n"), 0);
   const std::string screen = suite_testing::read_file("screen.txt");
   EXPECT_NE(screen.find("  . SPACE GROUP: -P 2ac 2n (-10 -11 -7)\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("  >>> SYMMETRY OPERATORS FOR: -P 2ac 2n (-10 -11 -7) <<<\n"), std::string::npos) << screen;

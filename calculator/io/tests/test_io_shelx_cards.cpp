@@ -213,13 +213,13 @@ TEST(ShelxCards, NoGroupGivesNoShelxCards) {
     int status;
   } cases[] = {
       {"refused group, typed", "",
-       structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n", "tabulon.ins", 0},
+       structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n0\n", "tabulon.ins", 0},
       {"refused group, typed and stopped", "", structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nexit\n0\n",
        "tabulon.ins", 0},
       {"a good group, then a refused one, typed", "",
-       structure + "SPGR P 21/c\n" + atom + "SPGR P 4/q\nCREATE_INS\nWRITE_SYM_OP SHELX\nEND\n", "tabulon.ins", 0},
+       structure + "SPGR P 21/c\n" + atom + "SPGR P 4/q\nCREATE_INS\nWRITE_SYM_OP SHELX\nEND\n0\n", "tabulon.ins", 0},
       {"no group, keyword file", structure + atom + "CREATE_INS\n", "", "tabulon.ins", 1},
-      {"no group, typed", "", structure + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n", "tabulon.ins", 0},
+      {"no group, typed", "", structure + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n0\n", "tabulon.ins", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -197,9 +197,12 @@ void expect_the_structure(const std::vector<std::string>& out, bool adp_given) {
   EXPECT_TRUE(absent);
 }
 
-const std::string questions =
-    "BEAM NEUTRONS\nLST_ATOMS\nWRITE_ADP\nGEN_HKL STL_min=0.01 STL_max=0.4167 OUT\n"
-    "BEAM X\nSF_HKL 1 1 0\nSF_HKL 1 0 0\nSF_HKL -3 1 1\nSF_HKL 2 2 -2\n";
+// The questions asked of each structure; WRITE_ADP of a file that gives
+// anisotropic atoms (of one that gives none it is refused).
+std::string questions(bool adp) {
+  return std::string("BEAM NEUTRONS\nLST_ATOMS\n") + (adp ? "WRITE_ADP\n" : "") +
+         "GEN_HKL STL_min=0.01 STL_max=0.4167 OUT\nBEAM X\nSF_HKL 1 1 0\nSF_HKL 1 0 0\nSF_HKL -3 1 1\nSF_HKL 2 2 -2\n";
+}
 
 TEST_F(Structure_Readers, EveryReaderGivesTheSameAtomsAndStructureFactors) {
   std::ifstream cfl(fixture("special.cfl"));
@@ -216,7 +219,7 @@ TEST_F(Structure_Readers, EveryReaderGivesTheSameAtomsAndStructureFactors) {
   };
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
-    expect_the_structure(lines_of(run_tabulon(r.job + questions)), r.adp);
+    expect_the_structure(lines_of(run_tabulon(r.job + questions(r.adp))), r.adp);
   }
 }
 
@@ -322,7 +325,7 @@ TEST_F(Structure_Readers, WrittenFilesReadBackAsTheSameStructure) {
   };
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
-    expect_the_structure(lines_of(run_tabulon(r.job + questions)), r.adp);
+    expect_the_structure(lines_of(run_tabulon(r.job + questions(r.adp))), r.adp);
   }
 }
 

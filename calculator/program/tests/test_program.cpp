@@ -29,7 +29,7 @@ void registered_once() {
 // The handlers of the batch order that the shell runs itself.
 bool shell_step(std::string_view name) {
   return name == "keys_on_line" || name == "system_command" || name == "pause" || name == "refused WRITE_CELL" ||
-         name == "settle deferred requests";
+         name == "refused no atoms" || name == "refused HKL" || name == "settle deferred requests";
 }
 
 TEST(ProgramHandlers, EveryStepOfTheBatchOrderIsRegistered) {

@@ -229,7 +229,7 @@ TEST(ReflectionRuns, ComparisonStopsAtAnUnreadableLine) {
       {"short header", "HKL_DIFF short.int a.hkl\n",
        "  >> short.int ends within the three header lines of an integrated-intensity file: HKL_diff.hkl is not written.",
        nullptr},
-      {"after a good one, typed", "HKL_DIFF a.hkl a2.hkl\nHKL_DIFF a.hkl bad.hkl\nEND\n",
+      {"after a good one, typed", "HKL_DIFF a.hkl a2.hkl\nHKL_DIFF a.hkl bad.hkl\nEND\n0\n",
        "  >> Line 2 of bad.hkl cannot be read" + unreadable, "   3   0   0   10.00    2.24\n", true},
   };
   for (const auto& c : cases) {

@@ -84,6 +84,66 @@ TEST(SettingsRuns, DebugLineOfAUserMatrix) {
       << debug;
 }
 
+// The diffractometer's CIF texts in the debug file, as the program lists
+// them: the settings reader lists the texts of its preset (a CrysAlis one
+// with its detector area and the radiation), the DEBUG keyword of a job the
+// shorter list of that preset (the SuperNova none), both with the programs.
+TEST(SettingsRuns, DiffractometerTextsInTheDebugFile) {
+  const std::vector<std::string> radiation = {"RADIATION_wavelength", "RADIATION_type", "RADIATION_source",
+                                              "RADIATION_monochromator", "RADIATION_probe"};
+  const std::vector<std::string> programs = {"COMPUTING_data_collection", "COMPUTING_cell_refinement",
+                                             "COMPUTING_data_reduction"};
+  const std::vector<std::string> crysalis = {"MEASUREMENT_device_type", "MEASUREMENT_method", "DIFFRACTION_detector",
+                                             "DIFFRACTION_detector_area"};
+  const std::vector<std::string> apex = {"MEASUREMENT_device_type", "MEASUREMENT_method", "MEASUREMENT_detector"};
+  const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  struct Case {
+    const char* diffractometer;
+    std::vector<std::string> at_reading, at_keyword;
+    const char* device_type;
+    const char* program;
+  } cases[] = {
+      {"Excalibur", join({crysalis, radiation, programs}), join({crysalis, programs}), "'CCD Saphire 3 Xcalibur'",
+       "'CrysAlis CCD, Oxford Diffraction Ltd.,Version 1.171.26'"},
+      {"SuperNova", join({crysalis, radiation, programs}), programs, "'SuperNova, Dual, Cu at zero, Atlas'",
+       "'CrysAlisPro, Agilent Technologies,Version 1.171.36'"},
+      {"APEX", join({apex, radiation, programs}), join({apex, radiation, programs}), "'APEXII, Bruker-AXS'",
+       "'Bruker APEX2 (Bruker, 2014)'"},
+  };
+  for (const Case& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("tabulon.ini") << "[DEVICE]\ndiffractometer = " << c.diffractometer << "\n";
+    std::ofstream("job.cfl") << "&DEBUG\n";
+    ASSERT_EQ(run_tabulon({"job.cfl", "DEBUG"}), 0) << suite_testing::read_file("screen.txt");
+    // The labels after each DEVICE_wave line, up to the data-reduction program, with their values.
+    std::vector<std::vector<std::string>> listings;
+    std::map<std::string, std::string> values;
+    bool in = false;
+    for (const std::string& l : lines_of(suite_testing::read_file("tabulon_debug.txt"))) {
+      const std::size_t colon = l.find(" : ");
+      const std::string label = colon == std::string::npos ? "" : lsu::trim(lsu::adjustl(l.substr(0, colon)));
+      if (label == "DEVICE_wave") {
+        listings.emplace_back();
+        in = true;
+      } else if (in) {
+        listings.back().push_back(label);
+        values[label] = l.substr(colon + 3);
+        in = label != "COMPUTING_data_reduction";
+      }
+    }
+    ASSERT_EQ(listings.size(), 2u) << c.diffractometer << suite_testing::read_file("tabulon_debug.txt");
+    EXPECT_EQ(listings[0], c.at_reading) << c.diffractometer;
+    EXPECT_EQ(listings[1], c.at_keyword) << c.diffractometer;
+    EXPECT_EQ(values["MEASUREMENT_device_type"], c.device_type);
+    EXPECT_EQ(values["COMPUTING_cell_refinement"], c.program);
+  }
+}
+
 // NO_HKL and INCLUDE_HKL on the command line decide the inclusion of the
 // reflection file, whatever the settings file's key says.
 TEST(SettingsRuns, CommandLineChoiceOfTheReflectionFileStands) {

@@ -73,7 +73,8 @@ TEST(Anodes, WavelengthsAreThePublishedOnes) {
       cs::current_wavelength = 0.0f;
       st::set_anode_wavelength(code);
       EXPECT_FLOAT_EQ(cs::current_wavelength, a.ka1) << code;
-      EXPECT_TRUE(st::device.anode_selected && st::device.anode_current[i] && sh::flag("WAVE"));
+      EXPECT_TRUE(st::device.anode_selected && a.selected && sh::flag("WAVE"));
+      for (std::size_t j = 0; j < 7; ++j) EXPECT_EQ(cs::anode_table[j].selected, j == i) << code;
     }
   }
   // Lower case, other lengths and a leading blank match nothing; the wavelength stays.

@@ -294,7 +294,7 @@ TEST(Shell, BadInputIsReportedAndTheRunGoesOn) {
   sh::identification_keywords("EDIT");
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Warning: 5 arguments are mandatory for ATOM keyword ..."), std::string::npos);
-  EXPECT_NE(out.find(">> Error reading file at line: CELL !"), std::string::npos);
+  EXPECT_NE(out.find(">> Error reading the typed line: CELL !"), std::string::npos);
   EXPECT_NE(out.find(">>> missing.hkl does not exist !"), std::string::npos);  // a file name keeps its case
   EXPECT_NE(out.find("Warning: Argument(s) is(are) mandatory for EDIT keyword ..."), std::string::npos);
   EXPECT_EQ(cs::nb_atoms, 0);

@@ -55,7 +55,8 @@ TEST(ShellKeywords, OutputRequestsRecordTheirOptions) {
       {{"LST_ATOMS CART_C"}, [] { return cs::atom_list_options.cartesian && cs::cartesian_frame_text == "Cx // c"; }, "CART_C"},
       {{"LST_ATOMS CART_A", "LST_ATOMS CARTESIAN"}, [] { return cs::atom_list_options.cartesian && cs::cartesian_frame_text == "Ax // a"; }, "frame kept"},
       {{"LST_ATOMS IN_ANGSTROM"}, [] { return cs::atom_list_options.in_angstrom && !cs::atom_list_options.cartesian; }, "IN_A"},
-      {{"LST_ATOMS", "WRITE_ADP DETAILS_X"}, [] { return cs::adp_details && sh::flag("WRITE_ADP") && !sh::flag("LST_ATOMS"); }, "DETAILS"},
+      // Both listings stay asked for: a keyword file read whole runs both.
+      {{"LST_ATOMS", "WRITE_ADP DETAILS_X"}, [] { return cs::adp_details && sh::flag("WRITE_ADP") && sh::flag("LST_ATOMS"); }, "DETAILS"},
       {{"WRITE_ADP DETAILS", "WRITE_ADP"}, [] { return !cs::adp_details; }, "DETAILS cleared"},
       {{"WRITE_SYMM ONE_LINE SHELX"}, [] { return cs::write_symm_op_one_line && !cs::write_symm_op_shelx; }, "first match"},
       {{"WRITE_SYMM SHELX", "WRITE_SYMM"}, [] { return !cs::write_symm_op_one_line && !cs::write_symm_op_shelx; }, "no word"},
@@ -371,9 +372,9 @@ TEST(ShellKeywords, BadArgumentsGiveTheParsersMessage) {
   const Bad cases[] = {
       {"FIND_HKL 1 X 0", "  Warning: 3 arguments are mandatory for FIND_HKL keyword ...", "FIND_HKL"},
       {"EQUIV 1 2", "  Warning: 3 arguments are mandatory for EQUIV keyword ...", "EQUIV"},
-      {"TRANSLATION 1 A 2", "   >> Error reading file at line: TRANSLATION !", "TRANSLATION"},
-      {"UB_MAT 1 2 3 4 5 6 7 8 X", "   >> Error reading file at line: UB_MATRIX !", "UB_MAT"},
-      {"SHELL D X 2", "   >> Error reading file at line: SHELL !", ""},
+      {"TRANSLATION 1 A 2", "   >> Error reading the typed line: TRANSLATION !", "TRANSLATION"},
+      {"UB_MAT 1 2 3 4 5 6 7 8 X", "   >> Error reading the typed line: UB_MATRIX !", "UB_MAT"},
+      {"SHELL D X 2", "   >> Error reading the typed line: SHELL !", ""},
       {"FIND_HKL_LIST 40", "... Wrong selection rule number ...", "FIND_HKL_LIST"},
       {"MAT #X", " ... Incorrect way to input the matric. Please enter \"MAN MAT\" keyword for more details.", "MAT"},
       {"MAT #40", " ... Numor of matrix has to be in the 1-39 range...", "MAT"},
@@ -389,6 +390,8 @@ TEST(ShellKeywords, BadArgumentsGiveTheParsersMessage) {
   };
   for (const Bad& b : cases) {
     fresh();
+    cs::reading_file.clear();  // a typed line
+    cs::reading_line = 0;
     sh::flag("CELL") = true;
     const std::string out = parse({b.line});
     EXPECT_NE(out.find(b.message), std::string::npos) << b.line << "\n" << out;

@@ -246,12 +246,14 @@ TEST(ShellRuns, KeywordFilesMeanWhatTheListingSays) {
     std::string lines;
     std::vector<std::string> held;
     std::vector<std::string> absent;
+    int status = 0;
   } cases[] = {
       {pdf, {"    . beam_type: neutrons\n"}, {"beam_type: x-rays"}},
+      // A beam of none of the kinds is refused: the run fails.
       {"JOBTYPE NEUTRONS\nJOBTYPE X\nBEAM Q\n",
        {"    . beam_type: neutrons\n", "    . beam_type: x-rays\n",
         "  > The beam 'Q' is none of X (X-rays), NEUT (neutrons) or ELEC (electrons): the beam is not changed\n"},
-       {}},
+       {}, 1},
       {"CELL 5 5 5 90 90 90\nPATTERN 1 0.05 140\n",
        {"  > PATTERN as written here is a keyword of difsim, not a TABULON command: the line is passed over\n"}, {}},
       {"READ_CIF z5.cif\n",
@@ -266,7 +268,7 @@ TEST(ShellRuns, KeywordFilesMeanWhatTheListingSays) {
     empty_folder();
     std::ofstream("z5.cif") << no_group_cif;
     std::ofstream("job.cfl") << c.lines;
-    EXPECT_EQ(run_tabulon("job.cfl"), 0) << c.lines << suite_testing::read_file("screen.txt");
+    EXPECT_EQ(run_tabulon("job.cfl") == 0 ? 0 : 1, c.status) << c.lines << suite_testing::read_file("screen.txt");
     const std::string screen = suite_testing::read_file("screen.txt");
     for (const std::string& text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << c.lines << text << "\n" << screen;
     for (const std::string& text : c.absent) EXPECT_EQ(screen.find(text), std::string::npos) << c.lines << text << "\n" << screen;
@@ -276,6 +278,26 @@ TEST(ShellRuns, KeywordFilesMeanWhatTheListingSays) {
   const std::string help = suite_testing::read_file("screen.txt");
   EXPECT_NE(help.find("and the structure solution program; writes 'archive_tabulon.cif'"), std::string::npos) << help;
   EXPECT_NE(help.find("together with ARCHIVE.CIF, adds to 'archive_tabulon.cif' the items"), std::string::npos) << help;
+}
+
+// Every word that the command line takes is described where the others are:
+// in the usage of --help, in the text manual and in the HTML user's guide.
+TEST(ShellRuns, EveryCommandLineWordIsInTheHelpAndTheManuals) {
+  suite_testing::in_scratch_dir here;
+  ASSERT_EQ(run_tabulon("--help"), 0);
+  const std::string help = suite_testing::read_file("screen.txt");
+  ASSERT_EQ(run_tabulon("MAN"), 0);
+  ASSERT_EQ(run_tabulon("HTML"), 0);
+  const std::string manual = suite_testing::read_file("TABULON_manual.txt"), guide = suite_testing::read_file("tabulon.html");
+  for (const char* word : {"MAN", "HTML", "HTML_BROWSE", "HTM_BROWSE", "KEY/KEYS", "NEWS", "CLA", "P4P", "RAW=", "HKL=",
+                           "ABS=", "REPORT", "REPORT_LONG", "REPORT_TXT", "REPORT_TEXT", "REPORT_TEX", "REPORT_LATEX",
+                           "ARCHIVE.CIF", "CREATE_ARCHIVE", "SOLVE_TO_INS", "CREATE_INS", "CIFDEP", "ACTA", "INCLUDE_HKL",
+                           "NO_HKL", "NO_SQUEEZE", "NO_SQZ", "DEBUG", "LOG", "DEBUG_2", "DEBUG_3", "NO_OUT", "PYMOL",
+                           "PAT/PAT_X/PAT_N", "pat_n"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+    EXPECT_NE(manual.find(word), std::string::npos) << word;
+    EXPECT_NE(guide.find(word), std::string::npos) << word;
+  }
 }
 
 // One keyword file run two ways: typed at the prompt and as a .cfl file
@@ -349,7 +371,9 @@ TEST(ShellRuns, ARefusedRequestKeepsTheOutputsOfTheOthers) {
           ASSERT_TRUE(kept.contains(name)) << c.requests << refusal.line << typed << name;
           // The outputs as the run without the refused line writes them (the
           // results CIF's header dates itself).
-          if (name != "tabulon.cif") EXPECT_EQ(kept.at(name), text) << c.requests << refusal.line << typed << name;
+          if (name != "tabulon.cif") {
+            EXPECT_EQ(kept.at(name), text) << c.requests << refusal.line << typed << name;
+          }
         }
       }
     }
@@ -1395,7 +1419,7 @@ TEST(ShellRuns, NotesInKeywordFilesAreNoArguments) {
        "CELL 5 6 7\n   ! an indented note\nWEB 'https://x.example.org/#!/Page' ! the page\nWRITE_CELL ! its volume\n",
        true, "          Crystallographic unit cell", "https://x.example.org/#!/Page\n"},
       {"job.cfl", "", "job.cfl", read_cif, true, atoms, ""},
-      {"", "X\n2\njob.cfl\n", "job.cfl", read_cif, true, atoms, ""},
+      {"", "X\n2\njob.cfl\n0\n", "job.cfl", read_cif, true, atoms, ""},
       {"job.key", "", "job.key", read_cif, true, atoms, ""},
       {"s.res", "", "s.res", "MAT -I ! the inversion\n", true, "    > Matrix determinant:   -1.000", ""},
       {"job.cfl", "", "job.cfl", "CELL 5 6 7\nPLANE C1 C2 ! C3\n", false,
@@ -1422,6 +1446,103 @@ TEST(ShellRuns, NotesInKeywordFilesAreNoArguments) {
     EXPECT_EQ(screen.find("Warning") == std::string::npos, c.success) << c.lines << "\n" << screen;
     EXPECT_EQ(fs::exists("opened.txt") ? suite_testing::read_file("opened.txt") : "", c.opened) << c.lines;
   }
+}
+
+// Every request that is not carried out says why and fails a run of the
+// command line, in a keyword file run line by line (.cfl) as in one read
+// whole (.txt), whatever its kind: a calculation that lacks the cell, the
+// wavelength, the content or the reflection file, a beam of no kind, atoms
+// named that are not there. Typed at the prompt, the same lines leave the
+// session to end well by its stop.
+TEST(ShellRuns, EveryRefusedRequestFailsTheRun) {
+  const std::string cell = "CELL 8.48 5.397 6.958 90 90 90\n";
+  const struct {
+    std::string lines;
+    const char* said;
+  } cases[] = {
+      {"MU\n", "Cell parameters are mandatory for a absorption coefficient calculation."},
+      {"ABSORPTION\n", "Cell parameters are mandatory for a absorption coefficient calculation."},
+      {cell + "CHEM Pb S O4\nZUNIT 4\nMU\n", "Wavelength value of incident beam is mandatory"},
+      {cell + "WAVE 1.5406\nMU\n", "The cell content is mandatory for a absorption coefficient calculation."},
+      {"HKL_DIFF run1.hkl run2.hkl\nWAVE 0.71073\nCHEM Pb S O4\nZUNIT 4\nMU\n", "Cell parameters are mandatory"},
+      {"THETA 20\n", "!! WAVE keyword is a mandatory keyword !!"},
+      {"HKL 1 0 0\n", "CELL parameters have to be known for d_hkl calculation ..."},
+      {"SORT D\n", ">>> FILE is a mandatory keyword !"},
+      {"SPGR P 21/c\nRINT\n", " FILE "},  // the Rint procedure, or the reflection-file block of a file read whole
+      {"BEAM PROTONS\n", "the beam is not changed"},
+      {cell + "SPGR P n m a\nATOM Pb Pb 0.19 0.25 0.17\nDIST Pb O9\n", "O9 atom not available"},
+      {cell + "SPGR P n m a\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 OUT\n", "WAVE parameter (wavelength in A) is a mandatory"},
+  };
+  const std::string hkl = "   1   0   0   12.34    0.56   1\n   0   1   1  234.50    3.21   1\n   0   0   0    0.00    0.00   0\n";
+  for (const auto& c : cases) {
+    for (const char* file : {"job.cfl", "job.txt", ""}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream("run1.hkl") << hkl;
+      std::ofstream("run2.hkl") << hkl;
+      const bool typed = *file == 0;
+      if (!typed) std::ofstream(file) << c.lines;
+      const int status = run_tabulon(typed ? "" : file, typed ? c.lines + "exit\n0\n" : "");
+      const std::string screen = suite_testing::read_file("screen.txt");
+      EXPECT_EQ(status == 0, typed) << (typed ? "typed" : file) << "\n" << c.lines << screen;
+      EXPECT_NE(screen.find(c.said), std::string::npos) << (typed ? "typed" : file) << "\n" << c.lines << screen;
+      EXPECT_EQ(screen.find("the run ends in failure") == std::string::npos, typed) << c.lines;
+    }
+  }
+}
+
+// A keyword file read whole (.txt) runs its listings as the same file run
+// line by line (.cfl) does: WRITE_SYM_OP in the form its argument asks for,
+// LST_ATOMS and WRITE_ADP each its own listing (whatever options the other
+// took), and WRITE_ADP of atoms none of which is anisotropic says so and
+// fails the run, where it listed the header alone.
+TEST(ShellRuns, KeywordFileReadWholeListsWhatItsLinesAskFor) {
+  const std::string shelx_cards = "     LATT      7     ! Bravais C (centric)\n     SYMM -x,y,-z+1/2\n";
+  const std::string one_line = "     Symmetry operators (for Symmetry Calculator [Tabulo]):\n   \n     -x,y,-z+1/2\n";
+  const std::string positions = "         NAME     LABEL          x         y         z       Beq      Occ     Occ(%)   Mult";
+  const std::string ca_tensor = "     Ca1      Ca       0.01000   0.01200   0.00900   0.00000   0.00300   0.00000  0.10032";
+  const std::string cartesian = "       1   Ca1      Ca       -0.357368    2.679790    1.262911";
+  const std::string none = "    > No anisotropic atom: there are no displacement parameters U_ij to list !";
+  const struct {
+    std::string lines;
+    int status;
+    std::vector<std::string> held, absent;
+  } cases[] = {
+      {"READ_INS special.res\nWRITE_SYM_OP SHELX\n", 0, {shelx_cards}, {"SYMM #  1:", one_line}},
+      {"READ_INS special.res\nWRITE_SYM_OP ONE_LINE\n", 0, {one_line}, {"SYMM #  1:", shelx_cards}},
+      {"READ_INS special.res\nLST_ATOMS\nWRITE_ADP\n", 0, {positions, ca_tensor}, {none}},
+      {"READ_INS special.res\nWRITE_ADP\nLST_ATOMS\n", 0, {positions, ca_tensor}, {none}},
+      {"READ_INS special.res\nLST_ATOMS CART\nWRITE_ADP\n", 0, {cartesian, ca_tensor}, {none}},
+      {"CELL 5 6 7 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3 1.0\nLST_ATOMS\nWRITE_ADP\n", 1, {"   C1  ", none}, {"U_11"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* file : {"job.cfl", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      fs::copy_file(calculator_fixture("io", "readers/special.res"), "special.res");
+      std::ofstream(file) << c.lines;
+      EXPECT_EQ(run_tabulon(file) == 0 ? 0 : 1, c.status) << file << "\n" << c.lines;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      for (const std::string& text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << file << c.lines << text << "\n" << screen;
+      for (const std::string& text : c.absent) EXPECT_EQ(screen.find(text), std::string::npos) << file << c.lines << text;
+    }
+  }
+}
+
+// A keyword value that does not read is said with the place of its line: the
+// file and the line for a keyword line of a SHELX file, as for a keyword file.
+TEST(ShellRuns, ReadErrorOfAShelxFilesKeywordLineNamesItsLine) {
+  suite_testing::in_scratch_dir here;
+  const std::string res = suite_testing::read_file(calculator_fixture("io", "readers/special.res").string());
+  const std::string before = res.substr(0, res.find("FVAR"));
+  std::ofstream("s.res") << before << "SHIFT_2TH X\n" << res.substr(res.find("FVAR"));
+  const int line = int(std::count(before.begin(), before.end(), '\n')) + 1;
+  EXPECT_NE(run_tabulon("s.res"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("   >> Error reading file at line: SHIFT_2TH !\n   >> s.res, line " + std::to_string(line) +
+                        ", field 1: \"X\" is not a decimal number"),
+            std::string::npos)
+      << screen;
 }
 
 }  // namespace

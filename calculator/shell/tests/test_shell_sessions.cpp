@@ -69,8 +69,10 @@ TEST(ShellSessions, TypedCommandsRunOnlyWhatTheirStateAllows) {
        {"WAVELENGTH (A)"}},
       {"wavelength echoed as given, then locked", "WAVE 1.53\nWRITE_WAVE\n",
        {"  > WAVELENGTH (A):   1.53000", "  > WAVELENGTH (A):   1.54060"}, {"is used for the value given"}},
+      {"UNIT without SFAC: the typed line is said, no file", "UNIT 4\n",
+       {"   >> Error reading the typed line: UNIT !"}, {"Error reading file"}},
       {"atom with an unreadable coordinate", "CELL 5 6 7\nATOM X3 C a 0 0\nLST_ATOMS\n",
-       {"   >> Error reading file at line: ATOM !", " > No input atoms !"}, {"X3       C"}},
+       {"   >> Error reading the typed line: ATOM !", " > No input atoms !"}, {"X3       C", "Error reading file"}},
       {"angle refused after a good one",
        "CELL 10 10 10\nATOM C8 C 0 0 0\nATOM C9 C 0.1 0 0\nATOM C10 C 0 0.1 0\nANG C9 C8 C10\nANG C8 C10\n",
        {"    . ANGLES CALCULATIONS"}, {}, 1},
@@ -155,9 +157,10 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
       {"a missing name, then the input ends at the input-file prompt", "", "X\n2\nmissing\n", false, true},
       {"the stops of the input-file prompt", "", "X\n2\nquit\n", true},
       {"a refused command, then XX", "", "FOO\nxx\n", true},
-      {"the input ends at the menu", "", "CELL 5 6 7\nEND\n", true},
-      {"a refused command, then the input ends at the menu", "", "FOO\nEND\n", true},
-      {"a refused command, X, then the input ends at the menu", "", "FOO\nx\n", true},
+      // The menu is a question as the prompts are.
+      {"the input ends at the menu", "", "CELL 5 6 7\nEND\n", false, true},
+      {"a refused command, then the input ends at the menu", "", "FOO\nEND\n", false, true},
+      {"a refused command, X, then the input ends at the menu", "", "FOO\nx\n", false, true},
       {"a refused command, then QQ", "", "FOO\nQQ\n", true},
       {"a number that does not read, then XX", "", "CELL 5 5 5\nHKL 1 0 q\nxx\n", true},
       {"a structure file that is not there, then XX", "", "READ_CIF MISSING\nxx\n", true},
@@ -200,13 +203,15 @@ TEST(ShellSessions, PauseReadsOneLine) {
     const char* typed;
     const char* text;
     int times;
+    int status = 0;
   } cases[] = {
       {"Enter alone at a typed pause", "PAUSE\n\nSETTING\nexit\n0\n", "    >> Input command: SETTING\n", 1},
       {"a line typed at the pause is discarded", "PAUSE\nSETTING\n\nSETTING\nexit\n0\n",
        "    >> Input command: SETTING\n", 1},
       {"Enter alone at the pause of a keyword file", "X\n2\npb.txt\n\n2\npb.txt\n\n0\n",
        "  Input TABULON file: pb.txt\n", 2},
-      {"the end of the input at a pause", "X\n2\npb.txt\n", "  !! The input has ended", 0},
+      // The pause waits for nothing at the end of the input: the menu after it then asks in vain.
+      {"the end of the input at a pause", "X\n2\npb.txt\n", "  !! The input has ended", 1, 1},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -214,7 +219,7 @@ TEST(ShellSessions, PauseReadsOneLine) {
     std::ofstream("pb.txt") << "CELL 4 4 4\nPAUSE\n";
     const int status = run_tabulon("", c.typed);
     const std::string screen = suite_testing::read_file("screen.txt");
-    EXPECT_EQ(status, 0) << c.what << "\n" << screen;
+    EXPECT_EQ(status, c.status) << c.what << "\n" << screen;
     EXPECT_EQ(count_of(screen, c.text), c.times) << c.what << "\n" << screen;
     EXPECT_EQ(count_of(screen, " Press <Enter> key to continue.\n"), c.times == 2 ? 2 : 1) << c.what << "\n" << screen;
   }
@@ -343,7 +348,7 @@ TEST(ShellSessions, TypedRequestsFollowTheirSettingsAndFiles) {
       {"a slash ends the help names", "", "HELP CELL/WAVE SIZE\n", {"  > CELL:"}, {"  > WAVE:", "  > SIZE:", "unknown"}, {}},
       {"a help name holding a slash", "", "HELP SINTHETA/WAVE\n", {"  > STL:"}, {"unknown"}, {}},
       {"read error without the margin, with its reason", "", "SHIFT_2TH X\n",
-       {"\n \n   >> Error reading file at line: SHIFT_2TH !\n   >> \"X\" is not a decimal number in the range of a real\n \n"},
+       {"\n \n   >> Error reading the typed line: SHIFT_2TH !\n   >> \"X\" is not a decimal number in the range of a real\n \n"},
        {"  > Shift 2theta"}, {}},
   };
   for (const auto& c : cases) {

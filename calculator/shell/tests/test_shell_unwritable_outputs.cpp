@@ -65,7 +65,7 @@ TEST(UnwritableOutputs, EachIsNamedFailsTheRunAndIsNeverAnnounced) {
       {{"archive.cif"}, "", "archive_tabulon.cif"},
       {{"job.cfl"}, pbso4, "tabulon.log"},
       {{"job.cfl", "debug"}, pbso4, "tabulon_debug.txt"},
-      {{"job.cfl"}, pbso4 + "CREATE_CIF\nDIST 3.0 1.0\n", "tabulon.cif"},
+      {{"job.cfl"}, pbso4 + "CREATE_CIF\nDIST Pb S\n", "tabulon.cif"},
       {{"job.cfl"}, pbso4 + "CREATE_CFL\n", "tabulon_.CFL"},
       {{"job.cfl"}, pbso4 + "CREATE_TDW\n", "tabulon.TDW"},
       {{"job.cfl"}, pbso4 + "CREATE_INS\n", "tabulon.ins"},

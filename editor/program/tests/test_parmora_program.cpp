@@ -424,7 +424,8 @@ TEST(ParmoraProgram, AControlFileWhoseDataFileIsMissingOpensWithAWarning) {
 // (40.125) is kept by its spin field and saved as typed, where the line's
 // two decimals made it 40.13; the refinement program reads the saved file as
 // it reads the same window written with six decimals, and otherwise than
-// 40.13. Opened and saved again, the file keeps the window.
+// 40.13, and writes it as it took it, where the file it wrote made it 40.12
+// for the next run. Opened and saved again, the file keeps the window.
 TEST(ParmoraProgram, AFourierWindowIsSavedAsTyped) {
   const fs::path dir = suite_testing::scratch_path();
   for (const char* file : {"pbso4.pcr", "PBSO4.CWN"})
@@ -457,6 +458,10 @@ TEST(ParmoraProgram, AFourierWindowIsSavedAsTyped) {
     std::ofstream(run / "pbso4.pcr") << pcr;
     for (const char* file : {"PBSO4.CWN", "pbso4.bac"}) fs::copy_file(dir / file, run / file);
     EXPECT_EQ(run_qvrun(run, "pbso4"), 0) << name;
+    // The run writes the window as it took it for its next start (40.12 in the file it wrote).
+    if (window != "     40.13") {
+      EXPECT_NE(suite_testing::read_file(run / "pbso4.new").find(line), std::string::npos) << name;
+    }
     std::istringstream in(suite_testing::read_file(run / "pbso4.sum"));
     std::string kept;
     for (std::string l; std::getline(in, l);)
@@ -478,7 +483,11 @@ TEST(ParmoraProgram, AFourierWindowIsSavedAsTyped) {
 // phase, from the same starting values, the later patterns and phases one
 // number lower; the limit and the linear restraint follow their parameters,
 // and go with them, the limit line under the name that the run gives its
-// parameter. The soft restraint stays with its phase.
+// parameter. The soft restraint stays with its phase. So too in the file as
+// the refinement program rewrites it, its codes numbered, numbering them
+// itself (Aut 0): the higher numbers move down into those of the parameters
+// deleted, which the run would refuse as holes, and the number of refined
+// parameters follows, where it was left as it was.
 TEST(ParmoraProgram, PatternsAndPhasesDeletedInTheirDialogsRunAsBefore) {
   struct Case {
     const char* name;
@@ -497,60 +506,220 @@ TEST(ParmoraProgram, PatternsAndPhasesDeletedInTheirDialogsRunAsBefore) {
       {"phase 1", phases + "button 101 1139\nbutton 101 1\n", "_ph", 1},
   };
   const fs::path base = suite_testing::scratch_path();
-  const auto prepare = [&](const fs::path& dir) {
+  const auto prepare = [&](const fs::path& dir, const std::string& pcr) {
     fs::create_directories(dir);
-    fs::copy_file(std::string(EDITOR_DATA) + "/pbso4-multi.pcr", dir / "multi.pcr");
+    std::ofstream(dir / "multi.pcr", std::ios::binary) << pcr;
     for (const char* data : {"PBSO4.CWN", "PBSO4.XRA"}) fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/" + data, dir / data);
   };
-  prepare(base / "original");
+  const std::string fixture = suite_testing::read_file(std::string(EDITOR_DATA) + "/pbso4-multi.pcr");
+  prepare(base / "original", fixture);
   ASSERT_EQ(run_qvrun(base / "original", "multi"), 0);
-  const std::string original = suite_testing::read_file(base / "original/multi.out");
-  const auto before = varied_parameters(original);
-  ASSERT_EQ(before.size(), 19u) << original;
-  ASSERT_EQ(limited_and_restrained(original, before),
-            (std::vector<std::string>{"limit Scale_ph3_pat3", "restraint Cell_B_ph3_pat1", "restraint Cell_C_ph3_pat1"}));
+  const std::string aut = "!Nph Dum Ias Nre Cry Opt Aut\n   3   0   0   1   0   0   ";
+  std::string numbered = suite_testing::read_file(base / "original/multi.pcr");
+  ASSERT_NE(numbered.find(aut + "1\n"), std::string::npos) << numbered;
+  numbered.replace(numbered.find(aut + "1\n"), aut.size() + 1, aut + "0");
+  for (const auto& [job, pcr] : std::vector<std::pair<std::string, std::string>>{{"Aut 1", fixture}, {"Aut 0", numbered}}) {
+    prepare(base / job, pcr);
+    ASSERT_EQ(run_qvrun(base / job, "multi"), 0) << job;
+    const std::string original = suite_testing::read_file(base / job / "multi.out");
+    const auto before = varied_parameters(original);
+    ASSERT_EQ(before.size(), 19u) << original;
+    ASSERT_EQ(limited_and_restrained(original, before),
+              (std::vector<std::string>{"limit Scale_ph3_pat3", "restraint Cell_B_ph3_pat1", "restraint Cell_C_ph3_pat1"}))
+        << job;
+    for (const Case& c : cases) {
+      const std::string name = job + ", " + c.name;
+      const fs::path dir = base / (job + c.marker + std::to_string(c.gone));
+      prepare(dir, pcr);
+      std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "command 0 40008\ncommand 0 40012\nwait exit\n";
+      std::string errors;
+      ASSERT_EQ(run_parmora(dir, "multi.pcr", errors), 0) << name << ": " << errors;
+      const std::string saved = suite_testing::read_file(dir / "multi.pcr");
+      ASSERT_EQ(run_qvrun(dir, "multi"), 0) << name << "\n" << saved;
+      const std::string listing = suite_testing::read_file(dir / "multi.out");
+      std::multiset<std::pair<std::string, std::string>> expected, varied;
+      for (const auto& [n, parameter] : before)
+        if (const std::string kept = after_deletion(parameter.first, c.marker, c.gone); !kept.empty())
+          expected.insert({kept, parameter.second});
+      const auto after = varied_parameters(listing);
+      for (const auto& [n, parameter] : after) varied.insert(parameter);
+      EXPECT_EQ(varied, expected) << name;
+      std::ostringstream count;
+      count << "\n" << std::setw(8) << after.size() << "    !Number of refined parameters\n";
+      EXPECT_NE(saved.find(count.str()), std::string::npos) << name << "\n" << saved;
+      std::vector<std::string> followed;
+      for (const std::string& reference : limited_and_restrained(original, before)) {
+        const std::size_t blank = reference.find(' ');
+        const std::string kept = after_deletion(reference.substr(blank + 1), c.marker, c.gone);
+        if (!kept.empty()) followed.push_back(reference.substr(0, blank + 1) + kept);
+      }
+      EXPECT_EQ(limited_and_restrained(listing, after), followed) << name << "\n" << saved;
+      // The saved limit lines name their parameters as the run names them.
+      std::vector<std::string> limits_named;
+      const std::size_t block = saved.find("! Limits for selected parameters");
+      std::istringstream limit_lines(block == std::string::npos ? "" : saved.substr(saved.find('\n', block) + 1));
+      for (std::string line; std::getline(limit_lines, line) && !line.starts_with("!");) {
+        std::istringstream words(line);
+        std::string word, last;
+        while (words >> word) last = word;
+        limits_named.push_back("limit " + last);
+      }
+      std::vector<std::string> limits_followed;
+      for (const std::string& f : followed)
+        if (f.starts_with("limit ")) limits_followed.push_back(f);
+      EXPECT_EQ(limits_named, limits_followed) << name << "\n" << saved;
+      EXPECT_NE(listing.find("Distance between S    and O1   is   1.4700"), std::string::npos) << name;
+    }
+  }
+}
+
+// A job that numbers its refined parameters itself (Aut 0) has a parameter
+// deleted or fixed: a phase deleted in the Phases dialog, atoms deleted by
+// the count of the atoms page, the background's codes cleared by Fix All.
+// The file saved numbers the parameters left from 1 without a hole, the
+// higher numbers moved down into those left unused, with their limit lines,
+// and says how many they are; the refinement program refines them, each
+// under the limits its line gave it, where it refused the holes or the count
+// of the parameters gone ("Hole in the matrix!, missing element: 6"). In
+// every job the limit line of a parameter gone goes with it.
+TEST(ParmoraProgram, ParametersDeletedOrFixedInAJobThatNumbersItsCodesLeaveAFileThatRuns) {
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("no \"" + from + "\" to replace");
+    return text.replace(at, from.size(), to);
+  };
+  const std::string pbso4 = suite_testing::read_file(fs::path(EDITOR_EXAMPLES) / "pbso4/pbso4.pcr");
+  const std::string scale_codes = "     1.00000     0.000     0.000     0.000     0.000     0.000\n";
+  const std::string cell = "   8.480000   5.398000   6.958000";
+  // PbSO4 three times, its second copy of another cell: the zero 11, the
+  // background 21 31 41, the scales of the second and third phases and a
+  // limit line of each of them.
+  const auto three_phases = [&](const std::string& second_scale, const std::string& third_scale,
+                                const std::string& limits) {
+    const std::size_t begin = pbso4.find("!-------------------------------------------------------------------------------\n!  Data");
+    const std::size_t end = pbso4.find("!  2Th1/TOF1");
+    std::string head = replaced(replaced(replaced(pbso4.substr(0, begin), "   1   0   0   0   0   0   1\n", "   3   0   0   2   0   0   0\n"),
+                                         "       0    !Number of refined parameters", "       6    !Number of refined parameters"),
+                                "  0.00000    1.0  0.00000", "  0.00000   11.0  0.00000");
+    head = replaced(head, "        1.00        1.00        1.00        0.00", "       21.00       31.00       41.00        0.00");
+    std::string text = head;
+    const std::vector<std::string> names = {"first", "second", "third"}, scales = {"1.00000", second_scale, third_scale};
+    for (std::size_t k = 0; k < 3; ++k) {
+      std::string phase = replaced(replaced(pbso4.substr(begin, end - begin), "\nPbSO4\n", "\nPbSO4 " + names[k] + "\n"),
+                                   "PHASE number:   1", "PHASE number:   " + std::to_string(k + 1));
+      phase = replaced(phase, scale_codes, std::string(12 - scales[k].size(), ' ') + scales[k] + scale_codes.substr(12));
+      if (k == 1) phase = replaced(phase, cell, "   8.550000   5.440000   7.010000");
+      text += phase;
+    }
+    return text + "! Limits for selected parameters :\n" + limits + pbso4.substr(end);
+  };
+  const std::string limits = "   5      0.0300      7.0000      0.0000   0  Scale_ph3_pat1\n"
+                             "   6      0.2000      3.0000      0.0000   0  Scale_ph2_pat1\n";
+  const std::string swapped = "   5      0.0300      7.0000      0.0000   0  Scale_ph2_pat1\n"
+                              "   6      0.2000      3.0000      0.0000   0  Scale_ph3_pat1\n";
+  const std::string numbered = suite_testing::read_file(fs::path(EDITOR_DATA) / "pbso4-numbered.pcr");
+  // the x of O3 refined as parameter 3, the background's third coefficient and the scale moved up
+  const std::string o3 = replaced(replaced(replaced(numbered, "       21.00       31.00       41.00", "       21.00       41.00       61.00"),
+                                           "       5    !Number of refined parameters", "       6    !Number of refined parameters"),
+                                  "O3     O       0.08500  0.02600  0.80600  0.79000   1.00000   0   0   0    0  \n"
+                                  "                  0.00",
+                                  "O3     O       0.08500  0.02600  0.80600  0.79000   1.00000   0   0   0    0  \n"
+                                  "                 31.00");
+  const std::string delete_phase_2 = "button 181 1005\nwait dialog 101\nbutton 101 1140\nbutton 101 1139\nbutton 101 1\n";
+  struct Case {
+    const char* name;
+    std::string file, steps;
+    int refined;                       // the parameters of the file saved
+    std::vector<std::string> held;     // lines the file saved holds
+    std::vector<std::string> listing;    // lines of the run's listing
+    std::vector<std::string> gone = {};  // texts the file saved holds no more
+  };
+  // The example numbered by the save (Aut 1) with a limit line on its
+  // background's second coefficient, the third of its five parameters.
+  std::string limited = replaced(pbso4, "   1   0   0   0   0   0   1\n!Job", "   1   0   0   1   0   0   1\n!Job");
+  limited = replaced(limited, "!  2Th1/TOF1", "! Limits for selected parameters :\n"
+                                              "   3    -50.0000     50.0000      0.0000   0  Bck_1_pat1\n!  2Th1/TOF1");
+  const std::string fix_background =
+      "button 181 1030\nwait dialog 104\nbutton 124 1125\nwait dialog 128\nbutton 128 1343\nbutton 128 1\nbutton 104 1\n";
+  const std::vector<Case> cases = {
+      {"phase 2 holding the highest number deleted", three_phases("61.00000", "51.00000", limits), delete_phase_2, 5,
+       {"\n   2   0   0   1   0   0   0\n", "\n   5      0.0300      7.0000      0.0000   0  Scale_ph2_pat1"},
+       {"  -> Parameter no.:    5 Limits:        0.03000       7.00000"}},
+      {"phase 2 holding a lower number deleted", three_phases("51.00000", "61.00000", swapped), delete_phase_2, 5,
+       {"\n   2   0   0   1   0   0   0\n", "\n    51.00000     0.000", "\n   5      0.2000      3.0000      0.0000   0  Scale_ph2_pat1"},
+       {"  -> Parameter no.:    5 Limits:        0.20000       3.00000"}},
+      {"atoms deleted", o3,
+       "button 181 1030\nwait dialog 104\nbutton 263 1034\nwait dialog 174\ntext 174 1356 4\nbutton 174 1\nbutton 104 1\n", 5,
+       {"\n       21.00       41.00       31.00        0.00", "\n    51.00000     0.000"}, {}},
+      {"background fixed", numbered, fix_background, 2, {"\n    21.00000     0.000"}, {}},
+      // the limit line goes with its parameter, where it stayed naming the third of two
+      {"limited background fixed in a job the save numbers", limited, fix_background, 2,
+       {"\n   1   0   0   0   0   0   1\n"}, {}, {"Limits for selected parameters", "Bck_1_pat1"}},
+  };
   for (const Case& c : cases) {
-    const fs::path dir = base / (c.marker + std::to_string(c.gone));
-    prepare(dir);
+    const fs::path dir = suite_testing::scratch_path() / c.name;
+    fs::create_directories(dir);
+    std::ofstream(dir / "job.pcr", std::ios::binary) << c.file;
+    fs::copy_file(fs::path(EDITOR_EXAMPLES) / "pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
     std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "command 0 40008\ncommand 0 40012\nwait exit\n";
     std::string errors;
-    ASSERT_EQ(run_parmora(dir, "multi.pcr", errors), 0) << c.name << ": " << errors;
-    const std::string saved = suite_testing::read_file(dir / "multi.pcr");
-    ASSERT_EQ(run_qvrun(dir, "multi"), 0) << c.name << "\n" << saved;
-    const std::string listing = suite_testing::read_file(dir / "multi.out");
-    std::multiset<std::pair<std::string, std::string>> expected, varied;
-    for (const auto& [n, parameter] : before)
-      if (const std::string name = after_deletion(parameter.first, c.marker, c.gone); !name.empty())
-        expected.insert({name, parameter.second});
-    const auto after = varied_parameters(listing);
-    for (const auto& [n, parameter] : after) varied.insert(parameter);
-    EXPECT_EQ(varied, expected) << c.name;
+    ASSERT_EQ(run_parmora(dir, "job.pcr", errors), 0) << c.name << ": " << errors;
+    const std::string saved = suite_testing::read_file(dir / "job.pcr");
     std::ostringstream count;
-    count << "\n" << std::setw(8) << after.size() << "    !Number of refined parameters\n";
+    count << "\n" << std::setw(8) << c.refined << "    !Number of refined parameters\n";
     EXPECT_NE(saved.find(count.str()), std::string::npos) << c.name << "\n" << saved;
-    std::vector<std::string> followed;
-    for (const std::string& reference : limited_and_restrained(original, before)) {
-      const std::size_t blank = reference.find(' ');
-      const std::string name = after_deletion(reference.substr(blank + 1), c.marker, c.gone);
-      if (!name.empty()) followed.push_back(reference.substr(0, blank + 1) + name);
-    }
-    EXPECT_EQ(limited_and_restrained(listing, after), followed) << c.name << "\n" << saved;
-    // The saved limit lines name their parameters as the run names them.
-    std::vector<std::string> limits_named;
-    const std::size_t block = saved.find("! Limits for selected parameters");
-    std::istringstream limit_lines(block == std::string::npos ? "" : saved.substr(saved.find('\n', block) + 1));
-    for (std::string line; std::getline(limit_lines, line) && !line.starts_with("!");) {
-      std::istringstream words(line);
-      std::string word, last;
-      while (words >> word) last = word;
-      limits_named.push_back("limit " + last);
-    }
-    std::vector<std::string> limits_followed;
-    for (const std::string& f : followed)
-      if (f.starts_with("limit ")) limits_followed.push_back(f);
-    EXPECT_EQ(limits_named, limits_followed) << c.name << "\n" << saved;
-    EXPECT_NE(listing.find("Distance between S    and O1   is   1.4700"), std::string::npos) << c.name;
+    for (const std::string& line : c.held) EXPECT_NE(saved.find(line), std::string::npos) << c.name << ": " << line << "\n" << saved;
+    for (const std::string& text : c.gone) EXPECT_EQ(saved.find(text), std::string::npos) << c.name << ": " << text;
+    ASSERT_EQ(run_qvrun(dir, "job"), 0) << c.name << "\n" << saved;
+    const std::string listing = suite_testing::read_file(dir / "job.out");
+    const auto varied = varied_parameters(listing);
+    EXPECT_EQ(varied.size(), static_cast<std::size_t>(c.refined)) << c.name;
+    EXPECT_EQ(varied.rbegin()->first, c.refined) << c.name;
+    for (const std::string& line : c.listing) EXPECT_NE(listing.find(line), std::string::npos) << c.name << ": " << line;
   }
+}
+
+// The step and boundary condition of a limit line, which a search (Cry 3)
+// takes, are written alike by a save of the editor and by a run of the
+// refinement program, whatever the job's Cry: a least-squares job (Cry 0)
+// saved or run keeps them for a later search (0.1000 and 0; -0.0005 with 1,
+// a search's step at least 0.001 in size), where the run wrote 0.0000 and 0
+// and the save the values. A second run reads and writes them again.
+TEST(ParmoraProgram, ALimitLineIsWrittenAlikeBySaveAndRun) {
+  std::string pcr = suite_testing::read_file(fs::path(EDITOR_EXAMPLES) / "pbso4/pbso4.pcr");
+  const std::string job = "   1   0   0   0   0   0   1\n!Job", plot = "!  2Th1/TOF1";
+  ASSERT_NE(pcr.find(job), std::string::npos);
+  pcr.replace(pcr.find(job), job.size(), "   1   0   0   2   0   0   1\n!Job");
+  pcr.replace(pcr.find(plot), plot.size(),
+              "! Limits for selected parameters :\n"
+              "   1     -0.1000      0.1000     -0.0005   1  Zero_pat1\n"
+              "   2    100.0000    300.0000      0.1000   0  Bck_0_pat1\n" + plot);
+  const auto limits = [](const std::string& text) {
+    const std::size_t begin = text.find("! Limits for selected parameters");
+    return begin == std::string::npos ? std::string() : text.substr(begin, text.find("!  2Th1", begin) - begin);
+  };
+  const std::string expected = "! Limits for selected parameters :\n"
+                               "   1     -0.1000      0.1000     -0.0010   1  Zero_pat1           \n"
+                               "   2    100.0000    300.0000      0.1000   0  Bck_0_pat1          \n";
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* where : {"editor", "run"}) {
+    fs::create_directories(dir / where);
+    std::ofstream(dir / where / "pbso4.pcr", std::ios::binary) << pcr;
+    fs::copy_file(fs::path(EDITOR_EXAMPLES) / "pbso4/PBSO4.CWN", dir / where / "PBSO4.CWN");
+  }
+  std::ofstream(dir / "editor/script.txt") << "timeout 60\nwait window 0\ncommand 0 40008\ncommand 0 40012\nwait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir / "editor", "pbso4.pcr", errors), 0) << errors;
+  EXPECT_EQ(limits(suite_testing::read_file(dir / "editor/pbso4.pcr")), expected);
+  ASSERT_EQ(run_qvrun(dir / "run", "pbso4"), 0);
+  EXPECT_EQ(limits(suite_testing::read_file(dir / "run/pbso4.pcr")), expected);
+  ASSERT_EQ(run_qvrun(dir / "run", "pbso4"), 0);
+  EXPECT_EQ(limits(suite_testing::read_file(dir / "run/pbso4.pcr")), expected);
+  const std::string listing = suite_testing::read_file(dir / "run/pbso4.out");
+  EXPECT_NE(listing.find("  -> Parameter no.:    1 Limits:       -0.10000       0.10000 Step for SA & BoundaryCond:    0.00100  1"),
+            std::string::npos) << listing;
+  EXPECT_NE(listing.find("  -> Parameter no.:    2 Limits:      100.00000     300.00000 Step for SA & BoundaryCond:    0.10000  0"),
+            std::string::npos);
 }
 
 // Parameters chosen by their names in the restraints dialog's grids: each

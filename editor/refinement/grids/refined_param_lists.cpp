@@ -120,14 +120,16 @@ std::map<int, std::string> model_names_of_limits() {
 }  // namespace
 
 void Follow_Limit_Names(const std::function<void()>& change) {
-  const std::map<int, std::string> before = model_names_of_limits();
-  change();
+  // The names of the limit lines that the model gave before the change. A
+  // limit line's name moves with its parameter when the change numbers it
+  // otherwise (a deletion closing up the numbers), so it is known by its name.
   auto& held = work_arrays::NAMPAR;
-  for (const auto& [n, name] : model_names_of_limits()) {
-    const auto was = before.find(n);
-    if (was == before.end() || name.empty() || name == was->second) continue;
-    if (lsu::trim(held(n)) == was->second) lsu::assign_text(held(n), name);
-  }
+  std::set<std::string> followed;
+  for (const auto& [n, name] : model_names_of_limits())
+    if (!name.empty() && lsu::trim(held(n)) == name) followed.insert(name);
+  change();
+  for (const auto& [n, name] : model_names_of_limits())
+    if (!name.empty() && followed.count(lsu::trim(held(n))) != 0) lsu::assign_text(held(n), name);
 }
 
 Kept_Param_Names::Kept_Param_Names() : names_(work_arrays::NAMPAR), limited_(limited_params()) {}

@@ -56,7 +56,8 @@ class Kept_Param_Names {
 // renames the limited parameters whose names followed the model's before it:
 // the phase and pattern numbers that their names carry follow the places
 // that moved (the scale of phase 3 of 3, phase 2 deleted, becomes
-// Scale_ph2_pat3). A name the model did not give stays as it was.
+// Scale_ph2_pat3), also when the change gives the parameter another number.
+// A name the model did not give stays as it was.
 void Follow_Limit_Names(const std::function<void()>& change);
 
 }  // namespace refined_param_lists

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <memory>
 #include <span>
 
@@ -601,6 +602,19 @@ double get_text_extent(int target, const std::string& text) {
   const QFontMetricsF metrics(detail::QtFont(detail::FontOf(found->font)), device);
   return metrics.horizontalAdvance(QString::fromStdString(gui::detail::TrimRight(text))) /
          SizeOf(target, *found).width();
+}
+
+std::pair<double, double> get_text_box(int target, const std::string& text) {
+  Target* found = TargetOf(target);
+  if (!found) return {0.0, 0.0};
+  QPaintDevice* device = DeviceOf(target, *found);
+  const FontData font = detail::FontOf(found->font);
+  const QFontMetricsF metrics(detail::QtFont(font), device);
+  const double along = metrics.horizontalAdvance(QString::fromStdString(gui::detail::TrimRight(text)));
+  const double across = metrics.height(), turn = font.angle * std::numbers::pi / 180.0;
+  const double c = std::fabs(std::cos(turn)), s = std::fabs(std::sin(turn));
+  const QSizeF size = SizeOf(target, *found);
+  return {(along * c + across * s) / size.width(), (along * s + across * c) / size.height()};
 }
 
 // ---------------------------------------------------------------- bitmaps

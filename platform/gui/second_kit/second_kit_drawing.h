@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace second_kit {
@@ -110,6 +111,9 @@ void write_text(int target, const std::string& text, double x, double y,
 
 // The width of a text in the target's current font, as a fraction of the target's width.
 double get_text_extent(int target, const std::string& text);
+// The width and height of the box that a text in the target's current font covers once turned
+// by the font's angle, as fractions of the target's width and height.
+std::pair<double, double> get_text_box(int target, const std::string& text);
 
 // ---------------------------------------------------------------- bitmaps
 

@@ -253,6 +253,35 @@ TEST_F(GuiFrames, StatusPartsTakeTheirShareOfTheWidth) {
   EXPECT_EQ(window->width(), 500) << "the parts leave the window free to shrink";
 }
 
+// A part whose text needs more than its share takes the room from the parts that spare it, the
+// smallest lack first: the toolbar's labels ("Working Directory:", "Code File:") show whole at 800
+// pixels, where their shares are 96 and 52, and the row keeps its width.
+TEST_F(GuiFrames, StatusPartsGiveTheirTextsTheRoomTheyNeed) {
+  OpenPlotter();
+  WindowStatusParts({1200, 4350, 650, 1400, 410, 560, 425, -1}, {0, 1, 0, 1, 0, 1, 0, 1});
+  const std::vector<std::string> texts = {"Working Directory:", "/tmp/work/", "Code File:", "", "Type:", "", "Date:",
+                                          "03/01/2027"};
+  for (std::size_t part = 0; part < texts.size(); ++part) WindowStatusText(static_cast<int>(part) + 1, texts[part]);
+  QCoreApplication::processEvents();
+  int row = 0;
+  for (int part = 1; part <= 8; ++part) row += kt::StatusPartWidth(0, part);
+  ASSERT_GT(row, 700);
+  const QFontMetrics metrics(QApplication::font());
+  for (std::size_t part = 0; part < texts.size(); ++part) {
+    const int width = kt::StatusPartWidth(0, static_cast<int>(part) + 1);
+    if (texts[part].empty()) continue;
+    EXPECT_GE(width, metrics.horizontalAdvance(QString::fromStdString(texts[part]))) << texts[part];
+  }
+  EXPECT_LT(kt::StatusPartWidth(0, 2), row * 4350 / 10000) << "the wide part of a short path gave room";
+  int after = 0;
+  for (int part = 1; part <= 8; ++part) after += kt::StatusPartWidth(0, part);
+  EXPECT_EQ(after, row);
+  // A text that grows takes its room at once.
+  WindowStatusText(4, "a_long_code_file_name.cfl");
+  QCoreApplication::processEvents();
+  EXPECT_GE(kt::StatusPartWidth(0, 4), metrics.horizontalAdvance("a_long_code_file_name.cfl"));
+}
+
 // The powder-pattern calculator: its window holds dialog 102, whose fields report with the dialog's number.
 TEST_F(GuiFrames, WindowHoldsADialogAsItsContents) {
   WDialogRegister({.id = 102, .title = "Difsim",

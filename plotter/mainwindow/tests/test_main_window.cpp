@@ -70,7 +70,10 @@ TEST_F(Plotter, FileOfTheCommandLine) {
     int width, height;
   } cases[] = {
       {{"\"with blank.xye\""}, 1, nullptr, 800, 500},
-      {{"data.gsa"}, 0, nullptr, 800, 500},
+      // A file of another extension is not opened, and the box says so.
+      {{"data.gsa"}, 0, "The file data.gsa is not opened: from the command line", 800, 500},
+      {{"test.gr"}, 0, "Open it from the File menu: Open Pattern file, with its format (XYSIGMA for a G(r) file).", 800,
+       500},
       {{"noextension"}, 0, "ERROR: Unkown Data File format", 800, 500},
       {{"a.xy", "1024", "abc"}, 1, nullptr, 1024, 500},
       {{"a.xy", "1024", "768"}, 1, nullptr, 1024, 768},
@@ -84,7 +87,7 @@ TEST_F(Plotter, FileOfTheCommandLine) {
     const bool shown = responder.seen().size() == 2;
     EXPECT_EQ(shown, c.box != nullptr) << c.arguments[0];
     if (c.box && shown) {
-      EXPECT_EQ(responder.seen()[1].text, c.box);
+      EXPECT_NE(responder.seen()[1].text.find(c.box), std::string::npos) << responder.seen()[1].text;
     }
   }
   // With a preferences file its window size wins over the command line's.

@@ -37,9 +37,7 @@ constexpr float Step_Tolerance = 1.0e-3f;  // relative spread of the steps of eq
 // Stops the run after the line that names the file.
 [[noreturn]] void stop(const std::string& message) {
   runtime_units::close(Data_Unit);
-  run_messages::Put_Message(" => Error reading the data file: " + lsu::trim(rf::Opened_File_Name));
-  run_messages::Stop_Warning(message, 1);
-  std::abort();  // Stop_Warning with a non-zero stop does not return
+  run_messages::Stop_With_Reasons({" => Error reading the data file: " + lsu::trim(rf::Opened_File_Name)}, message);
 }
 
 // The bank that pattern p reads of its multi-bank file: 1 + the earlier
@@ -243,11 +241,10 @@ void Read_Pattern_Data(int Ipat) {
   rf::Open_File_By_Code(5, Ipat, 0);
   if (rf::Run_Error_Flag != 0) {
     // The opener's line names the code of the names it tried; the next one the file and why.
-    run_messages::Put_Message(lsu::trim(rf::Run_Error_Text));
     const std::string why = open_failure(name, ext);
-    run_messages::Stop_Warning(" The data file of pattern " + std::to_string(Ipat) + " cannot be opened" +
-                                   (why.empty() ? std::string() : ": " + why),
-                               1);
+    run_messages::Stop_With_Reasons({lsu::trim(rf::Run_Error_Text)}, " The data file of pattern " + std::to_string(Ipat) +
+                                                                          " cannot be opened" +
+                                                                          (why.empty() ? std::string() : ": " + why));
   }
   rf::Run_Error_Flag = before;
 

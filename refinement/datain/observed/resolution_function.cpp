@@ -171,9 +171,11 @@ void List_Resolution_Function(int p) {
                                     "  2theta(bank):", r.Irf_2Theta_Bank));
   if (tof && !r.Irf_Bank_Given) {
     put(runtime_format::format_line("(a,3f12.4)", " => Zero, Dtt1, Dtt2:", r.Irf_Zero, r.Irf_Dtt1, r.Irf_Dtt2));
-    put(runtime_format::format_line("(a,f10.4)",
-                                    " => The file gives no TWOTH: the bank is the control file's 2ThetaBank",
-                                    control_model::Patterns(p).Bank_2Theta));
+    // (the energies of an energy-dispersive pattern with a resolution file take no bank angle)
+    if (uni == 1)
+      put(runtime_format::format_line("(a,f10.4)",
+                                      " => The file gives no TWOTH: the bank is the control file's 2ThetaBank",
+                                      control_model::Patterns(p).Bank_2Theta));
   }
   if (uni == 1) {
     put(runtime_format::format_line("(a,5f12.4)", " => Zerot, Dtt1t, Dtt2t, Xcross, Wcross:", r.Irf_Zerot, r.Irf_Dtt1t,

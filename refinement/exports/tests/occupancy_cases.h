@@ -71,7 +71,7 @@ inline const std::vector<occupancy_case>& cases() {
                                             {"O", "O", 0.0f, 0.0f, 0.0f, 0.25f}},
                                            "[1.0, 0.625]",
                                            "{'Fe': 8, 'O': 2.5}",
-                                           "UNIT    6   2",
+                                           "UNIT  6.4   2",
                                            0.8f};
   static const std::vector<occupancy_case> all = {
       half_general, half_special, full_special,

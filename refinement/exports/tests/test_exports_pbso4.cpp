@@ -293,7 +293,8 @@ TEST(ExportsPbso4Fourier, ProfileCifsOfPatternsOfOneDataNameAreKeptApart) {
 
 // With the Fourier option 2 the run writes its reflections as F and sigma(F)
 // in the columns SHELX reads (3I4,2F8.2) beside instructions that say so
-// (HKLF 3). A calculated pattern (Job 2), whose observed structure factors
+// (HKLF 3), and nothing else: no phase line heads them (a SHELX reader
+// stopped at its text). A calculated pattern (Job 2), whose observed structure factors
 // are the calculated F2, gives F there: the square root of the F2 of its
 // reflection file (Hkl 2), reflection by reflection (the column held F2,
 // 27915.57 for 0 1 1, run into its l).
@@ -325,12 +326,11 @@ TEST(ExportsPbso4Fourier, TheShelxReflectionsOfACalculatedPatternAreItsStructure
     if (words >> h[0] >> h[1] >> h[2] >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5]) f2[h] = v[4];
   }
   ASSERT_GT(f2.size(), 150u);
-  // the Fourier file by the columns SHELX reads, after its phase line
+  // the Fourier file by the columns SHELX reads, from its first line
   const auto fou = lines_of("pbso4.fou");
   ASSERT_GT(fou.size(), 150u);
-  EXPECT_EQ(fou[0].rfind(" Phase no.:   1", 0), 0u) << fou[0];
   std::size_t read = 0;
-  for (std::size_t i = 1; i < fou.size(); ++i) {
+  for (std::size_t i = 0; i < fou.size(); ++i) {
     const std::string& line = fou[i];
     ASSERT_GE(line.size(), 28u) << line;
     const std::array<int, 3> h{std::stoi(line.substr(0, 4)), std::stoi(line.substr(4, 4)), std::stoi(line.substr(8, 4))};
@@ -487,7 +487,7 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
         ASSERT_EQ(run.rows.size(), fo.rows.size());
       }
       std::size_t compared = 0;
-      EXPECT_EQ(run.phase_line, std::abs(layout.fou) != 7);
+      EXPECT_EQ(run.phase_line, std::abs(layout.fou) != 7 && std::abs(layout.fou) != 2);
       if (std::abs(layout.fou) == 7) {
         EXPECT_NE(std::find(run.spf.begin(), run.spf.end(), "# Reflection list, as intensities (F**2)"), run.spf.end());
         EXPECT_NE(std::find(run.spf.begin(), run.spf.end(), "dataformat shelx"), run.spf.end());
@@ -531,9 +531,10 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
                    : q == sigma_Fo || q == sigma_Fobs || q == sigma_F || q == sigma_Fobs_short ? 0.5 * f
                                                                                               : f;
           const std::vector<double>&a = fo.rows.at(h), &b = fobs.rows.at(h), &c = fo2.rows.at(h);
-          // an amplitude's deviation from that of its square: sqrt(F^2 + s(F^2)) - F
-          const double relative_sigma = c[1] / c[0];
-          double s_short = b[2] * (std::sqrt(1.0 + relative_sigma) - 1.0);
+          // an amplitude's deviation from that of its square: sqrt(F^2 + s(F^2)) - F, the
+          // deviation of Fobs'^2 that of Fo^2 on the scale of Fobs' (|F|^2 / Fc^2)
+          const double s_fobs2 = c[1] * b[0] * b[0] / (a[0] * a[0]);
+          double s_short = std::sqrt(b[2] * b[2] + s_fobs2) - b[2];
           // a reflection unobserved in both takes the deviation 1, as those of option -1
           if (s_short < 0.01 && b[2] < 0.01) s_short = 1.0;
           const double values[] = {a[0], a[2], a[3], b[0], b[2], b[3], a[2] * a[2], c[1],
@@ -567,38 +568,65 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
 // The SHELX reflections of the refined pattern (Fou 2, HKLF 3 in the
 // instructions beside them) are the amplitudes that cctbx makes of the
 // intensities of option 7 of the same run (f_sq_as_f, algorithm xtal_3_7:
-// F = sqrt(F^2), sigma(F) = sqrt(F^2 + s(F^2)) - F), both files read by
-// iotbx's SHELX reflection reader.
+// F = sqrt(F^2), sigma(F) = sqrt(F^2 + s(F^2)) - F), both files read as
+// written by iotbx's SHELX reflection reader (which stopped at the phase
+// line that headed option 2's file). Those of option -2, Fobs', are the
+// amplitudes of the intensities Fobs'^2 of option -1 with the deviation of
+// Fo^2 on their scale, |F|^2 / Fc^2 of options -1 and 1: a reflection that
+// the partition gives no share, whose Fobs' is the model's |F| (3 0 1, 0.43234,
+// beside an Fo of 0), has the deviation of its calculated intensity, where it
+// had that of its Iobs of about 0 (2468.20).
 TEST(ExportsPbso4Fourier, TheShelxAmplitudesAreThoseOfTheIntensitiesOfTheSameRun) {
   if (!suite_testing::have_python_module("iotbx")) GTEST_SKIP() << "python3-cctbx absent";
   const Fourier_Run amplitudes = fourier_run(1, 2), intensities = fourier_run(1, 7);
+  const Fourier_Run shelx_fobs = fourier_run(1, -2), fobs = fourier_run(1, -1), fc = fourier_run(1, 1);
   ASSERT_GT(amplitudes.rows.size(), 150u);
-  ASSERT_TRUE(amplitudes.phase_line);
-  // the reflections alone, without the phase line that heads option 2's file
-  std::ofstream hkl(amplitudes.dir / "amplitudes.hkl");
-  for (const std::string& line : lines_of(amplitudes.dir / "pbso4.fou"))
-    if (line.rfind(" Phase no.:", 0) != 0) hkl << line << "\n";
-  hkl.close();
+  EXPECT_FALSE(amplitudes.phase_line);
+  EXPECT_FALSE(shelx_fobs.phase_line);
   const std::string check =
       "import sys, iotbx.shelx.hklf as h\n"
       "from cctbx import crystal, miller\n"
       "from cctbx.array_family import flex\n"
+      "sym = crystal.symmetry((8.48, 5.40, 6.96, 90, 90, 90), 'P n m a')\n"
       "def read(name):\n"
       "  r = h.reader(file_object=open(name))\n"
-      "  s = miller.set(crystal.symmetry((8.48, 5.40, 6.96, 90, 90, 90), 'P n m a'), r.indices())\n"
-      "  return miller.array(s, data=r.data(), sigmas=r.sigmas())\n"
-      "f = read(sys.argv[1])\n"
-      "i = read(sys.argv[2]).set_observation_type_xray_intensity().f_sq_as_f(algorithm='xtal_3_7')\n"
-      "want = dict(zip(i.indices(), zip(i.data(), i.sigmas())))\n"
-      "got = dict(zip(f.indices(), zip(f.data(), f.sigmas())))\n"
-      "assert got.keys() == want.keys(), (len(got), len(want))\n"
+      "  return miller.array(miller.set(sym, r.indices()), data=r.data(), sigmas=r.sigmas())\n"
+      "def columns(name):\n"
+      "  rows = [l.split() for l in open(name) if not l.startswith(' Phase')]\n"
+      "  return {tuple(int(w) for w in r[:3]): [float(w) for w in r[3:]] for r in rows}\n"
+      "def amplitudes(i):\n"
+      "  f = i.set_observation_type_xray_intensity().f_sq_as_f(algorithm='xtal_3_7')\n"
+      "  return dict(zip(f.indices(), zip(f.data(), f.sigmas())))\n"
       "# the digits written: five decimals of small values, fewer of large ones\n"
       "tol = lambda F: 1e-4 * max(1, F) + 1e-5 / max(F, 1e-3)\n"
-      "bad = [(k, got[k], want[k]) for k in got\n"
-      "       if any(abs(got[k][n] - want[k][n]) > tol(want[k][0]) for n in (0, 1))]\n"
-      "assert not bad, bad[:3]\n";
-  EXPECT_EQ(suite_testing::python_check(check, (amplitudes.dir / "amplitudes.hkl").string() + " " +
-                                                   (intensities.dir / "pbso4.fou").string()),
+      "def compare(got, want, tol):\n"
+      "  assert got.keys() == want.keys(), (len(got), len(want))\n"
+      "  bad = [(k, got[k], want[k]) for k in got\n"
+      "         if any(abs(got[k][n] - want[k][n]) > tol(want[k]) for n in (0, 1))]\n"
+      "  assert not bad, bad[:3]\n"
+      "f = read(sys.argv[1])\n"
+      "compare(dict(zip(f.indices(), zip(f.data(), f.sigmas()))), amplitudes(read(sys.argv[2])),\n"
+      "        lambda w: tol(w[0]))\n"
+      "# option -2 against Fobs'^2 of option -1 with s(Fo^2) |F|^2 / Fc^2 (options 7, -1, 1)\n"
+      "s2 = dict(zip(read(sys.argv[2]).indices(), read(sys.argv[2]).sigmas()))\n"
+      "minus1, one = columns(sys.argv[4]), columns(sys.argv[5])\n"
+      "keys = list(minus1)\n"
+      "i = miller.array(miller.set(sym, flex.miller_index(keys)),\n"
+      "                 data=flex.double([minus1[k][2] ** 2 for k in keys]),\n"
+      "                 sigmas=flex.double([s2[k] * minus1[k][0] ** 2 / one[k][0] ** 2 for k in keys]))\n"
+      "want = amplitudes(i)\n"
+      "# a reflection weak in both takes the deviation 1\n"
+      "want = {k: (F, 1.0 if F < 0.01 and s < 0.01 else s) for k, (F, s) in want.items()}\n"
+      "g = read(sys.argv[3])\n"
+      "got = dict(zip(g.indices(), zip(g.data(), g.sigmas())))\n"
+      "# (Fobs', |F| and Fc of the options -1 and 1 have four decimals)\n"
+      "compare(got, want, lambda w: 1e-4 * max(1, w[0]) + 2e-3 * w[1] + 1e-4 / max(w[0], 1e-2))\n"
+      "assert max(s for F, s in got.values()) < 2, max(got.values(), key=lambda v: v[1])\n";
+  EXPECT_EQ(suite_testing::python_check(check, (amplitudes.dir / "pbso4.fou").string() + " " +
+                                                   (intensities.dir / "pbso4.fou").string() + " " +
+                                                   (shelx_fobs.dir / "pbso4.fou").string() + " " +
+                                                   (fobs.dir / "pbso4.fou").string() + " " +
+                                                   (fc.dir / "pbso4.fou").string()),
             "");
 }
 

@@ -140,8 +140,10 @@ TEST(ExportsShelxRuns, EveryLineFitsEightyColumnsAndTabulonReadsTheAnisotropicAt
 // The site occupation factors of the PbSO4 cases give the cell contents in
 // UNIT and for cctbx, whatever atom 1 holds; those of a structure with no
 // full site keep its occupancies (10.80000 for Fe at 0.8, 10.25000 for O at
-// 0.25, 6.4 Fe in the cell and UNIT 6 where the fullest site full gave
-// 11.00000, 10.31250 and 8).
+// 0.25, 6.4 Fe in the cell where the fullest site full gave 11.00000,
+// 10.31250 and 8). UNIT gives each count as it is, read by iotbx's SHELX
+// reader as the atoms of its species in the cell: 6.4 Fe, where the nearest
+// whole number made it 6.
 TEST(ExportsShelxRuns, SiteOccupationFactorsGiveTheCellContentsWhateverAtom1Holds) {
   if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
   for (const occupancy_cases::occupancy_case& c : occupancy_cases::cases()) {
@@ -175,9 +177,40 @@ for s in xs.scatterers():
 want = {k: )") + std::to_string(occupancy_cases::written_scale(c)) + " * v for k, v in " + c.cell_contents +
                               R"(.items()}
 assert set(counts) == set(want) and all(abs(counts[k] - want[k]) < 1e-3 for k in want), (counts, want)
+from iotbx.shelx import lexer
+commands = dict((c[0], c[1]) for c, line in lexer.command_stream(file=open(sys.argv[1])) if c[0] in ('SFAC', 'UNIT'))
+unit = dict(zip([s.capitalize() for s in commands['SFAC']], commands['UNIT']))
+assert set(unit) == set(want) and all(abs(unit[k] - want[k]) < 1e-3 for k in want), (unit, want)
 )";
     EXPECT_EQ(suite_testing::python_check(check, ins.string()), "");
   }
+}
+
+// A species of fewer atoms in the cell than one (O at the origin of P n m a,
+// m / M = 1/2, of chemical occupancy 0.05: 0.2 in the cell) and one of a
+// count that is no whole number (S on the mirror at 0.4: 1.6) have UNIT
+// 0.2 and 1.6, which iotbx's SHELX reader takes, where the nearest whole
+// number gave O no atom (UNIT 0) and S 2.
+TEST(ExportsShelxRuns, UnitGivesASpeciesOfFewAtomsItsCount) {
+  if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
+  const fs::path dir = suite_testing::scratch_path();
+  occupancy_cases::write_structure_file(dir, "dilute", "PbSO4", "P n m a", {8.48f, 5.398f, 6.958f, 90, 90, 90},
+                                        {{"Pb", "PB", 0.1879f, 0.25f, 0.1670f, 0.5f},
+                                         {"S", "S", 0.0654f, 0.25f, 0.6845f, 0.2f},
+                                         {"O", "O", 0.0f, 0.0f, 0.0f, 0.025f}},
+                                        0, 2);
+  run_qvrun_simulation(dir, "dilute");
+  if (HasFatalFailure()) return;
+  const std::string ins = suite_testing::read_file(dir / "dilute.ins");
+  EXPECT_NE(ins.find("\nUNIT    4 1.6 0.2\n"), std::string::npos) << ins;
+  const char* check = R"(import sys
+from iotbx.shelx import lexer
+commands = dict((c[0], c[1]) for c, line in lexer.command_stream(file=open(sys.argv[1])) if c[0] in ('SFAC', 'UNIT'))
+unit = dict(zip(commands['SFAC'], commands['UNIT']))
+want = {'PB': 4, 'S': 1.6, 'O': 0.2}
+assert set(unit) == set(want) and all(abs(unit[k] - want[k]) < 1e-6 for k in want), unit
+)";
+  EXPECT_EQ(suite_testing::python_check(check, (dir / "dilute.ins").string()), "");
 }
 
 // The SHELX file of a run in the settings whose letter is not their

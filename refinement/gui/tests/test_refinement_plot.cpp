@@ -65,8 +65,8 @@ class Refinement_Plot : public ::testing::Test {
     for (int k = 1; k <= 5; ++k) cm::Phase_Patterns(k, 1) = cm::Phase_Pattern_Type{};
     cm::Pattern_Type& pat = cm::Patterns(1);
     pat.NPTS = 201;
-    pat.Plot_Min = 35.0f;
-    pat.Plot_Max = 45.0f;
+    pat.Plot_Window_Min = 35.0f;
+    pat.Plot_Window_Max = 45.0f;
     for (int i = 1; i <= pat.NPTS; ++i) {
       const float x = 35.0f + 0.05f * static_cast<float>(i - 1);
       wa::TXV(i, 1) = x;
@@ -143,8 +143,8 @@ TEST_F(Refinement_Plot, LimitsOfTheData) {
        35.0f, 43.5f, 40.0f},
       {"the plotted range of the pattern bounds it",
        [] {
-         cm::Patterns(1).Plot_Min = 36.0f;
-         cm::Patterns(1).Plot_Max = 44.02f;
+         cm::Patterns(1).Plot_Window_Min = 36.0f;
+         cm::Patterns(1).Plot_Window_Max = 44.02f;
        },
        36.0f, 44.0f, 40.0f},
       {"negative intensities start the intensities at 0", [] { wa::Y(3, 1) = -20.0f; }, 35.0f, 45.0f, 0.0f},

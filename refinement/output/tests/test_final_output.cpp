@@ -337,6 +337,7 @@ TEST_F(Final_Output_Test, MagneticCifInP1ParsesWithAnIndependentReader) {
   a.Atom_Par(1) = 0.1f;
   a.Atom_Par(2) = 0.2f;
   a.Atom_Par(3) = 0.3f;
+  a.Atom_Par(5) = 1.0f;  // a full site
   a.Atom_Par(6) = 3.0f;  // Rx
   fo::Write_P1_Mcif_File(1, 0);
   runtime_units::close_all_units();
@@ -413,8 +414,8 @@ TEST_F(Final_Output_Test, SprContributionsRebuildTheBraggPartOfTheSelectedPhase)
 
 TEST_F(Final_Output_Test, CalcFileHoldsTheCalculatedPatternInBothLayouts) {
   auto& pat = cm::Patterns(1);
-  pat.Plot_Min = pat.Thmin;
-  pat.Plot_Max = pat.Thmax;
+  pat.Plot_Window_Min = pat.Thmin;
+  pat.Plot_Window_Max = pat.Thmax;
   fo::Write_Calc_File(1, 99999.9f);
   runtime_units::close_all_units();
   auto lines = lines_of(suite_testing::scratch_file("data.calc"));
@@ -430,8 +431,8 @@ TEST_F(Final_Output_Test, CalcFileHoldsTheCalculatedPatternInBothLayouts) {
   for (int i = 1; i <= Npts; ++i) EXPECT_NEAR(values[i - 1], YC(i, 1), 0.051f) << i;
   // Free steps: XYDATA pairs from the point at or below 2Th1 to the one below 2Th2.
   pat.ConstStep = 0;
-  pat.Plot_Min = 9.0f;
-  pat.Plot_Max = 12.05f;
+  pat.Plot_Window_Min = 9.0f;
+  pat.Plot_Window_Max = 12.05f;
   fo::Write_Calc_File(1, 1.0e6f);
   runtime_units::close_all_units();
   lines = lines_of(suite_testing::scratch_file("data.calc"));

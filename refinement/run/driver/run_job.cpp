@@ -90,10 +90,10 @@ void stop_on_write_failures() {
 }
 
 void stop_with_reader_lines(const char* heading) {
-  Put_Message(heading);
+  std::vector<std::string> reasons = {heading};
   const auto& messages = latx_string_utilities::findfmt_messages;
-  for (int i = 0; i < messages.nlines; ++i) Put_Message(messages.lines[i]);
-  run_messages::Stop_Warning(" Program interrupted", 1);
+  for (int i = 0; i < messages.nlines; ++i) reasons.push_back(messages.lines[i]);
+  run_messages::Stop_With_Reasons(reasons, " Program interrupted");
 }
 
 void write_banner(int unit) {

@@ -71,6 +71,26 @@ void Write_Cpu_Time(int mode) {
   Write_Record(Summary_Unit, minutes);
 }
 
+void Stop_With_Reasons(const std::vector<std::string>& reasons, std::string_view text) {
+  const auto put_on = [](int unit, std::string_view line) {
+    if (runtime_units::unit_opened(unit)) runtime_units::write_line(unit, line);
+  };
+  put_on(Summary_Unit, "");
+  for (const std::string& line : reasons) {
+    Put_Message(line);
+    // (a line without its own " =>" gets one, as on the screen)
+    const std::string text = line.substr(0, line.find_last_not_of(' ') + 1);
+    const bool own = (!text.empty() && text[0] == '=') || (text.size() > 1 && text[1] == '=');
+    put_on(Listing_Unit, own ? text : " => " + text);
+    put_on(Summary_Unit, own ? text : " => " + text);
+  }
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first != std::string_view::npos)
+    put_on(Listing_Unit, " => " + std::string(text.substr(first, text.find_last_not_of(' ') + 1 - first)));
+  Stop_Warning(text, 1);
+  std::abort();  // a stop with a non-zero flag does not return
+}
+
 // The units that the build keeps at a stop (the listing and summary, so that
 // a stopped run leaves what it wrote before the stop) and the message unit,
 // when it is a file (the log of a series), keep what they hold; a unit whose

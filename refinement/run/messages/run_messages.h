@@ -66,6 +66,12 @@ void Write_Cpu_Time(int mode);
 // ends the summary (unit 8), when it is one of the units kept, so that the
 // summary of a stopped run says why it stopped.
 [[noreturn]] void Stop_Program(std::string_view reason = {});
+// Stops the run as Stop_Warning does, after its reasons: each line of reasons
+// as a message line and in the listing and the summary (those of them that
+// are open), the summary's after a blank line, then the stop's text in the
+// listing. The listing and the summary say why the run stopped, as the
+// screen does.
+[[noreturn]] void Stop_With_Reasons(const std::vector<std::string>& reasons, std::string_view text);
 // Says, as a message line, that an output of the job could not be made (the
 // text names it and why) and keeps the file's name: the end of the job fails
 // the run for it, after its other outputs are written.

@@ -97,7 +97,7 @@ TEST(Qvrun_Points_And_Reflections, LimitsThatHoldPointsAndReflectionsRunThePatte
                {3135, 216, nullptr},
                {3000, 130000, nullptr},  // codes of 64 bits: (130000 + 1) 16520 passes a 32-bit int
                {2918, 20000, "    => Maximum number of points (MaxPOINT):    2918"},
-               {2919, 215, "    => Room left in the reflection arrays:     215"}};
+               {2919, 215, " => Room left in the reflection arrays:     215"}};
   std::string standard_out, standard_pcr;
   for (const auto& c : cases) {
     SCOPED_TRACE("MaxPOINT " + std::to_string(c.points) + ", MaxREFLX " + std::to_string(c.reflections));
@@ -155,7 +155,7 @@ TEST(Qvrun_Points_And_Reflections, MagneticPartsDoNotDependOnTheDimensions) {
                {"MaxPOINT = 3000 !\nMaxREFLX = 1000 !\n",
                 {"2201 points reach the magnetic parts of its reflections, kept from MaxPOINT - MaxREFLX + 1 = 2001",
                  "raise MaxPOINT to 3201", "in the file quarvel.dim"}},
-               {"MaxPOINT = 70000 !\nMaxREFLX = 68 !\n", {"    => Room left in the reflection arrays:      68"}}};
+               {"MaxPOINT = 70000 !\nMaxREFLX = 68 !\n", {" => Room left in the reflection arrays:      68"}}};
   std::string standard_out, standard_pcr;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dimensions ? c.dimensions : "standard dimensions");

@@ -135,6 +135,42 @@ TEST(TqvProgram, TheFileOfTheCommandLineIsOfTheFolderItStartsIn) {
   }
 }
 
+// The console prefix that tqv.set holds is the one the console programs start behind: on Linux
+// none by default (a console program inherits the toolbar's terminal, and no terminal program
+// need be installed), written as a blank Prefix line; a terminal command given there is kept and
+// put before them.
+TEST(TqvProgram, TheConsolePrefixWrittenIsTheOneConsoleProgramsStartBehind) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* folder : {"home/.qvs", "work", "bin"}) fs::create_directories(dir / folder);
+  for (const char* file : {"sample.pcr", "sample.dat"}) std::ofstream(dir / "work" / file) << "x\n";
+  for (const char* program : {"qvrun", "xterm"}) fs::create_symlink(TQV_STAND_IN, dir / "bin" / program);
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 40104\ncommand 0 40009\nwait exit\n";
+  const std::string terminal = (dir / "bin" / "xterm").string() + " -e";
+  const struct {
+    std::string prefix;  // of tqv.set
+    std::string started;
+  } cases[] = {{"", "qvrun|sample|sample|lprompt"},
+               {terminal, "xterm|-e|" + (dir / "bin" / "qvrun").string() + "|sample|sample|lprompt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    const fs::path settings = dir / "home" / ".qvs" / "tqv.set";
+    std::ofstream(settings) << "r_qvrun       !Run the console refinement program\n"
+                               "! Prefix for launching console programs\n  Prefix = "
+                            << c.prefix << "\n";
+    fs::remove(dir / "started.log");
+    const suite_testing::program_run how{
+        .output = (dir / "screen.log").string(),
+        .set = {"HOME=" + (dir / "home").string(), "QUARVEL=" + (dir / "bin").string(),
+                "TQV_STAND_IN_LOG=" + (dir / "started.log").string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
+        .directory = (dir / "work").string()};
+    EXPECT_EQ(suite_testing::run_program(suite_testing::program_in_folder(TQV_PROGRAM, dir / "bin"), {"sample.pcr"}, how), 0)
+        << suite_testing::read_file(how.output);
+    EXPECT_EQ(stand_in_log::starts(dir / "started.log", 1), std::vector<std::string>{c.started});
+    EXPECT_NE(suite_testing::read_file(settings).find("\n  Prefix = " + c.prefix + "\n"), std::string::npos)
+        << suite_testing::read_file(settings);
+  }
+}
+
 // The user tools of the settings file, started from the External Programs
 // menu: a command of a program and its arguments (a quoted one holding a
 // blank) starts that program with them, without a shell; a command that is

@@ -110,16 +110,21 @@ class FaultsProgram : public testing::Test {
   suite_testing::in_scratch_dir here;
 };
 
-// The value and standard deviation of a parameter in the final report of the listing.
-bool final_value(const std::string& listing, const std::string& name, float& value, float& sigma) {
+// The value and standard deviation of a quantity in the final report of the
+// listing, and the number of the parameter it is listed under.
+bool final_value(const std::string& listing, const std::string& name, float& value, float& sigma,
+                 int* parameter = nullptr) {
   std::istringstream in(listing);
   std::string line;
   bool found = false;
   while (std::getline(in, line)) {
     if (line.find("    " + name) == std::string::npos) continue;
     std::istringstream fields(line);
-    std::string k, n, number;
-    if (fields >> k >> n >> number >> value >> sigma) found = true;
+    std::string k, n;
+    int number = 0;
+    if (!(fields >> k >> n >> number >> value >> sigma)) continue;
+    found = true;
+    if (parameter) *parameter = number;
   }
   return found;
 }
@@ -326,9 +331,10 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   // 1 -> 2 down. The final table gives each quantity under its own name, with
   // its value and deviation: the two alphas sum to 1 and have one deviation.
   float alpha = 0.0f, s_alpha = 0.0f, alpha_12 = 0.0f, s_alpha_12 = 0.0f, tz = 0.0f, s_tz = 0.0f;
-  ASSERT_TRUE(final_value(listing, "alpha0101", alpha, s_alpha)) << listing;
-  ASSERT_TRUE(final_value(listing, "alpha0102", alpha_12, s_alpha_12)) << listing;
-  ASSERT_TRUE(final_value(listing, "tz0102", tz, s_tz)) << listing;
+  int p_alpha = 0, p_alpha_12 = 0, p_tz = 0;
+  ASSERT_TRUE(final_value(listing, "alpha0101", alpha, s_alpha, &p_alpha)) << listing;
+  ASSERT_TRUE(final_value(listing, "alpha0102", alpha_12, s_alpha_12, &p_alpha_12)) << listing;
+  ASSERT_TRUE(final_value(listing, "tz0102", tz, s_tz, &p_tz)) << listing;
   EXPECT_NEAR(alpha + alpha_12, 1.0f, 2.0e-5f);
   EXPECT_FLOAT_EQ(s_alpha_12, s_alpha);
   EXPECT_GT(s_alpha, 0.0f);
@@ -352,6 +358,12 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   EXPECT_EQ(fi::trans_pnum(1, 2, 1), 2);
   EXPECT_FLOAT_EQ(fi::trans_code(1, 1, 1), 1.0f);
   EXPECT_FLOAT_EQ(fi::trans_code(1, 2, 1), -1.0f);
+  // The final table lists each quantity under the number of the parameter
+  // that the refined file codes it with: the two alphas under one.
+  EXPECT_EQ(p_tz, fi::trans_pnum(4, 2, 1));
+  EXPECT_EQ(p_alpha, fi::trans_pnum(1, 1, 1));
+  EXPECT_EQ(p_alpha_12, fi::trans_pnum(1, 2, 1));
+  EXPECT_NE(listing.find("    3    alpha0102"), std::string::npos) << listing;  // the third line of the table
   EXPECT_EQ(fi::calc_mode, faults_engine::LMA);
   // MAXFUN as read: the solver's run took 200 (n + 1) for a limit below 5 per parameter
   EXPECT_EQ(faults_input::lsq_cond.ncyc, 9);

@@ -756,8 +756,8 @@ TEST(ThermexProgram, AResultFileThatCannotBeMadeFailsTheRun) {
 
 // The chain from the refinement program: qvrun, run on the PbSO4 neutron
 // pattern with a control file refined to convergence and Fou = 2, writes
-// pbso4.fou (its " Phase no.:" line, then h, k, l, Fo and sigma(Fo) of every
-// reflection); Thermex reads every reflection of it, and the annealing from
+// pbso4.fou (h, k, l, Fo and sigma(Fo) of every reflection, the SHELX
+// reflections of HKLF 3); Thermex reads every reflection of it, and the annealing from
 // random positions, the structure factors leading (the distance restraints
 // only weakly), finds the refined structure: R(F) about 4 %, each atom on
 // the orbit of its refined position. The sigmas keep their values, so that
@@ -768,8 +768,8 @@ TEST(ThermexProgram, AnnealingAgainstTheFourierFileOfQvrunFindsTheRefinedStructu
   write_fixture("pbso4_fou2.pcr", "pbso4.pcr");
   ASSERT_EQ(run_program(QVRUN_PROGRAM, {"pbso4"}), 0) << console();
   const std::string fou = read_file(dir / "pbso4.fou");
-  ASSERT_TRUE(fou.starts_with(" Phase no.:   1 PbSO4")) << fou.substr(0, 200);
-  const int records = static_cast<int>(std::count(fou.begin(), fou.end(), '\n')) - 1;
+  ASSERT_EQ(fou.find("Phase"), std::string::npos) << fou.substr(0, 200);
+  const int records = static_cast<int>(std::count(fou.begin(), fou.end(), '\n'));
   ASSERT_GT(records, 150);
 
   write_fixture("pbso4.cfl", "chain.cfl",

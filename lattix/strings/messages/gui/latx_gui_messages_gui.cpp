@@ -36,7 +36,7 @@ void Info_Message(std::string_view message, std::optional<int> unit) {
 }
 
 void Warning_Message(std::string_view message, std::optional<int> unit) {
-  gui::WMessageBox(gui::BoxOk, gui::IconStop, 1, std::string(message), "Warning Message");
+  gui::WMessageBox(gui::BoxOk, gui::IconExclamation, 1, std::string(message), "Warning Message");
   if (unit) echo::write_lines(*unit, echo::warning_lines(message));
 }
 

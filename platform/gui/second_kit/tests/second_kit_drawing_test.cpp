@@ -154,6 +154,7 @@ TEST_F(SecondKitDrawing, TextsStandAtTheirCornerAndMeasureAsTheyAreDrawn) {
   const double extent = get_text_extent(target, "Intensity (arb. units)   ");
   write_text(target, "Intensity (arb. units)", 0.1, 0.2, 0, rgb(255, 255, 0));
   new_font(target, {.face = "Times New Roman", .points = 14, .angle = 90.0});
+  const auto [wide, high] = get_text_box(target, "Y legend");
   write_text(target, "Y legend", 0.8, 0.9);
   end_autopaint(target);
   const QImage image = st::GrabCanvas(window);
@@ -182,6 +183,11 @@ TEST_F(SecondKitDrawing, TextsStandAtTheirCornerAndMeasureAsTheyAreDrawn) {
       }
   EXPECT_GT(rotated_bottom - rotated_top, 2 * (rotated_right - rotated_left));  // it runs upward
   EXPECT_LE(rotated_bottom, 180);
+  // Its box, turned: as high as the ink runs and as wide as a line of the font.
+  EXPECT_LE(rotated_bottom - rotated_top, high * 200 + 1);
+  EXPECT_GT(rotated_bottom - rotated_top, 0.8 * high * 200);
+  EXPECT_LE(rotated_right - rotated_left, wide * 400 + 1);
+  EXPECT_GT(wide * 400, 0.5 * (rotated_right - rotated_left));
 }
 
 TEST_F(SecondKitDrawing, BitmapWrittenAsBmpReadsBackWithTheSamePixels) {

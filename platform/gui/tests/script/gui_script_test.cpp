@@ -168,6 +168,8 @@ TEST(EventScript, TypingAndClickingMoveTheFocusAsTheUsersClickDoes) {
 
 // The colour and font choosers of both kits, which have no numbered items, take their colour or
 // font from the script and are confirmed or cancelled by its buttons 1 and 2, as by a user.
+// The choosers are named by their titles, which compare without their trailing blanks: the
+// second kit's font chooser is titled "Title font: ".
 TEST(EventScript, TheColourAndFontChoosersAreAnsweredByTheScript) {
   const ScriptedRun kit = RunScripted(GUI_SCRIPT_DEMO,
                               "timeout 60\n"
@@ -193,10 +195,10 @@ TEST(EventScript, TheColourAndFontChoosersAreAnsweredByTheScript) {
                               "colour \"Curve colour\" 255 0 0\n"
                               "button \"Curve colour\" 1\n"
                               "command 0 3\n"
-                              "button \"Curve colour\" 2\n"
+                              "button \"Curve colour  \" 2\n"
                               "command 0 4\n"
-                              "font \"Title font\" Times 14 bold italic\n"
-                              "button \"Title font\" 1\n"
+                              "font \"Title font:\" Times 14 bold italic\n"
+                              "button \"Title font: \" 1\n"
                               "close window \"Second kit demo\"\n"
                               "wait exit\n");
   ASSERT_EQ(second.status, 0) << second.errors;
@@ -227,6 +229,9 @@ TEST(EventScript, FaultsEndTheProgramWithAMessageNamingTheLine) {
       {"timeout 0.5\ncommand 0 106\nbutton \"Select Color\" 3\n", 3, "a chooser has no button 3"},
       {"timeout 1\ntype 0 \"\"\n", 3, ": not carried out within 1 seconds: window 0 waits for no typed line"},
       {"timeout 1\nwait exit\n", 3, ", line 2 (wait exit): the program did not end within 1 seconds"},
+      // A box left unanswered is named.
+      {"command 0 102\ntimeout 1\nwait exit\n", 3,
+       ", line 3 (wait exit): the program did not end within 1 seconds: \"Question\" is shown (Refine the cell too?)"},
       {"command 0 109\ngrab window 0 unwritten.png\n", 3,
        ", line 2 (grab window 0 unwritten.png): the program ended before it was carried out"},
   };

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -323,6 +324,66 @@ TEST(QvrunMagnetic, FourierComponentPhaseWritesItsMagneticStructureFactors) {
                                         "assert b.name == 'af1', b.name\n"
                                         "assert len(b.find_loop('_atom_site_moment_label')) == 2\n",
                                         suite_testing::scratch_file("af1.mcif")),
+            "");
+}
+
+// A mixed magnetic site in P -1: iron and cobalt of chemical occupancy 1/2
+// each on the centre 1a (Occ 1/2 m/M = 0.25), each with its own moment, and
+// manganese filling the centre 1h (Occ 0.5). Every atom is written with its
+// chemical occupancy and every image of it once; atoms sharing a site are
+// each kept.
+TEST(QvrunMagnetic, MixedSiteKeepsEveryAtomWithItsOccupancyInTheMagneticCif) {
+  std::ofstream(suite_testing::scratch_file("obs.dat")) << "10 0.05 150\n";
+  Phase ph = antiferromagnet();
+  ph.name = "Mixed site";
+  ph.symmetry =
+      "P -1                     <--Space group symbol for hkl generation\n"
+      "!Nsym Cen Laue MagMat\n"
+      "   1   2   1   1\n"
+      "SYMM x,y,z\n"
+      "MSYM u,v,w,0.0";
+  const auto atom = [](const char* head, const char* moment) {
+    return std::vector<std::string>{std::string(head) + moment,
+                                    "                  0.00    0.00    0.00    0.00    0.00    0.00    0.00    0.00",
+                                    "     0.000   0.000   0.000   0.000   0.000   0.000  0.00000",
+                                    "      0.00    0.00    0.00    0.00    0.00    0.00     0.00"};
+  };
+  ph.atoms.clear();
+  for (const auto& lines : {atom("Fe     MFE3   1  1 0.00000 0.00000 0.00000 0.50000 0.25000", "   3.000   0.000   0.000"),
+                            atom("Co     MCO2   1  1 0.00000 0.00000 0.00000 0.50000 0.25000", "   0.000   2.000   0.000"),
+                            atom("Mn     MMN2   1  1 0.50000 0.50000 0.50000 0.50000 0.50000", "   0.000   0.000   1.000")})
+    ph.atoms.insert(ph.atoms.end(), lines.begin(), lines.end());
+  Job job;
+  job.ncy = 1;
+  Pattern& p = job.patterns[0];
+  p.job = 3, p.lambda1 = p.lambda2 = 2.4, p.thmin = 10.0, p.step = 0.05, p.thmax = 150.0;
+  job.phases = {ph};
+  Write_Job("mix", job);
+  ASSERT_EQ(Run_Qvrun({"mix"}), 0) << Scratch("screen.log");
+  const std::string mcif = suite_testing::scratch_file("mix1.mcif");
+  ASSERT_TRUE(std::filesystem::exists(mcif)) << Scratch("screen.log");
+  // the cell doubled along c; the inverted images of each atom fall on its own sites
+  const std::string expected_rows =
+      "\nFe_1      MFE3       0.00000       0.00000       0.00000  0.5000\n"
+      "Fe_2      MFE3       0.00000       0.00000       0.50000  0.5000\n"
+      "Co_1      MCO2       0.00000       0.00000       0.00000  0.5000\n"
+      "Co_2      MCO2       0.00000       0.00000       0.50000  0.5000\n"
+      "Mn_1      MMN2       0.50000       0.50000       0.25000  1.0000\n"
+      "Mn_2      MMN2       0.50000       0.50000       0.75000  1.0000\n";
+  EXPECT_NE(Scratch("mix1.mcif").find(expected_rows), std::string::npos) << Scratch("mix1.mcif");
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(suite_testing::python_check(
+                "import gemmi, sys\n"
+                "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                "n = gemmi.cif.as_number\n"
+                "occ = dict(zip(b.find_loop('_atom_site_label'), map(n, b.find_loop('_atom_site_occupancy'))))\n"
+                "assert occ == {'Fe_1': 0.5, 'Fe_2': 0.5, 'Co_1': 0.5, 'Co_2': 0.5, 'Mn_1': 1.0, 'Mn_2': 1.0}, occ\n"
+                "t = b.find('_atom_site_moment_', ['label', 'crystalaxis_x', 'crystalaxis_y', 'crystalaxis_z'])\n"
+                "m = {r[0]: tuple(n(r[i]) for i in (1, 2, 3)) for r in t}\n"
+                "assert m['Fe_1'] == (3, 0, 0) and m['Fe_2'] == (-3, 0, 0), m\n"
+                "assert m['Co_1'] == (0, 2, 0) and m['Co_2'] == (0, -2, 0), m\n"
+                "assert abs(n(b.find_value('_cell_length_c')) - 9.0) < 1e-4\n",
+                mcif),
             "");
 }
 

@@ -490,7 +490,8 @@ TEST(QvrunResolutionKinds, AnEnergyDispersiveValueInEitherFileGivesOnePattern) {
 // the control file's 2ThetaBank give one pattern. The listing says that
 // neither is used and what the energies take, and lists no detector angle,
 // where it said that the file's TWOTH gave the angle of the bank and listed
-// it as the detector's.
+// it as the detector's, and of a file without TWOTH that the bank was the
+// control file's.
 TEST(QvrunResolutionKinds, TheBankOfAnEnergyDispersiveResolutionFileActsOnNothing) {
   const auto file = [](const std::string& twoth) {
     return "Copper energy-dispersive bank  ireso 5\n" + twoth + "ZD2TOF      0.0" + Fixed(Edx_Dtt1, 6, 12) + "  0.0\n";
@@ -500,6 +501,10 @@ TEST(QvrunResolutionKinds, TheBankOfAnEnergyDispersiveResolutionFileActsOnNothin
   const Job_Run none = run_job("edx", edx_control(5, 5, 0, 0, 0, 0.01, 0), file(""), Edx_Range);
   ASSERT_EQ(none.status, 0) << none.screen;
   EXPECT_GT(largest_value(none), 200.0);
+  // without a TWOTH the listing says the one thing: the bank is not used (it said the control file's gave it)
+  EXPECT_NE(none.listing.find(" => 2ThetaBank 10.000 (line 28, field 7) is not used: " + why + "\n"), std::string::npos)
+      << none.listing;
+  EXPECT_EQ(none.listing.find("The file gives no TWOTH"), std::string::npos) << none.listing;
   for (const char* twoth : {"33.0", "150.0"}) {
     SCOPED_TRACE(twoth);
     const Job_Run r =

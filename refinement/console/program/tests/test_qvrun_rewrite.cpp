@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -407,6 +408,52 @@ TEST(QvrunRewrite, AnUnrefinedCellIsWrittenAsGiven) {
     ASSERT_EQ(Run_Qvrun({"pbso4"}), 0) << Scratch("screen.log");
     EXPECT_NE(Scratch("pbso4.pcr").find(given), std::string::npos) << "cycles " << cycles << "\n" << Scratch("pbso4.pcr");
   }
+}
+
+// The plot range is written back as the control file gives it (10 to 155.9),
+// where it was written as the points the run plots, those outside the
+// excluded regions at the range's ends (19 to 153): the run plots, and
+// saves the intensities of its profile-matching reflections (Rpa 2) over,
+// the same window from either.
+TEST(QvrunRewrite, ThePlotRangeIsWrittenAsGiven) {
+  std::string job = suite_testing::read_file(std::string(PBSO4_EXAMPLE) + "/pbso4.pcr");
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {" 25  0.10", "  0  0.10"},
+           {"   0   1   0   0   0   0\n!Ipr", "   0   1   0   2   0   0\n!Ipr"},
+           {"   5   0   0   0   0   0   0       1213.0400", "   5   0   0   2   0   0   0       1213.0400"}}) {
+    ASSERT_NE(job.find(from), std::string::npos) << from;
+    job.replace(job.find(from), from.size(), to);
+  }
+  const std::string plot = "!  2Th1/TOF1    2Th2/TOF2  Pattern to plot\n      10.000     155.900       1\n";
+  ASSERT_TRUE(job.ends_with(plot)) << job;
+  std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << job;
+  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", suite_testing::scratch_path() / "PBSO4.CWN",
+                fs::copy_options::overwrite_existing);
+  std::remove(suite_testing::scratch_file("pbso4.sav").c_str());
+  // the positions of the records of each run's block (the intensities of a
+  // profile-matching phase go on from one run to the next)
+  std::vector<std::vector<double>> positions;
+  for (int run = 1; run <= 2; ++run) {
+    ASSERT_EQ(Run_Qvrun({"pbso4"}), 0) << Scratch("screen.log");
+    EXPECT_TRUE(Scratch("pbso4.pcr").ends_with(plot)) << "run " << run << "\n" << Scratch("pbso4.pcr");
+    std::istringstream lines(Scratch("pbso4.sav"));
+    positions.emplace_back();
+    int block = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line == "-100") ++block;
+      std::istringstream words(line);
+      double v[7] = {};
+      if (block == run - 1 && words >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6])
+        positions.back().push_back(v[5]);
+    }
+  }
+  EXPECT_EQ(positions[0], positions[1]);
+  ASSERT_GT(positions[0].size(), 150u);
+  const auto [lowest, highest] = std::minmax_element(positions[0].begin(), positions[0].end());
+  EXPECT_GE(*lowest, 19.0);
+  EXPECT_LE(*highest, 153.0);
+  EXPECT_LT(*lowest, 21.0);
+  EXPECT_GT(*highest, 150.0);
 }
 
 // Limits given to a cell constant are the run's limits of a metric quantity

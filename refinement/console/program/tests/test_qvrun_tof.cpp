@@ -572,7 +572,7 @@ TEST_F(QvrunTof, TheExportedTableOfACalculationGivesTheVariance) {
   while (std::getline(exported, line) && line.rfind("LIST_SIG_GAM_ALF_BET_SHIFT", 0) != 0) {
   }
   int rows = 0;
-  while (std::getline(exported, line) && line.rfind("NPOINTS", 0) != 0) {
+  while (std::getline(exported, line) && line != "END") {
     std::istringstream values(line);
     double d = 0, sigma2 = -1;
     ASSERT_TRUE(values >> d >> sigma2) << line;
@@ -583,32 +583,18 @@ TEST_F(QvrunTof, TheExportedTableOfACalculationGivesTheVariance) {
 }
 
 // The resolution file that a refinement without one exports (its look-up
-// table of sigma^2, gamma, alpha, beta and shift against d, its count put
-// in place as its comment asks) serves a later run as its instrument: with
-// every peak-shape parameter of the phase at zero the bank refines to the
-// agreement of the first run. The profile it names (NPROF) is the phase's
-// to give, which the later run's listing says.
+// table of sigma^2, gamma, alpha, beta and shift against d, the count of its
+// rows on its LIST line) serves a later run as its instrument as it stands:
+// with every peak-shape parameter of the phase at zero the bank refines to
+// the agreement of the first run. The profile it names (NPROF) is the
+// phase's to give, which the later run's listing says.
 TEST_F(QvrunTof, TheExportedResolutionTableServesALaterRun) {
   for (const char* file : {"srtio3_gem.pcr", "gem05984_bank2.gss"})
     fs::copy_file(fs::path(QVRUN_TEST_DATA) / file, suite_testing::scratch_path() / file);
   ASSERT_EQ(Run({"srtio3_gem", "gem05984_bank2.gss"}), 0) << Scratch("screen.log");
   const double first = R_Wp(Scratch("screen.log"));
-  std::istringstream exported(Scratch("TOF_irf_file.irf"));
-  std::string table, count, count_line;
-  for (std::string line; std::getline(exported, line);) {
-    if (line.rfind("NPOINTS", 0) == 0) {
-      count = line.substr(7, 6);
-      count_line = line;
-      continue;
-    }
-    table += line + "\n";
-  }
-  ASSERT_FALSE(count.empty()) << Scratch("TOF_irf_file.irf");
-  // the advice names the keyword that reads the table's six columns
-  EXPECT_EQ(count_line.substr(13), "   <- Remove this line and put NPOINTS in the item LIST_SIG_GAM_ALF_BET_SHIFT");
-  const std::string mark = "LIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here the number of points by editing NPOINTS below";
-  ASSERT_NE(table.find(mark), std::string::npos) << table;
-  table.replace(table.find(mark), mark.size(), "LIST_SIG_GAM_ALF_BET_SHIFT " + count);
+  const std::string table = Scratch("TOF_irf_file.irf");
+  ASSERT_NE(table.find("\nLIST_SIG_GAM_ALF_BET_SHIFT"), std::string::npos) << table;
   Write("bank.irf", table);
   std::string pcr = Scratch("srtio3_gem.pcr");
   const auto replace = [&pcr](const std::string& from, const std::string& to) {

@@ -762,6 +762,11 @@ TEST_F(QvrunTofValues, AValueThatMakesNoPeakStopsTheRunBeforeItsFirstCycle) {
       {9, "alph0 = -1", {{"alph0", -1}}, "", rates, phase_advice, list_advice},
       {9, "beta0 = -1", {{"beta0", -1}}, "", rates, phase_advice, list_advice},
       {13, "beta0 = -30", {{"beta0", -30}}, "", rates, phase_advice, list_advice},
+      // beta = 1/beta0 has no finite value: the run says which sum it is the reciprocal of
+      {13, "beta0 = 0", {{"beta0", 0}}, "", rates,
+       " => For profile 13 beta is 1/(beta0): beta0 is     0.00000, which gives no finite decay", list_advice},
+      {13, "alph0 = -10", {{"alph0", -10}}, "", rates,
+       " => For profile 13 alpha is 1/(alph0 + alph1 lambda): alph0 + alph1 lambda is", list_advice},
       {9, "a beta column of -0.004 in the list", {{"alph0", 0}, {"beta0", 0}, {"alph1", 0}, {"beta1", 0}},
        resolution_file(in_file, list), rates, list_advice, phase_advice},
       {13, "Kappa = -30", {{"beta1", -30}}, "", " The moderator constant Kappa of profile 13 is negative",
@@ -802,36 +807,48 @@ TEST_F(QvrunTofValues, AValueThatMakesNoPeakStopsTheRunBeforeItsFirstCycle) {
 }
 
 // The resolution table that a job without a resolution file exports
-// (TOF_irf_file.irf, its count put in place as its comment asks), read as the
-// resolution file of a second job whose widths, exponentials, Zero, Dtt1 and
-// Dtt2 are 0, gives the pattern of the first job back, for every profile:
-// the bank's Zero 3 and Dtt2 -2 make the peak times of profile 10, whose
-// mix of epithermal and thermal times the shift column gives (read back by
-// profile 9, as the bank's NPROF line says), where that column held the
-// zero and its ZD2TOF line added Zero + Dtt2 d^2 again (+1.69 us at d 0.81);
-// the rates of profile 13 are the phase's, which the second job keeps, and
-// the table's share of them, 0, where the table gave the whole rates and
-// the second job doubled them.
+// (TOF_irf_file.irf), read as it stands as the resolution file of a second
+// job whose widths, exponentials, Zero, Dtt1 and Dtt2 are 0, gives the
+// pattern of the first job back, for every profile, over the whole range:
+// its LIST line gives the count of its rows (the file had to be edited, a
+// count put there and the NPOINTS line after the rows removed), and its rows
+// take every reflection the pattern is formed of, those beyond both ends of
+// the range included (1 1 1 at 23402 us, whose tail reaches TOF-max 23200
+// from beyond it, was left out, and the second job shaped it from the last
+// row). The bank's Zero 3 and Dtt2 -2 make the peak times of profile 10,
+// whose mix of epithermal and thermal times the shift column gives (read
+// back by profile 9, as the bank's NPROF line says); the rates of profile 13
+// are the phase's, which the second job keeps, and the table's share of
+// them, 0. Profile 10 does not take the alpha and beta columns: a job of
+// profile 10 whose rates are all the table's is refused, saying so.
 TEST_F(QvrunTofValues, TheExportedTableReadBackGivesThePatternOfEveryProfile) {
   const suite_testing::in_scratch_dir here;
   for (const int npr : {7, 9, 10, 13}) {
     SCOPED_TRACE("profile " + std::to_string(npr));
     Values first = job_values(npr);
-    first["Zero"] = 3, first["Dtt2"] = -2;
+    first["Zero"] = 3, first["Dtt2"] = -2, first["TOF-max"] = 23200;
     const Tof_Run exported = run_tof("table", first);
     ASSERT_EQ(exported.status, 0) << exported.screen;
-    std::string table = Scratch("TOF_irf_file.irf");
-    const std::string count = "NPOINTS", mark = "LIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here";
-    const std::size_t count_at = table.rfind("\n" + count), mark_at = table.find(mark);
-    ASSERT_NE(count_at, std::string::npos) << table;
-    ASSERT_NE(mark_at, std::string::npos) << table;
+    const std::string table = Scratch("TOF_irf_file.irf");
+    EXPECT_EQ(table.find("NPOINTS"), std::string::npos) << table;
+    EXPECT_EQ(table.find("<-"), std::string::npos) << table;
     const int reader = npr == 10 ? 9 : npr;
     EXPECT_NE(table.find("\nNPROF" + Fixed(reader, 0, 4) + "\n"), std::string::npos) << table;
-    const std::string rows = table.substr(count_at + 8, 6);
-    table.erase(count_at + 1, table.find('\n', count_at + 1) - count_at);
-    table.replace(mark_at, table.find('\n', mark_at) - mark_at, "LIST_SIG_GAM_ALF_BET_SHIFT " + rows);
+    // the rows, which the count gives, run from below TOF-min to beyond TOF-max: d 3.1356 of 1 1 1
+    const std::size_t list_at = table.find("\nLIST_SIG_GAM_ALF_BET_SHIFT");
+    ASSERT_NE(list_at, std::string::npos) << table;
+    std::istringstream lines(table.substr(list_at + 1));
+    std::string keyword;
+    int count = 0;
+    ASSERT_TRUE(lines >> keyword >> count) << table;
+    std::vector<double> d;
+    for (std::string line; std::getline(lines, line) && line != "END";)
+      if (!line.empty()) d.push_back(std::stod(line));
+    ASSERT_EQ(static_cast<int>(d.size()), count) << table;
+    EXPECT_LT(3 + 7463.21 * d.front() - 2 * d.front() * d.front(), 3000.0);
+    EXPECT_NEAR(d.back(), 5.431 / std::sqrt(3.0), 1e-4);
     Values second = job_values(reader);
-    second["Res"] = 5;
+    second["Res"] = 5, second["TOF-max"] = 23200;
     for (const char* name : {"Zero", "Dtt1", "Dtt2", "Sig-2", "Sig-1", "Sig-0", "Gam-2", "Gam-1", "Gam-0"})
       second[name] = 0;
     // the exponential constants of profile 13 form its rates with the table's
@@ -842,6 +859,16 @@ TEST_F(QvrunTofValues, TheExportedTableReadBackGivesThePatternOfEveryProfile) {
     const double top = largest_peak(exported);
     EXPECT_GT(top, 200.0);
     EXPECT_LT(largest_difference(exported, read_back), 1e-4 * top) << read_back.listing;
+    if (npr != 10) continue;
+    second["Npr"] = 10;
+    const Tof_Run refused = run_tof("table", second, table);
+    EXPECT_NE(refused.status, 0);
+    for (const std::string* text : {&refused.screen, &refused.listing, &refused.summary})
+      EXPECT_NE(text->find(" => The alpha and beta columns of the lookup list of resolution file table.irf act for "
+                           "profiles 9 and 13 (its NPROF names the profile it was made for): profile 10 takes its "
+                           "rates from its exponentials alone"),
+                std::string::npos)
+          << *text;
   }
 }
 
@@ -947,14 +974,17 @@ TEST_F(QvrunTofValues, SlowExponentialsBringThePeaksTheyReachIntoTheRange) {
   v["alph0"] = 0.1, v["beta0"] = 0.003;
   const Tof_Run endless = run_tof("slow", v);
   EXPECT_NE(endless.status, 0);
-  EXPECT_NE(endless.screen.find(" => The peaks of d-spacings down to   0.00255 A reach TOF-min    3000.000: Wdt times"
-                                " their FWHM and decay 1.386/beta is    3838.573 microseconds"),
-            std::string::npos)
-      << endless.screen;
-  EXPECT_NE(endless.screen.find(" Miller indices beyond 127: the windows of the peaks reach the range from d-spacings"
-                                " far below it: give a smaller Wdt or faster decays (larger beta0, beta1)"),
-            std::string::npos)
-      << endless.screen;
+  // the listing and the summary say it as the screen does (they ended in the B-matrix and the stop's line alone)
+  const std::string reach = " => The peaks of d-spacings down to   0.00255 A reach TOF-min    3000.000: Wdt times"
+                            " their FWHM and decay 1.386/beta is    3838.573 microseconds\n";
+  const std::string stop = "Miller indices beyond 127: the windows of the peaks reach the range from d-spacings far"
+                           " below it: give a smaller Wdt or faster decays (larger beta0, beta1)\n";
+  for (const std::string* text : {&endless.screen, &endless.listing, &endless.summary}) {
+    EXPECT_NE(text->find(reach), std::string::npos) << *text;
+    EXPECT_NE(text->find(stop), std::string::npos) << *text;
+  }
+  EXPECT_TRUE(endless.summary.ends_with(reach + "\n => Run stopped: " + stop)) << endless.summary;
+  EXPECT_TRUE(endless.listing.ends_with(reach + " => " + stop)) << endless.listing;
 }
 
 // The normalised peak of profile 9 without a Lorentzian part at t - T = delta

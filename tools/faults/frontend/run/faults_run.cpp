@@ -193,9 +193,10 @@ void simulate_streak(bool& status) {
 
 // The refined quantities as a state vector of their own, for the final
 // table: each entry under its own name, with its final value and the
-// deviation of its parameter times its multiplier. A parameter that drives
-// several quantities, or one through a multiplier other than 1, has a value
-// of no quantity itself.
+// deviation of its parameter times its multiplier, and listed under the
+// number of that parameter, which the lines of the quantities it drives
+// share. A parameter that drives several quantities, or one through a
+// multiplier other than 1, has a value of no quantity itself.
 lsq::LSQ_State_Vector_Type refined_quantities(const fi::Struct_Input_Type& r) {
   lsq::LSQ_State_Vector_Type q;
   q.npar = r.n_ref;
@@ -257,8 +258,10 @@ void refine(bool& status) {
   }
   // The fit is reported once its final values are known to give a pattern.
   const lsq::LSQ_State_Vector_Type quantities = refined_quantities(r);
-  lsq::info_lsq_lm_vs(chi2, fe::screen_unit, fi::lsq_cond, quantities);
-  lsq::info_lsq_lm_vs(chi2, fe::listing_unit, fi::lsq_cond, quantities);
+  std::vector<int> parameters;
+  for (int j = 1; j <= r.n_ref; ++j) parameters.push_back(r.ref_pnum(j));
+  lsq::info_lsq_lm_vs(chi2, fe::screen_unit, fi::lsq_cond, quantities, parameters);
+  lsq::info_lsq_lm_vs(chi2, fe::listing_unit, fi::lsq_cond, quantities, parameters);
   fi::lsq_cond.ncyc = maxfun_read;
   say(" => " + lsu::trim(message));
   std::vector<float> residuals(static_cast<std::size_t>(std::max(m, 1)));

@@ -61,6 +61,7 @@ TEST_F(GuiMessages, BoxesShowTheirTitleIconAndButtons) {
   msg::Warning_Message("Negative B");
   ASSERT_TRUE(seen->answered);
   EXPECT_EQ(seen->title, "Warning Message");
+  EXPECT_EQ(seen->icon, QMessageBox::Warning);  // a warning, not the error's icon
   EXPECT_EQ(seen->buttons, 1);
 
   seen = AnswerNextMessageBox(1);

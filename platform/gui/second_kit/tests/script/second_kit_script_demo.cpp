@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (id == Font) {
-      const int font = choose_font(0, "Title font", select_font("Arial", 12));
+      const int font = choose_font(0, "Title font: ", select_font("Arial", 12));
       const FontData chosen = get_font_data(font);
       record << "font " << (font != 0) << " " << chosen.face << " " << chosen.points << " " << chosen.bold << " "
              << chosen.italic << "\n";
