@@ -293,8 +293,10 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode);
 // CELL, LATT, SYMM, SFAC and UNIT, for a file written in a new setting.
 void read_INS_SHELX_lines(std::string_view file_name);
 // Title, wavelength, space group, cell and atoms of the first phase of a
-// refinement control file.
-void read_PCR_input_file(std::string_view file_name);
+// refinement control file; false, said and counted as a refused request,
+// the structure held before it left as it was, for a file that cannot be
+// read or holds no lines.
+bool read_PCR_input_file(std::string_view file_name);
 // The SFAC number of an atom type; index unchanged when no species matches.
 void get_sfac_index(std::string_view symbol, int& index);
 // The site multiplicity of a point in the current group (tolerance 0.0011).

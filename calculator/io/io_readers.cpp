@@ -1183,12 +1183,18 @@ void read_INS_SHELX_lines(std::string_view file_name) {
 
 // ----------------------------------------------------------- control file
 
-void read_PCR_input_file(std::string_view file_name) {
+bool read_PCR_input_file(std::string_view file_name) {
   trace("read_PCR_input_file");
+  const std::string name = lsu::trim(file_name);
   lsf::File_List_Type fl;
   lsf::init_err_strfiles();
-  lsf::Read_File_Lines(lsu::trim(file_name), fl);
-  if (fl.nlines <= 0) return;
+  lsf::Read_File_Lines(name, fl);
+  if (fl.nlines <= 0) {
+    const bool opens = std::ifstream(name).is_open();
+    calc_shell::refuse_request("  > " + name + (opens ? " holds no lines" : " can not be opened for reading") +
+                               ": no structure is read from it");
+    return false;
+  }
   const auto lines = lines_of(fl);
   const std::string first = lsu::u_case(lsu::adjustl(fl.line(1)));
   if (first.compare(0, 4, "COMM") == 0) {
@@ -1295,6 +1301,7 @@ void read_PCR_input_file(std::string_view file_name) {
   set_cell_content();
   const auto& p = cs::current_cell.par;
   write_screen_and_log(rf::format_line("(A,6F10.4)", "  > CELL PARAMETERS: ", p[0], p[1], p[2], p[3], p[4], p[5]));
+  return true;
 }
 
 }  // namespace calc_io

@@ -931,6 +931,38 @@ TEST(IoRuns, ControlFileOfMagneticGroupLinesGivesTheGroupOfItsPositions) {
       << suite_testing::read_file("screen.txt");
 }
 
+// A control file that holds no lines gives no structure, and says so with
+// its name, where READ_PCR passed it over in silence and the run ended well:
+// read by the keyword of a keyword file or given on the command line, the
+// request is refused and the run fails; the cell held before stays, and no
+// CFL file of nothing is written. A missing file is said as before.
+TEST(IoRuns, AnEmptyControlFileIsSaidAndFailsTheRun) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("empty.pcr").flush();
+  const char* const empty_said = "    > empty.pcr holds no lines: no structure is read from it\n";
+  const struct {
+    std::vector<std::string> args;
+    const char* keywords;  // of job.cfl
+    const char* said;
+  } cases[] = {
+      {{"job.cfl"}, "CELL 5.1 6.2 7.3\nREAD_PCR empty.pcr\nWRITE_CELL\n", empty_said},
+      {{"empty.pcr", "CREATE_CFL"}, "", empty_said},
+      {{"job.cfl"}, "READ_PCR absent.pcr\n", "   >>> absent.pcr does not exist !\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("job.cfl") << c.keywords;
+    EXPECT_EQ(run_tabulon(c.args), 1) << c.keywords;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.said), std::string::npos) << c.keywords << "\n" << screen;
+    EXPECT_NE(screen.find("the run ends in failure"), std::string::npos) << screen;
+    if (std::string_view(c.keywords).starts_with("CELL")) {
+      EXPECT_NE(screen.find(".     a =      5.10000 A", screen.find("Input command: WRITE_CELL")), std::string::npos)
+          << screen;
+    }
+  }
+  EXPECT_FALSE(fs::exists("empty_pcr.CFL"));
+}
+
 // A group read from operators that no table setting gives (P 21/c with its
 // origin moved by a/4) is written by its operators: SYMM lines in the CFL
 // file, which the structure-file reader builds the same group from and the
