@@ -271,6 +271,10 @@ Structure_Snapshot current_structure();
 void restore_structure(const Structure_Snapshot& snapshot);
 // Whether the snapshot holds a structure: a cell or atoms.
 bool holds_a_structure(const Structure_Snapshot& snapshot);
+// For a structure file that gives no Z: the Z that the structure file read
+// before it gave is not this one's, and is dropped (Z 1, unknown); a Z typed
+// stays. True when one was dropped.
+bool drop_z_of_previous_file();
 
 // The structure of a CIF file: mode "NO_OUT" title and cell, silently; "CELL"
 // title and cell; any other the space group, species and atoms as well.

@@ -1204,6 +1204,8 @@ bool read_PCR_input_file(std::string_view file_name) {
   } else {
     cs::current_title = std::string(80, ' ');
   }
+  // A control file gives no Z: that of the structure read before is not this one's.
+  drop_z_of_previous_file();
   for (int i = 1; i < fl.nlines; ++i) {
     if (lsu::l_case(fl.line(i)).find("! lambda1") == std::string::npos) continue;
     std::istringstream in(fl.line(i + 1));
