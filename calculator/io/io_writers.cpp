@@ -383,10 +383,12 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
 
 namespace {
 
-// A value read from text as the decimal typed for it (89.475, which F10.6 of
-// its float writes 89.474998), a float of noise allowed for one that came
-// through a computation.
-double typed(float x) { return rf::shortest_decimal(x, 1); }
+// A value read from text, for a field of d decimals: the decimal typed for
+// it when it has no more decimals than that (89.475, which F10.6 of its float
+// writes 89.474998), a float of noise allowed for one that came through a
+// computation; a value of more decimals is the float, rounded as before (the
+// decimal 0.362645 would round down where its float rounds up).
+double typed(float x, int d) { return rf::shortest_decimals(x, 1) <= d ? rf::shortest_decimal(x, 1) : x; }
 
 }  // namespace
 
@@ -409,11 +411,11 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
       << "   0   0   1   0   1   0   4   0   0   1   6   1   1   0   0   1   1\n"
       << "!\n"
       << "! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1\n"
-      << rf::format_line("(2F9.6)", typed(pdp_wave), typed(pdp_wave))
+      << rf::format_line("(2F9.6)", typed(pdp_wave, 6), typed(pdp_wave, 6))
       << "  1.00000   70.000  6.0000  0.7899  0.0000  160.00    0.0000  0.0000\n"
       << "!\n"
       << "!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0\n"
-      << "  1  0.10  1.00  1.00  1.00  1.00" << rf::format_line("(3F10.4)", typed(s.xmin), typed(s.step), typed(s.xmax))
+      << "  1  0.10  1.00  1.00  1.00  1.00" << rf::format_line("(3F10.4)", typed(s.xmin, 4), typed(s.step, 4), typed(s.xmax, 4))
       << "   0.000   0.000\n"
       << "!\n!\n"
       << "   0    !Number of refined parameters\n"
@@ -421,7 +423,7 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
       << "!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 1\n"
       << " 0.00000   00.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n"
       << "!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)\n"
-      << rf::format_line("(F12.3)", typed(s.background)) << "    0.000       0.000       0.000       0.000       0.000\n"
+      << rf::format_line("(F12.3)", typed(s.background, 3)) << "    0.000       0.000       0.000       0.000       0.000\n"
       << "       00.00       00.00       00.00       00.00       00.00       00.00\n"
       << dashes << "\n"
       << "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n"
@@ -439,20 +441,20 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     out << lsu::fit_width(labels[std::size_t(i - 1)], 8) << lsu::fit_width(a.type, 4)
-        << rf::format_line_apart("(5(1X,F8.5))", typed(a.x[0]), typed(a.x[1]), typed(a.x[2]), typed(a.biso),
-                                typed(site_occupation_factor(i))) << "   0   0   0    0\n"
+        << rf::format_line_apart("(5(1X,F8.5))", typed(a.x[0], 5), typed(a.x[1], 5), typed(a.x[2], 5),
+                                typed(a.biso, 5), typed(site_occupation_factor(i), 5)) << "   0   0   0    0\n"
         << "                 0.00     0.00     0.00     0.00     0.00\n";
   }
   out << "!-------> Profile Parameters for Pattern #  1\n"
       << "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n"
-      << rf::format_line("(F10.6,F10.5)", typed(s.scale), typed(s.eta0)) << "   0.00000   0.00000   0.00000   0.00000       0\n"
+      << rf::format_line("(F10.6,F10.5)", typed(s.scale, 6), typed(s.eta0, 5)) << "   0.00000   0.00000   0.00000   0.00000       0\n"
       << "     0.000     0.000     0.000     0.000     0.000     0.000\n"
       << "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n"
-      << rf::format_line_apart("(4(1X,F10.6))", typed(s.u), typed(s.v), typed(s.w), typed(s.eta1)) << "   0.000000   0.000000   0.000000    0\n"
+      << rf::format_line_apart("(4(1X,F10.6))", typed(s.u, 6), typed(s.v, 6), typed(s.w, 6), typed(s.eta1, 6)) << "   0.000000   0.000000   0.000000    0\n"
       << "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
       << "!     a          b         c        alpha      beta       gamma\n"
-      << rf::format_line_apart("(6(1X,F10.6))", typed(p[0]), typed(p[1]), typed(p[2]), typed(p[3]), typed(p[4]),
-                                typed(p[5])) << "\n"
+      << rf::format_line_apart("(6(1X,F10.6))", typed(p[0], 6), typed(p[1], 6), typed(p[2], 6), typed(p[3], 6),
+                                typed(p[4], 6), typed(p[5], 6)) << "\n"
       << "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"
       << "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L\n"
       << "0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
