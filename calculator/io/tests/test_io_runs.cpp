@@ -465,7 +465,8 @@ TEST(IoRuns, ControlFileOfAShelxFileRunsUnderItsCode) {
 // The control file writes the cell as it was typed: the SHELX file's
 // 10.9876 and 101.234, which came through the reader a float below them
 // (F10.6 wrote 10.987599 and 101.233994), and a CIF's angle of 89.475, whose
-// float F10.6 writes 89.474998.
+// float F10.6 writes 89.474998. A value of more decimals than its field is
+// rounded from its float: the x of 0.362645 is 0.36265 in F8.5.
 TEST(IoRuns, ControlFileWritesTheCellAsTyped) {
   suite_testing::in_scratch_dir here;
   const std::string cif = suite_testing::read_file(std::string(SUITE_TEST_DATA) + "/pbso4-start.cif");
@@ -475,19 +476,22 @@ TEST(IoRuns, ControlFileWritesTheCellAsTyped) {
     ASSERT_NE(at, std::string::npos) << angle;
     rhombohedral.replace(at, rhombohedral.find('\n', at) - at, std::string(angle) + " 89.475");
   }
+  rhombohedral.replace(rhombohedral.find("Pb   0.18820"), 12, "Pb   0.362645");
   std::ofstream("job.res") << shelx_res;
   std::ofstream("angles.cif") << rhombohedral;
   const struct {
     const char* keywords;
     const char* file;
-    const char* cell;
-  } cases[] = {{"READ_INS job.res\nCREATE_PCR\n", "job_INS.PCR", "   5.432100   7.654300  10.987600  90.000000 101.234000  90.000000\n"},
-               {"READ_CIF angles.cif\nCREATE_PCR\n", "angles_CIF.PCR", "  89.475000  89.475000  89.475000\n"}};
+    std::vector<const char*> lines;
+  } cases[] = {{"READ_INS job.res\nCREATE_PCR\n", "job_INS.PCR",
+                {"   5.432100   7.654300  10.987600  90.000000 101.234000  90.000000\n"}},
+               {"READ_CIF angles.cif\nCREATE_PCR\n", "angles_CIF.PCR",
+                {"  89.475000  89.475000  89.475000\n", "\nPb      Pb    0.36265  0.25000  0.16700"}}};
   for (const auto& c : cases) {
     std::ofstream("job.cfl") << c.keywords;
     ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
     const std::string pcr = suite_testing::read_file(c.file);
-    EXPECT_NE(pcr.find(c.cell), std::string::npos) << c.file << "\n" << pcr;
+    for (const char* line : c.lines) EXPECT_NE(pcr.find(line), std::string::npos) << c.file << "\n" << line << pcr;
   }
 }
 
