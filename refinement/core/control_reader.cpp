@@ -705,6 +705,12 @@ bool check_patterns() {
       add_origin_of(&pat.Nba);
       return false;
     }
+    if (pat.Nex < 0) {
+      set_error({runtime_format::format_line_widened("(a,i4)", "          Number of excl. regions/pattern: ", pat.Nex),
+                 " A negative number of excluded regions (Nex): give 0 or the number of regions that follow "});
+      add_origin_of(&pat.Nex);
+      return false;
+    }
     if (pat.Nex >= rd::Max_Excl_Regions + 1) {
       set_error(
           {runtime_format::format_line_widened("(a,i4)", "          Number of excl. regions/pattern: ", pat.Nex),

@@ -284,16 +284,6 @@ void List_Dimensions(int unit) {
 
 // ---------------------------------------------------------------- time-of-flight export
 
-void Tof_Export_Start() {
-  latx_string_utilities::get_logunit(tof_unit);
-  if (tof_unit < 1 || !Open_Replace(tof_unit, "TOF_irf_file.irf")) {
-    tof_unit = -1;
-    return;
-  }
-  put(tof_unit, "(A)", "  Instrumental Resolution Parameters for TOF (numerical look-up table)");
-  put(tof_unit, "(A)", "! To be used with function NPROF=9 in Quarvel (Res=5)");
-}
-
 namespace {
 
 // The profile that reads the table of pattern p back: that of its phases
@@ -311,7 +301,52 @@ int reading_profile(int p) {
   return profile == 0 ? 9 : profile;
 }
 
+// The moderator constant Kappa of the profile-13 phases of pattern p, which
+// the table's ALFBE line carries; false when the phases give different ones.
+bool common_kappa(int p, float& kappa) {
+  bool found = false;
+  for (int k = 1; k <= Job_Options.Nph; ++k) {
+    const Phase_Pattern_Type& pp = Phase_Patterns(k, p);
+    if (pp.Cont != 1 || pp.Npr != 13) continue;
+    const float value = pp.Prof_Par(Slot_Asy4);
+    if (found && value != kappa) return false;
+    kappa = value;
+    found = true;
+  }
+  return found;
+}
+
+// Whether a phase of profile 10 forms the peaks of pattern p.
+bool made_by_profile_10(int p) {
+  for (int k = 1; k <= Job_Options.Nph; ++k)
+    if (Phase_Patterns(k, p).Cont == 1 && Phase_Patterns(k, p).Npr == 10) return true;
+  return false;
+}
+
+int bank_pattern = 0;  // the pattern of the bank being written
+
 }  // namespace
+
+// The file's second line names the profile that reads every bank back, when
+// the banks share one.
+void Tof_Export_Start() {
+  latx_string_utilities::get_logunit(tof_unit);
+  if (tof_unit < 1 || !Open_Replace(tof_unit, "TOF_irf_file.irf")) {
+    tof_unit = -1;
+    return;
+  }
+  int profile = 0;
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
+    if (!Tof_Export(p) || Head.Patt_Flag(p) != 1) continue;
+    const int reader = reading_profile(p);
+    profile = profile == 0 || profile == reader ? reader : -1;
+  }
+  put(tof_unit, "(A)", "  Instrumental Resolution Parameters for TOF (numerical look-up table)");
+  if (profile > 0)
+    put(tof_unit, "(A,I0,A)", "! To be used with function NPROF=", profile, " in Quarvel (Res=5)");
+  else
+    put(tof_unit, "(A)", "! To be used with the function NPROF of its bank in Quarvel (Res=5)");
+}
 
 void Tof_Export_Bank(int p) {
   tof_rows.clear();
@@ -320,10 +355,13 @@ void Tof_Export_Bank(int p) {
   tof_bank_open = true;
   const Pattern_Type& pat = Patterns(p);
   put(tof_unit, "(A,I2)", "! ----------------------------------------------------  Bank", p);
+  bank_pattern = p;
   const int profile = reading_profile(p);
   put(tof_unit, "(A)", profile == 7 ? "!  Type of profile function: pseudo-Voigt"
                        : profile == 13 ? "!  Type of profile function: moderator pulse * pseudo-Voigt"
                                        : "!  Type of profile function: back-to-back expon * pseudo-Voigt");
+  if (made_by_profile_10(p))
+    put(tof_unit, "(A)", "!  Made by profile 10, for a job of profile 9: the Shift column places its peaks");
   put(tof_unit, "(A,I4)", "NPROF", profile);
   put(tof_unit, "(A)", "!       Tof-min(us)       step      Tof-max(us)");
   // the numbers of these lines are read between blanks: a field wider where a value would not fit after one
@@ -333,6 +371,16 @@ void Tof_Export_Bank(int p) {
   put(tof_unit, "(A)", "!     TOF-TWOTH of the bank");
   // the angle itself: slot 9 holds 2 sin(theta) once read, the angle only after a rewrite of the control file
   put(tof_unit, "(A,F12.3)", "TWOTH", pat.Bank_2Theta);
+  float kappa = 0.0f;
+  if (profile == 13) {
+    if (common_kappa(p, kappa)) {
+      put(tof_unit, "(A)", "!  Kappa of the moderator pulse (the rates are the list's)");
+      put(tof_unit, "(A)", "!           alph0         beta0         alph1         Kappa");
+      Put_Readable(tof_unit, "(A,4F14.5)", "ALFBE", 0.0f, 0.0f, 0.0f, kappa);
+    } else {
+      put(tof_unit, "(A)", "!  The phases give different Kappa: each phase of the reading job keeps its own");
+    }
+  }
   put(tof_unit, "(A,I2)",
       "!  d-spacing       Sigma^2         Gamma         Alpha          Beta        Shift    for pattern #", p);
 }
@@ -343,9 +391,9 @@ void Tof_Export_Bank(int p) {
 // rates and the time beyond Zero + Dtt1 d + Dtt2 d^2 of the bank's ZD2TOF
 // line. Profiles 7, 9 and 13 place a peak at that time; profile 10 at its
 // mix of the epithermal and the thermal times (REFS 2), which profile 9
-// reads back from the shift. The rates of profile 13 are the phase's
-// 1/(alph0 + alph1 lambda) and 1/beta0 plus the table's: the phase keeps
-// its constants, the table holds the instrument's share.
+// reads back from the shift. The rates are the peak's whole rates: profile
+// 13 reads them as its own when the phase's constants are 0, the bank's
+// ALFBE line giving its Kappa.
 void Tof_Export_Line(int p, int o, int r) {
   if (tof_unit < 1) return;
   const Pattern_Type& pat = Patterns(p);
@@ -355,11 +403,9 @@ void Tof_Export_Line(int p, int o, int r) {
   const float shift = npr == 10 ? static_cast<float>(work_arrays::REFS(r, 2, p) -
                                                      (pat.Glb_Par(1) + pat.Dtt1_Eff * dd + pat.Dtt2_Eff * dd * dd))
                                 : 0.0f;
-  const float alpha = npr == 13 ? work_arrays::ALFI(r, p) : work_arrays::REFS(r, 5, p);
-  const float beta = npr == 13 ? work_arrays::BETI(r, p) : work_arrays::REFS(r, 6, p);
   if (d - tof_last_d > 0.001f) {
-    tof_rows.push_back(Readable_Line("(F12.5,5F14.5)", d, work_arrays::HALFG(r, p), work_arrays::HALFL(r, p), alpha,
-                                     beta, shift));
+    tof_rows.push_back(Readable_Line("(F12.5,5F14.5)", d, work_arrays::HALFG(r, p), work_arrays::HALFL(r, p),
+                                     work_arrays::REFS(r, 5, p), work_arrays::REFS(r, 6, p), shift));
     tof_last_d = d;
   }
 }
@@ -379,8 +425,14 @@ void write_table() {
 
 void Tof_Export_End() {
   if (tof_unit < 1) return;
+  const int rows = static_cast<int>(tof_rows.size());
   write_table();
   put(tof_unit, "(A)", "END");
+  const int profile = reading_profile(bank_pattern);
+  put(Listing_Unit, "(/,A,I2,A,I0,A,I0,A)", " => TOF_irf_file.irf, bank", bank_pattern, ": a lookup list of ", rows,
+      " rows for a job of profile ", profile, " (Res 5)");
+  if (made_by_profile_10(bank_pattern))
+    put(Listing_Unit, "(A)", " => A job of profile 10 does not read it: profile 10 takes its rates from its exponentials alone");
 }
 
 // A bank left without its end (a search run, which leaves the main pass after

@@ -149,8 +149,10 @@ void tof_reflection(int n, int p, bool& negG, bool& negL, bool widths_only) {
       alpha = alph0 + alph1 / d + wa::ALFI(n, p);
       beta = beta0 + beta1 / (d * d * d * d) + wa::BETI(n, p);
     } else if (code == 13) {
-      alpha = 1.0f / (alph0 + alph1 * lambda) + wa::ALFI(n, p);
-      beta = 1.0f / beta0 + wa::BETI(n, p);
+      // a sum of 0 adds no rate: the resolution file's list then gives the whole of it
+      const auto reciprocal = [](float sum) { return sum != 0.0f ? 1.0f / sum : 0.0f; };
+      alpha = reciprocal(alph0 + alph1 * lambda) + wa::ALFI(n, p);
+      beta = reciprocal(beta0) + wa::BETI(n, p);
     }
   }
   wa::REFS(n, 4, p) = d, wa::REFS(n, 5, p) = alpha, wa::REFS(n, 6, p) = beta;

@@ -541,12 +541,13 @@ void S_Range(int p, int k, double& smin, double& smax, std::string* reach, doubl
         smax = std::max(smax, 0.5 / d);
         const char* const layout = "(a,f10.5,a,f12.3,a,f12.3,a)";
         const char* const lead = " => The peaks of d-spacings down to";
+        // a value wider than its field is written whole, a blank before it
         if (reach != nullptr)
-          *reach = tof ? runtime_format::format_line(layout, lead, d, " A reach TOF-min", lo,
-                                                     ": Wdt times their FWHM and decay 1.386/beta is", window,
-                                                     " microseconds")
-                       : runtime_format::format_line(layout, lead, d, " A reach Emax", hi, ": Wdt times their FWHM is",
-                                                     window, " keV");
+          *reach = tof ? runtime_format::format_line_apart(layout, lead, d, " A reach TOF-min", lo,
+                                                           ": Wdt times their FWHM and decay 1.386/beta is", window,
+                                                           " microseconds")
+                       : runtime_format::format_line_apart(layout, lead, d, " A reach Emax", hi,
+                                                           ": Wdt times their FWHM is", window, " keV");
       }
     }
   }

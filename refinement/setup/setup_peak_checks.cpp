@@ -140,7 +140,7 @@ void Check_Exponential_Rates() {
                                       resolution_name(p), " gives", list_alpha, list_beta));
       if (listed && code == 10)
         reasons.push_back(" => The alpha and beta columns of the lookup list of resolution file " + resolution_name(p) +
-                          " act for profiles 9 and 13 (its NPROF names the profile it was made for): profile 10"
+                          " act for profiles 9 and 13 (its NPROF names the profile that reads it): profile 10"
                           " takes its rates from its exponentials alone");
       for (const std::string& reason : reciprocal_reasons(p, iph, code, d, alpha, beta)) reasons.push_back(reason);
       if (list_source)

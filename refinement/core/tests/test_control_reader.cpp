@@ -386,6 +386,9 @@ TEST_F(Control_Reader, BadInputGivesTheErrorReport) {
        "The value was read at line: 5, field 4"},
       {"excluded-region count beyond limits", edited("   1   5   1   4   1", "   1   5   1   4 2147483647"), 100,
        "The value was read at line: 5, field 5"},
+      {"negative excluded-region count", edited("   1   5   1   4   1", "   1   5   1   4  -5"), 100,
+       "A negative number of excluded regions (Nex): give 0 or the number of regions that follow\n"
+       " => The value was read at line: 5, field 5"},
       {"scattering-factor count beyond limits", edited("   1   5   1   4   1   0", "   1   5   1   4   1  99"), 100,
        "The value was read at line: 5, field 6"},
       {"linear-restraint count beyond limits",

@@ -222,11 +222,12 @@ bool read_format(int p, ldp::Diffraction_Pattern& pat) {
   return true;
 }
 
-// A failure of the format reader: its message, then the stop of an unreadable data file.
+// A failure of the format reader stops the run with the reader's message
+// (the line and the field it could not read) as the stop's text.
 void stop_on_reader_error() {
   if (!ldp::Err_Pattern) return;
-  run_messages::Put_Message(" => " + lsu::adjustl(lsu::trim(ldp::Err_Pattern_Mess)));
-  stop(" End of file *.DAT ");
+  const std::string message = lsu::trim(lsu::adjustl(ldp::Err_Pattern_Mess));
+  stop(message.empty() ? " End of file *.DAT " : message);
 }
 
 }  // namespace

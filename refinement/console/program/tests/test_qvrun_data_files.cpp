@@ -92,7 +92,7 @@ struct Format_Case {
   const char* what;
   int ins;
   std::string (*file)(Damage);
-  std::string cut_says, bad_says;  // what the screen says of the cut file and of the bad field
+  std::string cut_says, bad_says;  // what the screen, the listing and the summary say of the cut file and of the bad field
   bool cut_runs = false;           // the cut file is refined on the points it holds
 };
 
@@ -134,8 +134,15 @@ TEST(QvrunDataFiles, CutOrDamagedFilesStopTheRunNamingTheLine) {
         continue;
       }
       EXPECT_NE(status, 0) << screen;
-      EXPECT_NE(screen.find(" => Error reading the data file: counts.dat"), std::string::npos) << screen;
-      EXPECT_NE(screen.find(says), std::string::npos) << says << "\n" << screen;
+      // the listing and the summary say it as the screen does, a bad number being no end of the file
+      for (const std::string& text : {screen, Scratch("data.out"), Scratch("data.sum")}) {
+        EXPECT_NE(text.find(" => Error reading the data file: counts.dat"), std::string::npos) << text;
+        EXPECT_NE(text.find(says), std::string::npos) << says << "\n" << text;
+        if (d == Damage::bad_field) {
+          EXPECT_EQ(text.find("End of file"), std::string::npos) << text;
+        }
+      }
+      EXPECT_EQ(Scratch("data.sum").find("\n => Run stopped: "), Scratch("data.sum").rfind("\n => Run stopped: "));
       EXPECT_EQ(screen.find("R-Factors"), std::string::npos) << screen;
     }
   }

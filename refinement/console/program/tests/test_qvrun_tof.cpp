@@ -626,7 +626,7 @@ TEST_F(QvrunTof, TheExportedResolutionTableServesALaterRun) {
   ASSERT_EQ(Run({"list", "gem05984_bank2.gss"}), 0) << Scratch("screen.log") << pcr;
   const double second = R_Wp(Scratch("screen.log"));
   EXPECT_LT(second, first * 1.05) << Scratch("screen.log");
-  // its profile line names the profile the table was made for, which the phase's Npr gives the run
+  // its profile line names the profile that reads the table, which the phase's Npr gives the run
   EXPECT_NE(table.find("\nNPROF   9\n"), std::string::npos);
   EXPECT_NE(Scratch("list.out").find(" => Not used for this pattern: NPROF (the control file gives the profile function)"),
             std::string::npos);

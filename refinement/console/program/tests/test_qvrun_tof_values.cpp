@@ -817,10 +817,12 @@ TEST_F(QvrunTofValues, AValueThatMakesNoPeakStopsTheRunBeforeItsFirstCycle) {
 // from beyond it, was left out, and the second job shaped it from the last
 // row). The bank's Zero 3 and Dtt2 -2 make the peak times of profile 10,
 // whose mix of epithermal and thermal times the shift column gives (read
-// back by profile 9, as the bank's NPROF line says); the rates of profile 13
-// are the phase's, which the second job keeps, and the table's share of
-// them, 0. Profile 10 does not take the alpha and beta columns: a job of
-// profile 10 whose rates are all the table's is refused, saying so.
+// back by profile 9, as the file's header, the bank's NPROF line and the
+// first job's listing say). The rates of profile 13 are the table's whole
+// rates, with its Kappa on the bank's ALFBE line (its columns held 0, the
+// second job stopping on a decay 1/beta0 of 1/0). Profile 10 does not take
+// the alpha and beta columns: a job of profile 10 whose rates are all the
+// table's is refused, saying so.
 TEST_F(QvrunTofValues, TheExportedTableReadBackGivesThePatternOfEveryProfile) {
   const suite_testing::in_scratch_dir here;
   for (const int npr : {7, 9, 10, 13}) {
@@ -833,7 +835,19 @@ TEST_F(QvrunTofValues, TheExportedTableReadBackGivesThePatternOfEveryProfile) {
     EXPECT_EQ(table.find("NPOINTS"), std::string::npos) << table;
     EXPECT_EQ(table.find("<-"), std::string::npos) << table;
     const int reader = npr == 10 ? 9 : npr;
+    EXPECT_TRUE(table.starts_with("  Instrumental Resolution Parameters for TOF (numerical look-up table)\n"
+                                  "! To be used with function NPROF=" + std::to_string(reader) + " in Quarvel (Res=5)\n"))
+        << table;
     EXPECT_NE(table.find("\nNPROF" + Fixed(reader, 0, 4) + "\n"), std::string::npos) << table;
+    EXPECT_EQ(table.find("\nALFBE ") != std::string::npos, npr == 13) << table;
+    if (npr == 13) {
+      EXPECT_NE(table.find("\nALFBE       0.00000       0.00000       0.00000      30.00000\n"), std::string::npos)
+          << table;
+    }
+    EXPECT_EQ(table.find("!  Made by profile 10, for a job of profile 9") != std::string::npos, npr == 10) << table;
+    EXPECT_NE(exported.listing.find(" => TOF_irf_file.irf, bank 1: a lookup list of "), std::string::npos);
+    EXPECT_NE(exported.listing.find(" rows for a job of profile " + std::to_string(reader) + " (Res 5)\n"),
+              std::string::npos) << exported.listing;
     // the rows, which the count gives, run from below TOF-min to beyond TOF-max: d 3.1356 of 1 1 1
     const std::size_t list_at = table.find("\nLIST_SIG_GAM_ALF_BET_SHIFT");
     ASSERT_NE(list_at, std::string::npos) << table;
@@ -851,9 +865,7 @@ TEST_F(QvrunTofValues, TheExportedTableReadBackGivesThePatternOfEveryProfile) {
     second["Res"] = 5, second["TOF-max"] = 23200;
     for (const char* name : {"Zero", "Dtt1", "Dtt2", "Sig-2", "Sig-1", "Sig-0", "Gam-2", "Gam-1", "Gam-0"})
       second[name] = 0;
-    // the exponential constants of profile 13 form its rates with the table's
-    if (reader != 13)
-      for (const char* name : {"alph0", "beta0", "alph1", "beta1"}) second[name] = 0;
+    for (const char* name : {"alph0", "beta0", "alph1", "beta1"}) second[name] = 0;
     const Tof_Run read_back = run_tof("table", second, table);
     ASSERT_EQ(read_back.status, 0) << read_back.screen << table;
     const double top = largest_peak(exported);
@@ -865,7 +877,7 @@ TEST_F(QvrunTofValues, TheExportedTableReadBackGivesThePatternOfEveryProfile) {
     EXPECT_NE(refused.status, 0);
     for (const std::string* text : {&refused.screen, &refused.listing, &refused.summary})
       EXPECT_NE(text->find(" => The alpha and beta columns of the lookup list of resolution file table.irf act for "
-                           "profiles 9 and 13 (its NPROF names the profile it was made for): profile 10 takes its "
+                           "profiles 9 and 13 (its NPROF names the profile that reads it): profile 10 takes its "
                            "rates from its exponentials alone"),
                 std::string::npos)
           << *text;
@@ -985,6 +997,16 @@ TEST_F(QvrunTofValues, SlowExponentialsBringThePeaksTheyReachIntoTheRange) {
   }
   EXPECT_TRUE(endless.summary.ends_with(reach + "\n => Run stopped: " + stop)) << endless.summary;
   EXPECT_TRUE(endless.listing.ends_with(reach + " => " + stop)) << endless.listing;
+  // a reach wider than its field is written whole and apart from the words before it (it ran into "is")
+  v["beta0"] = 1e-6;
+  const Tof_Run far = run_tof("slow", v);
+  EXPECT_NE(far.status, 0);
+  const std::string lead = " their FWHM and decay 1.386/beta is ", unit = " microseconds\n";
+  const std::size_t from = far.summary.find(lead), to = far.summary.find(unit, from);
+  ASSERT_NE(to, std::string::npos) << far.summary;
+  const std::string window = far.summary.substr(from + lead.size(), to - from - lead.size());
+  EXPECT_EQ(window.find_first_not_of("0123456789."), std::string::npos) << window;
+  EXPECT_NEAR(std::stod(window), 8 * 1.3862944 / 1e-6, 0.01 * 8 * 1.3862944 / 1e-6) << window;
 }
 
 // The normalised peak of profile 9 without a Lorentzian part at t - T = delta

@@ -187,7 +187,9 @@ TEST_F(Observed_Data, ExtensionSearchFindsTheDataFile) {
 
 TEST_F(Observed_Data, BadFilesStopTheRun) {
   use_file(1, write_file("short.dat", " 10.0 0.5 16.0\n 5 6 7\n"), 0);  // 13 points announced
-  EXPECT_TRUE(stops_with(1, " End of file *.DAT"));
+  EXPECT_TRUE(stops_with(1, " => Error reading the data file: " + suite_testing::scratch_file("short.dat") +
+                                "\n => Error in Intensity file, Number of intensities values is wrong!! - the file "
+                                "ends at line 2 after 3 of the 13 values that line 1 announces\n"));
   use_file(1, suite_testing::scratch_file("missing.dat"), 0);
   EXPECT_TRUE(stops_with(1, "Error opening file"));
   use_file(1, PbSO4, 99);
