@@ -53,6 +53,16 @@ std::string header_label(const std::string& line) {
   return rest.substr(0, rest.find(' '));
 }
 
+// The last column of the distance text of a distance line: the value, with
+// its standard deviation in parentheses when it has one, from column 34 to
+// the blank after it, in twelve columns or in as many as it needs.
+int distance_text_end(const std::string& line) {
+  const std::size_t begin = line.find_first_not_of(' ', 33);
+  if (begin == std::string::npos) return int(line.size());
+  const std::size_t blank = line.find(' ', begin);
+  return blank == std::string::npos ? int(line.size()) : int(blank);
+}
+
 bool excluded(const std::string& ligand) {
   const std::string x = lsu::trim(cs::CONN_excluded);
   return cs::CONN_NO_X && !x.empty() && starts(lsu::adjustl(ligand), x);
@@ -102,21 +112,13 @@ bool distance_table(const std::string& header, bool& stop) {
     if (starts(adjusted, "----------")) break;
     const bool distance_line = text.size() > 16 && text[15] == '(';
     if (distance_line) {
-      // The distance text ends before its standard deviation, the shown part
-      // one column after the deviation's ")" (both at column 45 without one).
-      int text_end = 45, shown_end = 45;
-      const std::size_t open = column(text, 32, 44).find('(');
-      if (open != std::string::npos) {
-        text_end = 32 + int(open) - 1;
-        const std::size_t close = column(text, 33, 45).find(')');
-        if (close != std::string::npos) shown_end = 33 + int(close) + 1;
-      }
-      const std::size_t colon = text.find(':');
+      // The distance without its standard deviation; the line is shown to
+      // the column after the distance text.
+      const int shown_end = std::max(45, distance_text_end(text) + 1);
+      const std::string distance = column(text, 34, distance_text_end(text));
       float d = 0.0f;
-      const std::string number = colon == std::string::npos || int(colon) + 1 >= text_end
-                                     ? ""
-                                     : text.substr(colon + 1, std::size_t(text_end) - colon - 1);
-      if (!calc_shell::read_real(lsu::trim(lsu::adjustl(number)), d) || d < cs::CONN_dmin || excluded(column(text, 26, 31)))
+      if (!calc_shell::read_real(lsu::trim(lsu::adjustl(distance.substr(0, distance.find('(')))), d) ||
+          d < cs::CONN_dmin || excluded(column(text, 26, 31)))
         continue;
       if (kept.size() >= 1000) {
         empty_line();
@@ -200,9 +202,11 @@ void angle_table(const std::string& header, int centre) {
     }
     if (starts(adjusted, "----------")) break;
     if (starts(adjusted, "Atm")) in_entry = 0;
-    if (text.find("d12 =") != std::string::npos) {
+    if (const std::size_t d12 = text.find("d12 ="); d12 != std::string::npos) {
+      // the first distance of the entry, without its standard deviation
+      const std::string after = lsu::adjustl(text.substr(d12 + 5));
       float d = 0.0f;
-      if (!calc_shell::read_real(lsu::trim(lsu::adjustl(column(text, 44, 50))), d) || d < cs::CONN_dmin) continue;
+      if (!calc_shell::read_real(after.substr(0, after.find_first_of(" (")), d) || d < cs::CONN_dmin) continue;
     }
     if (cs::CONN_SELF) {
       if (text.find("Atm-1   Atm-2   Atm-3") != std::string::npos ||
@@ -349,7 +353,7 @@ void list_all_atoms_short() {
       empty_line();
     }
     if (column(text, 32, 33) != "):" || excluded(column(text, 26, 31))) continue;
-    write_screen_and_log("    " + lsu::trim(column(text, 16, 45)));
+    write_screen_and_log("    " + lsu::trim(column(text, 16, std::max(45, distance_text_end(text)))));
     write_geom_bond_row(text);
   }
   ru::rewind(scratch_unit);
@@ -574,9 +578,13 @@ void write_angle_row(const std::string& line_text, int centre, const Placed_Atom
   if (colon == std::string::npos) return;
   const std::string middle = centre >= 1 && centre <= cs::nb_atoms ? lsu::trim(cs::current_atoms(centre).label)
                                                                    : whole_label(shown[1]);
-  const std::string angle = lsu::fit_width(lsu::adjustl(rest.substr(colon + 1)), 16).substr(0, 12);
+  // The angle with its deviation, whole, in twelve columns or as many as it needs.
+  const std::string angle_text = lsu::adjustl(rest.substr(colon + 1));
+  const std::string angle = angle_text.substr(0, angle_text.find(' '));
+  if (angle.empty()) return;
+  const std::string angle_field = lsu::fit_width(angle, std::max<std::size_t>(12, angle.size()));
   keep_row(angle_rows, rf::format_line("(a,2x,a,2x,a,2x,a,2x,a,a,a)", calc_shell::cif_column(a.label, 4),
-                                       calc_shell::cif_column(middle, 4), calc_shell::cif_column(c.label, 4), angle,
+                                       calc_shell::cif_column(middle, 4), calc_shell::cif_column(c.label, 4), angle_field,
                                        calc_shell::cif_column(a.code, 8), calc_shell::cif_column(c.code, 8), "?"));
 }
 

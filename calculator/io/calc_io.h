@@ -271,6 +271,10 @@ Structure_Snapshot current_structure();
 void restore_structure(const Structure_Snapshot& snapshot);
 // Whether the snapshot holds a structure: a cell or atoms.
 bool holds_a_structure(const Structure_Snapshot& snapshot);
+// For a structure file that gives no Z: the Z that the structure file read
+// before it gave is not this one's, and is dropped (Z 1, unknown); a Z typed
+// stays. True when one was dropped.
+bool drop_z_of_previous_file();
 
 // The structure of a CIF file: mode "NO_OUT" title and cell, silently; "CELL"
 // title and cell; any other the space group, species and atoms as well.
@@ -295,8 +299,10 @@ bool read_INS_input_file(std::string_view file_name, std::string_view mode);
 // CELL, LATT, SYMM, SFAC and UNIT, for a file written in a new setting.
 void read_INS_SHELX_lines(std::string_view file_name);
 // Title, wavelength, space group, cell and atoms of the first phase of a
-// refinement control file.
-void read_PCR_input_file(std::string_view file_name);
+// refinement control file; false, said and counted as a refused request,
+// the structure held before it left as it was, for a file that cannot be
+// read or holds no lines.
+bool read_PCR_input_file(std::string_view file_name);
 // The SFAC number of an atom type; index unchanged when no species matches.
 void get_sfac_index(std::string_view symbol, int& index);
 // The site multiplicity of a point in the current group (tolerance 0.0011).
@@ -346,7 +352,8 @@ std::array<double, 6> propagate_cell_esd(const std::array<double, 6>& cell, cons
 // each, kept apart (latx_structure_files::Labels_Unique_At_Width).
 std::vector<std::string> file_labels(int width);
 // After the heading, one line for each atom that the file names otherwise
-// ("   > Atom O1_LONX is O1_LO1 in x.CFL"); nothing when none is.
+// ("   > Atom O1_LONX is O1_LO1 in x.CFL", "   > Atom Ni (atom 2) is Ni1 in
+// x.INS" for a label that other atoms share); nothing when none is.
 void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file);
 // The report of a file written, between two blank lines.
 void report_created(const std::string& name);

@@ -443,12 +443,8 @@ void read_experiment_items(int unit, std::string_view file_name) {
     cs::current_z_unit = x;
     cs::z_unit_from_structure_file = true;
     CIF_parameter["cell_formula_units_Z"] = r.text(256);
-  } else if (cs::z_unit_from_structure_file && !calc_cifout::create_archive_mode) {
-    // The Z of the structure read before is not this one's; a Z typed stays,
-    // and so does the Z of an archive's first file for the files after it.
-    flag("ZUNIT") = false;
-    cs::current_z_unit = 1.0f;
-    cs::z_unit_from_structure_file = false;
+  } else if (!calc_cifout::create_archive_mode && drop_z_of_previous_file()) {
+    // The Z of an archive's first file stays for the files after it.
     CIF_parameter["cell_formula_units_Z"] = "?";
   }
   cs::z_unit_integer = static_cast<int>(cs::current_z_unit);

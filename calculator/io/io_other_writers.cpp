@@ -177,6 +177,9 @@ bool read_CEL_input_file(std::string_view file_name) {
   // The file gives no content: the species and their numbers come from the
   // atoms, so that the absorption and density know them.
   if (flag("SPGR")) content_from_atoms();
+  // Nor a title or a Z: those of the structure read before are not this one's.
+  cs::current_title = std::string(80, ' ');
+  drop_z_of_previous_file();
   return true;
 }
 

@@ -1215,12 +1215,18 @@ void read_INS_SHELX_lines(std::string_view file_name) {
 
 // ----------------------------------------------------------- control file
 
-void read_PCR_input_file(std::string_view file_name) {
+bool read_PCR_input_file(std::string_view file_name) {
   trace("read_PCR_input_file");
+  const std::string name = lsu::trim(file_name);
   lsf::File_List_Type fl;
   lsf::init_err_strfiles();
-  lsf::Read_File_Lines(lsu::trim(file_name), fl);
-  if (fl.nlines <= 0) return;
+  lsf::Read_File_Lines(name, fl);
+  if (fl.nlines <= 0) {
+    const bool opens = std::ifstream(name).is_open();
+    calc_shell::refuse_request("  > " + name + (opens ? " holds no lines" : " can not be opened for reading") +
+                               ": no structure is read from it");
+    return false;
+  }
   const auto lines = lines_of(fl);
   const std::string first = lsu::u_case(lsu::adjustl(fl.line(1)));
   if (first.compare(0, 4, "COMM") == 0) {
@@ -1230,6 +1236,8 @@ void read_PCR_input_file(std::string_view file_name) {
   } else {
     cs::current_title = std::string(80, ' ');
   }
+  // A control file gives no Z: that of the structure read before is not this one's.
+  drop_z_of_previous_file();
   for (int i = 1; i < fl.nlines; ++i) {
     if (lsu::l_case(fl.line(i)).find("! lambda1") == std::string::npos) continue;
     std::istringstream in(fl.line(i + 1));
@@ -1327,6 +1335,7 @@ void read_PCR_input_file(std::string_view file_name) {
   set_cell_content();
   const auto& p = cs::current_cell.par;
   write_screen_and_log(rf::format_line("(A,6F10.4)", "  > CELL PARAMETERS: ", p[0], p[1], p[2], p[3], p[4], p[5]));
+  return true;
 }
 
 }  // namespace calc_io

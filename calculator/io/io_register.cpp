@@ -115,8 +115,7 @@ void read_ins_keyword() {
 
 void read_pcr_keyword() {
   if (!flag("READ_PCR") || lsu::is_blank(cs::PCR_file_name)) return;
-  read_PCR_input_file(cs::PCR_file_name);
-  after_structure_read(lsu::trim(cs::PCR_file_name), "pcr");
+  if (read_PCR_input_file(cs::PCR_file_name)) after_structure_read(lsu::trim(cs::PCR_file_name), "pcr");
 }
 
 void read_cel_keyword() {
@@ -215,7 +214,7 @@ void read_structure_file() {
   } else if (ext == "pcr") {
     cs::PCR_file_name = name;
     cs::input_is_pcr = true;
-    read_PCR_input_file(name);
+    if (!read_PCR_input_file(name)) return;
     if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
     tdw();
     if (flag("CREATE_CEL") || flag("CREATE_ACE")) flag("READ_PCR") = true;

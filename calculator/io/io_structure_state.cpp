@@ -78,4 +78,13 @@ void restore_structure(const Structure_Snapshot& s) {
 
 bool holds_a_structure(const Structure_Snapshot& s) { return s.nb_atoms > 0 || s.flags.front(); }
 
+bool drop_z_of_previous_file() {
+  if (!cs::z_unit_from_structure_file) return false;
+  flag("ZUNIT") = false;
+  cs::current_z_unit = 1.0f;
+  cs::z_unit_integer = 1;
+  cs::z_unit_from_structure_file = false;
+  return true;
+}
+
 }  // namespace calc_io

@@ -58,10 +58,18 @@ std::vector<std::string> file_labels(int width) {
 
 void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file) {
   std::vector<std::string> renamed;
-  for (int i = 1; i <= cs::nb_atoms && i <= int(names.size()); ++i)
-    if (names[std::size_t(i - 1)] != lsu::trim(cs::current_atoms(i).label))
-      renamed.push_back("   > Atom " + lsu::trim(cs::current_atoms(i).label) + " is " + names[std::size_t(i - 1)] + " in " +
-                        std::string(file));
+  // an atom whose label others share is named by its number too
+  const auto shared = [](const std::string& label) {
+    int n = 0;
+    for (int j = 1; j <= cs::nb_atoms; ++j) n += lsu::u_case(lsu::trim(cs::current_atoms(j).label)) == lsu::u_case(label);
+    return n > 1;
+  };
+  for (int i = 1; i <= cs::nb_atoms && i <= int(names.size()); ++i) {
+    const std::string label = lsu::trim(cs::current_atoms(i).label);
+    if (names[std::size_t(i - 1)] == label) continue;
+    renamed.push_back("   > Atom " + label + (shared(label) ? " (atom " + std::to_string(i) + ")" : std::string()) + " is " +
+                      names[std::size_t(i - 1)] + " in " + std::string(file));
+  }
   if (renamed.empty()) return;
   write_screen_and_log("");
   write_screen_and_log(heading);
@@ -130,15 +138,42 @@ bool symbol_gives_current_group() {
 
 // -------------------------------------------------------------------- CFL
 
+namespace {
+
+// A number after a blank, right-aligned in w columns with its decimals, in
+// more columns when it needs them (a B of 157.91368 whole, where F8.5 would
+// write asterisks).
+std::string cfl_field(double value, int w, int decimals) {
+  const std::string text =
+      lsu::trim(lsu::adjustl(rf::format_line("(F60." + std::to_string(decimals) + ")", value)));
+  return " " + std::string(std::size_t(std::max(0, w - int(text.size()))), ' ') + text;
+}
+
+// A value of the structure in such a field, with at least d decimals and as
+// many as the decimal it holds has, so that it reads back as the value it
+// is: the 8.46685 typed for a cell length, the site occupation factor
+// 0.020833334 of a full site of m/M = 1/48, where d decimals cut them. A
+// float of noise is allowed: a typed value that came through a computation
+// one float beside its own is written as typed.
+std::string cfl_value(float value, int w, int d) {
+  return cfl_field(rf::shortest_decimal(value, 1), w, std::max(d, rf::shortest_decimals(value, 1)));
+}
+
+}  // namespace
+
 void create_CFL_file(std::string_view input_file_name, std::string_view file_kind) {
   trace("create_CFL_file");
   CFL_file_name = output_name(input_file_name, file_kind, ".CFL", "tabulon_.CFL");
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
-  out << "TITL  " << lsu::trim(cs::current_title) << "\n";
+  // TITLE, the title keyword of every CFL reader of the suite (the library's
+  // readers do not take SHELX's TITL).
+  out << "TITLE " << lsu::trim(cs::current_title) << "\n";
   out << calc_shell::cfl_occupancy_note << "\n";
-  out << "CELL  " << rf::format_line_apart("(3(1X,F8.4),3(1X,F8.3))", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
-  if (flag("WAVE")) out << "WAVE  " << rf::format_line_apart("(F8.5)", cs::current_wavelength) << "\n";
+  out << "CELL  ";
+  for (std::size_t k = 0; k < 6; ++k) out << cfl_value(p[k], 8, k < 3 ? 4 : 3);
+  out << "\n";
+  if (flag("WAVE")) out << "WAVE " << cfl_value(cs::current_wavelength, 8, 5) << "\n";
   if (flag("ZUNIT")) out << "ZUNIT " << rf::format_line_apart("(F4.1)", cs::current_z_unit) << "\n";
   if (flag("SIZE")) {
     const auto& s = cs::current_crystal_size;
@@ -165,14 +200,14 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
   const std::vector<std::string> labels = file_labels(6);
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
-    std::string line = "ATOM " + a6(labels[std::size_t(i - 1)]) + a6(a.type) +
-                       rf::format_line_apart("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]);
+    std::string line = "ATOM " + a6(labels[std::size_t(i - 1)]) + a6(a.type) + cfl_value(a.x[0], 8, 5) +
+                       cfl_value(a.x[1], 8, 5) + cfl_value(a.x[2], 8, 5);
     // B stands before the occupancy, as every reader of the line takes them.
     // The occupancy is the site occupation factor of every CFL file, the
     // chemical one times m/M, so that a full site on a mirror of P n m a reads
     // 0.5 in the structure-file readers; the note above tells the calculator's
     // own reader to take it back to the chemical occupancy.
-    if (a.occ - 1.0f < 0.0001f) line += rf::format_line_apart("(2(1X,F8.5))", a.biso, site_occupation_factor(i));
+    if (a.occ - 1.0f < 0.0001f) line += cfl_field(a.biso, 8, 5) + cfl_value(site_occupation_factor(i), 8, 5);
     out << line << "\n";
   }
   if (!commit_output(CFL_file_name, out)) return;
@@ -321,7 +356,7 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
   }
   out << "HKLF  4\nEND\n";
   if (!commit_output(INS_output_file, out)) return;
-  list_renamed_atoms(names, "   > SHELX atom names hold at most four letters and digits:", INS_output_file);
+  list_renamed_atoms(names, "   > SHELX atom names hold at most four letters and digits, one name to each atom:", INS_output_file);
   // The atoms of no B named, the first eight of them.
   std::string without_b;
   int named = 0, unnamed = 0;
@@ -346,6 +381,17 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
 
 // ------------------------------------------------------- control template
 
+namespace {
+
+// A value read from text, for a field of d decimals: the decimal typed for
+// it when it has no more decimals than that (89.475, which F10.6 of its float
+// writes 89.474998), a float of noise allowed for one that came through a
+// computation; a value of more decimals is the float, rounded as before (the
+// decimal 0.362645 would round down where its float rounds up).
+double typed(float x, int d) { return rf::shortest_decimals(x, 1) <= d ? rf::shortest_decimal(x, 1) : x; }
+
+}  // namespace
+
 void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   trace("create_PCR_file");
   const std::string in = lsu::trim(input_name);
@@ -365,11 +411,11 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
       << "   0   0   1   0   1   0   4   0   0   1   6   1   1   0   0   1   1\n"
       << "!\n"
       << "! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1\n"
-      << rf::format_line("(2F9.6)", pdp_wave, pdp_wave)
+      << rf::format_line("(2F9.6)", typed(pdp_wave, 6), typed(pdp_wave, 6))
       << "  1.00000   70.000  6.0000  0.7899  0.0000  160.00    0.0000  0.0000\n"
       << "!\n"
       << "!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0\n"
-      << "  1  0.10  1.00  1.00  1.00  1.00" << rf::format_line("(3F10.4)", s.xmin, s.step, s.xmax)
+      << "  1  0.10  1.00  1.00  1.00  1.00" << rf::format_line("(3F10.4)", typed(s.xmin, 4), typed(s.step, 4), typed(s.xmax, 4))
       << "   0.000   0.000\n"
       << "!\n!\n"
       << "   0    !Number of refined parameters\n"
@@ -377,7 +423,7 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
       << "!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 1\n"
       << " 0.00000   00.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n"
       << "!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)\n"
-      << rf::format_line("(F12.3)", s.background) << "    0.000       0.000       0.000       0.000       0.000\n"
+      << rf::format_line("(F12.3)", typed(s.background, 3)) << "    0.000       0.000       0.000       0.000       0.000\n"
       << "       00.00       00.00       00.00       00.00       00.00       00.00\n"
       << dashes << "\n"
       << "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n"
@@ -395,18 +441,20 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     out << lsu::fit_width(labels[std::size_t(i - 1)], 8) << lsu::fit_width(a.type, 4)
-        << rf::format_line_apart("(5(1X,F8.5))", a.x[0], a.x[1], a.x[2], a.biso, site_occupation_factor(i)) << "   0   0   0    0\n"
+        << rf::format_line_apart("(5(1X,F8.5))", typed(a.x[0], 5), typed(a.x[1], 5), typed(a.x[2], 5),
+                                typed(a.biso, 5), typed(site_occupation_factor(i), 5)) << "   0   0   0    0\n"
         << "                 0.00     0.00     0.00     0.00     0.00\n";
   }
   out << "!-------> Profile Parameters for Pattern #  1\n"
       << "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n"
-      << rf::format_line("(F10.6,F10.5)", s.scale, s.eta0) << "   0.00000   0.00000   0.00000   0.00000       0\n"
+      << rf::format_line("(F10.6,F10.5)", typed(s.scale, 6), typed(s.eta0, 5)) << "   0.00000   0.00000   0.00000   0.00000       0\n"
       << "     0.000     0.000     0.000     0.000     0.000     0.000\n"
       << "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n"
-      << rf::format_line_apart("(4(1X,F10.6))", s.u, s.v, s.w, s.eta1) << "   0.000000   0.000000   0.000000    0\n"
+      << rf::format_line_apart("(4(1X,F10.6))", typed(s.u, 6), typed(s.v, 6), typed(s.w, 6), typed(s.eta1, 6)) << "   0.000000   0.000000   0.000000    0\n"
       << "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
       << "!     a          b         c        alpha      beta       gamma\n"
-      << rf::format_line_apart("(6(1X,F10.6))", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
+      << rf::format_line_apart("(6(1X,F10.6))", typed(p[0], 6), typed(p[1], 6), typed(p[2], 6), typed(p[3], 6),
+                                typed(p[4], 6), typed(p[5], 6)) << "\n"
       << "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"
       << "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L\n"
       << "0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"

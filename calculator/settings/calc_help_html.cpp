@@ -368,6 +368,7 @@ void create_TABULON_HTML() {
   calc_shell::write_screen_and_log("   The Tabulon user's guide (tabulon.html) in HTML format has been created.");
   calc_shell::write_screen_and_log("");
   if (st::browse_request && st::applications.BROWSER_found) st::launch_browser("tabulon.html");
+  if (st::browse_request && !st::applications.BROWSER_found) st::say_no_browser("tabulon.html", "");
 }
 
 }  // namespace calc_help

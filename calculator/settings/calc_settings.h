@@ -176,9 +176,20 @@ void write_debug_default_settings();
 // The SETTING listing on the screen and in the log.
 void write_settings_list();
 
+// The program that the command of an outside application starts, its quotes
+// removed: the file it names when there is one (a name without a folder is
+// the file of the current folder, as the settings file is read), else a name
+// without a folder that is a program on the search path; empty when neither
+// is there. The settings reader's found flags are whether there is one.
+std::string application_program(std::string_view command);
 // The outside applications: each runs the configured program on the target,
-// without a shell, and waits for it.
+// without a shell, and waits for it. Without a browser, the browser's target
+// is said not to be opened, and the request refused.
 void launch_browser(std::string_view target);
+// Says that no browser is there to open the target (none named in the
+// settings file, or the one named not found) and what is done with it
+// instead ("is listed here as text"; "is not opened" when empty).
+void say_no_browser(std::string_view target, std::string_view instead);
 void laucnh_pdflatex(std::string_view target);
 void launch_editor();
 void launch_WORD(std::string_view document);

@@ -120,11 +120,8 @@ void external_application(const std::vector<std::string>& lines, const char* key
     // The key in any case; the program path keeps its case, as file names do here.
     if (lsu::u_case(line).find(key) != std::string::npos && line.find('=') != std::string::npos) command = value_of(line);
   }
-  if (!lsu::is_blank(command)) {
-    std::string name = lsu::trim(command);
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-    found = runtime_system::file_exists(name);
-  }
+  // Found when there is the program that the launchers start.
+  if (!lsu::is_blank(command)) found = !application_program(command).empty();
   debug_line(key, command);
 }
 

@@ -397,13 +397,14 @@ namespace {
 std::string program_of(std::string_view command) {
   std::string p = lsu::trim(lsu::adjustl(command));
   if (p.size() >= 2 && (p.front() == '"' || p.front() == '\'') && p.back() == p.front()) p = p.substr(1, p.size() - 2);
-  return p;
+  return runtime_system::native_path(p);
 }
 
 // Runs the program on the target as one argument and waits; a program that
 // cannot be started is reported and the calculator goes on.
 void run_program(std::string_view command, std::string_view target) {
-  const std::string program = program_of(command);
+  const std::string found = application_program(command);
+  const std::string program = found.empty() ? program_of(command) : found;
   std::vector<std::string> args;
   if (!lsu::is_blank(target)) args.push_back(lsu::trim(target));
   // A file of this run that the program is to show is put in place first.
@@ -420,8 +421,38 @@ void run_program(std::string_view command, std::string_view target) {
 
 }  // namespace
 
+std::string application_program(std::string_view command) {
+  const std::string name = program_of(command);
+  if (name.empty()) return {};
+  // The file named, started as that file: a bare name is not looked for on PATH then.
+  if (runtime_system::file_exists(name)) return runtime_system::file_argument(name);
+  if (name.find('/') != std::string::npos) return {};
+  return runtime_system::find_program(name);
+}
+
+void say_no_browser(std::string_view target, std::string_view instead) {
+  const std::string ini = lsu::trim(paths.ini_file_path);
+  const std::string outcome = lsu::trim(target) + " " + std::string(instead.empty() ? "is not opened" : instead) + ".";
+  std::string why;
+  if (ini.empty() && lsu::is_blank(applications.browser))
+    why = "  No browser is defined: no setting file is read. ";
+  else if (lsu::is_blank(applications.browser))
+    why = "  No browser is defined in the setting file " + ini + ": ";
+  else
+    why = "  The browser " + lsu::trim(applications.browser) + (ini.empty() ? "" : " of the setting file " + ini) +
+          " is not found, in the current folder or on the search path: ";
+  calc_shell::write_screen_and_log("");
+  calc_shell::write_screen_and_log(why + outcome);
+  calc_shell::write_screen_and_log("");
+}
+
 void launch_browser(std::string_view target) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "launch_browser");
+  // A program given with SET is started even when it is not found, and said if it cannot be.
+  if (lsu::is_blank(applications.browser)) {
+    say_no_browser(target, "");
+    return calc_shell::count_refused_request();
+  }
   run_program(applications.browser, target);
 }
 

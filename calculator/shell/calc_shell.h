@@ -278,11 +278,12 @@ void settle_deferred_requests();
 // they make: the mark at the head of the files of the calculator and of the
 // library's writer (Radiog, Thermex, gnexdist, lumeo-2006), and the line
 // before the atoms of the files of the refinement's distance step and mode
-// export and of gnexdist's jobs. In a file that holds one of them the
-// occupancy of an ATOM line is the site occupation factor (the chemical
-// occupancy times m/M, the site over the general multiplicity, as a control
-// file gives it) that every CFL reader of the suite takes; the calculator's
-// own job files, without them, give the chemical occupancy.
+// export, of gnexdist's jobs and of the files Difsim saves. In a file that
+// holds one of them the occupancy of an ATOM line is the site occupation
+// factor (the chemical occupancy times m/M, the site over the general
+// multiplicity, as a control file gives it) that every CFL reader of the
+// suite takes; the calculator's own job files, without them, give the
+// chemical occupancy.
 // The calculator writes the factors of its chemical occupancies as they are
 // (a half-occupied site is half full); the others, as control files, give
 // them on the scale of a fullest site that is full.

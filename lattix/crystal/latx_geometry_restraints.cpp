@@ -1,5 +1,6 @@
 // Restraint lines (raw, "DFIX", "AFIX") for control files and the CIF
 // geometry loops, gathered while the distances and angles are walked.
+#include <algorithm>
 #include <cmath>
 
 #include "latx_crystal_search_internal.h"
@@ -85,6 +86,12 @@ std::string value_text(double value, float sigma) {
   std::string text;
   latx_string_utilities::setnum_std(value, sigma, text);
   return latx_string_utilities::fit_width(text, 20);
+}
+
+// A value text in its twelve columns, or in as many as it holds: a distance
+// of more digits (" 1.462053(18)") keeps the whole of its deviation.
+std::string whole_value(const std::string& text) {
+  return latx_string_utilities::fit_width(text, std::max<std::size_t>(12, search::trim(text).size()));
 }
 
 // Total translation T = t + tau of a neighbour's operator.
@@ -246,7 +253,7 @@ void add_distance(geometry_output& out, const std::string& label_i, const std::s
   }
   if (out.cif_unit && out.bonds.size() < bond_capacity)
     out.bonds.push_back(format_line("(6a)", bond_label(label_i), "  ", bond_label(label_k), " ",
-                                    value_text(d, sigma).substr(0, 12), cif_code(k, true)));
+                                    whole_value(value_text(d, sigma)), cif_code(k, true)));
 }
 
 void begin_angles(const geometry_output& out, const std::string& label_i) {

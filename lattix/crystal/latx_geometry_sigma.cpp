@@ -1,6 +1,7 @@
 // Distances and angles with standard deviations propagated from the cell
 // parameters and the coordinates: listed, stored in the coordination record
 // and passed to the restraint and CIF output.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -32,8 +33,8 @@ constexpr double deg_per_rad = 57.29577951308232;
 // The four lines of an angle block: three angles at the central atom, at B
 // and at A, then the positions of A and B.
 const std::string angle_block_format =
-    "(\"    (\",a,\")-(\",a,\")-(\",a,\"):\",a12/\"    (\",a,\")-(\",a,\")-(\",a,\"):\",a12/"
-    "\"    (\",a,\")-(\",a,\")-(\",a,\"):\",a12/\"         (\",a,\") :\",3f9.5,\"  (\",a,\") :\",3f9.5)";
+    "(\"    (\",a,\")-(\",a,\")-(\",a,\"):\",a/\"    (\",a,\")-(\",a,\")-(\",a,\"):\",a/"
+    "\"    (\",a,\")-(\",a,\")-(\",a,\"):\",a/\"         (\",a,\") :\",3f9.5,\"  (\",a,\") :\",3f9.5)";
 
 // Display name: the first 6 characters of the label, a one-character label
 // after two blanks, one of two to five characters after one.
@@ -49,6 +50,14 @@ std::string value_text(double value, float sigma) {
   std::string text;
   latx_string_utilities::setnum_std(value, sigma, text);
   return latx_string_utilities::fit_width(text, 20);
+}
+
+// The text of a value with its deviation in the twelve columns of the
+// listing, or in as many as it needs (" 109.0046(16)" takes thirteen): the
+// columns after it move over rather than the deviation being cut.
+std::string value_field(double value, float sigma) {
+  const std::string text = value_text(value, sigma);
+  return latx_string_utilities::fit_width(text, std::max<std::size_t>(12, latx_string_utilities::trim(text).size()));
 }
 
 // The distances and angles written (listing, restraints, CIF) are formed in
@@ -110,9 +119,9 @@ void write_angle_block(int unit, const output::angle_triple& tr, const std::stri
   write_line(unit, "     Atm-1   Atm-2   Atm-3           " + search::fit_width(" d12 =" + value_text(d12, s12), 21) +
                        search::fit_width("  d23 =" + value_text(d23, s23), 21) +
                        search::fit_width("   d13 =" + value_text(d13, s13), 21));
-  write_formatted(unit, angle_block_format, tr.a.name, name_i, tr.b.name, value_text(tr.ang_i, tr.sig_i), name_i,
-                  tr.b.name, tr.a.name, value_text(tr.ang_b, tr.sig_b), name_i, tr.a.name, tr.b.name,
-                  value_text(tr.ang_a, tr.sig_a), tr.a.name, xa, tr.b.name, xb);
+  write_formatted(unit, angle_block_format, tr.a.name, name_i, tr.b.name, value_field(tr.ang_i, tr.sig_i), name_i,
+                  tr.b.name, tr.a.name, value_field(tr.ang_b, tr.sig_b), name_i, tr.a.name, tr.b.name,
+                  value_field(tr.ang_a, tr.sig_a), tr.a.name, xa, tr.b.name, xb);
 }
 
 // The vector from x0 to x1 in the orthonormal frame of orth, in double precision.
@@ -242,8 +251,8 @@ bool walk_distances(sigma_call& call, int i, const search::search_box& box, std:
       ci.Neighbour_Symop(n, i) = f.op;
       for (int l = 1; l <= 3; ++l) ci.Neighbour_Translation(l, n, i) = f.t[l - 1];
       if (call.listing)
-        write_formatted(*call.listing, "(a,3i4,a,a,a,a,a,a12,3F8.4,a,t85,a)", " ", i, k, f.op, "  (", name_i, ")-(",
-                        name_k, "):", value_text(d_typed, sigma), f.z, "  " + search::translation_text(f.t),
+        write_formatted(*call.listing, "(a,3i4,a,a,a,a,a,a,3F8.4,a,t85,a)", " ", i, k, f.op, "  (", name_i, ")-(",
+                        name_k, "):", value_field(d_typed, sigma), f.z, "  " + search::translation_text(f.t),
                         search::trim(call.spg.SymopSymb(f.op)));
       output::add_distance(call.out, centre.label, partner.label, {name_k, f.op, f.t, partner.label}, d_typed, sigma);
       return true;

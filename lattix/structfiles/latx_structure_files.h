@@ -482,18 +482,21 @@ void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_T
 // item (a program may keep its own keywords there).
 std::vector<bool> SHELX_Lines_Read(std::span<const std::string> lines);
 // The SHELX names of atoms of the given labels and element symbols (one of
-// each per atom), SHELX comparing names in any case: a label that is a SHELX
-// name (one to four letters and digits, a letter first) stays; another keeps
-// its first four letters and digits ("_" and "$", which SHELX reads as the
-// marks of a residue and an operator, dropped), with the letters of its
-// element ("X" without one) before them when it does not begin with a
-// letter, and where that name is taken, its first three, two or one
-// followed by the first number that gives a free name.
+// each per atom), one name to each atom, SHELX comparing names in any case:
+// a label that is a SHELX name (one to four letters and digits, a letter
+// first) stays, but for the repeats of one met before; another keeps its
+// first four letters and digits ("_" and "$", which SHELX reads as the marks
+// of a residue and an operator, dropped), with the letters of its element
+// ("X" without one) before them when it does not begin with a letter, and
+// where that name is taken (a repeated label among them), its first three,
+// two or one followed by the first number that gives a free name (Ni, Ni
+// give Ni, Ni1).
 std::vector<std::string> SHELX_Atom_Names(std::span<const std::string> labels, std::span<const std::string> elements);
 // Writes a SHELX instruction file for job 0 (Patterson), 1 (direct methods)
-// or 2 (refinement of the atoms) and closes it; a file that cannot be opened
-// or written whole raises the error state, naming the file, and is not left
-// in place (a file it was to replace keeps its contents).
+// or 2 (refinement of the atoms, named by SHELX_Atom_Names) and closes it; a
+// file that cannot be opened or written whole raises the error state, naming
+// the file, and is not left in place (a file it was to replace keeps its
+// contents).
 void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title, float lambda, int z,
                      const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms);
 

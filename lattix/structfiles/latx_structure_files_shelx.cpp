@@ -541,7 +541,7 @@ std::vector<std::string> SHELX_Atom_Names(std::span<const std::string> labels, s
   std::set<std::string> taken;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const std::string label = lsu::trim(labels[i]);
-    if (!is_shelx_name(label)) continue;
+    if (!is_shelx_name(label) || taken.contains(lsu::u_case(label))) continue;
     names[i] = label;
     taken.insert(lsu::u_case(label));
   }
@@ -613,9 +613,17 @@ void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title
   if (job == 1) detail::put(unit, "TREF ");
   if (job == 2) {
     for (const char* line : {"L.S. 10", "FVAR 1.0", "WGHT 0.2", "FMAP 2"}) detail::put(unit, line);
+    // one SHELX name to each atom, as SHELX reads them
+    std::vector<std::string> labels, elements;
+    for (int i = 1; i <= atoms.natoms; ++i) {
+      labels.push_back(atoms.atoms(i).label);
+      elements.push_back(atoms.atoms(i).chem_symbol);
+    }
+    const std::vector<std::string> names = SHELX_Atom_Names(labels, elements);
     for (int i = 1; i <= atoms.natoms; ++i) {
       const Atom_Record_Type& a = atoms.atoms(i);
-      runtime_io::write_formatted(unit, "(a4,i3,4f11.5)", columns(a.label, 1, 4), 0, a.x, a.occ + 10.0f);
+      runtime_io::write_formatted(unit, "(a4,i3,4f11.5)", lsu::fit_width(names[static_cast<std::size_t>(i - 1)], 4), 0, a.x,
+                                  a.occ + 10.0f);
     }
   }
   detail::put(unit, "HKLF 4");

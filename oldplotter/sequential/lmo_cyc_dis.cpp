@@ -50,9 +50,12 @@ bool seq_distance_label(const std::string& line, std::string& label) {
     for (int k = 0; k < 3; ++k)
       if (rf::read_list(columns(line, 48 + 5 * k, 49 + 5 * k), t[k]) != 0) return false;
   } else {
-    const std::size_t close = line.size() > 72 ? line.find(')', 72) : std::string::npos;
+    // from column 72 on, or further where a distance wider than its twelve
+    // columns moved the line over
+    const std::size_t open = line.size() > 71 ? line.find('(', 71) : std::string::npos;
+    const std::size_t close = open == std::string::npos ? open : line.find(')', open);
     if (close == std::string::npos) return false;
-    if (rf::read_list(line.substr(72, close - 72), t[0], t[1], t[2]) != 0) return false;
+    if (rf::read_list(line.substr(open + 1, close - open - 1), t[0], t[1], t[2]) != 0) return false;
   }
   std::string shift;
   for (int v : t) {
@@ -104,7 +107,9 @@ bool read_seq_dis_file() {
       continue;
     }
     if (line.size() < 32 || line[15] != '(' || line[31] != ')' || ++rank != dist_index || block > n) continue;
-    std::string value_text = columns(line, 34, 46);
+    // the distance with its deviation, from column 34 to the blank after it
+    const std::size_t begin = line.find_first_not_of(' ', 33);
+    std::string value_text = begin == std::string::npos ? "" : line.substr(begin, line.find(' ', begin) - begin);
     float value = 0.0f, esd = 0.0f;
     macros::get_value_esd(value_text, value, esd);
     y.push_back(value), sig.push_back(esd);

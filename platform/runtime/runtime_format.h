@@ -526,6 +526,18 @@ std::string free_form(T x) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The decimal of fewest digits that reads back as the float x (its shortest
+// round-trip text), as a double: what x holds of a value typed to it, 89.475
+// for the 89.4749984741 of 89.475f, which Fw.d of x itself would write
+// 89.474998. With ulps, the decimal of fewest digits that reads as a float
+// at most that many floats away from x: the 5.4321 of a value typed so that
+// came through a computation one float above it. A value that is not finite
+// is returned as it is.
+double shortest_decimal(float x, int ulps = 0);
+// The decimals of that decimal in fixed notation: 3 for 89.475f, 0 for 2.0f,
+// 6 for 1.0e-6f; 0 for a value that is not finite.
+int shortest_decimals(float x, int ulps = 0);
+
 // ----------------------------------------------------------------- reading
 
 // Supplies the next record of a multi-record read; false at the end of the file.

@@ -903,6 +903,49 @@ char* put_fixed_fields(char* out, const float* values, int n, int w, int d, char
   return out;
 }
 
+namespace {
+
+struct Short_Decimal {
+  double value;
+  int decimals;
+};
+
+// Whether y is at most ulps floats away from x.
+bool floats_apart(float x, float y, int ulps) {
+  float low = x, high = x;
+  for (int k = 0; k < ulps; ++k) {
+    low = std::nextafter(low, -HUGE_VALF);
+    high = std::nextafter(high, HUGE_VALF);
+  }
+  return low <= y && y <= high;
+}
+
+// The decimal of fewest significant digits that reads as a float at most
+// ulps floats away from x: x rounded to p digits, for p up to the 9 that
+// tell every float apart, the closest decimal of p digits being the one that
+// comes nearest.
+Short_Decimal shortest_of(float x, int ulps) {
+  if (!std::isfinite(x)) return {x, 0};
+  char text[64];
+  for (int p = 1;; ++p) {
+    char* end = std::to_chars(text, text + sizeof text - 1, x, std::chars_format::scientific, p - 1).ptr;
+    *end = '\0';
+    float y = 0.0f;
+    std::from_chars(text, end, y);
+    if (p < 9 && !floats_apart(x, y, ulps)) continue;
+    double value = 0.0;
+    std::from_chars(text, end, value);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    return {value, std::max(0, p - 1 - exponent)};
+  }
+}
+
+}  // namespace
+
+double shortest_decimal(float x, int ulps) { return shortest_of(x, ulps).value; }
+
+int shortest_decimals(float x, int ulps) { return shortest_of(x, ulps).decimals; }
+
 void append_fixed(std::string& out, double x, int w, int d) {
   char text[64];
   if (w > 0 && w <= static_cast<int>(sizeof text)) {

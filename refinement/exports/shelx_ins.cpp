@@ -72,7 +72,7 @@ void list_renamed_atoms(const std::vector<std::string>& names, const std::string
     if (names[std::size_t(j - 1)] != trim(Atoms(j).Atom))
       lines.push_back(" => Atom " + trim(Atoms(j).Atom) + " is " + names[std::size_t(j - 1)] + " in " + file);
   if (lines.empty()) return;
-  lines.insert(lines.begin(), " => SHELX atom names hold at most four letters and digits:");
+  lines.insert(lines.begin(), " => SHELX atom names hold at most four letters and digits, one name to each atom:");
   const bool listing = runtime_units::unit_opened(Listing_Unit);
   for (const std::string& line : lines) {
     run_messages::Put_Message(line);

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,81 @@ TEST(GeometryRuns, ShortConnectivityTableOpensItsLoop) {
                      "_geom_bond_site_symmetry_2\n_geom_bond_publ_flag\nPB    O1       2.60960   2_555 ?\n"),
             std::string::npos)
       << cif;
+}
+
+// The results CIF's geometry loops read by gemmi: every bond and angle row a
+// number, with the deviation in one or two digits (2 to 20 units of its last
+// decimal, as the cell is written), equal to gemmi's own distance or angle of
+// the atoms at their site symmetry codes within the value's last decimal.
+const std::string Geometry_Rows_Check = R"(import sys, re, math, gemmi
+b = gemmi.cif.read(sys.argv[1]).sole_block()
+ss = gemmi.make_small_structure_from_block(b)
+ops = [gemmi.Op(gemmi.cif.as_string(o)) for o in b.find_values('_space_group_symop_operation_xyz')]
+sites = {s.label.upper(): s.fract for s in ss.sites}
+def at(label, code):
+    f = sites[label.upper()]
+    if code == '.':
+        return ss.cell.orthogonalize(f)
+    n, t = code.split('_')
+    g = ops[int(n) - 1].apply_to_xyz([f.x, f.y, f.z])
+    return ss.cell.orthogonalize(gemmi.Fractional(*[g[k] + int(t[k]) - 5 for k in range(3)]))
+def check(row, text, truth):
+    m = re.fullmatch(r'\d+\.(\d+)(?:\((\d+)\))?', text)
+    assert m and not math.isnan(gemmi.cif.as_number(text)), (row, text)
+    assert m.group(2) is None or 2 <= int(m.group(2)) <= 20, (row, text)
+    assert abs(float(gemmi.cif.as_number(text)) - truth) <= 0.5 * 10 ** -len(m.group(1)) + 2e-6, (row, text, truth)
+bonds = b.find('_geom_bond_', ['atom_site_label_1', 'atom_site_label_2', 'distance', 'site_symmetry_2'])
+for r in bonds:
+    check(list(r), r[2], at(r[0], '.').dist(at(r[1], r[3])))
+angles = b.find('_geom_angle', ['_atom_site_label_1', '_atom_site_label_2', '_atom_site_label_3', '',
+                                '_site_symmetry_1', '_site_symmetry_3'])
+for r in angles:
+    u, w = at(r[0], r[4]) - at(r[1], '.'), at(r[2], r[5]) - at(r[1], '.')
+    check(list(r), r[3], math.degrees(math.acos(u.dot(w) / (u.length() * w.length()))))
+print(len(bonds), len(angles))
+)";
+
+// A distance or angle whose text with its deviation passes the twelve
+// columns of the listing ("1.462053(18)" of a cell of five decimals with
+// their deviations, "109.0046(16)") is written whole in the listing and in
+// the results CIF, where it was cut after its twelfth character ("1.462053(18",
+// which no row of the bond loop then took, and which gemmi reads as no
+// number in the angle loop): each listed distance and angle is a row of its
+// loop, and every row agrees with gemmi.
+TEST(GeometryRuns, DistancesAndAnglesWithTheirDeviationsAreWrittenWhole) {
+  const bool gemmi = suite_testing::have_python_module("gemmi");
+  std::string with_esds = Lead_Sulfate;
+  with_esds.replace(with_esds.find("8.46685 5.38953 6.94872"), 23, "8.46685(12) 5.38953(8) 6.94872(11)");
+  struct Case {
+    const char* command;
+    std::size_t distances, angles;
+  };
+  for (const Case& c : {Case{"CONN S 3.2 ANG", 4, 6}, Case{"CONN ALL SHORT 3.2 ANG", 50, 249}}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("job.cfl") << with_esds << "ACTA\n" << c.command << "\n";
+    ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find("(  S   )-( O1   ): 1.462053(18)"), std::string::npos) << c.command << "\n" << screen;
+    EXPECT_NE(screen.find("( O1   )-(  S   )-( O3   ): 109.0046(16)\n"), std::string::npos) << c.command;
+    // every value of a listed distance or angle closes its deviation
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t colon = line.find("): ");
+      if (colon == std::string::npos || line.find(")-(") == std::string::npos) continue;
+      std::istringstream value(line.substr(colon + 3));
+      std::string word;
+      value >> word;
+      EXPECT_TRUE(word.find('(') == std::string::npos || word.back() == ')') << c.command << ": " << line;
+    }
+    const std::string cif = suite_testing::read_file("tabulon.cif");
+    if (!gemmi) continue;
+    EXPECT_EQ(suite_testing::python_check(Geometry_Rows_Check, "tabulon.cif"), "") << c.command << "\n" << cif;
+    EXPECT_EQ(suite_testing::read_file(suite_testing::scratch_file("check.out")),
+              std::to_string(c.distances) + " " + std::to_string(c.angles) + "\n")
+        << c.command << "\n" << cif;
+  }
+  if (!gemmi) GTEST_SKIP() << "python3-gemmi absent: the CIF rows were not read";
 }
 
 // The scratch listing of the connectivity is removed, unless the expert

@@ -3,7 +3,8 @@
 // qvrun, the calculator and the library's writer make (site occupation
 // factors, m/M for a full site), the Biso that a control file's atom gives
 // beside its betas, and the B that the calculator's instruction file gives
-// an atom of a B below 1e-5, said where it is changed.
+// an atom of a B below 1e-5, said where it is changed. The calculator's CFL
+// file gives its title, cell and occupancies to every reader whole.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -16,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "latx_atoms.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_structure_files.h"
 #include "suite_testing.h"
 #include "tabulon_runs.h"
 
@@ -276,4 +281,72 @@ TEST(BetweenPrograms, TheBOfAnAtomIsChangedWhereItIsSaid) {
                         "they keep\n"),
             std::string::npos)
       << screen;
+}
+
+// Rock salt with a hydrogen half filling a site of 32f: the cell typed to
+// five decimals, the sites of Na and Cl of m/M = 4/192 = 1/48, that of H1
+// of 32/192 and its coordinates to six decimals.
+const char* const rock_salt_cif =
+    "data_rs\n_publ_section_title 'Rock salt'\n_cell_length_a 5.64012(3)\n_cell_length_b 5.64012(3)\n"
+    "_cell_length_c 5.64012(3)\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+    "_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+    "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n_atom_site_B_iso_or_equiv\n"
+    "Na1 Na 0 0 0 1 1.5\nCl1 Cl 0.5 0.5 0.5 1 1.2\nH1 H 0.123456 0.123456 0.123456 0.5 2.0\n";
+
+// The CFL file the calculator writes of a structure gives it back to every
+// reader of the suite: its title on a TITLE line, which the library's
+// readers take (Radiog names its phase by it; TITL, which the file gave,
+// they pass over), the cell and the coordinates with the digits typed (the
+// cell's 5.64012, where four decimals gave 5.6401) and the site occupation
+// factors with those that give them back (1/48 as 0.020833334, where
+// 0.02083 read as 0.99984 of a site). The calculator reads its file back to
+// the occupancies of the CIF, the library to the factors as floats, and
+// Radiog to the formula of the cell. A file of the older TITL line still
+// reads as it did: the calculator takes its title (in capitals, as its
+// TITL keyword takes one), Radiog runs on it.
+TEST(BetweenPrograms, TheCalculatorsCflFileGivesEveryReaderItsTitleCellAndOccupancies) {
+  suite_testing::in_scratch_dir here;
+  tabulon_runs::empty_folder();
+  std::ofstream("rs.cif") << rock_salt_cif;
+  run_tabulon_on("write.cfl", "READ_CIF rs.cif\nCREATE_CFL\n");
+  const std::string cfl = read_file("rs_CIF.CFL");
+  for (const char* line : {"TITLE Rock salt\n", "\nCELL    5.64012  5.64012  5.64012   90.000   90.000   90.000\n",
+                           "\nATOM    Na1    Na  0.00000  0.00000  0.00000  1.50000 0.020833334\n",
+                           "\nATOM     H1     H 0.123456 0.123456 0.123456  2.00000 0.08333334\n"})
+    EXPECT_NE(cfl.find(line), std::string::npos) << line << cfl;
+
+  const std::map<std::string, double> rock_salt = {{"NA1", 1.0}, {"CL1", 1.0}, {"H1", 0.5}};
+  std::string screen = run_tabulon_on("back.cfl", cfl + "LST_ATOMS\n");
+  EXPECT_EQ(chemical_occupancies(screen), rock_salt) << screen;
+  EXPECT_NE(screen.find("  > CELL PARAMETERS:      5.64012     5.64012     5.64012    90.00000"), std::string::npos)
+      << screen;
+
+  namespace lsf = latx_structure_files;
+  latx_crystal_metrics::Cell_Type cell;
+  latx_crystallographic_symmetry::Space_Group_Type spg;
+  latx_atoms::Atom_List_Type atoms;
+  lsf::Read_Structure_File("rs_CIF.CFL", cell, spg, atoms, "CFL");
+  ASSERT_FALSE(lsf::err_strfiles) << lsf::err_strfiles_mess;
+  ASSERT_EQ(atoms.natoms, 3);
+  EXPECT_EQ(cell.lengths[0], 5.64012f);
+  EXPECT_EQ(atoms.atoms(1).occ, 1.0f / 48.0f);
+  EXPECT_EQ(atoms.atoms(3).x[0], 0.123456f);
+  EXPECT_NEAR(atoms.atoms(3).occ, 0.5 / 6.0, 1e-8);
+
+  const auto radiog = [](const std::string& text) {
+    std::ofstream("pdf.cfl") << text << "JOBTYPE X\nPDF_RANGE 0.5 0.01 6.0\n";
+    EXPECT_EQ(suite_testing::run_program(RADIOG_PROGRAM, {"pdf"}, {.output = "radiog.txt"}), 0) << read_file("radiog.txt");
+    return read_file("radiog.txt");
+  };
+  std::string listing = radiog(cfl);
+  for (const char* line : {" => Concentration of the phase 'Rock salt' is  1.00\n",
+                           " => The calculated formula is: Na4.000Cl4.000H16.000\n"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << listing;
+
+  const std::string older = replaced(cfl, "TITLE Rock salt\n", "TITL  Rock salt\n");
+  screen = run_tabulon_on("older.cfl", older + "LST_ATOMS\n");
+  EXPECT_NE(screen.find("  . TITL: ROCK SALT\n"), std::string::npos) << screen;
+  EXPECT_EQ(chemical_occupancies(screen), rock_salt) << screen;
+  listing = radiog(older);
+  EXPECT_NE(listing.find(" => The calculated formula is: Na4.000Cl4.000H16.000\n"), std::string::npos) << listing;
 }

@@ -506,6 +506,39 @@ TEST(IoRuns, ControlFileOfAShelxFileRunsUnderItsCode) {
   EXPECT_EQ(suite_testing::read_file("job_INS.PCR").find("the lower-case file"), std::string::npos);
 }
 
+// The control file writes the cell as it was typed: the SHELX file's
+// 10.9876 and 101.234, which came through the reader a float below them
+// (F10.6 wrote 10.987599 and 101.233994), and a CIF's angle of 89.475, whose
+// float F10.6 writes 89.474998. A value of more decimals than its field is
+// rounded from its float: the x of 0.362645 is 0.36265 in F8.5.
+TEST(IoRuns, ControlFileWritesTheCellAsTyped) {
+  suite_testing::in_scratch_dir here;
+  const std::string cif = suite_testing::read_file(std::string(SUITE_TEST_DATA) + "/pbso4-start.cif");
+  std::string rhombohedral = cif;
+  for (const char* angle : {"_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"}) {
+    const std::size_t at = rhombohedral.find(angle);
+    ASSERT_NE(at, std::string::npos) << angle;
+    rhombohedral.replace(at, rhombohedral.find('\n', at) - at, std::string(angle) + " 89.475");
+  }
+  rhombohedral.replace(rhombohedral.find("Pb   0.18820"), 12, "Pb   0.362645");
+  std::ofstream("job.res") << shelx_res;
+  std::ofstream("angles.cif") << rhombohedral;
+  const struct {
+    const char* keywords;
+    const char* file;
+    std::vector<const char*> lines;
+  } cases[] = {{"READ_INS job.res\nCREATE_PCR\n", "job_INS.PCR",
+                {"   5.432100   7.654300  10.987600  90.000000 101.234000  90.000000\n"}},
+               {"READ_CIF angles.cif\nCREATE_PCR\n", "angles_CIF.PCR",
+                {"  89.475000  89.475000  89.475000\n", "\nPb      Pb    0.36265  0.25000  0.16700"}}};
+  for (const auto& c : cases) {
+    std::ofstream("job.cfl") << c.keywords;
+    ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+    const std::string pcr = suite_testing::read_file(c.file);
+    for (const char* line : c.lines) EXPECT_NE(pcr.find(line), std::string::npos) << c.file << "\n" << line << pcr;
+  }
+}
+
 // A SHELX file and a keyword file with CRLF line ends read as they do with
 // LF alone: the run says and writes the same.
 TEST(IoRuns, CrlfLineEndsReadAsLineEnds) {
@@ -853,7 +886,7 @@ TEST(IoRuns, CifTitleThatNoLineClosesHidesNoItemAfterIt) {
 // "." are no title (a "?" took the line two below it, "_cell_length_b
 // 5.398", as the title), a quote ends only before a blank (the title was
 // "anglesite"), and a text field gives its first line of text without its
-// ";" (";Lead sulphate" kept the ";"). The listing and the CFL file's TITL
+// ";" (";Lead sulphate" kept the ";"). The listing and the CFL file's TITLE
 // line give it.
 TEST(IoRuns, CifTitleIsReadByTheValueRulesOfCif) {
   const struct {
@@ -877,7 +910,7 @@ TEST(IoRuns, CifTitleIsReadByTheValueRulesOfCif) {
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_NE(screen.find(std::string("    . TITL: ") + c.title + "\n"), std::string::npos) << c.value << "\n" << screen;
     const std::string cfl = suite_testing::read_file("x_CIF.CFL");
-    EXPECT_NE(cfl.find(std::string("TITL  ") + c.title + "\n"), std::string::npos) << c.value << "\n" << cfl;
+    EXPECT_NE(cfl.find(std::string("TITLE ") + c.title + "\n"), std::string::npos) << c.value << "\n" << cfl;
   }
 }
 
@@ -944,6 +977,38 @@ TEST(IoRuns, ControlFileOfMagneticGroupLinesGivesTheGroupOfItsPositions) {
                       "symbol is not provided in the PCR file!\n    > No structure read from no_group.pcr\n"),
             std::string::npos)
       << suite_testing::read_file("screen.txt");
+}
+
+// A control file that holds no lines gives no structure, and says so with
+// its name, where READ_PCR passed it over in silence and the run ended well:
+// read by the keyword of a keyword file or given on the command line, the
+// request is refused and the run fails; the cell held before stays, and no
+// CFL file of nothing is written. A missing file is said as before.
+TEST(IoRuns, AnEmptyControlFileIsSaidAndFailsTheRun) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("empty.pcr").flush();
+  const char* const empty_said = "    > empty.pcr holds no lines: no structure is read from it\n";
+  const struct {
+    std::vector<std::string> args;
+    const char* keywords;  // of job.cfl
+    const char* said;
+  } cases[] = {
+      {{"job.cfl"}, "CELL 5.1 6.2 7.3\nREAD_PCR empty.pcr\nWRITE_CELL\n", empty_said},
+      {{"empty.pcr", "CREATE_CFL"}, "", empty_said},
+      {{"job.cfl"}, "READ_PCR absent.pcr\n", "   >>> absent.pcr does not exist !\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("job.cfl") << c.keywords;
+    EXPECT_EQ(run_tabulon(c.args), 1) << c.keywords;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.said), std::string::npos) << c.keywords << "\n" << screen;
+    EXPECT_NE(screen.find("the run ends in failure"), std::string::npos) << screen;
+    if (std::string_view(c.keywords).starts_with("CELL")) {
+      EXPECT_NE(screen.find(".     a =      5.10000 A", screen.find("Input command: WRITE_CELL")), std::string::npos)
+          << screen;
+    }
+  }
+  EXPECT_FALSE(fs::exists("empty_pcr.CFL"));
 }
 
 // A group read from operators that no table setting gives (P 21/c with its

@@ -610,3 +610,43 @@ TEST_F(Structure_Readers, TheOperatorLoopDecidesTheSettingOfACif) {
 }
 
 }  // namespace
+
+namespace {
+
+// A structure file read after another replaces its title and Z: a file that
+// gives none (a PowderCELL file gives neither, a control file no Z) leaves
+// no title or Z of the structure read before, as a CIF does, where READ_CEL
+// kept both (the CFL file of a rock salt named after the structure before
+// it, its Z too) and READ_PCR the Z. A Z typed after the first file is the
+// user's own and stays, as it does for a CIF.
+TEST_F(Structure_Readers, ANewStructureReadReplacesTheTitleAndZOfTheOldOne) {
+  std::string first = suite_testing::read_file("special.ins");
+  first.replace(first.find("TITL special in C2/c"), 20, "TITL the first structure");
+  first.replace(first.find("ZERR 4 "), 7, "ZERR 8 ");
+  std::ofstream("first.ins") << first;
+  const struct {
+    const char* read;
+    const char* cfl;    // the CFL file written of it
+    const char* title;  // its TITLE line
+    const char* z;      // its ZUNIT line, none when empty
+  } cases[] = {
+      {"READ_CEL special.cel", "first_INS.CFL", "TITLE \n", ""},
+      {"READ_PCR special.pcr", "first_INS.CFL", "TITLE  SPECIAL IN C2/C\n", ""},
+      {"ZUNIT 2\nREAD_CEL special.cel", "first_INS.CFL", "TITLE \n", "\nZUNIT  2.0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    fs::remove(c.cfl);
+    run_tabulon(std::string("READ_INS first.ins\n") + c.read + "\nCREATE_CFL\n");
+    const std::string cfl = suite_testing::read_file(c.cfl);
+    EXPECT_TRUE(cfl.starts_with(c.title)) << cfl;
+    EXPECT_EQ(cfl.find("first structure"), std::string::npos) << cfl;
+    if (*c.z) {
+      EXPECT_NE(cfl.find(c.z), std::string::npos) << cfl;
+    } else {
+      EXPECT_EQ(cfl.find("\nZUNIT"), std::string::npos) << cfl;
+    }
+  }
+}
+
+}  // namespace

@@ -637,3 +637,55 @@ TEST(SettingsRuns, KeysOfTheGuidesExampleAreUsedAndOthersAreSaid) {
     EXPECT_NE(screen.find(said), std::string::npos) << said << screen;
   EXPECT_EQ(tabulon_runs::count_of(screen, "is no key of"), 2) << screen;
 }
+
+// The browser is the program that the BROWSER line of the settings file
+// names, started where the settings reader finds it: a file of the current
+// folder (BR, ./BR) or a program of the search path (mybrowser), where a
+// name of the folder was found but looked for on the path only when it was
+// started ("could not be started") and a program of the path was never
+// found. READ_NREPORT BROWSE and MAN_HTML BROWSE open their pages in it;
+// without one, none named or the one named not there, each says so and
+// what it does instead (the report listed as text, the guide left written),
+// where both were silent, and WEB, which has nothing else to do, fails the
+// run.
+TEST(SettingsRuns, TheBrowserIsTheProgramTheSettingsNameAndOneMissingIsSaid) {
+  suite_testing::in_scratch_dir here;
+  const std::string browser = "#!/bin/sh\necho \"$@\" >> browsed.txt\n";
+  const struct {
+    const char* ini;  // the BROWSER line, none when empty
+    bool opens;
+    const char* said;  // when it does not
+  } cases[] = {
+      {"BROWSER = BR", true, ""},
+      {"BROWSER = ./BR", true, ""},
+      {"BROWSER = mybrowser", true, ""},
+      {"BROWSER = nosuch", false,
+       "  The browser nosuch of the setting file tabulon.ini is not found, in the current folder or on the search path: "},
+      {"", false, "  No browser is defined in the setting file tabulon.ini: "},
+  };
+  for (const auto& c : cases) {
+    empty_folder();
+    fs::create_directory("bin");
+    for (const char* file : {"BR", "bin/mybrowser"}) {
+      std::ofstream(file) << browser;
+      fs::permissions(file, fs::perms::owner_all);
+    }
+    std::ofstream("nreport.html") << "<HTML>\n<H3>JOB FILE</H3>\n</HTML>\n";
+    std::ofstream("tabulon.ini") << "[EXTERNAL APPLICATIONS]\n" << c.ini << "\nEDITOR = vi\n";
+    std::ofstream("job.cfl") << "READ_NREPORT BROWSE\nMAN_HTML BROWSE\n";
+    const std::vector<std::string> path = {"PATH=" + (fs::current_path() / "bin").string() + ":/usr/bin:/bin"};
+    EXPECT_EQ(run_tabulon({"job.cfl"}, "", path), 0) << c.ini << "\n" << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    if (c.opens) {
+      EXPECT_EQ(suite_testing::read_file("browsed.txt"), "nreport.html\ntabulon.html\n") << c.ini << "\n" << screen;
+      EXPECT_EQ(screen.find(" >> JOB FILE"), std::string::npos) << c.ini << "\n" << screen;
+      continue;
+    }
+    EXPECT_FALSE(fs::exists("browsed.txt")) << c.ini;
+    for (const std::string& said : {std::string(c.said) + "nreport.html is listed here as text.\n",
+                                   std::string(c.said) + "tabulon.html is not opened.\n", std::string(" >> JOB FILE\n")})
+      EXPECT_NE(screen.find(said), std::string::npos) << c.ini << "\n" << said << screen;
+    std::ofstream("job.cfl") << "WEB ZOLTA\n";
+    EXPECT_EQ(run_tabulon({"job.cfl"}, "", path), 1) << c.ini << "\n" << suite_testing::read_file("screen.txt");
+  }
+}

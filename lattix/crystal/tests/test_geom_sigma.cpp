@@ -104,6 +104,34 @@ TEST(DistanceSigma, RutileRecordListingAndDisplayNames) {
   EXPECT_TRUE(contains(o.listing, "    (  O   )-( Ti   )-(  O   ): 180.0(4)   "));
 }
 
+// A value whose text with its deviation passes twelve columns (the S-O
+// distances of lead sulphate, whose cell of five decimals has deviations of
+// 1e-4 A, and an O-S-O angle above 100 degrees) is listed whole, the columns
+// after it moved over, and so is its row of the CIF bond loop, where both
+// were cut after their twelfth character ("1.462053(18").
+TEST(DistanceSigma, ValuesWiderThanTheirColumnsAreWrittenWhole) {
+  Cell_Type cell;
+  latx_crystal_metrics::set_crystal_cell({8.46685f, 5.38953f, 6.94872f}, {90, 90, 90}, cell, std::nullopt,
+                                         vec3<float>{0.00012f, 0.00008f, 0.00011f}, vec3<float>{0, 0, 0});
+  const Atom_List_Type atoms = atom_list({{"S", {0.06480f, 0.25f, 0.68241f}},
+                                          {"O1", {-0.09249f, 0.25f, 0.59558f}},
+                                          {"O3", {0.08081f, 0.02706f, 0.80929f}}});
+  const auto cif = temp_path("lead.cif");
+  const std::vector<std::string> listing = captured(51, [&](int u) {
+    runtime_units::open(53, cif.string(), {.status = "replace"});
+    Calc_Distances_Angles_Sigma(1.6f, 1.6f, cell, group("P n m a"), atoms, u, std::nullopt, 53);
+    runtime_units::close(53);
+  });
+  ASSERT_FALSE(geom_error_flag);
+  EXPECT_TRUE(contains(listing, "    1   2   1  (  S   )-( O1   ): 1.462053(18) -0.0925  0.2500  0.5956  (0,0,0)     x,y,z"));
+  EXPECT_TRUE(contains(listing, "    ( O1   )-(  S   )-( O3   ): 109.0046(16)"));
+  EXPECT_TRUE(contains(listing, "    (  S   )-( O3   )-( O1   ): 35.0225(9) "));
+  const std::vector<std::string> rows = read_lines(cif);
+  std::filesystem::remove(cif);
+  EXPECT_TRUE(contains(rows, "S     O1    1.462053(18)   1_555 ?"));
+  EXPECT_TRUE(contains(rows, " O1      S     O3    109.0046(16)           1_555    7_555 ?"));
+}
+
 TEST(DistanceSigma, RestraintsFileKeepsIndependentDistances) {
   const Rutile r;
   const Outputs o = run(r, 2.0f);

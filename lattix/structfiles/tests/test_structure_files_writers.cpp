@@ -684,6 +684,21 @@ TEST(StructureWriters, ShelxInstructionFilesOfEachJob) {
   }
 }
 
+// One SHELX name to each atom, SHELX comparing names in any case: a label
+// that repeats one met before (Ni, Ni of a published CIF) takes a number as a
+// cut label taken by another does, where both were written as given and
+// SHELX's readers refuse the file.
+TEST(StructureWriters, ShelxAtomNamesAreOneToEachAtom) {
+  const struct {
+    std::vector<std::string> labels, elements, names;
+  } cases[] = {
+      {{"Ni", "Ni", "S", "S"}, {"Ni", "Ni", "S", "S"}, {"Ni", "Ni1", "S", "S1"}},
+      {{"O1", "o1", "O11", "O1"}, {"O", "O", "O", "O"}, {"O1", "o12", "O11", "O13"}},
+      {{"Fe12345", "Fe12", "1", "1"}, {"Fe", "Fe", "C", "C"}, {"Fe11", "Fe12", "C1", "C11"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sf::SHELX_Atom_Names(c.labels, c.elements), c.names) << c.labels[0];
+}
+
 // The LATT and SYMM lines give the group of the setting, read by cctbx's
 // SHELX reader, whatever its symbol's letter says: R on rhombohedral axes
 // is primitive, and a centring SHELX has no number for (R -3 m on reverse

@@ -103,7 +103,7 @@ TEST_F(SequentialDistances, TheChosenDistanceAlongTheDataFiles) {
 
 TEST_F(SequentialDistances, LabelsOfBothTranslationLayouts) {
   // Atoms in columns 17-22 and 26-31; the translation in columns 48-49, 53-54, 58-59 after a "("
-  // in column 47, else from column 73 up to its ")".
+  // in column 47, else after the first "(" from column 72 up to its ")".
   const std::string head = "    1   3   2  ( Fe1  )-( O2   ): 2.0123(4)";
   struct row {
     std::string line, label;
@@ -113,6 +113,9 @@ TEST_F(SequentialDistances, LabelsOfBothTranslationLayouts) {
       {head + "   ( 0,  -1,   1)", "(Fe1  - O2_546)"},
       {"    1   3   2  (  S   )-( O3   ): 1.469(12)    0.0850  0.0260  0.8060  (0,0,0)      x,y,z",
        "(S    - O3_555)"},
+      // a distance wider than its twelve columns moves the translation over
+      {"    1   2   1  (  S   )-( O1   ): 1.462053(18) -0.0925  1.2500  0.5956  (0,1,0)     x,y,z",
+       "(S    - O1_565)"},
   };
   for (const row& r : rows) {
     std::string label;

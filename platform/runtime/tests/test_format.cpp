@@ -827,3 +827,38 @@ TEST(RecordFields, AWideningWriterKeepsValuesApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A float's shortest decimal is the value typed to it, which reads back as
+// the same float: F10.6 of it writes 89.475000 where F10.6 of the float's
+// own value writes 89.474998; a value of more digits than a float tells
+// apart gives the decimal of fewest digits that does (106.15368). Allowed a
+// float of noise, a value one float beside the typed one (5.4321003f, the
+// float above 5.4321f) gives the typed decimal, and one further away (the
+// 0.020833334f of 1/48, two floats from 0.02083333) its own.
+TEST(ShortestDecimal, IsTheDecimalTypedThatReadsBackAsTheSameFloat) {
+  const struct {
+    float x;
+    int ulps;
+    double decimal;
+    int decimals;
+  } cases[] = {{89.475f, 0, 89.475, 3},      {106.153678f, 0, 106.15368, 5}, {2.0f, 0, 2.0, 0},
+               {-0.0208333f, 0, -0.0208333, 7}, {1.0e-6f, 0, 0.000001, 6},    {8.46685f, 0, 8.46685, 5},
+               {0.0f, 0, 0.0, 0},            {1.0e5f, 0, 100000.0, 0},       {5.4321003f, 0, 5.4321003, 7},
+               {5.4321003f, 1, 5.4321, 4},   {0.71072996f, 1, 0.71073, 5},   {1.0f / 48.0f, 1, 0.020833334, 9},
+               {1.0f / 3.0f, 1, 0.3333333, 7}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(shortest_decimal(c.x, c.ulps), c.decimal) << c.x << " " << c.ulps;
+    EXPECT_EQ(shortest_decimals(c.x, c.ulps), c.decimals) << c.x << " " << c.ulps;
+    if (c.ulps == 0) {
+      EXPECT_EQ(static_cast<float>(shortest_decimal(c.x)), c.x) << c.x;
+    }
+  }
+  EXPECT_EQ(format_line("(F10.6)", 89.475f), " 89.474998");
+  EXPECT_EQ(format_line("(F10.6)", shortest_decimal(89.475f)), " 89.475000");
+  EXPECT_TRUE(std::isnan(shortest_decimal(std::numeric_limits<float>::quiet_NaN())));
+  EXPECT_EQ(shortest_decimals(std::numeric_limits<float>::infinity()), 0);
+}
+
+}  // namespace

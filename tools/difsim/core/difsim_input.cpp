@@ -471,6 +471,11 @@ std::vector<std::string> pattern_input_lines() {
     lines.push_back(format_line("(a,3i4,a)", "SupCel ", s.N1, s.N2, s.N3, s.save_atom_list ? "    Y" : "    N"));
     lines.push_back("RandomB " + held_fields({s.random_distortion}, 12, 3));
   }
+  // The heading of the atom lines that the suite's CFL writers give them: it
+  // tells every reader that Occ is the site occupation factor of the
+  // structure-file readers (m/M for a full site, the fullest site full), as
+  // Difsim reads it back, not the chemical occupancy of a typed job.
+  if (s.atoms.natoms > 0) lines.push_back("!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ");
   for (int i = 1; i <= s.atoms.natoms; ++i) {
     const auto& a = s.atoms.atoms(i);
     const std::array<int, 5> w = atom_written(i);

@@ -3,7 +3,8 @@
 // (a stand-in beside it) on the pattern file, shows the listing and
 // exits, its window within a screen of 1366 by 768; a file it saved reads back
 // whatever its title holds, and a group given by operators alone is saved by
-// its operators.
+// its operators; the calculator reads a file it saved to the occupancies
+// Difsim took.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -584,6 +585,90 @@ TEST(DifsimProgram, AFileSavedGivesBackThePatternItWasSavedFrom) {
                            "Atom Pb        Pb       0.18817        0.2500       0.16701     0.79012      0.5000\n",
                            "Atom O3        O        0.08503       0.02601       0.80599      0.7900      1.0000\n"})
     EXPECT_NE(saved.find(held), std::string::npos) << held << saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The chemical occupancy of each atom, by its name in capitals, in the
+// calculator's atom list (LST_ATOMS: number, name, label, x, y, z, Beq, Occ,
+// Occ(%), Mult).
+std::map<std::string, double> calculator_occupancies(const std::string& screen) {
+  std::map<std::string, double> occ;
+  const std::size_t head = screen.rfind("NAME     LABEL");
+  if (head == std::string::npos) return occ;
+  std::istringstream rows(screen.substr(screen.find('\n', head) + 1));
+  std::string line;
+  std::getline(rows, line);
+  while (std::getline(rows, line)) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
+    if (w.size() != 10) break;
+    occ[w[1]] = std::stod(w[8]);
+  }
+  return occ;
+}
+
+// A structure that Difsim opens and saves reads in the calculator as the
+// occupancies Difsim took: the file it saves heads its atom lines as the
+// suite's other CFL writers do, which says that Occ is the site occupation
+// factor, m/M for a full site, where the calculator read it as the chemical
+// occupancy and halved lead sulphate's atoms on its mirrors. Whether the
+// structure came from a job of Difsim's keywords, from the calculator's own
+// CFL file (whose title, on its TITLE line, Difsim takes and saves) or from
+// a CIF, its lead half occupying its site (or full) comes back so.
+TEST(DifsimProgram, AFileSavedReadsInTheCalculatorWithTheOccupanciesDifsimTook) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "bin");
+  const auto tabulon = [&](const std::string& keywords) {
+    std::ofstream(dir / "keywords.cfl") << keywords;
+    const int status = suite_testing::run_program(
+        TABULON_PROGRAM, {"keywords.cfl"},
+        {.output = (dir / "tabulon.txt").string(), .unset = {"TABULON", "LUMEO"},
+         .set = {"HOME=" + dir.string(), "XDG_CONFIG_HOME=" + dir.string()}, .errors_to_output = true});
+    EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "tabulon.txt");
+    return suite_testing::read_file(dir / "tabulon.txt");
+  };
+  std::string half_lead_cif = pbso4_cif("1.0", "1.0");
+  half_lead_cif.replace(half_lead_cif.find("Pb Pb 0.1882 0.25 0.167 1.0"), 27, "Pb Pb 0.1882 0.25 0.167 0.5");
+  half_lead_cif.insert(half_lead_cif.find("_cell_length_a"), "_publ_section_title 'Lead sulphate, half its lead'\n");
+  std::ofstream(dir / "half.cif") << half_lead_cif;
+  tabulon("READ_CIF half.cif\nCREATE_CFL\n");
+  ASSERT_TRUE(fs::exists(dir / "half_CIF.CFL"));
+  std::ofstream(dir / "full.cif") << pbso4_cif("1.0", "1.0");
+  std::ofstream(dir / "job.cfl") << job_with("Atom Pb", "Atom Pb  Pb   0.18820  0.25000  0.16700  0.79000   0.25000");
+
+  const std::map<std::string, double> full = {{"PB", 1.0}, {"S", 1.0}, {"O1", 1.0}, {"O2", 1.0}, {"O3", 1.0}};
+  std::map<std::string, double> half = full;
+  half["PB"] = 0.5;
+  const struct {
+    const char* input;
+    std::map<std::string, double> occupancies;
+    const char* title;  // of the saved file; none for a CIF, which leaves the one before
+  } cases[] = {{"job.cfl", half, "PbSO4"},
+               {"half_CIF.CFL", half, "Lead sulphate, half its lead"},
+               {"full.cif", full, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    fs::remove(dir / "saved.cfl");
+    const std::string script = std::string("timeout 120\nwait window 0\ncommand 0 40002\nfile ") + c.input +
+                               "\ncommand 0 40006\nfile saved.cfl\ncommand 0 40008\nwait exit\n";
+    const suite_testing::scripted_run run =
+        suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string saved = suite_testing::read_file(dir / "saved.cfl");
+    if (c.title) {
+      EXPECT_TRUE(saved.starts_with(std::string("Title ") + c.title + "\n")) << saved;
+    }
+    EXPECT_NE(saved.find("\n!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ\nAtom Pb"),
+              std::string::npos)
+        << saved;
+    const std::string screen = tabulon(saved + "LST_ATOMS\n");
+    EXPECT_EQ(calculator_occupancies(screen), c.occupancies) << saved << screen;
+  }
 }
 
 }  // namespace

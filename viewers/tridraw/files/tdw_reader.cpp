@@ -150,7 +150,7 @@ std::string species_of(const std::string& word) {
 }
 
 // A line that the suite's other writers give the viewer and that carries nothing for it, passed over
-// whole: the title line (TITLE, or TITL as the calculator's CFL files write it, and the structure's
+// whole: the title line (TITLE, or TITL as the calculator's CFL files once wrote it, and the structure's
 // name, with which the calculator's and the annealing program's files and CFL files begin: its text
 // holds no keyword of the viewer), and the stacking vector of the stacking-fault program's commands
 // (STACK_VECT).

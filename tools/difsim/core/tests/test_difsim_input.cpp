@@ -369,7 +369,8 @@ TEST_F(DifsimInput, WrittenFileReadsBackToTheSameState) {
   EXPECT_EQ(written[9], "Reflist ");
   EXPECT_EQ(written[10], "SupCel    2   3   1    Y");
   EXPECT_EQ(written[11], "RandomB        0.250");
-  EXPECT_EQ(written[12], "Atom Strontiu  Sr        0.5000        0.5000        0.5000      0.4400      1.0000")
+  EXPECT_EQ(written[12], "!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ");
+  EXPECT_EQ(written[13], "Atom Strontiu  Sr        0.5000        0.5000        0.5000      0.4400      1.0000")
       << "the label cut to 8 characters";
   lsu::assign_text(settings.atoms.atoms(1).label, "Sr");
   di::Write_Pattern_Input();
