@@ -7,11 +7,12 @@
 // Programs are started by a command line that run_program builds and the
 // kit's process start splits into the program and its words (no command
 // interpreter sees it): a console program of the suite is taken from the
-// suite's directory (QUARVEL) behind the console prefix of the settings (blank
-// on Linux: the program inherits the toolbar's terminal); a graphical program
-// is named as the toolbar names it and found on the search path. Only the
-// refinement run and the Fourier runs after it are waited for. A program that
-// cannot be started is named in a message box.
+// suite's directory (QUARVEL), else beside the toolbar, else from the search
+// path, behind the console prefix of the settings (blank on Linux: the program
+// inherits the toolbar's terminal), which is handed the program's path; a
+// graphical program is named as the toolbar names it and found on the search
+// path. Only the refinement run and the Fourier runs after it are waited
+// for. A program that cannot be started is named in a message box.
 //
 // Settings: tqv.set in the suite's settings folder $HOME/.qvs (on Windows in
 // the suite's directory); it holds the last working directory that the

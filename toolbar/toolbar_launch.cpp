@@ -24,6 +24,40 @@ const char* const Main_Types =
     "Cristallographic Information Files (*.cif)|*.cif|Input Modevec Files (*.smb)|*.smb|"
     "Fourier Input Files (*.inp)|*.inp|General Output Information (*.out)|*.out|";
 
+// A word of a command line in double quotes, read back as itself by the
+// kit's splitting: a quote inside is preceded by a backslash and the
+// backslashes before it and at the end are doubled.
+std::string quoted_word(const std::string& word) {
+  std::string text = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    text.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    text += c;
+  }
+  text.append(2 * backslashes, '\\');
+  return text + "\"";
+}
+
+// The command line that a console prefix is put before: its program named by
+// the file that starting the line without the prefix runs (the suite's program
+// beside the toolbar, else the one on the search path), so that the prefix,
+// which finds a bare name on its own search path, starts that same program.
+std::string behind_prefix(const std::string& command_line) {
+  std::vector<std::string> words = gui::IOsSplitCommand(command_line);
+  if (words.empty()) return command_line;
+  const std::string path = runtime_system::find_program(words.front());
+  if (path.empty() || path == words.front()) return command_line;
+  words.front() = path;
+  std::string line;
+  for (const std::string& word : words) line += (line.empty() ? "" : " ") + quoted_word(word);
+  return line;
+}
+
 // The working file chosen in a file dialog; the dialog leaves the current
 // directory at the file's folder.
 void choose_working_file(const std::string& filter) {
@@ -104,7 +138,10 @@ std::string program_command_line(const std::string& name, const std::optional<st
   const std::string a = arguments ? trimmed(*arguments) : std::string();
   const std::string folder = console ? s.suite_dir : std::string();
   const std::string program = n.find('"') != std::string::npos ? folder + n : "\"" + folder + n + "\"";
-  std::string line = (console ? trimmed(s.prefix) + " " : std::string()) + program + "  " + a;
+  const std::string prefix = console ? trimmed(s.prefix) : std::string();
+  std::string line = program + "  " + a;
+  if (!prefix.empty() && folder.empty()) line = behind_prefix(line);
+  if (console) line = prefix + " " + line;
   if (line.size() > Command_Line_Width) line.resize(Command_Line_Width);
   return latx_string_utilities::trim(line);
 }
@@ -142,7 +179,8 @@ void run_script() {
     if (button == 1) {
       std::string text;
       WDialogGetString(1046, text);
-      start(trimmed(toolbar_state.prefix) + " " + trimmed(text), No_Wait);
+      const std::string prefix = trimmed(toolbar_state.prefix);
+      start(prefix.empty() ? trimmed(text) : prefix + " " + behind_prefix(trimmed(text)), No_Wait);
     }
     break;
   }

@@ -46,6 +46,10 @@ int selected_points_proc(int event, second_kit::Point point, second_kit::Point s
 
 // Commands 406 and 408: the background-points and selected-points modes.
 void picking_command(int command);
+// Ends the mode of command 406 or 408 once its list has been saved or dropped before the right
+// click (no point is left): the mouse zooms again, the status bar is the general one and the plot
+// no longer shows the points.
+void end_picking(int command);
 
 // The picking of the line fit, armed by the redraw while line_fit_picking_on says so; both
 // installed by the program (the line fit lies above the plot engine).

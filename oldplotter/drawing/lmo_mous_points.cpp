@@ -155,4 +155,14 @@ void picking_command(int command) {
   lmo_plot::dessin();
 }
 
+void end_picking(int command) {
+  const picking m = command == 406 ? background() : selection();
+  if (!m.mode || m.count != 0) return;
+  m.mode = m.clicked = false;
+  // The crystallinity rate waits on a right click that no longer comes.
+  if (command == 406) mode_crystallinity = false;
+  menu_module::general_status_bar();
+  if (sk::window_exists(menu_module::main_window)) lmo_plot::dessin();
+}
+
 }  // namespace lmo_mous

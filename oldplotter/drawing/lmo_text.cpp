@@ -118,8 +118,9 @@ std::vector<int> named_curves() {
   return curves;
 }
 
-// The margin kept between the file-name legend and the right edge of the window.
-constexpr double legend_margin = 0.01;
+// The margins kept between the file-name legend and the right side of the window, and of the
+// frame (clear of the ticks on its inner side).
+constexpr double legend_margin = 0.01, frame_margin = 0.02;
 
 }  // namespace
 
@@ -135,16 +136,26 @@ void display_file_name(int target) {
   std::vector<std::string> entries;
   for (const int k : curves)
     entries.push_back(shown(runtime_format::format_line("(I6,2A)", k, ". ", curve_legend(k))));
-  // A legend written across the window, whose right end (a long file name, say) the window would
-  // cut, is moved left until it ends within the window, as far as its left end allows.
+  // A legend written across the window whose right end (a long file name, or the name in a narrow
+  // window, where the text takes more of the width) would cross the frame it begins in is moved
+  // left by its measured width until it ends within the frame, as far as the frame's left side
+  // allows; one that the window would still cut is moved on until it ends within the window, as
+  // far as the window's left side allows.
   float x = fp.x;
   if (fp.angle == 0.0f) {
     lumeo_services::use_font(target, lp::file_name_font, fp.angle);
     double right = heading.empty() ? 0.0 : fp.x - 0.025 + sk::get_text_extent(target, heading);
     for (const std::string& entry : entries) right = std::max(right, fp.x + sk::get_text_extent(target, entry));
-    const double over = right - (1.0 - legend_margin);
-    const double leftmost = heading.empty() ? legend_margin : 0.025 + legend_margin;
-    if (over > 0.0) x = static_cast<float>(std::max(fp.x - over, leftmost));
+    const double indent = heading.empty() ? 0.0 : 0.025;
+    const auto move_left = [&](double end, double leftmost) {
+      if (right <= end) return;
+      const double moved = std::max(x - (right - end), std::min<double>(x, leftmost + indent));
+      right -= x - moved;
+      x = static_cast<float>(moved);
+    };
+    if (fp.x >= lmo_grad::frame_left && fp.x < lmo_grad::frame_right)
+      move_left(lmo_grad::frame_right - frame_margin, lmo_grad::frame_left + frame_margin);
+    move_left(1.0 - legend_margin, legend_margin);
   }
   if (!heading.empty())
     write(target, heading, x - 0.025f, fp.y - 0.025f, lp::title_color, lp::file_name_font, fp.angle);

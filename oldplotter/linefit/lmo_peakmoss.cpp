@@ -105,9 +105,11 @@ void status_text(const std::string& text) {
   if (sk::window_exists(menu_module::main_window)) sk::set_status_bar(bar);
 }
 
-// The INSTRM codes of the parameter files and the plotter's data formats they stand for.
-constexpr std::array<std::pair<int, int>, 10> inst_formats = {
-    {{0, 2}, {1, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {8, 8}, {9, 9}, {10, 1}, {11, 10}}};
+// The INSTRM codes of the parameter files and the plotter's data formats they stand for; GSAS data
+// (format 11) are INSTRM 12, as on the command line, so that the refined file of their fit is read
+// back.
+constexpr std::array<std::pair<int, int>, 11> inst_formats = {
+    {{0, 2}, {1, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {8, 8}, {9, 9}, {10, 1}, {11, 10}, {12, 11}}};
 
 int format_of_inst(int inst) {
   for (const auto& [code, format] : inst_formats)

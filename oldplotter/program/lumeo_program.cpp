@@ -34,20 +34,28 @@ void install_point_lists() {
       return lo::picked_points{lm::nb_background_points, lm::background_mode, &lm::background_X, &lm::background_Y};
     return lo::picked_points{lm::nb_background_points, lm::background_mode};
   };
-  const auto pending_background = [background] {
-    if (!lm::background_points_found) lo::save_background_points(background());
+  // A list saved or dropped ends its picking, as a right click would.
+  const auto save_background = [background] {
+    lo::save_background_points(background());
+    lm::end_picking(406);
   };
-  const auto selection = [] { return lo::picked_points{lm::nb_selected_points, lm::selection_mode}; };
+  const auto pending_background = [save_background] {
+    if (!lm::background_points_found) save_background();
+  };
+  const auto save_selection = [] {
+    lo::save_selected_points(lo::picked_points{lm::nb_selected_points, lm::selection_mode});
+    lm::end_picking(408);
+  };
   auto& commands = lumeo_commands::installed_commands;
-  commands[407] = [background] {
+  commands[407] = [save_background] {
     lmo_box::log_line("> Save background points");
     if (lm::nb_background_points == 0) return macros::show_warning("!No selected background points !");
-    lo::save_background_points(background());
+    save_background();
   };
-  commands[409] = [selection] {
+  commands[409] = [save_selection] {
     lmo_box::log_line("> Save selected points");
     if (lm::nb_selected_points == 0) return macros::show_warning("!No selected points !");
-    lo::save_selected_points(selection());
+    save_selection();
   };
   for (const bool prn : {false, true})
     commands[prn ? 404 : 403] = [prn] {
@@ -58,15 +66,16 @@ void install_point_lists() {
   // Choosing one list saves the other one first, while it is pending.
   for (const int command : {406, 408}) {
     const auto picking = commands[command];
-    commands[command] = [command, picking, pending_background, selection] {
-      if (command == 406) lo::save_selected_points(selection());
+    commands[command] = [command, picking, pending_background, save_selection] {
+      if (command == 406) save_selection();
       if (command == 408) pending_background();
       if (picking) picking();
     };
   }
-  lo::pending_points_hook = [pending_background, selection] {
-    pending_background();
-    lo::save_selected_points(selection());
+  // Before a reset or the end of the program.
+  lo::pending_points_hook = [background] {
+    if (!lm::background_points_found) lo::save_background_points(background());
+    lo::save_selected_points(lo::picked_points{lm::nb_selected_points, lm::selection_mode});
   };
 }
 

@@ -178,3 +178,54 @@ TEST(LumeoAnalysisViews, TheBackgroundPointsFoundAreSavedOnRequestAndPickedOnesA
 }
 
 }  // namespace
+
+namespace {
+
+// Points picked with the mouse and saved before the right click end their picking: the status bar
+// is the one the plot had before the mode, the points are no longer drawn, and the mouse zooms
+// again, where the status bar still read "Mouse: Left : select point / Right: Valid & exit", the
+// points stayed drawn and a click went on picking.
+TEST(LumeoAnalysisViews, SavingPickedPointsEndsTheirPicking) {
+  const struct {
+    const char* name;
+    int pick, save;
+    const char* file;
+    const char* question_box;  // the caption of the question "Save ... points ?"
+    const char* after_file;    // the boxes after the file is written
+  } cases[] = {{"background", 406, 407, "picked.BGR", "", "button \"Lumeo message:\" 1\nbutton \"Lumeo message:\" 2\n"},
+               {"selected", 408, 409, "picked.PIC", "Lumeo message:", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = peak_pattern(std::string("saved_") + c.name, false);
+    fs::remove(dir / c.file);
+    const auto png = [&](const char* name) { return (dir / name).string(); };
+    const std::string clicks = "mouse 0 click 0.30 0.30\nmouse 0 click 0.45 0.30\nmouse 0 click 0.60 0.30\n";
+    ASSERT_EQ(run_script(dir, "peak.xy",
+                         "grab window 0 " + png("before.png") + "\ncommand 0 " + std::to_string(c.pick) + "\n" +
+                             clicks + "grab window 0 " + png("picked.png") + "\ncommand 0 " +
+                             std::to_string(c.save) + "\nbutton \"" + c.question_box + "\" 1\nfile " + c.file +
+                             "\n" + c.after_file + "wait window 0\ngrab window 0 " + png("saved.png") + "\n" +
+                             // A click after the save picks nothing that the end would ask to save.
+                             "mouse 0 click 0.40 0.30\n"),
+              0)
+        << suite_testing::read_file(dir / "errors.txt");
+    std::ifstream saved(dir / c.file);
+    int values = 0;
+    for (std::string line; std::getline(saved, line);) values += !line.empty() && line[0] != '!' && line[0] != '#';
+    EXPECT_EQ(values, 3) << "the three points saved";
+    const auto picture = [&](const char* name) {
+      return QImage(QString::fromStdString(png(name))).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = picture("before.png"), picked = picture("picked.png"), after = picture("saved.png");
+    ASSERT_EQ(after.size(), before.size());
+    const QRect status_bar(0, before.height() - 28, before.width(), 28);
+    EXPECT_NE(picked.copy(status_bar), before.copy(status_bar)) << "the picking's status bar";
+    EXPECT_EQ(after.copy(status_bar), before.copy(status_bar)) << "the status bar of the plot again";
+    if (c.pick == 406) {
+      EXPECT_GT(count(picked, 0.0, 1.0, 0.0, 1.0, green), 20) << "the points drawn while picked";
+      EXPECT_EQ(count(after, 0.0, 1.0, 0.0, 1.0, green), 0) << "no point drawn once saved";
+    }
+  }
+}
+
+}  // namespace

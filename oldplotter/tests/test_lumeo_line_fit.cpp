@@ -564,6 +564,38 @@ TEST(LumeoLineFit, TheRefinedFileOfACommandFileFitNamesItsDataFormatForItsReuse)
     }
 }
 
+// The refined file of the shipped doublet fit on the PbSO4 GSAS pattern (format 11) names INSTRM
+// 12, the code of its data, where it named -1, and fits the same peaks again from Profile fitting
+// from a PIK file (614), where the code was refused as a format lumeo does not know.
+TEST(LumeoLineFit, TheRefinedFileOfAFitOnGsasDataFitsThemAgain) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"PBSO4.XRA", "doublet.cmd"})
+    fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / name, dir / name, fs::copy_options::overwrite_existing);
+  const run_result fitted = run_lumeo({"doublet.cmd"}, "");
+  ASSERT_EQ(fitted.status, 0) << fitted.errors;
+  const std::string refined = suite_testing::read_file(dir / "PBSO4_PF.new");
+  std::istringstream in(refined);
+  std::string line;
+  for (int k = 0; k < 3; ++k) std::getline(in, line);
+  std::istringstream header(line);
+  std::vector<double> values;
+  for (double v = 0.0; header >> v;) values.push_back(v);
+  ASSERT_EQ(values.size(), 14u) << line;
+  EXPECT_EQ(values[6], 12.0) << line;
+  const auto first = summary_lines(dir / "PBSO4_PF.RST");
+  ASSERT_EQ(first.size(), 1u);
+
+  std::ofstream(dir / "again.new") << refined;
+  fs::remove(dir / "PBSO4_PF.RST");
+  const run_result again = run_lumeo({}, std::string("timeout 30\nwait window 0\ncommand 0 614\nfile again.new\n"
+                                                     "file PBSO4.XRA\nbutton \"Lumeo message: profile fitting\" 1\n") +
+                                             exit_lines);
+  ASSERT_EQ(again.status, 0) << again.errors;
+  const auto second = summary_lines(dir / "PBSO4_PF.RST");
+  ASSERT_EQ(second.size(), 1u) << suite_testing::read_file(dir / "PBSO4_PF.RST");
+  EXPECT_NEAR(second[0][0], first[0][0], 1e-3) << "the position refined again from the refined values";
+}
+
 // The doublet fit of the PbSO4 X-ray pattern from its first point on, far beyond the doublet,
 // diverges: the run says so and fails, and no result holds a number that is not one.
 TEST(LumeoLineFit, ADoubletFitThatDivergesFailsWithoutResults) {

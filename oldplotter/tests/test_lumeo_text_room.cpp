@@ -1,6 +1,7 @@
 // The texts beside lumeo's plot frame, run as the program and grabbed: the Y graduations' labels
 // end short of the frame's left side whatever their length ("16000" of the lead sulphate pattern),
-// the Y legend stands clear of them, and a long legend (the square-root scale's) shows to its end.
+// the Y legend stands clear of them, a long legend (the square-root scale's) shows to its end, and
+// the file-name legend ends within the frame it stands in.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -51,7 +52,7 @@ TEST(LumeoTextRoom, TheYLabelsAndTheYLegendHaveTheRoomTheyNeed) {
     const char* scale;
   } cases[] = {{{"PBSO4.XRA", "11"}, "lin"}, {{"peak.xy"}, "sqrt"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.arguments[0]);
+    SCOPED_TRACE(c.arguments[0] + " " + c.scale);
     std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n y_scale = " << c.scale << "\n";
     const fs::path picture = dir / "plot.png";
     fs::remove(picture);
@@ -93,6 +94,20 @@ TEST(LumeoTextRoom, TheYLabelsAndTheYLegendHaveTheRoomTheyNeed) {
       for (int y = area; y < ink; ++y)
         if (dark(image.pixel(x, y))) ink = y;
     EXPECT_GT(ink, area + 2) << "the legend is cut at the top";
+    // The frame's right side, found as its left one, and no ink of the file-name legend (the
+    // curve's blue) right of it over the frame's upper half, where the legend stands.
+    int right = -1;
+    for (int x = image.width() - 1; x > image.width() / 2 && right < 0; --x) {
+      int run = 0;
+      for (int y = top; y <= bottom && dark(image.pixel(x, y)); ++y) ++run;
+      if (run > (bottom - top) / 2) right = x;
+    }
+    ASSERT_GT(right, frame);
+    int blue_right = 0;
+    for (int x = right + 1; x < image.width(); ++x)
+      for (int y = top; y <= (top + bottom) / 2; ++y)
+        if (const QRgb p = image.pixel(x, y); qBlue(p) > qRed(p) + 80 && qBlue(p) > qGreen(p) + 80) ++blue_right;
+    EXPECT_EQ(blue_right, 0) << "the file-name legend crosses the frame's right side";
   }
 }
 

@@ -42,9 +42,13 @@ TEST_F(Toolbar_Launch, ProgramsReceiveTheirArgumentsWordForWord) {
   run_program("qvrun", Wait, "sample sample lprompt", true);
   run_program("wqvrun", Wait, "\"my sample\" \"run 7.xys\"");
   run_program("", Wait);
-  EXPECT_EQ(Started(3), (std::vector<std::string>{"qvrun|sample|sample|lprompt",
+  // Without the suite's folder the prefix is given the path of the program found, and the words as they were.
+  toolbar_state.suite_dir.clear();
+  run_program("qvrun", Wait, "\"my sample\" a\\\"b c:\\x\\ \"\"", true);
+  EXPECT_EQ(Started(4), (std::vector<std::string>{"qvrun|sample|sample|lprompt",
                                                    "xterm|-e|" + Suite() + "qvrun|sample|sample|lprompt",
-                                                   "wqvrun|my sample|run 7.xys"}));
+                                                   "wqvrun|my sample|run 7.xys",
+                                                   "xterm|-e|" + Suite() + "qvrun|my sample|a\"b|c:\\x\\|"}));
 }
 
 TEST_F(Toolbar_Launch, AProgramThatCannotBeStartedIsNamed) {

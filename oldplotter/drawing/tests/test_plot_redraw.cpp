@@ -228,7 +228,7 @@ TEST_F(LumeoRedraw, LastToFirstOrderDrawsCurveOneOnTop) {
 }
 
 TEST_F(LumeoRedraw, TheFileNameLegendNamesEachShownCurveBesideItsMarker) {
-  OpenWindow(600, 400);
+  OpenWindow(1000, 400);  // wide enough for the legend to end within the frame from its place
   constexpr int kGreen = 200 * 256;
   AddCurve({10, 20}, {0, 10}, {kBlue, 7, 3.0f, 1, 1});
   AddCurve({10, 20}, {0, 20}, {kRed, 7, 3.0f, 1, 1});
@@ -246,25 +246,38 @@ TEST_F(LumeoRedraw, TheFileNameLegendNamesEachShownCurveBesideItsMarker) {
   EXPECT_TRUE(Near(Grab(), at.x, at.y + 0.035, pixel_of(kGreen), 1)) << "the next shown curve one line lower";
 }
 
-// A file-name legend too long for the room right of its place is moved left, so that its text ends
-// within the window, where the window cut it.
-TEST_F(LumeoRedraw, AFileNameLegendTooLongForItsPlaceEndsWithinTheWindow) {
+// A file-name legend too long for the room right of its place is moved left: one placed in the
+// frame so that its text ends within the frame, where the frame's right side crossed it; one placed
+// right of the frame so that it ends within the window, where the window cut it.
+TEST_F(LumeoRedraw, AFileNameLegendTooLongForItsPlaceEndsWithinTheFrameOrTheWindow) {
   OpenWindow(600, 400);
   AddCurve({10, 20}, {0, 10}, {kBlue, 7, 3.0f, 1, 1});
-  lp::data_file_features(1).title = "a title too long for the room right of it";
-  pl::dessin();
-  const QImage image = Grab();
-  const auto& at = lp::file_names_position;
-  // The columns of the legend's line that hold a pixel of the curve's blue (antialiased or not).
-  int first = image.width(), last = -1;
-  for (int y = static_cast<int>((at.y - 0.005) * image.height()); y < (at.y + 0.02) * image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (qBlue(p) > qRed(p) + 80 && qBlue(p) > qGreen(p) + 80) first = std::min(first, x), last = std::max(last, x);
-    }
-  ASSERT_GE(last, 0) << "the legend is drawn";
-  EXPECT_LT(first, (at.x - 0.05) * image.width()) << "moved left of its place";
-  EXPECT_LT(last, 0.99 * image.width()) << "ends within the window";
+  const struct {
+    float x;                // of the legend's place
+    const char* title;
+    float end;              // of the room it must end in
+  } cases[] = {{0.7f, "a title too long for the room", 0.85f}, {0.88f, "a title too long for the window", 0.99f}};
+  const lp::position_record place = lp::file_names_position;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    lp::file_names_position.x = c.x;
+    lp::data_file_features(1).title = c.title;
+    pl::dessin();
+    ASSERT_EQ(lmo_grad::frame_right, 0.85f);
+    const QImage image = Grab();
+    const auto& at = lp::file_names_position;
+    // The columns of the legend's line that hold a pixel of the curve's blue (antialiased or not).
+    int first = image.width(), last = -1;
+    for (int y = static_cast<int>((at.y - 0.005) * image.height()); y < (at.y + 0.02) * image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qBlue(p) > qRed(p) + 80 && qBlue(p) > qGreen(p) + 80) first = std::min(first, x), last = std::max(last, x);
+      }
+    ASSERT_GE(last, 0) << "the legend is drawn";
+    EXPECT_LT(first, (at.x - 0.05) * image.width()) << "moved left of its place";
+    EXPECT_LT(last, c.end * image.width()) << "ends within its room";
+  }
+  lp::file_names_position = place;
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,50 @@ TEST(TqvProgram, TheConsolePrefixWrittenIsTheOneConsoleProgramsStartBehind) {
     EXPECT_NE(suite_testing::read_file(settings).find("\n  Prefix = " + c.prefix + "\n"), std::string::npos)
         << suite_testing::read_file(settings);
   }
+}
+
+// Behind a prefix, a console program is the one that starts without it: the suite's program
+// beside the toolbar, named to the prefix by its path, where the prefix was handed the bare name
+// and found the program on its own search path, or none. So are the refinement, a console program
+// of the External Programs menu and a program named in the "Run a Script" dialog.
+TEST(TqvProgram, AConsoleProgramBehindThePrefixIsTheOneBesideTheToolbar) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* folder : {"home/.qvs", "work", "bin", "elsewhere"}) fs::create_directories(dir / folder);
+  for (const char* file : {"sample.pcr", "sample.dat"}) std::ofstream(dir / "work" / file) << "x\n";
+  for (const char* program : {"qvrun", "Momlist", "fourier"}) fs::create_symlink(TQV_STAND_IN, dir / "bin" / program);
+  const fs::path wrap = dir / "wrap.sh";
+  std::ofstream(wrap) << "#!/bin/sh\necho \"$1\" >> " << (dir / "wrap.log").string() << "\nexec \"$@\"\n";
+  fs::permissions(wrap, fs::perms::owner_all);
+  std::ofstream(dir / "home" / ".qvs" / "tqv.set") << "r_qvrun       !Run the console refinement program\n"
+                                                       "! Prefix for launching console programs\n  Prefix = "
+                                                    << wrap.string() << "\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 40104\n"
+                                       "command 0 40125\n"
+                                       "command 0 40070\n"
+                                       "wait dialog 103\n"
+                                       "text 103 1046 \"fourier -x\"\n"
+                                       "button 103 1\n"
+                                       "command 0 40009\n"
+                                       "wait exit\n";
+  const suite_testing::program_run how{
+      .output = (dir / "screen.log").string(),
+      .unset = {"QUARVEL"},
+      .set = {"HOME=" + (dir / "home").string(), "PATH=" + (dir / "elsewhere").string() + ":/usr/bin:/bin",
+              "TQV_STAND_IN_LOG=" + (dir / "started.log").string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
+      .directory = (dir / "work").string()};
+  EXPECT_EQ(suite_testing::run_program(suite_testing::program_in_folder(TQV_PROGRAM, dir / "bin"), {"sample.pcr"}, how), 0)
+      << suite_testing::read_file(how.output);
+  std::vector<std::string> started = stand_in_log::starts(dir / "started.log", 3);
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (std::vector<std::string>{"Momlist", "fourier|-x", "qvrun|sample|sample|lprompt"}));
+  std::istringstream named(suite_testing::read_file(dir / "wrap.log"));
+  std::vector<std::string> programs;
+  for (std::string line; std::getline(named, line);) programs.push_back(line);
+  std::sort(programs.begin(), programs.end());
+  EXPECT_EQ(programs, (std::vector<std::string>{(dir / "bin" / "Momlist").string(), (dir / "bin" / "fourier").string(),
+                                                (dir / "bin" / "qvrun").string()}));
 }
 
 // The user tools of the settings file, started from the External Programs
