@@ -44,19 +44,12 @@ void fill_table() {
 // The output name of the PowderCELL and CaRIne writers: the source name up to
 // its last "." and the suffix of its kind; empty when no structure was read.
 std::string cell_file_name(const std::string& extension) {
-  struct Source {
-    const std::string* name;
-    calc_shell::Keyword_Flag key;
-    const char* suffix;
-  };
-  const Source sources[] = {{&cs::CIF_file_name, "READ_CIF", "_cif"},
-                            {&cs::INS_file_name, "READ_INS", "_ins"},
-                            {&cs::PCR_file_name, "READ_PCR", "_pcr"}};
-  for (const Source& s : sources) {
-    if (!flag(s.key)) continue;
-    const std::string name = lsu::trim(*s.name);
+  // The structure file whose structure is held, the last read whole.
+  const std::string& kind = cs::structure_source_kind;
+  if (kind == "CIF" || kind == "INS" || kind == "PCR") {
+    const std::string name = lsu::trim(cs::structure_source_name);
     const std::size_t dot = name.rfind('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + s.suffix + extension;
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + "_" + lsu::l_case(kind) + extension;
   }
   framed(" ! A CIF file has to be read first !");
   calc_shell::count_refused_request();

@@ -26,14 +26,17 @@ using calc_shell::write_screen_and_log;
 
 namespace {
 
-bool known(const std::string& name, calc_shell::Keyword_Flag key) { return flag(key) && !lsu::is_blank(name); }
-
-// The first structure source known: its name and kind, or two empty texts.
+// The structure file whose structure is held, the last read whole: its name
+// and kind, or two empty texts.
 std::pair<std::string, std::string> first_source() {
-  if (known(cs::CIF_file_name, "READ_CIF")) return {lsu::trim(cs::CIF_file_name), "CIF"};
-  if (known(cs::INS_file_name, "READ_INS")) return {lsu::trim(cs::INS_file_name), "INS"};
-  if (known(cs::PCR_file_name, "READ_PCR")) return {lsu::trim(cs::PCR_file_name), "PCR"};
-  return {"", ""};
+  if (lsu::is_blank(cs::structure_source_name)) return {"", ""};
+  return {lsu::trim(cs::structure_source_name), cs::structure_source_kind};
+}
+
+// The structure file just read whole is the source of the outputs after it.
+void source_read(const std::string& name, const char* kind) {
+  cs::structure_source_name = lsu::trim(name);
+  cs::structure_source_kind = kind;
 }
 
 // The CREATE_TDW options its parser stored, for a typed line and a keyword file alike.
@@ -47,10 +50,7 @@ void take_viewer_options() {
 // CREATE_TDW: the options its parser stored, then the file of the first structure source.
 void create_tdw() {
   take_viewer_options();
-  std::string name, kind;
-  if (!lsu::is_blank(cs::CIF_file_name)) name = lsu::trim(cs::CIF_file_name), kind = "CIF";
-  else if (!lsu::is_blank(cs::INS_file_name)) name = lsu::trim(cs::INS_file_name), kind = "INS";
-  else if (!lsu::is_blank(cs::PCR_file_name)) name = lsu::trim(cs::PCR_file_name), kind = "PCR";
+  const auto [name, kind] = first_source();
   create_tdw_file(name, kind);
 }
 
@@ -88,6 +88,7 @@ void read_cif_keyword() {
   const std::string name = lsu::trim(cs::CIF_file_name);
   read_cif_with_items(name, 55);
   stop_unless_CIF_cell_read(name);
+  source_read(name, "CIF");
   if (cs::current_formula.formula_n_elements > 0) formula_weight_and_density(name);
   after_structure_read(name, "cif");
 }
@@ -109,13 +110,21 @@ void read_ins_keyword() {
     flag("READ_INS") = false;
     return;
   }
+  source_read(cs::INS_file_name, "INS");
   read_INS_SHELX_lines(cs::INS_file_name);
   after_structure_read(lsu::trim(cs::INS_file_name), "ins");
 }
 
 void read_pcr_keyword() {
   if (!flag("READ_PCR") || lsu::is_blank(cs::PCR_file_name)) return;
-  if (read_PCR_input_file(cs::PCR_file_name)) after_structure_read(lsu::trim(cs::PCR_file_name), "pcr");
+  if (!read_PCR_input_file(cs::PCR_file_name)) {
+    // The control file named before, and whether it was read, stay.
+    cs::PCR_file_name = cs::PCR_file_name_before;
+    flag("READ_PCR") = cs::READ_PCR_before;
+    return;
+  }
+  source_read(cs::PCR_file_name, "PCR");
+  after_structure_read(lsu::trim(cs::PCR_file_name), "pcr");
 }
 
 void read_cel_keyword() {
@@ -131,6 +140,7 @@ void read_cel_keyword() {
     write_screen_and_log("");
     return;
   }
+  source_read(cs::CEL_file_name, "CEL");
   if (cs::create_CIF_PYMOL) calc_cifout::write_CIF_PYMOL_file(lsu::trim(cs::CEL_file_name), "cel");
 }
 
@@ -188,6 +198,7 @@ void read_structure_file() {
     cs::input_is_cif = true;
     read_cif_with_items(name, 11);
     stop_unless_CIF_cell_read(name);
+    source_read(name, "CIF");
     if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
     if (flag("CREATE_INS")) create_INS_file(lower, ext);
     if (flag("CREATE_PCR")) create_PCR_file(lower, ext);
@@ -202,6 +213,7 @@ void read_structure_file() {
     cs::input_is_ins = true;
     // The file is the structure of the run: with none read, the run has nothing to do.
     if (!read_INS_input_file(name, "ALL")) calc_shell::write_end_messages_and_stop();
+    source_read(name, "INS");
     read_calculator_keywords_of_SHELX_file(name);
     if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
     tdw();
@@ -215,6 +227,7 @@ void read_structure_file() {
     cs::PCR_file_name = name;
     cs::input_is_pcr = true;
     if (!read_PCR_input_file(name)) return;
+    source_read(name, "PCR");
     if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
     tdw();
     if (flag("CREATE_CEL") || flag("CREATE_ACE")) flag("READ_PCR") = true;
@@ -291,18 +304,18 @@ void create_cfl() {
   create_CFL_file(name, kind);
 }
 
+// The SHELX and control files are named after a CIF or the other kind read
+// last; a structure of the same kind, or typed, gives the default name.
 void create_ins() {
-  bool any = false;
-  if (known(cs::CIF_file_name, "READ_CIF")) create_INS_file(cs::CIF_file_name, "CIF"), any = true;
-  if (known(cs::PCR_file_name, "READ_PCR")) create_INS_file(cs::PCR_file_name, "PCR"), any = true;
-  if (!any) create_INS_file("tabulon.ins", "");
+  const auto [name, kind] = first_source();
+  if (kind == "CIF" || kind == "PCR") create_INS_file(name, kind);
+  else create_INS_file("tabulon.ins", "");
 }
 
 void create_pcr() {
-  bool any = false;
-  if (known(cs::CIF_file_name, "READ_CIF")) create_PCR_file(cs::CIF_file_name, "CIF"), any = true;
-  if (known(cs::INS_file_name, "READ_INS")) create_PCR_file(cs::INS_file_name, "INS"), any = true;
-  if (!any) create_PCR_file("tabulon.pcr", "");
+  const auto [name, kind] = first_source();
+  if (kind == "CIF" || kind == "INS") create_PCR_file(name, kind);
+  else create_PCR_file("tabulon.pcr", "");
 }
 
 void create_tidy() {

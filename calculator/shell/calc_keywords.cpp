@@ -1675,6 +1675,8 @@ const std::vector<Group>& groups() {
          check_file_exist(file, exists, "out");
          // As for the other structure files, a missing one leaves the one before.
          if (!exists) return void(cs::structure_file_missing = true);
+         cs::PCR_file_name_before = cs::PCR_file_name;
+         cs::READ_PCR_before = flag("READ_PCR");
          cs::PCR_file_name = file;
          flag("READ_PCR") = true;
          if (cs::keyword_file_read_whole)

@@ -672,7 +672,8 @@ void init_global_defaults() {
   cs::mendel_count = 0;
   for (std::string* name : {&cs::CIF_file_name, &cs::INS_file_name, &cs::PCR_file_name, &cs::CEL_file_name,
                             &cs::faces_file_name, &cs::TIDY_out_file_name, &cs::P4P_file_name, &cs::edit_file_name,
-                            &cs::web_address})
+                            &cs::web_address, &cs::structure_source_name, &cs::structure_source_kind,
+                            &cs::PCR_file_name_before})
     name->clear();
   cs::create_CIF_PYMOL = false;
   cs::PYMOL_CIF_file_name.clear();

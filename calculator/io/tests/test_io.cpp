@@ -91,7 +91,8 @@ class Io_Test : public testing::Test {
   suite_testing::in_scratch_dir scratch_;
 
   void read_pbso4() {
-    cs::CIF_file_name = "pbso4.cif";
+    cs::CIF_file_name = cs::structure_source_name = "pbso4.cif";
+    cs::structure_source_kind = "CIF";
     flag("READ_CIF") = true;
     io::READ_CIF_INPUT_FILE("pbso4.cif", "?");
   }
@@ -359,7 +360,8 @@ TEST_F(Io_Test, PowderCellRoundTripAndWrongFormat) {
   // No atoms: the rgnr line read as the one atom line has too few fields
   // (typed at the keyboard, so that the session goes on).
   flag("READ_CIF") = true;
-  cs::CIF_file_name = "pbso4.cif";
+  cs::CIF_file_name = cs::structure_source_name = "pbso4.cif";
+  cs::structure_source_kind = "CIF";
   cs::nb_atoms = 0;
   io::CREATE_CEL_FROM_CIF();
   EXPECT_EQ(file_lines("pbso4_cif.CEL").size(), 2u);

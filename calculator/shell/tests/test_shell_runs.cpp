@@ -568,6 +568,55 @@ TEST(ShellRuns, AFileThatCannotBeReadAtTheKeyboardLeavesTheStructureHeldBefore) 
     EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
 }
 
+// The files named from the input are named after the structure held, the
+// file read last; a structure file refused leaves the name, and the atom
+// listing, as they were.
+TEST(ShellRuns, OutputsAreNamedAfterTheStructureFileReadLast) {
+  const std::string typed = "TITLE held\nCELL 4 5 6 90 90 90\nSPGR P m m m\nATOM Fe1 Fe 0 0 0 0.5\n";
+  const struct {
+    const char* what;
+    std::string lines;
+    std::vector<const char*> written, absent;
+    bool refused;
+  } cases[] = {
+      {"a control file after a CIF", "READ_CIF s.cif\nREAD_PCR s.pcr\nCREATE_CFL\nCREATE_INS\n",
+       {"s_PCR.CFL", "s_PCR.INS"}, {"s_CIF.CFL", "s_CIF.INS"}, false},
+      {"a CIF after a control file", "READ_PCR s.pcr\nREAD_CIF s.cif\nCREATE_CFL\nCREATE_PCR\n",
+       {"s_CIF.CFL", "s_CIF.PCR"}, {"s_PCR.CFL"}, false},
+      {"a refused control file after a typed structure", typed + "READ_PCR empty.pcr\nCREATE_CFL\n",
+       {"tabulon_.CFL"}, {"empty_PCR.CFL"}, true},
+      {"a refused control file after a control file", "READ_PCR s.pcr\nREAD_PCR empty.pcr\nCREATE_CFL\n",
+       {"s_PCR.CFL"}, {"empty_PCR.CFL"}, true},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "s.cif");
+    fs::copy_file(calculator_fixture("io", "readers/special.pcr"), "s.pcr");
+    std::ofstream("empty.pcr");
+    std::ofstream("j.cfl") << c.lines;
+    EXPECT_EQ(run_tabulon("j.cfl") != 0, c.refused) << c.what;
+    for (const char* file : c.written) EXPECT_TRUE(fs::exists(file)) << c.what << ": " << file;
+    for (const char* file : c.absent) EXPECT_FALSE(fs::exists(file)) << c.what << ": " << file;
+  }
+  // The listing of the atoms held is the same with the refused file read
+  // between (it listed the control file's B and occupancy of 1).
+  std::string listed[2];
+  for (int refused = 0; refused < 2; ++refused) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("empty.pcr");
+    std::ofstream("j.cfl") << typed + (refused ? "READ_PCR empty.pcr\n" : "") + "LST_ATOMS\n";
+    run_tabulon("j.cfl");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::size_t at = screen.find("           NAME");
+    ASSERT_NE(at, std::string::npos) << screen;
+    listed[refused] = screen.substr(at, screen.find("FE1", at) + 100 - at);
+  }
+  EXPECT_EQ(listed[1], listed[0]);
+  EXPECT_NE(listed[0].find("Beq"), std::string::npos) << listed[0];
+}
+
 // A line refused for a field that does not read changes nothing, in a
 // keyword file run line by line (.cfl) as in one run in the fixed order: no
 // reflection 0 0 0 (d = Infinity) from an HKL line, no operator from a SYMM
