@@ -315,6 +315,7 @@ const char* const Cell_Labels[8] = {"",           "_cell_length_a",   "_cell_len
 
 void write_cell_parameter_esd(int index, std::string& esd_text, std::string& with_esd, std::string& without_esd) {
   double v = 0.0, e = 0.0;
+  int typed_places = 0;
   if (index == 7) {
     cell_volume(v, e);
     // The measured volume and its deviation, when they are those of this cell.
@@ -326,6 +327,7 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
     const double typed = cs::current_cell.typed[std::size_t(index - 1)];
     v = float(typed) == held ? typed : held;
     e = cs::current_cell.esd[std::size_t(index - 1)];
+    typed_places = cs::current_cell.esd_places[std::size_t(index - 1)];
   }
   const int d = index <= 3 ? 4 : index <= 6 ? ((SHELX_input || structure_file_option) ? 3 : 4) : 3;
   esd_text = "?";
@@ -339,17 +341,20 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
   // decimal, not 20 of the fifth. An esd of two digits that one digit would
   // round (0.0025 or 0.025, typed 10.0000(25) or 3.000(25), held a little
   // below or above 2.5 units) keeps its two digits, one decimal further
-  // while that stays within the parameter's decimals: a deviation is never
-  // written smaller or coarser than it was given at those decimals (0.00071
-  // of a length is 7 units of its fourth decimal). One below a unit
+  // while that stays within the parameter's decimals or those it was typed
+  // at, up to the sixth (3.00000(25), 3.000000(25)): a deviation is never
+  // written smaller or coarser than it was given (0.00071 of a length, not
+  // typed so, is 7 units of its fourth decimal). One that rounds to 20 units (0.001995 of a volume)
+  // is 2 units of the decimal before, as 0.002 is. One below a unit
   // of the sixth decimal is written as one unit of it, never as 0.
   if (std::isfinite(e) && e > 0.0) {
     int places = 0;
     double units = e;
     for (; units < 2.0 * (1.0 - 1.0e-6) && places < 6; ++places) units *= 10.0;
+    if (places > 0 && std::llround(units) >= 20) --places, units /= 10.0;
     const double tolerance = 1.0e-5 * units;
     const double tenths = units * 10.0;
-    if (places < d && std::fabs(double(std::llround(units)) - units) > tolerance &&
+    if (places < std::min(6, std::max(d, typed_places)) && std::fabs(double(std::llround(units)) - units) > tolerance &&
         std::fabs(tenths - double(std::llround(tenths))) <= 10.0 * tolerance)
       ++places, units = tenths;
     esd_text = std::to_string(std::max(1LL, std::llround(units)));

@@ -336,6 +336,7 @@ void write_UB_matrix() {
       cs::current_cell.par = cell;
       // The deviations read belong to the cell entered, not to this one.
       cs::current_cell.esd = {};
+      cs::current_cell.esd_places = {};
       cs::cell_esd_known = false;
       calc_shell::flag("CELL") = true;
     }

@@ -237,6 +237,7 @@ void READ_P4P_FILE(std::string_view file_name) {
       float v[7] = {};
       const int n = numbers(from_column(line, 7), v, 7);
       for (int i = 0; i < std::min(n, 6); ++i) cs::current_cell.esd[std::size_t(i)] = v[i];
+      cs::current_cell.esd_places = {};
       if (n == 7) cell_volume_esd = calc_cifout::measured_cell_volume_esd = v[6];
       cs::cell_esd_known = true;
     } else if (key == "CSIZE") {

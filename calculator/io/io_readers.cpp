@@ -614,6 +614,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   CIF_cell_fault = lsf::err_strfiles ? library_message() : std::string();
   cs::current_cell.par = cell;
   cs::current_cell.esd = esd;
+  cs::current_cell.esd_places = {};
   cs::cell_esd_known = true;
   if (no_out) return;
   // A volume kept from an earlier cell would be stale: it is computed anew.
@@ -866,6 +867,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   if (z == 0) z = 1;
   cs::current_cell.par = cell;
   cs::current_cell.esd = esd;
+  cs::current_cell.esd_places = {};
   cs::cell_esd_known = true;
   cs::current_wavelength = lambda;
   cs::current_z_unit = float(z);

@@ -154,6 +154,14 @@ void cell_taken() {
   if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
 
+// The decimals of a value typed with its deviation (5 for 3.00000(25)); 0
+// without a deviation.
+int typed_esd_places(const std::string& word) {
+  const std::size_t open = word.find('('), dot = word.find('.');
+  if (open == std::string::npos || dot == std::string::npos || dot > open) return 0;
+  return int(open - dot - 1);
+}
+
 // A cell line is taken whole or not at all: a refused one leaves the cell,
 // its deviations and its source as they were.
 void cell_keyword() {
@@ -206,6 +214,7 @@ void cell_keyword() {
     cs::current_cell.par[std::size_t(i)] = v[std::size_t(i + first)];
     cs::current_cell.typed[std::size_t(i)] = typed[std::size_t(i + first)];
     cs::current_cell.esd[std::size_t(i)] = sigma[std::size_t(i + first)];
+    cs::current_cell.esd_places[std::size_t(i)] = typed_esd_places(a[std::size_t(i + first)]);
     cs::cell_esd_known = cs::cell_esd_known || sigma[std::size_t(i + first)] > 0.0f;
   }
   cell_taken();

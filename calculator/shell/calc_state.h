@@ -42,6 +42,9 @@ struct Cell_Record {
   // The values of the CELL line as typed, which par holds rounded; a cell
   // set otherwise leaves them, and par then no longer their rounding.
   std::array<double, 6> typed{};
+  // The decimals at which the CELL line typed each deviation (5 for
+  // 3.00000(25)); 0 for one not typed so.
+  std::array<int, 6> esd_places{};
 };
 
 struct Beam_Record {

@@ -64,6 +64,7 @@ TEST(CifText, CellParametersWithTheirEsds) {
     int index;
     float value, esd;
     const char* expected;
+    int typed_places = 0;  // the decimals the deviation was typed at
   };
   // The esd in units of the value's last digit, to one or two significant
   // digits, the value rounded to its place, as CIF writes them; an esd below
@@ -81,10 +82,17 @@ TEST(CifText, CellParametersWithTheirEsds) {
       {5, 101.234f, 0.003f, "   101.234(3)"},   {2, 30.456f, 0.0012f, "   30.4560(12)"}, {3, 7.0f, 0.00004f, "   7.00000(4)"},
       {1, 5.0f, 0.00005f, "   5.00000(5)"},   {1, 5.0f, 0.000003f, "  5.000000(3)"}, {1, 8.123456f, 0.000012f, "  8.123456(12)"},
       {1, 5.0f, 0.0000003f, "  5.000000(1)"},   {5, 101.234f, 0.0004f, "  101.2340(4)"},
+      // two digits typed below the parameter's decimals keep them, up to the sixth
+      {1, 3.0f, 0.00025f, "   3.00000(25)", 5}, {2, 3.0f, 0.000025f, "  3.000000(25)", 6},
+      {3, 10.0f, 0.00012f, "  10.00000(12)", 5}, {4, 90.0f, 0.12f, "     90.00(12)", 2},
+      {1, 3.0f, 0.00025f, "    3.0000(3)"},   {1, 12.34567f, 0.00071f, "  12.34567(71)", 5},
+      // one that rounds to 20 units is 2 of the decimal before
+      {1, 5.0f, 0.001995f, "     5.000(2)"}, {1, 5.0f, 0.00184f, "    5.0000(18)"},
   };
   for (const Case& c : cases) {
     cs::current_cell.par[std::size_t(c.index - 1)] = c.value;
     cs::current_cell.esd[std::size_t(c.index - 1)] = c.esd;
+    cs::current_cell.esd_places[std::size_t(c.index - 1)] = c.typed_places;
     std::string esd, with, without;
     co::write_cell_parameter_esd(c.index, esd, with, without);
     EXPECT_EQ(with.substr(36), c.expected) << c.index << " " << c.value;
@@ -98,6 +106,13 @@ TEST(CifText, CellParametersWithTheirEsds) {
   EXPECT_EQ(with, "_cell_volume" + std::string(24, ' ') + "      1000(5)");
   EXPECT_EQ(esd, "5");
   EXPECT_EQ(without, "_cell_volume" + std::string(24, ' ') + "      1000");
+  // The volume of a 3 x 3 x 10 cell of small deviations, computed as
+  // 0.001995: 2 units of the third decimal, not 20 of the fourth.
+  cs::current_cell.par = {3, 3, 10, 90, 90, 90};
+  cs::current_cell.esd = {0.00005f, 0.000025f, 0.00012f, 0, 0, 0};
+  cs::current_cell.esd_places = {5, 6, 5, 0, 0, 0};
+  co::write_cell_parameter_esd(7, esd, with, without);
+  EXPECT_EQ(with, "_cell_volume" + std::string(24, ' ') + "    90.000(2)");
   // The CIF convention of the listings.
   EXPECT_EQ(co::CIF_value_esd(0.1234, 0.0005), "0.1234(5)");
   EXPECT_EQ(co::CIF_value_esd(101.234, 0.003), "101.234(3)");

@@ -232,12 +232,15 @@ TEST(ResultsOutput, CellAnglesOfAShelxStructureTakeThreeDecimals) {
        "_cell_length_c                           12.00(3)\n_cell_angle_alpha                      90.0000\n"
        "_cell_angle_beta                         95.51(2)\n"},
       // A deviation below the parameter's decimals takes the decimals it needs
-      // (up to six), the value with them.
+      // (up to six), the value with them; two digits typed at them stay two.
       {"ACTA\nCELL 5.00000(5) 6.00000(4) 7.000000(3) 90 90 90\n",
        "_cell_length_a                         5.00000(5)\n_cell_length_b                         6.00000(4)\n"
        "_cell_length_c                        7.000000(3)\n"},
+      {"ACTA\nCELL 3.00000(25) 3.000000(25) 10.00000(12) 90 90 90\n",
+       "_cell_length_a                         3.00000(25)\n_cell_length_b                        3.000000(25)\n"
+       "_cell_length_c                        10.00000(12)\n"},
       {"ACTA\nCELL 8.123456(12) 12.34567(71) 30.4560(12) 90 90 90\n",
-       "_cell_length_a                        8.123456(12)\n_cell_length_b                         12.3457(7)\n"
+       "_cell_length_a                        8.123456(12)\n_cell_length_b                        12.34567(71)\n"
        "_cell_length_c                         30.4560(12)\n"},
   };
   for (const auto& c : cases) {

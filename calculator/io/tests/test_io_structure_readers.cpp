@@ -616,8 +616,8 @@ namespace {
 // A structure file read after another replaces its title and Z: a file that
 // gives none (a PowderCELL file gives neither, a control file no Z) leaves
 // no title or Z of the structure read before, as a CIF does, where READ_CEL
-// kept both (the CFL file of a rock salt named after the structure before
-// it, its Z too) and READ_PCR the Z. A Z typed after the first file is the
+// kept both (the CFL file of a rock salt, its Z too) and READ_PCR the Z;
+// the CFL file is named after the file read last. A Z typed after the first file is the
 // user's own and stays, as it does for a CIF.
 TEST_F(Structure_Readers, ANewStructureReadReplacesTheTitleAndZOfTheOldOne) {
   std::string first = suite_testing::read_file("special.ins");
@@ -630,9 +630,9 @@ TEST_F(Structure_Readers, ANewStructureReadReplacesTheTitleAndZOfTheOldOne) {
     const char* title;  // its TITLE line
     const char* z;      // its ZUNIT line, none when empty
   } cases[] = {
-      {"READ_CEL special.cel", "first_INS.CFL", "TITLE \n", ""},
-      {"READ_PCR special.pcr", "first_INS.CFL", "TITLE  SPECIAL IN C2/C\n", ""},
-      {"ZUNIT 2\nREAD_CEL special.cel", "first_INS.CFL", "TITLE \n", "\nZUNIT  2.0\n"},
+      {"READ_CEL special.cel", "special_CEL.CFL", "TITLE \n", ""},
+      {"READ_PCR special.pcr", "special_PCR.CFL", "TITLE  SPECIAL IN C2/C\n", ""},
+      {"ZUNIT 2\nREAD_CEL special.cel", "special_CEL.CFL", "TITLE \n", "\nZUNIT  2.0\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.read);
