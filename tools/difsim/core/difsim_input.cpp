@@ -167,8 +167,9 @@ std::string apply_keyword(const std::string& key, const std::string& line) {
   const std::string_view values = value_columns(line, key.size() == 7 ? 8 : 7);
   std::string fault;
   const auto refused = [&](Values read) { return read == Values::refused ? key + " " + fault : std::string(); };
-  if (key == "TITLE") {
-    lsu::assign_text(s.title, lsu::adjustl(from_column(line, 6)));
+  if (key == "TITLE" || key == "TITL") {
+    // TITL is the title line of the files that the calculator wrote before it wrote TITLE.
+    lsu::assign_text(s.title, lsu::adjustl(from_column(line, key == "TITLE" ? 6 : 5)));
   } else if (key == "JOBTYPE") {
     const std::string job = lsu::adjustl(from_column(line, 8));
     s.radiation = !job.empty() && (job[0] == 'N' || job[0] == 'n') ? 1 : 0;

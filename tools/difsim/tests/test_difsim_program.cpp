@@ -102,6 +102,25 @@ TEST(DifsimProgram, AFileSavedWithAKeywordInItsTitleOpensAgain) {
   EXPECT_TRUE(pattern.starts_with("!a supercell test")) << pattern.substr(0, 200);
 }
 
+// A CFL file of the calculator's older form gives its title on a TITL line:
+// Difsim takes it as its title and saves it, where it kept its default.
+TEST(DifsimProgram, AnOldCalculatorFilesTitlLineIsItsTitle) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  std::ofstream(dir / "old.cfl") << "TITL SrTiO3 test\n"
+      "!  Automatically generated CFL file (tabulon): Occ is the site occupation factor, m/M for a full site\n"
+      "CELL   3.905347 3.905347 3.905347   90.000   90.000   90.000\nSPGR P m -3 m\n"
+      "ATOM    Sr1    Sr  0.00000  0.00000  0.00000  0.55000 0.020833334\n"
+      "ATOM    Ti1    Ti  0.50000  0.50000  0.50000  0.35000 0.020833334\n"
+      "ATOM     O1     O  0.50000  0.50000  0.00000  0.60000  0.05625\n";
+  const std::string script = "timeout 120\nwait window 0\ncommand 0 40002\nfile old.cfl\n"
+                             "command 0 40006\nfile saved.cfl\ncommand 0 40008\nwait exit\n";
+  const suite_testing::scripted_run run = suite_testing::run_scripted(DIFSIM_PROGRAM, script, {}, {});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(suite_testing::read_file(dir / "saved.cfl").starts_with("Title SrTiO3 test\nCell "))
+      << suite_testing::read_file(dir / "saved.cfl");
+}
+
 // A file whose ATOM line cannot be read, or a CIF whose operators are of no
 // crystallographic group (-x,-y,z+1/5: its square translates by 2/5 of c,
 // where the group of 10 they generate was used), is refused with the box of

@@ -210,7 +210,7 @@ void write_new_cfl() {
   out("! Fit info block");
   out("");
   static const std::vector<std::string> handled = {
-      "TITLE", "ATOM", "SPGR", "CELL", "BETA", "SUPCEL", "CHEM_FORM", "DNS", "RCUT", "SRATIO", "DELTAS", "PAIRFILE",
+      "TITLE", "TITL", "ATOM", "SPGR", "CELL", "BETA", "SUPCEL", "CHEM_FORM", "DNS", "RCUT", "SRATIO", "DELTAS", "PAIRFILE",
       "SCALE_FACTOR", "DAMP", "BROAD", "QMAX", "PDF_RANGE", "JOBTYPE", "PDFGETFILE", "RESTR_FILE", "PDFFORMAT",
       "GVARY", "VARY", "GFIX", "FIX", "EQUAL"};
   for (int h = 1; h <= cfl_lines.nlines; ++h) {

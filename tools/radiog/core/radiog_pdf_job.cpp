@@ -113,7 +113,7 @@ bool read_pattern_keyword(PDF_Pattern& pat, const Keyword_Line& k, int h) {
     pat.weight = number_or(k, 1.0f);
     if (!lsu::trim(k.numbers).empty()) not_used(key, "the weight of a pattern is not used in the calculation of G(r)");
     return finite_fields(h, key, {{"weight", pat.weight}});
-  } else if (key == "TITLE") {
+  } else if (key == "TITLE" || key == "TITL") {
     pat.title = text_value(k, 180);
   } else if (key == "JOBTYPE" || key == "RADIATION") {
     const char c = k.text.empty() ? ' ' : k.text[0];
@@ -179,7 +179,8 @@ bool read_phase_keyword(int j, const Keyword_Line& k, int h) {
   if (key == "PHASE_") {
     ph.xfract = number_or(k, 1.0f);
     return finite_fields(h, key, {{"fraction", ph.xfract}});
-  } else if (key == "TITLE") {
+  } else if (key == "TITLE" || key == "TITL") {
+    // TITL is the title line of the files that the calculator wrote before it wrote TITLE.
     ph.title = text_value(k, 140);
   } else if (key == "SUPCEL") {
     int na = 0, nb = 0, nc = 0;

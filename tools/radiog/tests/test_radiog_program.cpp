@@ -523,3 +523,21 @@ TEST(RadiogProgram, MissingJobFileEndsWithItsMessageAndAFailureStatus) {
 }
 
 }  // namespace
+
+// A CFL file of the calculator's older form gives its title on a TITL line:
+// it is the phase's title, as a TITLE line's is, and is not copied among the
+// lines that the fit file passes on.
+TEST(RadiogProgram, AnOldCalculatorFilesTitlLineIsThePhaseTitle) {
+  std::ofstream(suite_testing::scratch_path() / "old.cfl") << "TITL SrTiO3 test\n"
+      "!  Automatically generated CFL file (tabulon): Occ is the site occupation factor, m/M for a full site\n"
+      "CELL   3.905347 3.905347 3.905347   90.000   90.000   90.000\nSPGR P m -3 m\n"
+      "ATOM    Sr1    Sr  0.00000  0.00000  0.00000  0.55000 0.020833334\n"
+      "ATOM    Ti1    Ti  0.50000  0.50000  0.50000  0.35000 0.020833334\n"
+      "ATOM     O1     O  0.50000  0.50000  0.00000  0.60000  0.05625\n";
+  std::string console;
+  ASSERT_EQ(run_radiog({"old"}, console), 0) << console;
+  EXPECT_NE(console.find(" => Concentration of the phase 'SrTiO3 test'"), std::string::npos) << console;
+  const std::string fit = read_file(suite_testing::scratch_path() / "old.prf");
+  EXPECT_NE(fit.find("Pairs file for phase 'SrTiO3 test'"), std::string::npos) << fit.substr(0, 400);
+  EXPECT_EQ(fit.find("TITL SrTiO3"), std::string::npos) << fit.substr(0, 400);
+}
