@@ -236,6 +236,7 @@ bool reader_error_said(std::string_view file_name) {
 bool shelx_content_taken(std::span<const std::string> lines, std::string_view file_name) {
   int sfac_line = 0, unit_line = 0;
   std::vector<std::string> numbers;
+  std::string stop_word;  // the word that ended the counts, if one did
   for (std::size_t i = 0; i < lines.size() && unit_line == 0; ++i) {
     const std::string t = lsu::u_case(lsu::trim(lsu::adjustl(lines[i])));
     const auto instruction = [&](std::string_view key) { return t.starts_with(key) && (t.size() == 4 || t[4] == ' '); };
@@ -244,7 +245,13 @@ bool shelx_content_taken(std::span<const std::string> lines, std::string_view fi
     unit_line = int(i) + 1;
     // The counts end at a note, a word that begins as no number does.
     std::istringstream words(lsu::trim(lsu::adjustl(lines[i])).substr(4));
-    for (std::string w; words >> w && lsu::begins_as_number(w);) numbers.push_back(w);
+    for (std::string w; words >> w;) {
+      if (!lsu::begins_as_number(w)) {
+        stop_word = w;
+        break;
+      }
+      numbers.push_back(w);
+    }
   }
   if (unit_line == 0) return true;
   const auto refuse = [&](const std::string& why) {
@@ -254,6 +261,10 @@ bool shelx_content_taken(std::span<const std::string> lines, std::string_view fi
     return false;
   };
   if (sfac_line == 0 || unit_line < sfac_line) return refuse("it comes before the SFAC line of its species");
+  // A count short of the species that stops at a word: that word does not read.
+  if (int(numbers.size()) < shelx.nb_sfac && !stop_word.empty())
+    return refuse("its field " + std::to_string(numbers.size() + 1) + ", \"" + stop_word +
+                  "\", is not a number (of the " + std::to_string(shelx.nb_sfac) + " species of SFAC)");
   if (int(numbers.size()) != shelx.nb_sfac)
     return refuse("it gives " + std::to_string(numbers.size()) + " numbers for the " + std::to_string(shelx.nb_sfac) +
                   " species of SFAC");

@@ -389,7 +389,11 @@ TEST(IoRuns, ShelxFileRefusedLeavesTheStructureBeforeIt) {
     const char* message;
   } cases[] = {
       {"5.4321", "abc", "Error in job.res at line 2: the number 'abc' of CELL cannot be read"},
-      {"UNIT 8 16 8", "UNIT x8 16 8", "The UNIT line 7 of job.res cannot be taken: it gives 0 numbers for the 3 species"},
+      {"UNIT 8 16 8", "UNIT x8 16 8",
+       "The UNIT line 7 of job.res cannot be taken: its field 1, \"x8\", is not a number (of the 3 species of SFAC)"},
+      {"UNIT 8 16 8", "UNIT 8 16 eight",
+       "The UNIT line 7 of job.res cannot be taken: its field 3, \"eight\", is not a number (of the 3 species of SFAC)"},
+      {"UNIT 8 16 8", "UNIT 8 16", "The UNIT line 7 of job.res cannot be taken: it gives 2 numbers for the 3 species"},
       {"0.02100\n", "-0.2\n", "Atom C1 of job.res: its U, -0.200000 A2, is a B of -10 A2 or less"},
   };
   const std::string before = "CELL 4 5 6\nSPGR P 1\nATOM X1 C 0.1 0.2 0.3\n";

@@ -556,9 +556,9 @@ TEST(Shell, ShelxLinesThatCannotBeReadEndInFailure) {
   expect_failure_of({
       {"sfac.res", with("C1    1 ", "C1    x "), "Error in sfac.res: Atom C1: field 2 (SFAC number) cannot be read: 'x', line 15"},
       {"unit.res", with("UNIT 8 16 8", "UNIT 8 1/6 8"), "Error in unit.res: => The UNIT line 7 cannot be read"},
-      // A word that begins as no number starts a note: the counts before it are too few.
+      // A word that begins as no number starts a note: among too few counts it is named.
       {"note.res", with("UNIT 8 16 8", "UNIT 8 abc 8"),
-       "The UNIT line 7 of note.res cannot be taken: it gives 1 numbers for the 3 species of SFAC"},
+       "The UNIT line 7 of note.res cannot be taken: its field 2, \"abc\", is not a number (of the 3 species of SFAC)"},
       {"before.res", with("SFAC C H O\nUNIT 8 16 8", "UNIT 8 16 8\nSFAC C H O"),
        "The UNIT line 6 of before.res cannot be taken: it comes before the SFAC line of its species"},
       {"short.res", with("UNIT 8 16 8", "UNIT 8 16"),
