@@ -36,7 +36,8 @@ void READ_NREPORT_HTML() {
   calc_shell::check_file_exist(name, exists, "out");
   if (!exists) return;
   if (NREPORT_BROWSE && calc_settings::applications.BROWSER_found) return calc_settings::launch_browser(name);
-  if (NREPORT_BROWSE) calc_settings::say_no_browser(name, "is listed here as text");
+  // Listed as text, the report is not shown as asked: the request is refused.
+  if (NREPORT_BROWSE) calc_settings::say_no_browser(name, "is listed here as text"), calc_shell::count_refused_request();
   std::ifstream in(name);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

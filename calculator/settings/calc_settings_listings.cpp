@@ -448,8 +448,9 @@ void say_no_browser(std::string_view target, std::string_view instead) {
 
 void launch_browser(std::string_view target) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "launch_browser");
-  // A program given with SET is started even when it is not found, and said if it cannot be.
-  if (lsu::is_blank(applications.browser)) {
+  // A program given with SET is started even when it is not found, and said
+  // if it cannot be; one of the settings file that is not found is said so.
+  if (lsu::is_blank(applications.browser) || !applications.BROWSER_found) {
     say_no_browser(target, "");
     return calc_shell::count_refused_request();
   }

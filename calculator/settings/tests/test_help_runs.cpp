@@ -645,9 +645,9 @@ TEST(SettingsRuns, KeysOfTheGuidesExampleAreUsedAndOthersAreSaid) {
 // started ("could not be started") and a program of the path was never
 // found. READ_NREPORT BROWSE and MAN_HTML BROWSE open their pages in it;
 // without one, none named or the one named not there, each says so and
-// what it does instead (the report listed as text, the guide left written),
-// where both were silent, and WEB, which has nothing else to do, fails the
-// run.
+// what it does instead (the report listed as text, the guide left written)
+// and fails the run as WEB does, which says it in the same words (where it
+// said the program could not be started).
 TEST(SettingsRuns, TheBrowserIsTheProgramTheSettingsNameAndOneMissingIsSaid) {
   suite_testing::in_scratch_dir here;
   const std::string browser = "#!/bin/sh\necho \"$@\" >> browsed.txt\n";
@@ -674,7 +674,7 @@ TEST(SettingsRuns, TheBrowserIsTheProgramTheSettingsNameAndOneMissingIsSaid) {
     std::ofstream("tabulon.ini") << "[EXTERNAL APPLICATIONS]\n" << c.ini << "\nEDITOR = vi\n";
     std::ofstream("job.cfl") << "READ_NREPORT BROWSE\nMAN_HTML BROWSE\n";
     const std::vector<std::string> path = {"PATH=" + (fs::current_path() / "bin").string() + ":/usr/bin:/bin"};
-    EXPECT_EQ(run_tabulon({"job.cfl"}, "", path), 0) << c.ini << "\n" << suite_testing::read_file("screen.txt");
+    EXPECT_EQ(run_tabulon({"job.cfl"}, "", path), c.opens ? 0 : 1) << c.ini << "\n" << suite_testing::read_file("screen.txt");
     const std::string screen = suite_testing::read_file("screen.txt");
     if (c.opens) {
       EXPECT_EQ(suite_testing::read_file("browsed.txt"), "nreport.html\ntabulon.html\n") << c.ini << "\n" << screen;
@@ -685,7 +685,14 @@ TEST(SettingsRuns, TheBrowserIsTheProgramTheSettingsNameAndOneMissingIsSaid) {
     for (const std::string& said : {std::string(c.said) + "nreport.html is listed here as text.\n",
                                    std::string(c.said) + "tabulon.html is not opened.\n", std::string(" >> JOB FILE\n")})
       EXPECT_NE(screen.find(said), std::string::npos) << c.ini << "\n" << said << screen;
+    EXPECT_TRUE(fs::exists("tabulon.html")) << c.ini;
     std::ofstream("job.cfl") << "WEB ZOLTA\n";
     EXPECT_EQ(run_tabulon({"job.cfl"}, "", path), 1) << c.ini << "\n" << suite_testing::read_file("screen.txt");
+    EXPECT_NE(suite_testing::read_file("screen.txt").find(std::string(c.said) + "https://"), std::string::npos)
+        << c.ini << "\n" << suite_testing::read_file("screen.txt");
+    // The guide of the command line alike.
+    fs::remove("tabulon.html");
+    EXPECT_EQ(run_tabulon({"html_browse"}, "", path), 1) << c.ini << "\n" << suite_testing::read_file("screen.txt");
+    EXPECT_TRUE(fs::exists("tabulon.html")) << c.ini;
   }
 }
