@@ -46,7 +46,7 @@ void fill_table() {
 std::string cell_file_name(const std::string& extension) {
   // The structure file whose structure is held, the last read whole.
   const std::string& kind = cs::structure_source_kind;
-  if (kind == "CIF" || kind == "INS" || kind == "PCR") {
+  if (!kind.empty()) {
     const std::string name = lsu::trim(cs::structure_source_name);
     const std::size_t dot = name.rfind('.');
     return (dot == std::string::npos ? name : name.substr(0, dot)) + "_" + lsu::l_case(kind) + extension;

@@ -304,17 +304,17 @@ void create_cfl() {
   create_CFL_file(name, kind);
 }
 
-// The SHELX and control files are named after a CIF or the other kind read
-// last; a structure of the same kind, or typed, gives the default name.
+// The SHELX and control files are named after the structure file read last;
+// one of their own kind, or a structure typed, gives the default name.
 void create_ins() {
   const auto [name, kind] = first_source();
-  if (kind == "CIF" || kind == "PCR") create_INS_file(name, kind);
+  if (!kind.empty() && kind != "INS") create_INS_file(name, kind);
   else create_INS_file("tabulon.ins", "");
 }
 
 void create_pcr() {
   const auto [name, kind] = first_source();
-  if (kind == "CIF" || kind == "INS") create_PCR_file(name, kind);
+  if (!kind.empty() && kind != "PCR") create_PCR_file(name, kind);
   else create_PCR_file("tabulon.pcr", "");
 }
 

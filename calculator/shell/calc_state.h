@@ -379,8 +379,8 @@ inline std::array<std::string, 151> keyword_names;
 inline std::string CIF_file_name, INS_file_name, PCR_file_name, CEL_file_name, faces_file_name,
     TIDY_out_file_name, P4P_file_name, edit_file_name, web_address, input_file_name;
 // The structure file whose structure is held, the last read whole, and its
-// kind ("CIF", "INS", "PCR"); the outputs named from the input take it. A
-// file refused leaves it as it was.
+// kind ("CIF", "INS", "PCR", "CEL"); the outputs named from the input take
+// it. A file refused leaves it as it was.
 inline std::string structure_source_name, structure_source_kind;
 // The control file named before a READ_PCR line and whether it was read: a
 // file of that line that is refused puts them back.

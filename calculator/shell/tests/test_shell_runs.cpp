@@ -583,6 +583,8 @@ TEST(ShellRuns, OutputsAreNamedAfterTheStructureFileReadLast) {
        {"s_PCR.CFL", "s_PCR.INS"}, {"s_CIF.CFL", "s_CIF.INS"}, false},
       {"a CIF after a control file", "READ_PCR s.pcr\nREAD_CIF s.cif\nCREATE_CFL\nCREATE_PCR\n",
        {"s_CIF.CFL", "s_CIF.PCR"}, {"s_PCR.CFL"}, false},
+      {"a PowderCELL file after a CIF", "READ_CIF s.cif\nREAD_CEL c.cel\nCREATE_CFL\nCREATE_INS\nCREATE_CEL\n",
+       {"c_CEL.CFL", "c_CEL.INS", "c_cel.CEL"}, {"s_CIF.CFL", "s_CIF.INS", "s_cif.CEL"}, false},
       {"a refused control file after a typed structure", typed + "READ_PCR empty.pcr\nCREATE_CFL\n",
        {"tabulon_.CFL"}, {"empty_PCR.CFL"}, true},
       {"a refused control file after a control file", "READ_PCR s.pcr\nREAD_PCR empty.pcr\nCREATE_CFL\n",
@@ -593,6 +595,7 @@ TEST(ShellRuns, OutputsAreNamedAfterTheStructureFileReadLast) {
     empty_folder();
     fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "s.cif");
     fs::copy_file(calculator_fixture("io", "readers/special.pcr"), "s.pcr");
+    fs::copy_file(calculator_fixture("io", "readers/special.cel"), "c.cel");
     std::ofstream("empty.pcr");
     std::ofstream("j.cfl") << c.lines;
     EXPECT_EQ(run_tabulon("j.cfl") != 0, c.refused) << c.what;
