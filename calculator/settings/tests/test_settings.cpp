@@ -372,19 +372,29 @@ TEST(Launchers, MissingProgramsAreReportedNotFatal) {
   fresh();
   testing::internal::CaptureStdout();
   st::launch_editor();
+  // A browser given with SET is started even when it is not found; one of
+  // the settings file that is not found is said so and not started.
   st::applications.browser = "\"/no/such/browser\"";
+  st::applications.BROWSER_found = true;
   st::launch_browser("page with blanks.html");
+  st::applications.BROWSER_found = false;
+  st::launch_browser("page.html");
   st::applications.pdflatex = "";
   st::laucnh_pdflatex("report.ltx");
   const std::string screen = testing::internal::GetCapturedStdout();
   EXPECT_NE(screen.find("No editor defined in the TABULON.ini setting file ."), std::string::npos);
   EXPECT_NE(screen.find("!! The program /no/such/browser could not be started !!"), std::string::npos);
   EXPECT_NE(screen.find("!! The program (none) could not be started !!"), std::string::npos);
+  EXPECT_NE(screen.find("  The browser \"/no/such/browser\" is not found, in the current folder or on the search path: "
+                        "page.html is not opened."),
+            std::string::npos)
+      << screen;
   // A real program gets the target as one argument, without a shell.
   suite_testing::in_scratch_dir here;
   std::ofstream("argument.sh") << "#!/bin/sh\nprintf '%s' \"$#:$1\" > seen.txt\n";
   std::filesystem::permissions("argument.sh", std::filesystem::perms::owner_all);
   st::applications.browser = "./argument.sh";
+  st::applications.BROWSER_found = true;
   st::launch_browser("a b.txt; rm -rf x");
   EXPECT_EQ(read_file("seen.txt"), "1:a b.txt; rm -rf x");
 }
