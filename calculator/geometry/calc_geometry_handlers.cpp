@@ -80,6 +80,12 @@ void register_geometry_handlers() {
     molecular_weight();
     if (cell_volume < 0.1f) volume_calculation("no_out");
     if (mol_weight > 0.0f) density_calculation();
+    // The cell content of a formula is Z times the formula: its atomic
+    // densities, F(000) and absorption follow the new Z.
+    if (flag("CHEM") && flag("CELL") && content_fits_cell()) {
+      atomic_density_calculation();
+      calc_shell::run_if_registered("absorption_follows_content");
+    }
   });
   register_handler("set_cell_content_for_solve", set_cell_content_for_solve);
   register_handler("write_UB_matrix", write_UB_matrix);

@@ -166,6 +166,33 @@ TEST(AtomdataRuns, AWavelengthNoAnodeLineSaysWhoseMuTheResultsTake) {
   EXPECT_EQ(run_on("WAVE 1.00000\n" + silicon).find("the results CIF takes"), std::string::npos);
 }
 
+// A formula and its Z give one F(000) and one absorption coefficient in the
+// results CIF whichever comes first, in a keyword file or typed: F(000) of
+// four PbSO4 is 4 x (82 + 16 + 4 x 8) = 520 electrons.
+TEST(AtomdataRuns, FormulaAndZGiveOneContentInEitherOrder) {
+  const std::string cell = "ACTA\nCELL 8.4800 5.3970 6.9580 90 90 90\nSPGR P n m a\nWAVE 0.71073\n";
+  auto item = [](const std::string& cif, const std::string& name) {
+    const std::size_t at = cif.find("\n" + name + " ");
+    if (at == std::string::npos) return std::string("none");
+    const std::string line = cif.substr(at + 1, cif.find('\n', at + 1) - at - 1);
+    return line.substr(line.find_last_of(' ') + 1);
+  };
+  for (const char* order : {"CHEM Pb S O4\nZUNIT 4\n", "ZUNIT 4\nCHEM Pb S O4\n"}) {
+    for (const bool typed : {false, true}) {
+      suite_testing::in_scratch_dir here;
+      if (typed) {
+        std::ofstream("typed.txt") << "1\n" << cell << order << "END\n0\n";
+        std::system(("env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) + " < typed.txt > run.txt 2>&1").c_str());
+      } else {
+        run_on(cell + order);
+      }
+      const std::string cif = suite_testing::read_file("tabulon.cif");
+      EXPECT_EQ(item(cif, "_exptl_crystal_F_000"), "520.0") << order << typed << cif;
+      EXPECT_EQ(item(cif, "_exptl_absorpt_coefficient_mu"), "53.465") << order << typed << cif;
+    }
+  }
+}
+
 // MENDEL on a symbol that no element bears, or on a number that is no atomic
 // number, says so, lists nothing, and the run fails (0 ends the list without
 // a word).
