@@ -738,6 +738,20 @@ const std::vector<Keyed_Section>& keyed_sections() {
 // names an outside application is the application passes' own, in any section.
 void note_unused_keys(const std::vector<std::string>& lines, const std::string& file) {
   unused_settings_lines.clear();
+  // A key line before the first section header belongs to no section.
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    if (lsu::adjustl(lines[j]).starts_with('[')) break;
+    const Section_Line s = prepare(lines[j]);
+    if (s.skip || ends_section(s)) continue;
+    const std::string upper = lsu::u_case(s.text);
+    static constexpr const char* applications[] = {"BROWSER", "EDITOR", "WORD", "PDFLATEX"};
+    if (std::any_of(std::begin(applications), std::end(applications),
+                    [&](const char* a) { return upper.find(a) != std::string::npos; }))
+      continue;
+    const std::string key = lsu::trim(s.text.substr(0, s.text.find('=')));
+    unused_settings_lines.push_back("  > " + file + ", line " + std::to_string(j + 1) + ": \"" + key +
+                                    "\" stands before any section: the line is not used");
+  }
   for (const Keyed_Section& section : keyed_sections())
     for_each_section(lines, section.header, [&](const Section_Line& s) {
       const std::string upper = lsu::u_case(s.text);

@@ -627,15 +627,20 @@ TEST(SettingsRuns, KeysOfTheGuidesExampleAreUsedAndOthersAreSaid) {
   ASSERT_EQ(run_tabulon({}, "exit\n0\n"), 0);
   std::string screen = suite_testing::read_file("screen.txt");
   EXPECT_EQ(screen.find("is no key of"), std::string::npos) << example << screen;
-  std::ofstream("tabulon.ini") << "[DEVICE]\ndiffractometer = APEX\ntemprature = 150(2)\n\n[OPTIONS]\npdp_beam = N\n"
+  EXPECT_EQ(screen.find("before any section"), std::string::npos) << example << screen;
+  // A key line before the first header is in no section; an application's line is read anywhere.
+  std::ofstream("tabulon.ini") << "wave = 1.5406\n! a comment\nbrowser = mybrowser\n"
+                                  "[DEVICE]\ndiffractometer = APEX\ntemprature = 150(2)\n\n[OPTIONS]\npdp_beam = N\n"
                                   "[PATTERN SIMULATION]\npdp_wave = 1.2\n";
   ASSERT_EQ(run_tabulon({}, "exit\n0\n"), 0);
   screen = suite_testing::read_file("screen.txt");
-  for (const char* said : {"  > tabulon.ini, line 3: \"temprature\" is no key of [DEVICE]: the line is not used\n",
-                           "  > tabulon.ini, line 8: \"pdp_wave\" is no key of [PATTERN SIMULATION]: the line is not used "
+  for (const char* said : {"  > tabulon.ini, line 1: \"wave\" stands before any section: the line is not used\n",
+                           "  > tabulon.ini, line 6: \"temprature\" is no key of [DEVICE]: the line is not used\n",
+                           "  > tabulon.ini, line 11: \"pdp_wave\" is no key of [PATTERN SIMULATION]: the line is not used "
                            "(pdp_beam and pdp_wave are keys of [OPTIONS])\n"})
     EXPECT_NE(screen.find(said), std::string::npos) << said << screen;
   EXPECT_EQ(tabulon_runs::count_of(screen, "is no key of"), 2) << screen;
+  EXPECT_EQ(tabulon_runs::count_of(screen, "before any section"), 1) << screen;
 }
 
 // The browser is the program that the BROWSER line of the settings file
