@@ -983,7 +983,8 @@ void Reflection_Step(int p, int o) {
       if (no_size != 1) ++Micro.size_count;
       if (no_strain != 1) ++Micro.strain_count;
     }
-    if (jbt != 2) work_arrays::FOBS(r, p) = v.F2 / v.ar;
+    // The observed F^2: F^2 Iobs/Icalc, ar being the ratio of the amplitudes.
+    if (jbt != 2) work_arrays::FOBS(r, p) = v.F2 / (v.ar * v.ar);
   }
 
   if (pat.Hkl == 1) runtime_units::write_line(Hkl_Unit, std::string(8, ' '));
