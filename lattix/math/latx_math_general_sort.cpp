@@ -1,6 +1,7 @@
 // Sorts, cubic splines, vector smoothing and exchange routines.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -16,12 +17,20 @@ void in_sort(std::span<const int> id, int n, std::span<const int> p, std::span<i
   if (id.empty() || n <= 0) return;
   const auto [lo, hi] = std::minmax_element(id.begin(), id.end());
   const int kmin = *lo;
-  const int kmax = *hi;
-  std::vector<int> cnt(static_cast<std::size_t>(kmax - kmin + 1), 0);
-  auto count = [&](int key) -> int& { return cnt[static_cast<std::size_t>(key - kmin)]; };
+  // The key range in 64 bits: INT_MIN..INT_MAX spans 2^32 keys, past an int.
+  const std::int64_t span = std::int64_t{*hi} - kmin + 1;
   span1 key{id};
   span1 item{p};
   span1 out{q};
+  // A table far wider than the list would cost more than it saves (and may not
+  // fit in memory): a stable comparison sort gives the same order.
+  if (span > std::max<std::int64_t>(std::int64_t{8} * n, 1 << 16)) {
+    for (int i = 1; i <= n; ++i) out(i) = item(i);
+    std::stable_sort(q.begin(), q.begin() + n, [&](int a, int b) { return key(a) < key(b); });
+    return;
+  }
+  std::vector<int> cnt(static_cast<std::size_t>(span), 0);
+  auto count = [&](int k) -> int& { return cnt[static_cast<std::size_t>(std::int64_t{k} - kmin)]; };
   for (int i = 1; i <= n; ++i) ++count(key(item(i)));
   int l = 0;
   for (int& c : cnt) l += std::exchange(c, l);

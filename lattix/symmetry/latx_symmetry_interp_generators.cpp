@@ -308,11 +308,58 @@ void put_cosets_first(std::vector<twelfths_op>& table, const twelfths_op& invers
   table.insert(table.end(), partners.begin(), partners.end());
 }
 
+// The lattice translations that the table and the inversion generators imply
+// and the lattice lacks (units 1/d, 0..d-1). Two entries of one rotation must
+// differ by a lattice translation, the product of any two entries must be an
+// entry up to one, each rotation must take the centring vectors to lattice
+// vectors (x,y,z turned into y,x,z takes an A centring to a B one: the
+// lattice is F), and each inversion generator J = (-1, T), which stands
+// outside the table, must keep it: J (R, t) = (-R, T - t) is an entry up to
+// a lattice translation where the table holds -R, J (R, t) J = (R, T - R T - t)
+// is (R, t), and two inversions differ by one. The closure accepts a product
+// when the sum of its translation and an entry's is a lattice vector, or the
+// difference along the centring's own axes only, and forms the products of
+// an entry with itself and the later ones only: a group whose generators
+// imply a further translation (two inversions at different places, a product
+// whose translation differs from an entry's by a half along one edge) comes
+// out of it with a translation missing, which this finds.
+std::vector<vec3<int>> missing_translations(const std::vector<twelfths_op>& table,
+                                            const std::vector<vec3<int>>& inversions, const lattice_state& lattice) {
+  const int d = lattice.d;
+  std::vector<vec3<int>> missing;
+  auto note = [&](const vec3<int>& v) {
+    const vec3<int> r = reduced(v, d);
+    if (r == vec3<int>{0, 0, 0} || std::find(lattice.centring.begin(), lattice.centring.end(), r) != lattice.centring.end())
+      return;
+    if (std::find(missing.begin(), missing.end(), r) == missing.end()) missing.push_back(r);
+  };
+  auto entry_of = [&](const mat3<int>& rot) {
+    return std::find_if(table.begin(), table.end(), [&](const twelfths_op& e) { return e.rot == rot; });
+  };
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const twelfths_op& a = table[i];
+    for (std::size_t j = i + 1; j < table.size(); ++j)
+      if (a.rot == table[j].rot) note(table[j].t - a.t);
+    for (const twelfths_op& b : table) {
+      const twelfths_op p = internal::product(a, b);
+      if (const auto k = entry_of(p.rot); k != table.end()) note(p.t - k->t);
+    }
+    for (const vec3<int>& c : lattice.centring) note(internal::times(a.rot, c));
+    for (const vec3<int>& T : inversions) {
+      note(T - internal::times(a.rot, T) - 2 * a.t);
+      if (const auto k = entry_of(negated(a.rot)); k != table.end()) note(T - a.t - k->t);
+    }
+  }
+  for (std::size_t f = 1; f < inversions.size(); ++f) note(inversions[f] - inversions[0]);
+  return missing;
+}
+
 // The generation in units 1/d.
 void generate(int d, int& system_number, int& centre_code, int& lattice_number, int& operator_count,
               std::span<mat3<int>> rotations, std::span<vec3<float>> translations, std::string& lattice_symbol,
               vec3<float>& centre_coordinates, int& generator_count, std::string& lattice_letter, int* centring_count,
-              latx::barray2<float>* centring_vectors) {
+              latx::barray2<float>* centring_vectors, std::vector<vec3<int>>& missing) {
+  missing.clear();
   system_number = 0;
   centre_code = 1;
   lattice_number = 0;
@@ -346,8 +393,10 @@ void generate(int d, int& system_number, int& centre_code, int& lattice_number, 
     for (int i = 0; i < 3; ++i) columns(i + 1, static_cast<int>(j) + 1) = vectors[j][i];
   latsym(std::string(1, letter), static_cast<int>(vectors.size()), &columns);
 
+  std::vector<vec3<int>> inversions;  // the inversion generators' translations, units 1/d
   for (generator& f : g) {
     if (f.rot != scaled_identity(-1)) continue;
+    inversions.push_back(reduced(in_units(f.t, d), d));
     if (in_units(f.t, d) == vec3<int>{0, 0, 0}) {
       centre_code = 2;
     } else if (centre_code != 2) {
@@ -376,6 +425,8 @@ void generate(int d, int& system_number, int& centre_code, int& lattice_number, 
     set_err_symm(" Dimension of Table exceeded (II): " + runtime_format::format_line("(I5)", limit + 1));
     return;
   }
+  missing = missing_translations(table, inversions, lattice);
+  if (!missing.empty()) return;
 
   operator_count = static_cast<int>(table.size());
   const auto found = std::find_if(table.begin(), table.end(),
@@ -399,6 +450,36 @@ void generate(int d, int& system_number, int& centre_code, int& lattice_number, 
   lattice_symbol = std::string(1, family[0]) + lattice_letters[lattice_number - 1];
 }
 
+// The generation in units 1/d, repeated with each lattice translation that
+// the generators imply and the lattice lacks given as a further generator,
+// until the table is a group modulo its lattice.
+void generate_closed(int d, int& system_number, int& centre_code, int& lattice_number, int& operator_count,
+                     std::span<mat3<int>> rotations, std::span<vec3<float>> translations, std::string& lattice_symbol,
+                     vec3<float>& centre_coordinates, int& generator_count, std::string& lattice_letter,
+                     int* centring_count, latx::barray2<float>* centring_vectors) {
+  const std::size_t capacity = std::min(rotations.size(), translations.size());
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(operator_count, 0)), capacity);
+  std::vector<mat3<int>> given_rotations(rotations.begin(), rotations.begin() + static_cast<std::ptrdiff_t>(n));
+  std::vector<vec3<float>> given_translations(translations.begin(), translations.begin() + static_cast<std::ptrdiff_t>(n));
+  std::vector<vec3<int>> missing;
+  // Each round adds a translation the lattice lacked; a lattice has fewer
+  // than eight steps from P to its largest centring.
+  for (int round = 0; round < 8; ++round) {
+    generate(d, system_number, centre_code, lattice_number, operator_count, rotations, translations, lattice_symbol,
+             centre_coordinates, generator_count, lattice_letter, centring_count, centring_vectors, missing);
+    if (err_symm || missing.empty()) return;
+    for (const vec3<int>& v : missing) {
+      given_rotations.push_back(scaled_identity(1));
+      given_translations.push_back(fractions(v, d));
+    }
+    if (given_rotations.size() > capacity) break;
+    std::copy(given_rotations.begin(), given_rotations.end(), rotations.begin());
+    std::copy(given_translations.begin(), given_translations.end(), translations.begin());
+    operator_count = static_cast<int>(given_rotations.size());
+  }
+  set_err_symm(" Dimension of Table exceeded (I)");
+}
+
 }  // namespace
 
 // Generators whose translations are exact fractions off the twelfths are
@@ -417,16 +498,18 @@ void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number
     const std::vector<vec3<float>> given_translations(translations.begin(),
                                                       translations.begin() + static_cast<std::ptrdiff_t>(n));
     const int given_count = operator_count;
-    generate(d, system_number, centre_code, lattice_number, operator_count, rotations, translations, lattice_symbol,
-             centre_coordinates, generator_count, lattice_letter, centring_count, centring_vectors);
+    generate_closed(d, system_number, centre_code, lattice_number, operator_count, rotations, translations,
+                    lattice_symbol, centre_coordinates, generator_count, lattice_letter, centring_count,
+                    centring_vectors);
     if (!err_symm) return;
     std::copy(given_rotations.begin(), given_rotations.end(), rotations.begin());
     std::copy(given_translations.begin(), given_translations.end(), translations.begin());
     operator_count = given_count;
     init_err_symm();
   }
-  generate(12, system_number, centre_code, lattice_number, operator_count, rotations, translations, lattice_symbol,
-           centre_coordinates, generator_count, lattice_letter, centring_count, centring_vectors);
+  generate_closed(12, system_number, centre_code, lattice_number, operator_count, rotations, translations,
+                  lattice_symbol, centre_coordinates, generator_count, lattice_letter, centring_count,
+                  centring_vectors);
 }
 
 }  // namespace latx_crystallographic_symmetry

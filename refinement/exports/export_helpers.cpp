@@ -106,12 +106,6 @@ void Replace_Substring(std::string& text, const std::string& old_text, const std
 
 // ------------------------------------------------------------- text helpers
 
-float Refined_Sigma(int n) {
-  const auto& s = work_arrays::SVALX;
-  if (n < 1 || s.empty() || n < s.lbound(1) || n > s.ubound(1)) return 0.0f;
-  return s(n);
-}
-
 std::string Value_Text(float value, float sigma, int width) {
   std::string text(width, ' ');
   lsu::setnum_std(value, sigma, text);

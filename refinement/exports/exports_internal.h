@@ -20,7 +20,7 @@ using final_output::Code_Name;
 // The text without trailing blanks.
 using latx_string_utilities::trim;
 // The standard deviation of refined parameter number n; 0 for n = 0 or a number out of the table.
-float Refined_Sigma(int n);
+using final_output::Refined_Sigma;
 // The factor of the occupancies of a phase and the occupancy of its atoms
 // as a written structure gives them.
 using final_output::Phase_Occupancies;
@@ -65,14 +65,10 @@ bool Open_By_Code(int code, int pattern, int number);
 void Put(int unit, std::string_view text);
 // A real matrix from an integer rotation.
 latx_math_3d::mat3<float> Real_Rotation(const latx_math_3d::mat3<int>& r);
-// U11..U23 of an atom's betas and B together, as its structure factor takes
-// them, and their deviations from those of the refined betas and B.
-void Atom_U_Values(const control_model::Atom_Type& atom, const latx_crystal_metrics::Cell_Type& cell,
-                   latx_crystal_metrics::tensor6& u, latx_crystal_metrics::tensor6& su);
-// Uiso (N_t 0, 1, 4) or Ueq (2, 3, 5) of an atom with its deviation and adp
-// type; false, with adp type ".", for any other kind.
-bool Atom_U_Iso(const control_model::Atom_Type& atom, const latx_crystal_metrics::Cell_Type& cell, float& u,
-                float& su, std::string& adp_type);
+// U11..U23 of an atom's betas and B together, and their deviations; Uiso or
+// Ueq of an atom with its deviation and adp type.
+using final_output::Atom_U_Iso;
+using final_output::Atom_U_Values;
 
 }  // namespace structure_exports
 

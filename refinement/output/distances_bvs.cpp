@@ -50,15 +50,26 @@ std::string value_text(float value, int k) {
 }
 
 // The atom line of atom a of a phase: label, species and x, y, z, Biso, Occ
-// at fixed columns, the occupancy occ as the structure takes it.
-std::string atom_line(const Atom_Type& a, const std::string& species, float occ) {
+// at fixed columns, the occupancy occ as the structure takes it. An atom of
+// anisotropic displacements has the B of its whole tensor there, 8 pi^2 Ueq
+// of its betas and B, as its CIF gives Ueq: its B alone is only what the
+// tensor adds to the betas.
+std::string atom_line(const Atom_Type& a, const latx_crystal_metrics::Cell_Type& cell, const std::string& species,
+                      float occ) {
   std::string line = "Atom " + a.Atom.substr(0, 6);
   line.resize(11, ' ');
   line += " " + species.substr(0, 4);
   static constexpr int Start[5] = {19, 33, 47, 61, 75};
   for (int s = 1; s <= 5; ++s) {
     line.resize(Start[s - 1] - 1, ' ');
-    line += value_text(s == 5 ? occ : a.Atom_Par(s), a.Atom_Lcode(s));
+    float u = 0.0f, su = 0.0f;
+    std::string adp_type;
+    if (s == 4 && Atom_U_Iso(a, cell, u, su, adp_type) && adp_type == "Uani") {
+      constexpr float Eight_Pi2 = 78.956835f;
+      line += cfl_number(Eight_Pi2 * u, Eight_Pi2 * su);
+    } else {
+      line += value_text(s == 5 ? occ : a.Atom_Par(s), a.Atom_Lcode(s));
+    }
   }
   return line;
 }
@@ -107,7 +118,7 @@ bool write_cfl(int n, const std::string& name, bool bvs) {
     const latx_atoms::Occupancy_Factor factor = Phase_Occupancies(n);
     for (int i = 1; i <= ph.Nat; ++i) {
       const Atom_Type& a = Atoms(offset + i);
-      w(atom_line(a, species_of(ph, a, bvs), Written_Occupancy(factor, n, i)));
+      w(atom_line(a, cell, species_of(ph, a, bvs), Written_Occupancy(factor, n, i)));
     }
     w("!");
   }

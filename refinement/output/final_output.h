@@ -39,8 +39,10 @@
 #include <utility>
 #include <vector>
 
+#include "control_model.h"
 #include "latx_atoms.h"
 #include "latx_bounded_array.h"
+#include "latx_crystal_metrics.h"
 #include "run_dimensions.h"
 
 namespace final_output {
@@ -311,6 +313,16 @@ class Excluded_Regions {
 bool In_Excluded(int p, float x);
 // Opens the file on the unit for writing with status "replace"; false, with a message, when it cannot.
 bool Open_Replace(int unit, const std::string& name);
+// The standard deviation of refined parameter number n; 0 for n = 0 or a number out of the table.
+float Refined_Sigma(int n);
+// U11..U23 of an atom's betas and B together, as its structure factor takes
+// them, and their deviations from those of the refined betas and B.
+void Atom_U_Values(const control_model::Atom_Type& atom, const latx_crystal_metrics::Cell_Type& cell,
+                   latx_crystal_metrics::tensor6& u, latx_crystal_metrics::tensor6& su);
+// Uiso (N_t 0, 1, 4) or Ueq (2, 3, 5) of an atom with its deviation and adp
+// type; false, with adp type ".", for any other kind.
+bool Atom_U_Iso(const control_model::Atom_Type& atom, const latx_crystal_metrics::Cell_Type& cell, float& u,
+                float& su, std::string& adp_type);
 // A CIF value as CIF syntax takes it: "?" for a blank text; the text itself
 // when it is one word that cannot be taken for anything else; else in quotes
 // that no quote inside it closes (double quotes for a text with a single one

@@ -190,14 +190,6 @@ std::string short_fourier_field(float x) {
 // takes for a weight of 1/0, but at least the last digit the field shows.
 std::string short_fourier_deviation(float s) { return short_fourier_field(std::max(s, 0.00001f)); }
 
-// The deviation of an amplitude F from that of its square, s2:
-// sqrt(F^2 + s2) - F, which is s2 / (2F) for a well-measured F and stays
-// finite, sqrt(s2), as F goes to 0.
-float amplitude_deviation(float F, float s2) {
-  const double f = std::max(F, 0.0f);
-  return static_cast<float>(std::sqrt(f * f + std::max(s2, 0.0f)) - f);
-}
-
 void fourier_record(int p, int o, const Reflection_Values& v) {
   const int r = v.r, u = Fou_Unit;
   const int jbt = std::abs(Phases(o).Jbt);
@@ -221,9 +213,9 @@ void fourier_record(int p, int o, const Reflection_Values& v) {
   // deviation of an amplitude of 0.1 some hundreds.
   float sFo = v.sFo, s_short = s;
   if (observed_data(p)) {
-    sFo = amplitude_deviation(v.Fo, v.sFo2);
+    sFo = integrated_intensities::Amplitude_Deviation(v.Fo, v.sFo2);
     const float intensity = v.apportioned ? v.Iobs : v.Icalc;
-    if (intensity > 0.0f) s_short = amplitude_deviation(fobs, fobs * fobs * v.Sigma / intensity);
+    if (intensity > 0.0f) s_short = integrated_intensities::Amplitude_Deviation(fobs, fobs * fobs * v.Sigma / intensity);
     if (s_short < 0.01f && fobs < 0.01f) s_short = 1.0f;
   }
   switch (Patterns(p).Fou) {
@@ -983,7 +975,8 @@ void Reflection_Step(int p, int o) {
       if (no_size != 1) ++Micro.size_count;
       if (no_strain != 1) ++Micro.strain_count;
     }
-    if (jbt != 2) work_arrays::FOBS(r, p) = v.F2 / v.ar;
+    // The observed F^2: F^2 Iobs/Icalc, ar being the ratio of the amplitudes.
+    if (jbt != 2) work_arrays::FOBS(r, p) = v.F2 / (v.ar * v.ar);
   }
 
   if (pat.Hkl == 1) runtime_units::write_line(Hkl_Unit, std::string(8, ' '));

@@ -32,6 +32,8 @@
 #ifndef INTEGRATED_INTENSITIES_H
 #define INTEGRATED_INTENSITIES_H
 
+#include <cmath>
+
 #include "latx_math_3d.h"
 
 namespace integrated_intensities {
@@ -70,6 +72,14 @@ void Observation_Sums(int Ipat, int Iph);
 // Iph (file code 22) as an integrated-intensity file of powder clusters: the
 // members before the last with FOBS -1, the last with the cluster's sum.
 void Write_Clusters_File(int count, int Iph, int Ipat);
+
+// The deviation of an amplitude F from that of its square, s2:
+// sqrt(F^2 + s2) - F, which is s2 / (2F) for a well-measured F and stays
+// finite, sqrt(s2), as F goes to 0.
+inline float Amplitude_Deviation(float F, float s2) {
+  const double f = F > 0.0f ? F : 0.0f;
+  return static_cast<float>(std::sqrt(f * f + (s2 > 0.0f ? s2 : 0.0f)) - f);
+}
 
 }  // namespace integrated_intensities
 

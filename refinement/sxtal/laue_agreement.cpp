@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control_model.h"
+#include "integrated_intensities.h"
 #include "latx_math_general.h"
 #include "laue_intensities.h"
 #include "readable_lines.h"
@@ -192,14 +193,17 @@ float Laue_R_Factors(int Ipat, int Iph, int mode, int redraw) {
       rows.push_back({hkl, v, wa::ICOD(f, p), s, Z, E, ical, sigma, D, text, counted});
       if (fourier) {
         const float r = E > 0.0f ? std::sqrt(Z / E) : 1.0f;
-        const float t = Z != 0.0f ? r * sigma / (2.0f * Z) : 0.0f;
         for (int j = group_first != 0 ? group_first : f; j >= f; --j) {
           const int cj = std::abs(wa::ICOD(j, p));
           if (cj == 0) continue;
           const vec3<int> hj = reflection_lists::Reflection_Indices(wa::IREFS(j, p));
           const float Fc = std::sqrt(std::max(wa::FF(j, p), 0.0f)), Fo = r * Fc;
           const float uc = scale(cj) * wa::CORR(j, p);
-          const float sigF = std::max(0.001f * Fo, uc != 0.0f ? t / uc : 0.0f);
+          // The group's measured F^2 shared in proportion to the calculated
+          // ones: F^2 of member j r^2 FF_j with the deviation sigma FF_j / E,
+          // sigma / uc for a reflection on its own.
+          const float s2 = E > 0.0f ? sigma * wa::FF(j, p) / E : (uc != 0.0f ? sigma / uc : 0.0f);
+          const float sigF = std::max(0.001f * Fo, integrated_intensities::Amplitude_Deviation(Fo, s2));
           const float phi = wa::FHASEN(j, p) * 57.29578f, sj = wa::REFS(j, 4, p);
           const std::string h3 = format_line(fou == 1 ? "(3I5)" : "(3I4)", hj[0], hj[1], hj[2]);
           switch (fou) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control_model.h"
+#include "integrated_intensities.h"
 #include "latx_math_general.h"
 #include "latx_reflections_utilities.h"
 #include "lsq_cycles.h"
@@ -399,13 +400,16 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
           entries.push_back({hkl, a, b, fc, fc, wa::FHASEN(f, p) * 57.29578f, s, 1.0e-6f, true});
         } else {
           const float r = E > 0.0f ? std::sqrt(std::max(Z, 0.0f) / E) : 1.0f;
-          const float t = Z != 0.0f ? r * sigma / (2.0f * Z) : 0.0f;
           for (int j = group_first != 0 ? group_first : f; j >= f; --j) {
             const int cj = std::abs(wa::ICOD(j, p));
             if (cj == 0 || absent(reflection_lists::Reflection_Indices(wa::IREFS(j, p)))) continue;
             const float fc = std::sqrt(std::max(wa::FF(j, p), 0.0f)), fo = r * fc;
             const float uc = scale(cj) * wa::CORR(j, p);
-            const float sigF = std::max(0.001f * fo, uc != 0.0f ? t / uc : 0.0f);
+            // The group's measured F^2 shared in proportion to the calculated
+          // ones: F^2 of member j r^2 FF_j with the deviation sigma FF_j / E,
+          // sigma / uc for a reflection on its own.
+          const float s2 = E > 0.0f ? sigma * wa::FF(j, p) / E : (uc != 0.0f ? sigma / uc : 0.0f);
+          const float sigF = std::max(0.001f * fo, integrated_intensities::Amplitude_Deviation(fo, s2));
             entries.push_back({reflection_lists::Reflection_Indices(wa::IREFS(j, p)), wa::ASFA(j, p), wa::BSFA(j, p),
                                fo, fc, wa::FHASEN(j, p) * 57.29578f, wa::REFS(j, 4, p), sigF, true});
           }

@@ -507,3 +507,30 @@ TEST(CalcsRuns, GenrLinesOfACflFileAreItsGroup) {
     EXPECT_EQ(screen.find("not available yet"), std::string::npos) << screen;
   }
 }
+
+// Generators with two inversions at different places imply the translation
+// between them: the group is C-centred, of eight operators, in whichever order
+// the lines come, where one order gave P 21/b 1 1 of four and x,y,-z with
+// -x+1/2,-y+1/2,z and -x,-y,-z gave P 1 1 2/m of four.
+TEST(CalcsRuns, GeneratorLinesWithTwoInversionsMakeTheirCentredGroup) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  struct Case {
+    const char* generators;
+    const char* group;  // the line the build of the group writes
+  };
+  for (const Case& c : {Case{"GEN -x+1/2,y+1/2,z\nGEN x,-y,-z\nGEN x+1/2,-y+1/2,-z\n",
+                             "Space group deduced from the generator lines: C 2/m 1 1"},
+                        Case{"GEN x+1/2,-y+1/2,-z\nGEN -x+1/2,y+1/2,z\nGEN x,-y,-z\n",
+                             "Space group deduced from the generator lines: C 2/m 1 1"},
+                        Case{"GEN x,y,-z\nGEN -x+1/2,-y+1/2,z\nGEN -x,-y,-z\n",
+                             "Space group built from the generator lines"}}) {
+    std::ofstream("job.cfl") << "TITLE generators\nCELL 5 6 7 90 90 90\n" << c.generators << "WRITE_SYM_OP\n";
+    ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    SCOPED_TRACE(c.generators);
+    EXPECT_NE(screen.find(c.group), std::string::npos) << screen;
+    EXPECT_EQ(count_of(screen, ". SYMM #"), 8) << screen;
+    EXPECT_EQ(count_of(screen, "x+1/2       y+1/2       z                  ==> Pure translation"), 1) << screen;
+  }
+}

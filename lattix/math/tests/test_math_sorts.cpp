@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <string>
@@ -25,6 +26,33 @@ TEST(CountingSort, StableByKeyAndOnlyFirstNItems) {
   std::vector<int> q2(4, 99);
   mg::in_sort(neg, 3, std::vector<int>{1, 2, 3, 4}, q2);
   EXPECT_EQ(q2, (std::vector<int>{3, 1, 2, 99}));
+}
+
+TEST(CountingSort, KeysAtBothEndsOfTheIntegerRange) {
+  // The span INT_MIN..INT_MAX does not fit an int; the order is the same as
+  // for small keys, and equal keys keep their order.
+  const int lo = std::numeric_limits<int>::min();
+  const int hi = std::numeric_limits<int>::max();
+  const std::vector<int> id{hi, lo, 0, lo, hi};
+  std::vector<int> q(5, 0);
+  mg::in_sort(id, 5, std::vector<int>{1, 2, 3, 4, 5}, q);
+  EXPECT_EQ(q, (std::vector<int>{2, 4, 3, 1, 5}));
+  mg::in_sort(id, 5, std::vector<int>{5, 4, 3, 2, 1}, q);
+  EXPECT_EQ(q, (std::vector<int>{4, 2, 3, 5, 1}));
+
+  // Sparse keys over a wide range sort as the counting table does.
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> wide(-1000000000, 1000000000);
+  std::vector<int> keys(200), items(200), sorted(200);
+  for (int& k : keys) k = wide(rng) / 100000000;  // few distinct keys, many ties
+  keys[0] = lo;
+  std::iota(items.begin(), items.end(), 1);
+  std::shuffle(items.begin(), items.end(), rng);
+  mg::in_sort(keys, 200, items, sorted);
+  std::vector<int> expected = items;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](int a, int b) { return keys[a - 1] < keys[b - 1]; });
+  EXPECT_EQ(sorted, expected);
 }
 
 TEST(StringPartition, SplitPointsOfTheWorkedCases) {

@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cmath>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "latx_symmetry_tables.h"
 #include "test_symmetry_interp_support.h"
 
 namespace {
@@ -251,6 +254,100 @@ TEST(OperatorsFromGenerators, CosetsOfUnconventionalAndRhombohedralCentrings) {
   EXPECT_FALSE(g.failed);
   EXPECT_EQ(g.count, 6);
   EXPECT_TRUE(same_group(complete(g), complete(hall("-R 3 2\"c"))));
+}
+
+// An operator as exact integers: its rotation and its translation in 24ths,
+// reduced into one cell.
+using exact_op = std::array<int, 12>;
+
+exact_op exact(const cs::Sym_Oper_Type& op) {
+  exact_op e{};
+  for (int i = 0; i < 9; ++i) e[i] = op.Rot_Mat.e[i];
+  for (int i = 0; i < 3; ++i) e[9 + i] = ((static_cast<int>(std::lround(24.0 * op.Transl[i])) % 24) + 24) % 24;
+  return e;
+}
+
+// The group that the operators generate, modulo whole cells, by closure:
+// every element times every generator until nothing new appears.
+std::set<exact_op> closure(const std::vector<cs::Sym_Oper_Type>& generators) {
+  cs::Sym_Oper_Type identity;
+  identity.Rot_Mat = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+  std::set<exact_op> group{exact(identity)};
+  std::vector<cs::Sym_Oper_Type> queue{identity};
+  while (!queue.empty()) {
+    const cs::Sym_Oper_Type a = queue.back();
+    queue.pop_back();
+    for (const cs::Sym_Oper_Type& g : generators) {
+      cs::Sym_Oper_Type p = cs::product_symop(a, g);
+      for (float& t : p.Transl) t -= std::floor(t + 1.0e-4f);
+      if (group.insert(exact(p)).second) queue.push_back(p);
+    }
+  }
+  return group;
+}
+
+std::set<exact_op> exact_set(const std::vector<cs::Sym_Oper_Type>& ops) {
+  std::set<exact_op> s;
+  for (const cs::Sym_Oper_Type& op : ops) s.insert(exact(op));
+  return s;
+}
+
+// Operators drawn at random from every tabulated setting, two to four at a
+// time, make the group their closure gives, whatever they are and in
+// whatever order they come: with two inversions at different places (whose
+// product is a centring translation) or products whose translations differ
+// from an entry's by a half along one edge, the table missed a translation
+// and listed a wrong group of half the order or less (x,y,-z; -x+1/2,-y+1/2,z;
+// -x,-y,-z gave P 1 1 2/m of 4 operators for C 1 1 2/m of 8).
+TEST(OperatorsFromGenerators, RandomGeneratorsOfEveryTabulatedGroupMakeTheirClosure) {
+  namespace tables = latx_symmetry_tables;
+  tables::set_spgr_info();
+  std::mt19937 random(20270103);
+  int compared = 0;
+  for (int row = 1; row <= tables::num_spgr_settings; ++row) {
+    const std::string symbol = trimmed(tables::Spgr_Info(row).Spg_Hall);
+    const std::vector<cs::Sym_Oper_Type> all = complete(hall(symbol));
+    for (int draw = 0; draw < 5; ++draw) {
+      std::vector<cs::Sym_Oper_Type> chosen;
+      std::vector<std::string> texts;
+      const int k = 2 + static_cast<int>(random() % 3);
+      for (int i = 0; i < k; ++i) {
+        const cs::Sym_Oper_Type& op = all[random() % all.size()];
+        chosen.push_back(op);
+        texts.push_back(text_of(op.Rot_Mat, op.Transl));
+      }
+      const std::set<exact_op> expected = closure(chosen);
+      // The working table holds 24 operators modulo the centring.
+      if (expected.size() > 96) continue;
+      const generated_group g = gener(texts);
+      SCOPED_TRACE(symbol + ": " + texts[0] + "; " + texts[1] + (k > 2 ? "; " + texts[2] : "") +
+                   (k > 3 ? "; " + texts[3] : ""));
+      if (g.failed) {
+        EXPECT_NE(g.message.find("Dimension of Table exceeded"), std::string::npos) << g.message;
+        continue;
+      }
+      const std::set<exact_op> made = exact_set(complete(g));
+      EXPECT_TRUE(made == expected) << made.size() << " operators made, " << expected.size() << " in the closure; lattice "
+                                    << g.lattice << ", centre " << g.centre;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 2000);
+}
+
+// The two cases that came out wrong, the second in one order of its
+// generators only.
+TEST(OperatorsFromGenerators, InversionsAtTwoPlacesMakeACentring) {
+  for (const std::vector<std::string>& generators :
+       {std::vector<std::string>{"x,y,-z", "-x+1/2,-y+1/2,z", "-x,-y,-z"},
+        std::vector<std::string>{"-x+1/2,y+1/2,z", "x,-y,-z", "x+1/2,-y+1/2,-z"},
+        std::vector<std::string>{"x+1/2,-y+1/2,-z", "-x+1/2,y+1/2,z", "x,-y,-z"}}) {
+    const generated_group g = gener(generators);
+    ASSERT_FALSE(g.failed) << g.message;
+    EXPECT_EQ(g.lattice, 4) << generators[0];
+    EXPECT_EQ(static_cast<int>(complete(g).size()), 8) << generators[0];
+    EXPECT_TRUE(is_group(complete(g)));
+  }
 }
 
 TEST(OperatorsFromGenerators, LimitsOfTheTable) {

@@ -496,6 +496,45 @@ assert straight == 1, straight
   }
 }
 
+// The structure file of the distance step gives an anisotropic atom the B of
+// its whole tensor, 8 pi^2 Ueq = (4/3) sum beta_ii a_i^2 + B in an
+// orthorhombic cell, where it gave its B alone (0.5 for O3 of PbSO4 with
+// betas that add 1.1775); the isotropic atoms keep their B.
+TEST(ExportsCifRuns, TheDistanceStepStructureGivesAnAnisotropicAtomTheBOfItsTensor) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+  std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4_distances.pcr");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{
+                                     "O3     O       0.08500  0.02600  0.80600  0.79000   1.00000   0   0   0    3  \n"
+                                     "                  0.00     0.00     0.00     0.00      0.00\n",
+                                     "O3     O       0.08500  0.02600  0.80600  0.50000   1.00000   0   0   2    3  \n"
+                                     "                  0.00     0.00     0.00     0.00      0.00\n"
+                                     "    0.00500  0.00800  0.00600  0.00000  0.00100   0.00000\n"
+                                     "       0.00     0.00     0.00     0.00     0.00      0.00\n"},
+                                 {"\n 25  0.10", "\n  0  0.10"}}) {
+    const auto at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+  }
+  std::ofstream(dir / "aniso.pcr") << pcr;
+  {
+    suite_testing::in_scratch_dir here;
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"aniso"}, "screen.log", &status));
+    ASSERT_EQ(status, 0) << suite_testing::read_file("screen.log");
+  }
+  const std::string cfl = suite_testing::read_file(dir / "aniso_1.cfl");
+  auto b_of = [&](const std::string& label) {
+    const auto at = cfl.find("Atom " + label + " ");
+    if (at == std::string::npos) return -1.0;
+    return std::stod(cfl.substr(at + 60, 12));
+  };
+  const double a = 8.48, b = 5.398, c = 6.958;
+  const double expected = 4.0 / 3.0 * (0.005 * a * a + 0.008 * b * b + 0.006 * c * c) + 0.5;
+  EXPECT_NEAR(b_of("O3"), expected, 2e-3) << cfl;
+  EXPECT_NEAR(b_of("O1"), 0.79, 1e-5) << cfl;
+}
+
 // The control file of a square net in P 4/n (a = 4, c = 8 A) with the
 // distances and angles asked (Jdi 3) within 3 A, of the atoms given (the
 // lines of the atom block), in the scratch folder with its pattern; qvrun run on

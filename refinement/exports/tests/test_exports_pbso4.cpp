@@ -115,6 +115,10 @@ TEST_F(ExportsPbso4, CifReportCarriesTheRefinedStructureForAnIndependentReader) 
   EXPECT_TRUE(python_check(check.str(), dir / "pbso4.cif"));
 }
 
+// The profile CIF holds every point outside the excluded region, and the
+// reflections with their measured F^2, the calculated F^2 scaled by
+// Iobs/Icalc as the listing gives them (it was scaled by the square root of
+// that ratio, the ratio of the amplitudes).
 TEST_F(ExportsPbso4, ProfileCifHoldsEveryPointOutsideTheExcludedRegion) {
   ASSERT_TRUE(ran);
   if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
@@ -136,7 +140,24 @@ TEST_F(ExportsPbso4, ProfileCifHoldsEveryPointOutsideTheExcludedRegion) {
       "h = b.find_loop('_refln_index_h')\n"
       "assert len(h) > 100 and all(p == '1' for p in b.find_loop('_pd_refln_phase_id'))\n"
       "d = [gemmi.cif.as_number(v) for v in b.find_loop('_refln_d_spacing')]\n"
-      "assert abs(d[0] - 5.37) < 0.01, d[0]\n";
+      "assert abs(d[0] - 5.37) < 0.01, d[0]\n"
+      // The measured F^2 of each reflection is its calculated F^2 times
+      // Iobs/Icalc of the listing, not times the square root of that ratio.
+      "ratio = {}\n"
+      "for line in open(sys.argv[1].replace('PBSO4_prof.cif', 'pbso4.out')):\n"
+      "    w = line.split()\n"
+      "    if len(w) == 15 and all(x.lstrip('-').isdigit() for x in w[:6]) and float(w[9]) > 50:\n"
+      "        ratio[tuple(int(x) for x in w[2:5])] = float(w[10]) / float(w[9])\n"
+      "rows = b.find(['_refln_index_h', '_refln_index_k', '_refln_index_l', '_refln_F_squared_meas',\n"
+      "               '_refln_F_squared_calc'])\n"
+      "compared = 0\n"
+      "for r in rows:\n"
+      "    hkl = tuple(int(r[i]) for i in range(3))\n"
+      "    if hkl in ratio:\n"
+      "        meas, calc = gemmi.cif.as_number(r[3]), gemmi.cif.as_number(r[4])\n"
+      "        assert abs(meas / calc - ratio[hkl]) < 0.003 * ratio[hkl] + 0.002, (hkl, meas / calc, ratio[hkl])\n"
+      "        compared += 1\n"
+      "assert compared > 30, compared\n";
   EXPECT_TRUE(python_check(check, dir / "PBSO4_prof.cif"));
 }
 

@@ -513,6 +513,52 @@ TEST_F(Qvrun_Sxtal, TheFourierMergeLeavesOutEveryAbsence) {
   EXPECT_EQ(Last_Number(mrg, " => Number of reflections read               : "), double(allowed.size()));
 }
 
+// The Fourier file of F and sigma(F) (Fou 2) gives each reflection the
+// deviation of its amplitude from that of its measured intensity,
+// sqrt(Fo^2 + sigma(I)/k) - Fo with k = I/Fo^2 its scale, where it wrote a
+// figure that the floor of 0.001 Fo hid (0.09 for an Fo of 88.35 whose
+// intensity gives 4.06); a SHELX program weighing by it took the strong
+// reflections tens of times too high.
+TEST_F(Qvrun_Sxtal, TheAmplitudesOfTheFourierFileCarryTheDeviationOfTheirIntensity) {
+  write_intensities("sxtal1.hkl");
+  std::map<std::tuple<int, int, int>, std::pair<double, double>> measured;  // I, sigma(I)
+  {
+    std::istringstream in(read_file(suite_testing::scratch_file("sxtal1.hkl")));
+    std::string line;
+    for (int skip = 0; skip < 4; ++skip) std::getline(in, line);
+    while (std::getline(in, line)) {
+      int h = 0, k = 0, l = 0;
+      double I = 0, sigma = 0;
+      if (std::istringstream(line) >> h >> k >> l >> I >> sigma) measured[{h, k, l}] = {I, sigma};
+    }
+  }
+  std::string pcr = Control_File;
+  const std::string flags = "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0";
+  ASSERT_NE(pcr.find(flags), std::string::npos);
+  pcr.replace(pcr.find(flags), flags.size(), "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   2   0   0");
+  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << pcr;
+  {
+    int status = -1;
+    const suite_testing::in_scratch_dir here;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sxtal"}, "screen.log", &status));
+    ASSERT_EQ(status, 0) << read_file("screen.log");
+  }
+  std::istringstream fou(read_file(suite_testing::scratch_file("sxtal.fou")));
+  int compared = 0;
+  for (std::string line; std::getline(fou, line);) {
+    if (line.size() < 28 || line.find_first_not_of(" -0123456789.") != std::string::npos) continue;
+    const int h = std::stoi(line.substr(0, 4)), k = std::stoi(line.substr(4, 4)), l = std::stoi(line.substr(8, 4));
+    const double Fo = std::stod(line.substr(12, 8)), sF = std::stod(line.substr(20, 8));
+    const auto m = measured.find({h, k, l});
+    if (m == measured.end() || Fo < 2.0 || m->second.first <= 0.0) continue;
+    const auto [I, sigma] = m->second;
+    const double expected = Fo * (std::sqrt(1.0 + sigma / I) - 1.0);
+    EXPECT_NEAR(sF, expected, 0.006 + 0.01 * expected) << line;
+    ++compared;
+  }
+  EXPECT_GT(compared, 25);
+}
+
 // Polarised neutrons on bcc iron through qvrun: flipping ratios made by hand
 // from the published <j0> of Fe0 for a moment of 2.2 refine the weight of an
 // "MPOL" atom from 1.8 to 2.2, and the spin-density grid written at the end

@@ -224,6 +224,25 @@ TEST_F(FaultsProgram, PowderCountsTooLargeForTheirFieldStillReadBack) {
   dp::Read_Pattern_File("large1.dat", pattern, "free");
   ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
   EXPECT_EQ(pattern.npts, 501);
+
+  // A hundred times the scale gives a hundred times the counts, point by
+  // point, past the range of a 32-bit count (2.14748E+09) where they were
+  // clipped at its limit.
+  text.replace(text.find("SCALEF 1.0E7"), 12, "SCALEF 1.0E9");
+  std::ofstream("larger.flts") << text;
+  ASSERT_EQ(run_faults({"larger.flts"}), 0) << contents("screen.txt");
+  dp::Diffraction_Pattern larger;
+  dp::Read_Pattern_File("larger1.dat", larger, "free");
+  ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+  ASSERT_EQ(larger.npts, 501);
+  float largest = 0.0f;
+  for (int i = 1; i <= 501; ++i) {
+    largest = std::max(largest, larger.y(i));
+    if (pattern.y(i) > 1.0e7f) {
+      EXPECT_NEAR(larger.y(i) / pattern.y(i), 100.0f, 0.2f) << i;
+    }
+  }
+  EXPECT_GT(largest, 100.0f * 1.0e9f);
 }
 
 // A centrosymmetric layer gives each atom an image whose label ends in "c":

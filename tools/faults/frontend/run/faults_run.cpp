@@ -158,6 +158,18 @@ void write_dat(const NameRecord& name_record, std::string_view range_record, con
   if (!close_output()) status = false;
 }
 
+// A simulated count of the given mean. The library's Poisson deviate is a
+// 32-bit count; a mean near or past its range (a large SCALEF) takes the
+// normal approximation mu + sqrt(mu) g in a real, which at such means is the
+// Poisson distribution to far better than a count's last digit.
+float poisson_count(float mean) {
+  constexpr float count_range = 1.0e9f;
+  if (!(mean > count_range)) return static_cast<float>(latx_random_deviates::random_Poisson(mean));
+  float g = 0.0f;
+  latx_random_deviates::random_normal_method(2, g);
+  return static_cast<float>(static_cast<double>(mean) + std::sqrt(static_cast<double>(mean)) * g);
+}
+
 void simulate_powder(bool& status) {
   const fi::Struct_Input_Type& r = fi::STRUCT_INPUT;
   say(" => Calculating powder diffraction pattern");
@@ -170,7 +182,7 @@ void simulate_powder(bool& status) {
   sim_pattern.allocate(latx::bounds{1, std::max(fe::n_points, 1)});
   for (int i = 1; i <= fe::n_points; ++i) {
     const auto mean = static_cast<float>(r.bckg_level + static_cast<double>(r.Scale_Factor) * fr::calc_intensity(i));
-    sim_pattern(i) = static_cast<float>(latx_random_deviates::random_Poisson(mean));
+    sim_pattern(i) = poisson_count(mean);
   }
   write_dat([] { return list_directed("!", fi::out_name); },
             format_line("(3F12.4)", fi::range_min, fi::range_step, fi::range_max), "(F12.2)", status);
