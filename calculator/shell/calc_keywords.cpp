@@ -627,13 +627,10 @@ void gen_hkl_keyword() {
   // The request is taken whole or not at all: a refused line changes none of it.
   cs::Hkl_Generation g = cs::hkl_generation;
   const std::string a1 = arg(1);
-  // The range of this line alone: a kind set by an earlier line is dropped.
-  g.range_2theta = g.range_theta = g.range_stl = g.range_d = g.range_q = false;
-  if (begins(a1, "2TH")) g.range_2theta = true;
-  else if (begins(a1, "TH")) g.range_theta = true;
-  else if (begins(a1, "STL")) g.range_stl = true;
-  else if (begins(a1, "D")) g.range_d = true;
-  else if (begins(a1, "Q")) g.range_q = true;
+  // The range of this line alone: a quantity of an earlier line gives way.
+  using R = cs::Hkl_Range;
+  g.range = begins(a1, "2TH") ? R::two_theta : begins(a1, "TH") ? R::theta : begins(a1, "STL") ? R::stl
+          : begins(a1, "D")   ? R::d         : begins(a1, "Q")  ? R::q     : R::none;
   std::string after = line.substr(line.find('=') + 1);
   if (!read_real(after.substr(0, after.find(' ')), g.x_min))
     return write_read_error_line("GEN_HKL", "MIN=", after.substr(0, after.find(' ')));
@@ -673,6 +670,17 @@ void gen_hkl_keyword() {
   write_screen_and_log("");
   write_screen_and_log("  > GEN_HKL ");
   write_screen_and_log("");
+}
+
+// PDP: the X-ray pattern over the 2theta range of the settings, whatever
+// range an earlier GEN_HKL line gave.
+void pattern_request() {
+  cs::Hkl_Generation& g = cs::hkl_generation;
+  g.range = cs::Hkl_Range::two_theta;
+  g.x_min = 0.0f, g.x_max = 120.0f;
+  if (cs::X_Pattern_Range) cs::X_Pattern_Range(g.x_min, g.x_max);
+  g.pattern = g.out = true;
+  flag("GEN_HKL") = true;
 }
 
 void pair_request(cs::Label_Pair_List& list, bool first_slot) {
@@ -1294,15 +1302,9 @@ const std::vector<Group>& groups() {
            pass_over_suite_keyword(lsu::trim(cs::current_keyword));
            return;
          }
-         cs::hkl_generation.range_2theta = cs::hkl_generation.pattern = cs::hkl_generation.out = true;
-         cs::hkl_generation.x_min = 0.0f, cs::hkl_generation.x_max = 120.0f;
-         flag("GEN_HKL") = true;
+         pattern_request();
        }},
-      {{"&PDP", "&PATTERN", "&PAT", "&PDP_CU"}, [] {
-         cs::hkl_generation.range_2theta = cs::hkl_generation.pattern = cs::hkl_generation.out = true;
-         cs::hkl_generation.x_min = 0.0f, cs::hkl_generation.x_max = 120.0f;
-         flag("GEN_HKL") = true;
-       }},
+      {{"&PDP", "&PATTERN", "&PAT", "&PDP_CU"}, pattern_request},
       {{"GEN_SAT"}, set_flag("GEN_SAT")},
       {{"INSIDE"}, set_flag("INSIDE")},
       {{"DIFF", "DIFFERENCE", "DIFF_CALC", "DIFFERENCE_CALCULATION"}, [] {

@@ -113,8 +113,12 @@ struct Shell_Request {
   int out_n = 0;
 };
 
+// The quantity of the range of a reflection list: one for the whole request,
+// so that a line giving another takes its place.
+enum class Hkl_Range { none, two_theta, theta, stl, d, q };
+
 struct Hkl_Generation {
-  bool range_2theta = false, range_theta = false, range_stl = false, range_d = false, range_q = false;
+  Hkl_Range range = Hkl_Range::none;
   float x_min = 0, x_max = 0;
   bool out = false, pattern = false, pm2k = false;
   bool size_given = false;     // SIZE= with PAT: the particle size of the simulated pattern
@@ -345,6 +349,10 @@ inline bool hkl_theta_computed = false;
 
 // Requests of the calculation keywords.
 inline Hkl_Generation hkl_generation;
+// The 2theta range of the simulated X-ray pattern, the settings' X_pattern_xmin
+// and X_pattern_xmax, which PDP asks for. The settings lie above the shell:
+// they fill it when they register their handlers.
+inline void (*X_Pattern_Range)(float& x_min, float& x_max) = nullptr;
 inline Space_Group_List_Options sg_list_options;
 inline Label_Pair_List distance_requests, difference_requests;
 inline int angle_count = 0;

@@ -5,7 +5,8 @@
 // a typed DIAG shows the matrix it diagonalises; the plotter is started on
 // the plot files when its folder is set; a typed volume-keeping matrix
 // rewrites the operators of the space group in the new cell; a CFL file
-// whose group is given by GENR lines is read with that group.
+// whose group is given by GENR lines is read with that group; &PDP takes the
+// range of the settings after any GEN_HKL.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -253,6 +254,32 @@ TEST(CalcsRuns, ListedReflectionsComeAfterTheScatteringTables) {
   EXPECT_NE(screen.find("Number of chemically different species:   3", tables), std::string::npos) << screen;
   EXPECT_LT(tables, screen.find("   H   K   L   Mult        2Theta"));
   for (const auto& entry : fs::directory_iterator(".")) EXPECT_EQ(entry.path().filename().string().find("sfac"), std::string::npos);
+}
+
+// &PDP simulates the pattern over the 2theta range of the settings, whatever
+// quantity an earlier GEN_HKL line gave its range in: after a range in
+// sin(theta)/lambda, d, Q or theta it writes the pattern that it writes alone,
+// where it took 0 to 120 for a range of the earlier quantity, found no
+// reflection and wrote no pattern. The settings' X_pattern_xmin and
+// X_pattern_xmax are its range, where it took 0 to 120 whatever they gave.
+TEST(CalcsRuns, PatternRequestTakesTheRangeOfTheSettings) {
+  const std::string structure = "CELL 5 5 5 90 90 90\nSPGR P m -3 m\nWAVE 1.5406\nATOM Fe1 Fe 0 0 0 0.5\n";
+  const auto pattern = [&](const std::string& before, const std::string& settings) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    if (!settings.empty()) std::ofstream("tabulon.ini") << "[PATTERN SIMULATION (Pseudo-Voigt profile)]\n" << settings;
+    std::ofstream("job.cfl") << structure << before << "&PDP\n";
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << before << "\n" << suite_testing::read_file("screen.txt");
+    return fs::exists("tabulon_pat.xy") ? suite_testing::read_file("tabulon_pat.xy") : std::string();
+  };
+  const std::string alone = pattern("", "");
+  ASSERT_NE(alone.find("! 2theta_max  (deg.)         =  120.000\n"), std::string::npos) << alone;
+  for (const char* range : {"STL_MIN=0 STL_MAX=0.5", "D_MIN=1 D_MAX=5", "Q_MIN=1 Q_MAX=6", "THETA_MIN=5 THETA_MAX=30"})
+    EXPECT_EQ(pattern(std::string("GEN_HKL ") + range + " OUT\n", ""), alone) << range;
+  const std::string set = pattern("", "X_pattern_xmin = 10\nX_pattern_xmax = 60\n");
+  EXPECT_NE(set.find("! 2theta_min  (deg.)         =   10.000\n! 2theta_max  (deg.)         =   60.000\n"), std::string::npos)
+      << set.substr(0, 400);
+  EXPECT_EQ(pattern("GEN_HKL STL_MIN=0 STL_MAX=0.5\n", "X_pattern_xmin = 10\nX_pattern_xmax = 60\n"), set);
 }
 
 // A keyword file does the same work whether it is run from the start menu

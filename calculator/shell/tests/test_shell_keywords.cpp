@@ -274,7 +274,7 @@ TEST(ShellKeywords, ARefusedLineKeepsTheRequestBeforeIt) {
       {{"GEN_HKL 2THETA_MIN=20 2THETA_MAX=120 PAT", "GEN_HKL D_MIN=X D_MAX=2", "GEN_HKL STL_MIN=0 STL_MAX=X OUT"},
        [] {
          const cs::Hkl_Generation& g = cs::hkl_generation;
-         return g.range_2theta && !g.range_d && !g.range_stl && g.x_min == 20.0f && g.x_max == 120.0f && g.pattern && !g.out;
+         return g.range == cs::Hkl_Range::two_theta && g.x_min == 20.0f && g.x_max == 120.0f && g.pattern && !g.out;
        },
        "GEN_HKL"},
       {{"TRANSMISSION 0.1 0.2", "TRANSMISSION 0.3 X"},
