@@ -288,10 +288,6 @@ inline bool symm_op_generators = false;
 inline bool (*Symm_Op_Text_Reader)(const std::array<std::string, 3>& texts, mat3<int>& rot, vec3<float>& transl,
                                    std::string& why) = nullptr;
 inline std::string current_title;
-// The fraction table of the readers, entries 1 to 35: "1/2" ... "10/9", their
-// negatives and their single-precision values.
-inline std::array<std::string, 36> fraction_text, fraction_text_neg;
-inline std::array<float, 36> fraction_value{}, fraction_value_neg{};
 
 // Transformations.
 inline mat3<float> current_matrix{};
