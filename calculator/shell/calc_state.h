@@ -135,10 +135,18 @@ struct Space_Group_List_Options {
   bool multiplicity = false, enantiomorphic = false, chiral = false, polar = false;
 };
 
+// The atom a distance request places on the line of its two atoms: none
+// (DIST, DIFF), at a factor of the distance from the first (DIST_X), at a
+// term beyond the second (DIST_PLUS), or at a D-H distance from the second
+// (DIST_DHA).
+enum class New_Atom { none, factor, term, hydrogen };
+
 struct Label_Pair_List {
   int count = 0;
   latx::barray1<std::string> label_1 = latx::barray1<std::string>(500);
   latx::barray1<std::string> label_2 = latx::barray1<std::string>(500);
+  latx::barray1<New_Atom> new_atom = latx::barray1<New_Atom>(500);
+  latx::barray1<float> value = latx::barray1<float>(500);  // the factor, the term or the D-H distance
 };
 
 struct Vector_Pair_List {
@@ -351,13 +359,13 @@ inline Hkl_Generation hkl_generation;
 inline void (*X_Pattern_Range)(float& x_min, float& x_max) = nullptr;
 inline Space_Group_List_Options sg_list_options;
 inline Label_Pair_List distance_requests, difference_requests;
+// The angles of three atoms (the fourth label "ZZZ") or between two bonds.
 inline int angle_count = 0;
-inline std::array<std::string, 4> angle_labels;
+inline latx::barray1<std::array<std::string, 4>> angle_labels = latx::barray1<std::array<std::string, 4>>(500);
 inline Vector_Pair_List direct_angle_requests, reciprocal_angle_requests;
 inline int plane_count = 0, centroid_count = 0;
 inline latx::barray1<std::array<std::string, 3>> plane_labels = latx::barray1<std::array<std::string, 3>>(500);
 inline latx::barray1<std::vector<std::string>> centroid_labels = latx::barray1<std::vector<std::string>>(100);
-inline float dist_x_factor = 0.0f, dist_plus_value = 0.0f, dist_dha_value = 0.9f;
 inline std::array<float, 3> shift_2th{};
 inline std::map<std::string, Value_List> hkl_value_lists;  // STL, D_HKL, D_STAR, Q_HKL, THETA, 2THETA
 inline std::string system_command;

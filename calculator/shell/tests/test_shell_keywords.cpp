@@ -282,10 +282,13 @@ TEST(ShellKeywords, ARefusedLineKeepsTheRequestBeforeIt) {
        "TRANSMISSION"},
       {{"SHIFT_2TH X"}, [] { return !sh::flag("SHIFT_2TH"); }, "SHIFT_2TH"},
   });
-  // DIST_+ of labels and no number leaves the distances asked for before it.
+  // DIST_+ of labels and no number leaves the distances that a keyword file
+  // read whole asked for before it.
   fresh();
   sh::flag("CELL") = true;
+  cs::keyword_file_read_whole = true;
   parse({"DIST C1 O1", "DIST C2 O2", "DIST_+ C1 O1 ZZ"});
+  cs::keyword_file_read_whole = false;
   EXPECT_EQ(cs::distance_requests.count, 2);
   EXPECT_EQ(lsu::trim(cs::distance_requests.label_1(2)), "C2");
   EXPECT_FALSE(sh::flag("DIST_PLUS"));
