@@ -267,6 +267,8 @@ std::vector<Run_Step> run_order_steps() {
       // The operators of a SYMM line, or the general positions that the group
       // of an SPGR line installed in the step above.
       {f("SYMM") || f("SPGR"), "decode_sym_op"},
+      // WRITE_SYM_OP where that step does not run it: no operator to list, said.
+      {f("WRITE_SYM_OP") && !f("SYMM") && (!f("SPGR") || cs::nb_symm_op == 0), "WRITE_SYM_OP"},
       {f("THERM"), "calc_therm_iso"},
       {f("GEN_HKL"), "generate_HKL"},
       {cs::distance_requests.count > 0 && f("CELL"), "calcul_distances"},

@@ -481,6 +481,13 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndKeepTheOthersFiles) {
       {"j.cfl", "SPGR X 9 z\nWRITE_SYM_OP\n",
        "   No space group is defined and no SYMM line has given an operator: there is no operator to list.", "Mat_det",
        ""},
+      // A group that no symbol names, and a CIF whose operators form no group
+      // (their list was counted, of zero matrices), after a group or alone.
+      {"j.txt", "SPGR P 5 2 2\nWRITE_SYM_OP\n", "there is no operator to list.", "Mat_det", ""},
+      {"j.cfl", "READ_CIF nogroup.cif\nWRITE_SYM_OP\n", "there is no operator to list.", "Mat_det", ""},
+      {"j.txt", "READ_CIF nogroup.cif\nWRITE_SYM_OP\n", "there is no operator to list.", "Mat_det", ""},
+      {"j.cfl", "SPGR P n m a\nREAD_CIF nogroup.cif\nWRITE_SYM_OP\n", "there is no operator to list.", "SYMM #  1:",
+       ""},
       {"j.cfl", "SITE_INFO\n", "  ! No input space group !", "", ""},
       {"j.cfl", "CREATE_TDW\n", " Space group has be known. Please enter SPGR instruction !", "", ""},
       {"j.cfl", "CREATE_CEL\n", " ! A CIF file has to be read first !", "", ""},
@@ -507,6 +514,10 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndKeepTheOthersFiles) {
     std::ofstream("t.res") << shelx_with_bad_size;
     std::ofstream("d.hkl") << reflections;
     fs::copy_file(calculator_fixture("io", "readers/special.pcr"), "s.pcr");
+    std::ofstream("nogroup.cif") << "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                                    "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n"
+                                    "'x+y,y,z'\n\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                                    "_atom_site_fract_y\n_atom_site_fract_z\nPb1 Pb 0.1882 0.25 0.167\n";
     std::ofstream(c.file) << c.lines;
     EXPECT_NE(run_tabulon(c.file), 0) << c.lines;
     const std::string screen = suite_testing::read_file("screen.txt");
