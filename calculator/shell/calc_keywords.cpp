@@ -444,6 +444,9 @@ void conn_keyword() {
       !needs("CONN", group_known, " SPGR keyword is mandatory for connectivity calculations") ||
       !needs("CONN", atoms_known, " ATOM keyword is mandatory for connectivity calculations"))
     return;
+  // The window of this line alone: the settings' bounds where it gives none,
+  // whatever an earlier CONN line gave.
+  cs::CONN_dmin = cs::CONN_dmin_default, cs::CONN_dmax = cs::CONN_dmax_default;
   std::vector<std::string> args;
   for (int i = 1; i <= cs::nb_arg; ++i) args.push_back(arg(i));
   auto take = [&](std::initializer_list<const char*> words, bool& option) {

@@ -327,7 +327,8 @@ inline bool ABSENT_HKL_ALL = false, ABSENT_HKL_OUT = false, ABSENT_HKL_WRITE = f
 inline bool hkl_list_OUT = false, hkl_list_WRITE = false, hkl_list_SUPPRESS = false;
 inline std::string search_out_file, suppress_out_file;
 // The connectivity command: its atom or species, excluded ligands, distance
-// window and options.
+// window and options. The window where a line gives none is the settings'
+// d_min_a and d_max_a, held here.
 inline std::string CONN_label, CONN_species, CONN_excluded, CONN_type;
 inline float CONN_dmin_default = 0.5f, CONN_dmax_default = 3.0f, CONN_dmin = 0.5f, CONN_dmax = 3.0f;
 inline bool CONN_ALL = false, CONN_ALL_species = false, CONN_SELF = false, CONN_ANG = false, CONN_CONDENSED = false,
@@ -338,6 +339,9 @@ inline std::string cartesian_frame_text = "Ax // a";
 inline float mono_delta_max = 2.5f, mono_ratio_Rint = 0.2f;
 inline float tetra_delta_max_parameters = 0.5f, tetra_delta_max_angles = 2.5f, tetra_ratio_Rint = 0.2f;
 inline std::array<std::string, 2> hkl_diff_files;
+// The I/sigma factor and the intensity threshold of the searches, the
+// settings' i_sig and threshold, which the searches' arguments replace; the
+// <I_odd>/<I_even> criterion of SEARCH_EXTI, which each of its lines gives.
 inline float i_sig = 3.0f, threshold = 0.03f, exti_threshold = 0.03f;
 inline bool exti_all = false;
 inline std::string crystal_system_text = "?";

@@ -5,8 +5,8 @@
 // blocks), and
 // the scratch listing kept by the expert setting, the cell of an
 // orientation matrix written to the results without the file's deviations,
-// and the geometry requests of one keyword file, each listed once however the
-// file is opened.
+// the geometry requests of one keyword file, each listed once however the
+// file is opened, and the connectivity window of the settings.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -298,6 +298,29 @@ TEST(GeometryRuns, DistancesAndAnglesWithTheirDeviationsAreWrittenWhole) {
 
 // The scratch listing of the connectivity is removed, unless the expert
 // setting keeps it.
+// The distance window of CONN is one choice, the settings' [PARAMETERS]
+// d_min_a and d_max_a where the line gives no MIN= and MAX=: either way Pb
+// has the six O within 2.5 to 2.9 A, and a CONN line without bounds takes the
+// settings' bounds whatever an earlier line gave, where it kept the earlier
+// line's and the settings' values reached no CONN.
+TEST(GeometryRuns, ConnectivityWindowOfTheSettingsOrTheLine) {
+  const auto window = [](const std::string& settings, const std::string& lines) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    if (!settings.empty()) std::ofstream("tabulon.ini") << "[PARAMETERS]\n" << settings;
+    std::ofstream("job.cfl") << Lead_Sulfate << lines;
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << settings << lines;
+    return tabulon_runs::lines_holding(suite_testing::read_file("screen.txt"), {"Distances less than", "Bond type:"});
+  };
+  const std::string given = window("", "CONN Pb MIN=2.5 MAX=2.9\n");
+  EXPECT_NE(given.find("      Distances less than  2.9000  to atom:  PB"), std::string::npos) << given;
+  EXPECT_NE(given.find("   Bond type: PB - O       Num:    6\n"), std::string::npos) << given;
+  EXPECT_EQ(window("d_min_a = 2.5\nd_max_a = 2.9\n", "CONN Pb\n"), given);
+  EXPECT_EQ(window("d_min_a = 2.5\nd_max_a = 2.9\n", "CONN Pb MAX=2.7\nCONN Pb\n"),
+            window("", "CONN Pb MAX=2.7\nCONN Pb MIN=2.5 MAX=2.9\n"));
+  EXPECT_NE(window("", "CONN Pb\n"), given);
+}
+
 TEST(GeometryRuns, ScratchListingKeptByTheExpertSetting) {
   for (const bool keep : {false, true}) {
     suite_testing::in_scratch_dir here;
