@@ -42,6 +42,7 @@ int reflection_capacity(float s_max) {
 void generate_HKL() {
   if (cs::debug_state.on) sh::write_debug_trace(1, "generate_HKL");
   cs::Hkl_Generation& g = cs::hkl_generation;
+  using R = cs::Hkl_Range;
   const bool wave = sh::flag("WAVE") && cs::current_wavelength > 0.0f;
   const float lambda = cs::current_wavelength;
   // The listing is off for this call in a pattern run that keeps none.
@@ -72,24 +73,24 @@ void generate_HKL() {
   if (!sh::flag("SPGR") || cs::current_space_group.Multiplicity <= 0)
     return refused(" SPGR parameter (space group) is a mandatory parameter for this calculation !");
   if (!sh::flag("CELL")) return refused(" CELL parameters (in A) are mandatory parameters for this calculation !");
-  if ((g.range_2theta || g.range_theta) && !wave)
+  if ((g.range == R::two_theta || g.range == R::theta) && !wave)
     return refused(" WAVE parameter (wavelength in A) is a mandatory parameter for this calculation !");
 
   float s_min = 0.0f, s_max = 0.0f;
   const char* label = "";
   bool angle_limits = false;
-  if (g.range_stl) {
+  if (g.range == R::stl) {
     s_min = g.x_min, s_max = g.x_max, label = " SinTheta/lambda (A-1) range: ";
-  } else if (g.range_q) {
+  } else if (g.range == R::q) {
     s_min = g.x_min / four_pi, s_max = g.x_max / four_pi, label = " Q (A-1) range: ";
-  } else if (g.range_d) {
+  } else if (g.range == R::d) {
     // A zero limit of d means no lower bound of s beyond the other limit.
     s_min = g.x_max > 0 ? 0.5f / g.x_max : 0.0f, s_max = g.x_min > 0 ? 0.5f / g.x_min : 0.0f;
     label = " d_hkl(A) range: ";
-  } else if (g.range_2theta) {
+  } else if (g.range == R::two_theta) {
     s_min = std::sin(pi_sp * g.x_min / 360.0f) / lambda, s_max = std::sin(pi_sp * g.x_max / 360.0f) / lambda;
     label = " 2Theta (deg.) range: ", angle_limits = true;
-  } else if (g.range_theta) {
+  } else if (g.range == R::theta) {
     s_min = std::sin(pi_sp * g.x_min / 180.0f) / lambda, s_max = std::sin(pi_sp * g.x_max / 180.0f) / lambda;
     label = " Theta (deg.) range: ", angle_limits = true;
   } else {
@@ -154,10 +155,10 @@ void generate_HKL() {
   // The plain list: no atoms or no wavelength. Structure factors asked for
   // and not computed are said to be so, with the reason.
   if (g.out && cs::nb_atoms > 0) refused("  > No structure factors: the wavelength (WAVE) is not known.");
-  const bool angle = wave || g.range_2theta || g.range_theta;
+  const bool angle = wave || g.range == R::two_theta || g.range == R::theta;
   const char* head = "   num    h   k   l     m           STL      Q(A-1)        d(A)";
   std::string header = head;
-  if (g.range_theta) header += "    theta(deg).";
+  if (g.range == R::theta) header += "    theta(deg).";
   else if (angle) header += "   2theta(deg).";
   sh::write_screen_and_log(header);
   sh::write_screen_and_log("");
@@ -168,7 +169,7 @@ void generate_HKL() {
     if (angle) {
       float two_theta = 0.0f;
       calc_geometry::calcul_2theta(r.s, two_theta);
-      line += "        " + f(g.range_theta ? 0.5f * two_theta : two_theta, 7, 3);
+      line += "        " + f(g.range == R::theta ? 0.5f * two_theta : two_theta, 7, 3);
     }
     out(line);
     write_PM2K_addPeak(k + 1, r.h, -999.0f);

@@ -149,11 +149,14 @@ void star_K() {
   out("");
   out("  > K star:");
   out("");
+  // k is a vector of the reciprocal lattice, a row that the rotations act on
+  // from the right (k R), as they act on Miller indices: R k, the action on
+  // coordinates, gives another star wherever the axes are not orthogonal.
   std::vector<vec3<float>> star(std::size_t(std::max(cs::nb_symm_op, 0)));
   for (int i = 1; i <= cs::nb_symm_op; ++i) {
     const mat3<int>& R = cs::symm_op_list(i).rot;
-    for (int r = 1; r <= 3; ++r)
-      star[std::size_t(i - 1)][std::size_t(r - 1)] = float(R(r, 1)) * k[0] + float(R(r, 2)) * k[1] + float(R(r, 3)) * k[2];
+    for (int c = 1; c <= 3; ++c)
+      star[std::size_t(i - 1)][std::size_t(c - 1)] = k[0] * float(R(1, c)) + k[1] * float(R(2, c)) + k[2] * float(R(3, c));
   }
   for (int i = 1; i <= cs::nb_symm_op; ++i) {
     const vec3<float>& ki = star[std::size_t(i - 1)];

@@ -160,7 +160,7 @@ void structure_factor_stage(float s_min, float s_max, int max_reflections) {
   tables.show();
   if (structure_factors_failed()) return;
   const bool table = cs::results_output && g.out;
-  const bool two_theta_range = g.range_2theta;
+  const bool two_theta_range = g.range == cs::Hkl_Range::two_theta;
   if (table) {
     if (two_theta_range)
       sh::write_screen_and_log(

@@ -24,7 +24,7 @@ namespace {
 std::string& reference_slot(std::string_view command, int entry, int column) {
   static std::string none;
   const std::string c = lsu::trim(command);
-  if (c == "ang") return cs::angle_labels[std::size_t(column - 1)];
+  if (c == "ang") return cs::angle_labels(entry)[std::size_t(column - 1)];
   if (c == "dist") return column == 1 ? cs::distance_requests.label_1(entry) : cs::distance_requests.label_2(entry);
   if (c == "diff") return column == 1 ? cs::difference_requests.label_1(entry) : cs::difference_requests.label_2(entry);
   if (c == "plane") return cs::plane_labels(entry)[std::size_t(column - 1)];
@@ -172,7 +172,7 @@ void calcul_angles() {
   empty_line();
   for (int i = 1; i <= cs::angle_count; ++i) {
     std::array<std::string, 4> label;
-    for (int j = 0; j < 4; ++j) label[std::size_t(j)] = lsu::fit_width(cs::angle_labels[std::size_t(j)], 16);
+    for (int j = 0; j < 4; ++j) label[std::size_t(j)] = lsu::fit_width(cs::angle_labels(i)[std::size_t(j)], 16);
     vec3<float> a{}, b{}, c{}, d = no_point;
     if (!decode("ang", i, 1, a) || !decode("ang", i, 2, b) || !decode("ang", i, 3, c)) continue;
     float angle = 0.0f;
@@ -214,17 +214,19 @@ void calcul_distances() {
     atom_row(label_1, p1);
     atom_row(label_2, p2);
     line(rf::format_line("(10x,5a,f10.5,a)", "    . d(", w6(label_1), " - ", w6(label_2), ") = ", d, " A"));
-    const bool x = calc_shell::flag("DIST_"), plus = calc_shell::flag("DIST_PLUS"), dha = calc_shell::flag("DIST_DHA");
-    if (!x && !plus && !dha) continue;
+    // The atom that this request places, at a factor of the distance from the first atom.
+    const cs::New_Atom new_atom = list.new_atom(i);
+    if (new_atom == cs::New_Atom::none) continue;
     const vec3<float> v = p2 - p1;
     empty_line();
+    const float value = list.value(i);
+    float factor = value;
     // Two atoms at one place give no line to put a new atom on.
-    if ((plus || dha) && d > 0.0f) {
-      const float value = plus ? cs::dist_plus_value : cs::dist_dha_value;
-      cs::dist_x_factor = plus ? (value + d) / d : (d - value) / d;
+    if (new_atom != cs::New_Atom::factor && d > 0.0f) {
+      factor = new_atom == cs::New_Atom::term ? (value + d) / d : (d - value) / d;
       line(rf::format_line("(10x,3a,f10.5)", "      > Distance from ", label_2, ": ", value));
     }
-    const vec3<float> q = p1 + cs::dist_x_factor * v;
+    const vec3<float> q = p1 + factor * v;
     line(rf::format_line("(10x,a,3f10.5)", "      > Coordinates of the new atom:", q[0], q[1], q[2]));
     empty_line();
   }

@@ -684,7 +684,9 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     int n_ops = 0;
     nl = 1;
     lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
-    cs::nb_symm_op = cs::nb_group_symm_op = std::min(n_ops, 192);
+    // The operator list is the group's, installed below when the operators
+    // form one: those of no group give no list, as an unknown symbol gives none.
+    cs::nb_symm_op = cs::nb_group_symm_op = 0;
     cs::current_space_group = {};
     // Operators that do not form a group are completed as every structure-file reader completes them.
     std::vector<std::string> notes;

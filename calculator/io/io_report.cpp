@@ -49,7 +49,8 @@ void READ_NREPORT_HTML() {
 void create_PAT_PRF_file() {
   if (calc_state::debug_state.on) calc_shell::write_debug_trace(2, "create_PAT_PRF_file");
   auto& g = calc_state::hkl_generation;
-  g.range_2theta = g.pattern = g.out = true;
+  g.range = calc_state::Hkl_Range::two_theta;
+  g.pattern = g.out = true;
   calc_shell::flag("GEN_HKL") = true;
   calc_state::current_wavelength = pdp_wave;
   const bool neutrons = pdp_beam.compare(0, 8, "neutrons") == 0;

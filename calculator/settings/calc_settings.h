@@ -56,8 +56,14 @@ struct Device_Settings {
   bool anode_selected = false;
 };
 
+// The [PARAMETERS] values live in the shell's state, where the searches and
+// the connectivity read them and their keywords' arguments replace them: the
+// settings refer to them, so that a value given either way is the one used.
 struct Search_Parameters {
-  float i_sig = 3.0f, threshold = 0.03f, d_min_a = 0.5f, d_max_a = 3.0f;
+  float& i_sig = calc_state::i_sig;
+  float& threshold = calc_state::threshold;
+  float& d_min_a = calc_state::CONN_dmin_default;
+  float& d_max_a = calc_state::CONN_dmax_default;
 };
 
 struct Create_Ins_Options {

@@ -112,7 +112,6 @@ void init_settings_defaults() {
   for (int i = 0; i < 10; ++i) web_address_table.name[std::size_t(i)].clear(), web_address_table.address[std::size_t(i)].clear();
   experimenter = {};
   device = {};
-  parameters = {};
   hkl_reflections = 500000;
   create_ins = {};
   command_line_files = {};

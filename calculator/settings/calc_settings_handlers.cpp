@@ -206,6 +206,7 @@ void register_settings_handlers() {
   register_handler("init_settings_defaults", init_settings_defaults);
   register_handler("read_ini_settings_file", read_ini_settings_file);
   register_handler("say_unused_settings_lines", say_unused_settings_lines);
+  cs::X_Pattern_Range = [](float& x_min, float& x_max) { x_min = x_pattern.xmin, x_max = x_pattern.xmax; };
   register_handler("write_debug_settings", write_debug_settings);
   register_handler("write_settings_list", write_settings_list);
   register_handler("SETTING", write_settings_list);

@@ -2,6 +2,7 @@
 // chemical formulas, matrix check) and the argument helpers of the parsers.
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 
@@ -87,60 +88,33 @@ std::string as_typed(const std::string& word, int place) {
   return lsu::u_case(typed) == word ? typed : word;
 }
 
-// The value of a word by a fraction table (positive texts on 3, negative on 4
-// characters), else as a number; false when it is neither.
-bool fraction_or_number(const std::string& word, const std::vector<std::pair<std::string, double>>& table,
-                        float& value) {
-  for (const auto& [text, v] : table) {
-    if (lsu::fit_width(word, 3) == lsu::fit_width(text, 3) || lsu::fit_width(word, 4) == lsu::fit_width("-" + text, 4)) {
-      value = static_cast<float>(word.size() >= 1 && word[0] == '-' && lsu::fit_width(word, 4) == lsu::fit_width("-" + text, 4) ? -v : v);
-      return true;
-    }
-  }
-  return read_real(word, value);
+// The value of a word: a fraction of whole numbers (1/2, -1/3, 3/40), whose
+// value it is, or a number; false when it is neither. A fraction is read
+// whole: 1/23 is no 1/2, and 1/0 no number.
+bool fraction_or_number(const std::string& word, float& value) {
+  const std::size_t slash = word.find('/');
+  if (slash == std::string::npos) return read_real(word, value);
+  const auto whole = [](std::string_view t) {
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
+    return !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::string p = word.substr(0, slash), q = word.substr(slash + 1);
+  // The denominator takes no sign.
+  if (!whole(p) || !whole(q) || !std::isdigit(static_cast<unsigned char>(q[0]))) return false;
+  const double denominator = std::strtod(q.c_str(), nullptr);
+  if (denominator == 0.0) return false;
+  value = static_cast<float>(std::strtod(p.c_str(), nullptr) / denominator);
+  return true;
 }
 
-std::vector<std::pair<std::string, double>> fractions(std::initializer_list<std::pair<int, int>> list) {
-  std::vector<std::pair<std::string, double>> t;
-  for (const auto& [p, q] : list) t.emplace_back(std::to_string(p) + "/" + std::to_string(q), double(p) / q);
-  return t;
-}
-
-const std::vector<std::pair<std::string, double>>& atom_fractions() {
-  static const auto t = fractions({{1, 2}, {1, 3}, {2, 3}, {1, 4}, {3, 4}, {1, 6}, {5, 6}, {1, 8}, {3, 8}, {5, 8}, {7, 8}});
-  return t;
-}
-
-// The 35 fractions of the fraction table, as texts with their values.
-const std::vector<std::pair<std::string, double>>& fraction_texts() {
-  static const auto t = [] {
-    set_fractions_table();
-    std::vector<std::pair<std::string, double>> list;
-    for (int i = 1; i <= 35; ++i)
-      list.emplace_back(lsu::trim(cs::fraction_text[std::size_t(i)]), double(cs::fraction_value[std::size_t(i)]));
-    return list;
-  }();
-  return t;
+// What is wrong with a word that fraction_or_number refuses.
+std::string fraction_fault(const std::string& word) {
+  return word.find('/') == std::string::npos ? std::string() : "is no fraction of whole numbers over a denominator above 0";
 }
 
 }  // namespace
 
 // --------------------------------------------------------------- decoders
-
-void set_fractions_table() {
-  static const std::pair<int, int> fractions[35] = {
-      {1, 2}, {1, 3}, {2, 3}, {4, 3}, {5, 3}, {1, 4}, {3, 4}, {5, 4}, {1, 5}, {2, 5}, {3, 5}, {4, 5},
-      {6, 5}, {1, 6}, {5, 6}, {7, 6}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {8, 7}, {1, 8},
-      {3, 8}, {5, 8}, {7, 8}, {9, 8}, {1, 9}, {2, 9}, {4, 9}, {5, 9}, {7, 9}, {8, 9}, {10, 9}};
-  for (int i = 1; i <= 35; ++i) {
-    const auto [p, q] = fractions[i - 1];
-    const std::string text = std::to_string(p) + "/" + std::to_string(q);
-    cs::fraction_text[std::size_t(i)] = lsu::fit_width(text, 12);
-    cs::fraction_text_neg[std::size_t(i)] = lsu::fit_width("-" + text, 12);
-    cs::fraction_value[std::size_t(i)] = float(p) / float(q);
-    cs::fraction_value_neg[std::size_t(i)] = -cs::fraction_value[std::size_t(i)];
-  }
-}
 
 void INCIDENT_BEAM() {
   trace("INCIDENT_BEAM");
@@ -168,8 +142,9 @@ void GET_ATOM_COORD(std::string text) {
   cs::Atom_Entry& atom = cs::current_atoms(cs::nb_atoms);
   for (int i = 0; i < 3; ++i) {
     const std::string word = take_word(text);
-    if (!fraction_or_number(word, atom_fractions(), atom.x[static_cast<std::size_t>(i)])) {
-      write_read_error_line("ATOM", std::to_string(i + 3) + " (" + "xyz"[i] + ")", as_typed(word, i + 3));
+    if (!fraction_or_number(word, atom.x[static_cast<std::size_t>(i)])) {
+      write_read_error_line("ATOM", std::to_string(i + 3) + " (" + "xyz"[i] + ")", as_typed(word, i + 3),
+                            fraction_fault(word));
       return;
     }
   }
@@ -190,8 +165,8 @@ bool GET_QVEC_COORD(std::string text, calc_state::vec3<float>& q) {
   for (int i = 0; i < 3; ++i) {
     const std::string given = take_word(text);
     const std::string word = !given.empty() && given[0] == '+' ? given.substr(1) : given;
-    if (!fraction_or_number(word, fraction_texts(), v[static_cast<std::size_t>(i)])) {
-      write_read_error_line("QVEC", std::to_string(i + 1), as_typed(given, i + 1));
+    if (!fraction_or_number(word, v[static_cast<std::size_t>(i)])) {
+      write_read_error_line("QVEC", std::to_string(i + 1), as_typed(given, i + 1), fraction_fault(word));
       return false;
     }
   }
@@ -396,8 +371,8 @@ bool read_matrix_text(std::string_view text, calc_state::mat3<float>& m) {
     const std::string typed = word;
     if (!word.empty() && word[0] == '+') word.erase(0, 1);
     float v = 0.0f;
-    if (!fraction_or_number(word, fraction_texts(), v)) {
-      write_read_error_line("MATRIX", std::to_string(k + 1), typed);
+    if (!fraction_or_number(word, v)) {
+      write_read_error_line("MATRIX", std::to_string(k + 1), typed, fraction_fault(word));
       return false;
     }
     read(k / 3 + 1, k % 3 + 1) = v;

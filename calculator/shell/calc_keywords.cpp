@@ -444,6 +444,9 @@ void conn_keyword() {
       !needs("CONN", group_known, " SPGR keyword is mandatory for connectivity calculations") ||
       !needs("CONN", atoms_known, " ATOM keyword is mandatory for connectivity calculations"))
     return;
+  // The window of this line alone: the settings' bounds where it gives none,
+  // whatever an earlier CONN line gave.
+  cs::CONN_dmin = cs::CONN_dmin_default, cs::CONN_dmax = cs::CONN_dmax_default;
   std::vector<std::string> args;
   for (int i = 1; i <= cs::nb_arg; ++i) args.push_back(arg(i));
   auto take = [&](std::initializer_list<const char*> words, bool& option) {
@@ -506,9 +509,11 @@ const char* merging_group(const std::string& w) {
        : begins(w, "CUB") ? "P 2 3" : nullptr;
 }
 
-// A keyword file read whole holds a list of SHELL and SORT requests, which its
-// run carries out together; a line run on its own (typed, or a line of a .cfl
-// file run line by line) holds its request alone, which that line carries out.
+// A keyword file read whole holds a list of requests of each kind (SHELL,
+// SORT, DIST, DIFF, DIR_ANG, REC_ANG, PLANE, BARY), which its run carries out
+// together, however the file was opened; a line run on its own (typed, or a
+// line of a .cfl file run line by line) holds its request alone, which that
+// line carries out.
 bool one_request_per_line() { return cs::keyboard_input || !cs::keyword_file_read_whole; }
 
 void shell_keyword() {
@@ -627,13 +632,10 @@ void gen_hkl_keyword() {
   // The request is taken whole or not at all: a refused line changes none of it.
   cs::Hkl_Generation g = cs::hkl_generation;
   const std::string a1 = arg(1);
-  // The range of this line alone: a kind set by an earlier line is dropped.
-  g.range_2theta = g.range_theta = g.range_stl = g.range_d = g.range_q = false;
-  if (begins(a1, "2TH")) g.range_2theta = true;
-  else if (begins(a1, "TH")) g.range_theta = true;
-  else if (begins(a1, "STL")) g.range_stl = true;
-  else if (begins(a1, "D")) g.range_d = true;
-  else if (begins(a1, "Q")) g.range_q = true;
+  // The range of this line alone: a quantity of an earlier line gives way.
+  using R = cs::Hkl_Range;
+  g.range = begins(a1, "2TH") ? R::two_theta : begins(a1, "TH") ? R::theta : begins(a1, "STL") ? R::stl
+          : begins(a1, "D")   ? R::d         : begins(a1, "Q")  ? R::q     : R::none;
   std::string after = line.substr(line.find('=') + 1);
   if (!read_real(after.substr(0, after.find(' ')), g.x_min))
     return write_read_error_line("GEN_HKL", "MIN=", after.substr(0, after.find(' ')));
@@ -675,13 +677,33 @@ void gen_hkl_keyword() {
   write_screen_and_log("");
 }
 
-void pair_request(cs::Label_Pair_List& list, bool first_slot) {
+// PDP: the X-ray pattern over the 2theta range of the settings, whatever
+// range an earlier GEN_HKL line gave.
+void pattern_request() {
+  cs::Hkl_Generation& g = cs::hkl_generation;
+  g.range = cs::Hkl_Range::two_theta;
+  g.x_min = 0.0f, g.x_max = 120.0f;
+  if (cs::X_Pattern_Range) cs::X_Pattern_Range(g.x_min, g.x_max);
+  g.pattern = g.out = true;
+  flag("GEN_HKL") = true;
+}
+
+// A request of two atoms, with the atom it places on their line; false when
+// the list is full.
+bool pair_request(cs::Label_Pair_List& list, const std::string& label_1, const std::string& label_2,
+                  cs::New_Atom new_atom = cs::New_Atom::none, float value = 0.0f) {
   // Requests beyond the list are refused.
-  const int slot = first_slot ? 1 : list.count + 1;
-  if (slot > 500) return warn_keyword_arguments("unknown", cs::current_keyword);
+  const int slot = one_request_per_line() ? 1 : list.count + 1;
+  if (slot > 500) {
+    warn_keyword_arguments("unknown", cs::current_keyword);
+    return false;
+  }
   list.count = slot;
-  list.label_1(slot) = arg(1);
-  list.label_2(slot) = arg(2);
+  list.label_1(slot) = label_1;
+  list.label_2(slot) = label_2;
+  list.new_atom(slot) = new_atom;
+  list.value(slot) = value;
+  return true;
 }
 
 void vector_angle(cs::Vector_Pair_List& list, Keyword_Flag name) {
@@ -691,7 +713,9 @@ void vector_angle(cs::Vector_Pair_List& list, Keyword_Flag name) {
       warn_keyword_arguments("uncorrect", name.name);
       break;
     }
-  const int slot = cs::keyboard_input ? 1 : std::min(list.count + 1, 50);
+  // Requests beyond the list are refused.
+  const int slot = one_request_per_line() ? 1 : list.count + 1;
+  if (slot > 50) return warn_keyword_arguments("unknown", name.name);
   list.count = slot;
   list.u(slot) = {cs::arg_real(1), cs::arg_real(2), cs::arg_real(3)};
   list.v(slot) = {cs::arg_real(4), cs::arg_real(5), cs::arg_real(6)};
@@ -1294,15 +1318,9 @@ const std::vector<Group>& groups() {
            pass_over_suite_keyword(lsu::trim(cs::current_keyword));
            return;
          }
-         cs::hkl_generation.range_2theta = cs::hkl_generation.pattern = cs::hkl_generation.out = true;
-         cs::hkl_generation.x_min = 0.0f, cs::hkl_generation.x_max = 120.0f;
-         flag("GEN_HKL") = true;
+         pattern_request();
        }},
-      {{"&PDP", "&PATTERN", "&PAT", "&PDP_CU"}, [] {
-         cs::hkl_generation.range_2theta = cs::hkl_generation.pattern = cs::hkl_generation.out = true;
-         cs::hkl_generation.x_min = 0.0f, cs::hkl_generation.x_max = 120.0f;
-         flag("GEN_HKL") = true;
-       }},
+      {{"&PDP", "&PATTERN", "&PAT", "&PDP_CU"}, pattern_request},
       {{"GEN_SAT"}, set_flag("GEN_SAT")},
       {{"INSIDE"}, set_flag("INSIDE")},
       {{"DIFF", "DIFFERENCE", "DIFF_CALC", "DIFFERENCE_CALCULATION"}, [] {
@@ -1310,8 +1328,7 @@ const std::vector<Group>& groups() {
            flag("DIFF") = false;
            return warn_keyword_arguments("2", "DIFF");
          }
-         pair_request(cs::difference_requests, cs::input_file_given);
-         flag("DIFF") = true;
+         if (pair_request(cs::difference_requests, arg(1), arg(2))) flag("DIFF") = true;
        }},
       {{"DIST", "DISTANCE", "ATOMIC_DISTANCE"}, [] {
          // Alone on its line, the word is the distance switch of the
@@ -1319,7 +1336,7 @@ const std::vector<Group>& groups() {
          if (cs::nb_arg == 0 && pass_over_suite_keyword(lsu::trim(cs::current_keyword))) return;
          if (cs::nb_arg < 2) return warn_keyword_arguments("2", "DIST");
          if (!needs("DIST", cell_known, distance_cell_message)) return;
-         pair_request(cs::distance_requests, cs::input_file_given);
+         pair_request(cs::distance_requests, arg(1), arg(2));
        }},
       {{"CONN", "CONNECT", "CONNECTIVITY"}, conn_keyword},
       {{"DIST_", "DIST_X", "DIST_MULT"}, [] {
@@ -1328,10 +1345,9 @@ const std::vector<Group>& groups() {
          if (!needs("DIST_", cell_known, distance_cell_message)) return;
          float factor = 0.0f;
          bool ok = false;
-         cs::distance_requests.count = 1;
-         read_labels_and_value(arg(1), arg(2), arg(3), factor, cs::distance_requests.label_1(1), cs::distance_requests.label_2(1), ok);
-         cs::dist_x_factor = factor;
-         flag("DIST_") = true;
+         std::string label_1, label_2;
+         read_labels_and_value(arg(1), arg(2), arg(3), factor, label_1, label_2, ok);
+         flag("DIST_") = pair_request(cs::distance_requests, label_1, label_2, cs::New_Atom::factor, factor);
        }},
       {{"DIST_PLUS", "DIST_+"}, [] {
          flag("DIST_PLUS") = false;
@@ -1343,40 +1359,42 @@ const std::vector<Group>& groups() {
          std::string label_1, label_2;
          read_labels_and_value(arg(1), arg(2), arg(3), term, label_1, label_2, ok);
          if (!ok) return write_request("DIST_PLUS", false, " ! Wrong arguments for DIST_plus keyword !");
-         cs::distance_requests.count = 1;
-         cs::distance_requests.label_1(1) = label_1;
-         cs::distance_requests.label_2(1) = label_2;
-         cs::dist_plus_value = term;
-         flag("DIST_PLUS") = true;
+         flag("DIST_PLUS") = pair_request(cs::distance_requests, label_1, label_2, cs::New_Atom::term, term);
        }},
       {{"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"}, [] {
          flag("DIST_DHA") = false;
          if (cs::nb_arg < 2) return warn_keyword_arguments("2", "DHA");
          if (!needs("DIST_DHA", cell_known, distance_cell_message)) return;
-         pair_request(cs::distance_requests, true);
-         cs::dist_dha_value = 0.9f;
-         if (cs::nb_arg >= 3) read_real(arg(3), cs::dist_dha_value);
-         flag("DIST_DHA") = true;
+         float d_h = 0.9f;
+         if (cs::nb_arg >= 3) read_real(arg(3), d_h);
+         flag("DIST_DHA") = pair_request(cs::distance_requests, arg(1), arg(2), cs::New_Atom::hydrogen, d_h);
        }},
       {{"ANG", "ANGLE"}, [] {
-         // A refused line leaves no angle to compute: an earlier one is not run again.
+         // A refused line run on its own leaves no angle to compute: an
+         // earlier one is not run again; in a file read whole it leaves those
+         // of the lines before it.
+         const bool alone = one_request_per_line();
          if (cs::nb_arg < 3) {
-           cs::angle_count = 0;
+           if (alone) cs::angle_count = 0;
            return warn_keyword_arguments("", "ANG");
          }
          if (!needs("ANG", cell_known, "  CELL keyword is mandatory for interatomic angle calculation")) return;
-         cs::angle_count = 1;
          if (cs::nb_arg > 4) {
-           cs::angle_count = 0;
+           if (alone) cs::angle_count = 0;
            return write_request("ANG", false, "    ... uncorrect list of atoms ...");
          }
-         for (int i = 0; i < 4; ++i) cs::angle_labels[std::size_t(i)] = i < cs::nb_arg ? arg(i + 1) : "ZZZ";
+         const int slot = alone ? 1 : cs::angle_count + 1;
+         if (slot > 500) return warn_keyword_arguments("unknown", "ANG");
+         cs::angle_count = slot;
+         for (int i = 0; i < 4; ++i) cs::angle_labels(slot)[std::size_t(i)] = i < cs::nb_arg ? arg(i + 1) : "ZZZ";
        }},
       {{"DIR_ANG", "DIRANG", "DIRECT_ANGLE"}, [] { vector_angle(cs::direct_angle_requests, "DIR_ANG"); }},
       {{"REC_ANG", "RECANG", "RECIPROCAL_ANGLE"}, [] { vector_angle(cs::reciprocal_angle_requests, "REC_ANG"); }},
       {{"PLANE", "PLAN"}, [] {
          if (cs::nb_arg != 3) return warn_keyword_arguments("3", "PLANE");
-         cs::plane_count = cs::keyboard_input ? 1 : std::min(cs::plane_count + 1, 500);
+         const int slot = one_request_per_line() ? 1 : cs::plane_count + 1;
+         if (slot > 500) return warn_keyword_arguments("unknown", "PLANE");
+         cs::plane_count = slot;
          for (int i = 1; i <= 3; ++i) cs::plane_labels(cs::plane_count)[std::size_t(i - 1)] = arg(i);
          flag("PLANE") = true;
        }},
@@ -1393,7 +1411,8 @@ const std::vector<Group>& groups() {
            int generated = 0;
            if (!expand_label_range(generated)) return;
          }
-         if (cs::centroid_count >= 100) return warn_keyword_arguments("unknown", "BARY");
+         const int slot = one_request_per_line() ? 1 : cs::centroid_count + 1;
+         if (slot > 100) return warn_keyword_arguments("unknown", "BARY");
          std::vector<std::string> labels;
          if (cs::nb_arg == 1 && arg(1) == "ALL") {
            for (int j = 1; j <= cs::nb_atoms; ++j) labels.push_back(lsu::fit_width(cs::current_atoms(j).label, 8));
@@ -1409,8 +1428,8 @@ const std::vector<Group>& groups() {
          } else {
            for (int i = 1; i <= cs::nb_arg; ++i) labels.push_back(lsu::fit_width(arg(i), 8));
          }
-         ++cs::centroid_count;
-         cs::centroid_labels(cs::centroid_count) = labels;
+         cs::centroid_count = slot;
+         cs::centroid_labels(slot) = labels;
          flag("BARY") = true;
        }},
       // Reflection values, commands, ADP and symmetry.

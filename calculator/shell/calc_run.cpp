@@ -158,8 +158,13 @@ void read_keywords_from_file(std::string name) {
   if (cs::debug_state.level_2) write_debug_trace(2, "read_keywords_from_file");
   cs::input_file_given = false;
   if (lsu::is_blank(name)) {
-    // Names typed again after a missing one are no failure of the run.
+    // An answer at the prompt takes the place of a missing name: names typed
+    // again after it, and the documents asked for there, are no failure of the run.
     const int errors = cs::input_errors - missing_input_reports;
+    const auto answered = [errors] {
+      cs::input_errors = errors;
+      missing_input_reports = 0;
+    };
     for (;;) {
       write_screen_and_log(" ");
       write_screen_and_log(" >> Enter input file (.CFL): ");
@@ -173,7 +178,10 @@ void read_keywords_from_file(std::string name) {
       bool exists = false;
       if (!typed.empty()) check_file_exist(cs::input_file_name, exists, "in");
       if (exists) break;
-      if (upper.compare(0, 4, "HELP") == 0 || upper.compare(0, 3, "MAN") == 0) return prompt_help(upper);
+      if (upper.compare(0, 4, "HELP") == 0 || upper.compare(0, 3, "MAN") == 0) {
+        answered();
+        return prompt_help(upper);
+      }
       // The keyword list kept in its file, as the command line's KEYS keeps it.
       if (upper.compare(0, 3, "KEY") == 0) {
         run_handler("command_line_KEYS");
@@ -182,8 +190,7 @@ void read_keywords_from_file(std::string name) {
       if (upper.compare(0, 4, "QUIT") == 0 || upper.compare(0, 4, "EXIT") == 0) stop_program(normal_stop_status());
       check_file_exist(cs::input_file_name, exists, "out");
     }
-    cs::input_errors = errors;
-    missing_input_reports = 0;
+    answered();
   } else {
     cs::input_file_name = name;
     cs::input_file_given = true;
@@ -267,6 +274,8 @@ std::vector<Run_Step> run_order_steps() {
       // The operators of a SYMM line, or the general positions that the group
       // of an SPGR line installed in the step above.
       {f("SYMM") || f("SPGR"), "decode_sym_op"},
+      // WRITE_SYM_OP where that step does not run it: no operator to list, said.
+      {f("WRITE_SYM_OP") && !f("SYMM") && (!f("SPGR") || cs::nb_symm_op == 0), "WRITE_SYM_OP"},
       {f("THERM"), "calc_therm_iso"},
       {f("GEN_HKL"), "generate_HKL"},
       {cs::distance_requests.count > 0 && f("CELL"), "calcul_distances"},

@@ -658,6 +658,7 @@ void init_global_defaults() {
   cs::list_every_n = 1;
   cs::i_sig = 3.0f;
   cs::threshold = 0.03f;
+  cs::CONN_dmin_default = 0.5f, cs::CONN_dmax_default = 3.0f;
   cs::crystal_system_text = "?";
   cs::data_SG_symbol = "?";
   cs::SG_search_get = cs::SG_search_all = cs::SG_search_centred_only = false;

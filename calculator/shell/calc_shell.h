@@ -211,8 +211,6 @@ void CHECK_MATRICE(const calc_state::mat3<float>& M);
 // Element (i, column of the letter A, B or C) of M: the signed coefficient of
 // that letter in the axis text (-C gives -1, 2A gives 2), 0 when it is absent.
 void decode_abc_coefficient(std::string_view axis_text, int i, char letter, calc_state::mat3<float>& M);
-// Fills the fraction table (35 fractions, their negatives and values).
-void set_fractions_table();
 // Whether a text is a decimal number written whole: a sign, digits with at
 // most one point (one digit at least) and an exponent after E; never a
 // hexadecimal number, an infinity or a NaN.

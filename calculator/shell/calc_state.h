@@ -113,8 +113,12 @@ struct Shell_Request {
   int out_n = 0;
 };
 
+// The quantity of the range of a reflection list: one for the whole request,
+// so that a line giving another takes its place.
+enum class Hkl_Range { none, two_theta, theta, stl, d, q };
+
 struct Hkl_Generation {
-  bool range_2theta = false, range_theta = false, range_stl = false, range_d = false, range_q = false;
+  Hkl_Range range = Hkl_Range::none;
   float x_min = 0, x_max = 0;
   bool out = false, pattern = false, pm2k = false;
   bool size_given = false;     // SIZE= with PAT: the particle size of the simulated pattern
@@ -131,10 +135,18 @@ struct Space_Group_List_Options {
   bool multiplicity = false, enantiomorphic = false, chiral = false, polar = false;
 };
 
+// The atom a distance request places on the line of its two atoms: none
+// (DIST, DIFF), at a factor of the distance from the first (DIST_X), at a
+// term beyond the second (DIST_PLUS), or at a D-H distance from the second
+// (DIST_DHA).
+enum class New_Atom { none, factor, term, hydrogen };
+
 struct Label_Pair_List {
   int count = 0;
   latx::barray1<std::string> label_1 = latx::barray1<std::string>(500);
   latx::barray1<std::string> label_2 = latx::barray1<std::string>(500);
+  latx::barray1<New_Atom> new_atom = latx::barray1<New_Atom>(500);
+  latx::barray1<float> value = latx::barray1<float>(500);  // the factor, the term or the D-H distance
 };
 
 struct Vector_Pair_List {
@@ -284,10 +296,6 @@ inline bool symm_op_generators = false;
 inline bool (*Symm_Op_Text_Reader)(const std::array<std::string, 3>& texts, mat3<int>& rot, vec3<float>& transl,
                                    std::string& why) = nullptr;
 inline std::string current_title;
-// The fraction table of the readers, entries 1 to 35: "1/2" ... "10/9", their
-// negatives and their single-precision values.
-inline std::array<std::string, 36> fraction_text, fraction_text_neg;
-inline std::array<float, 36> fraction_value{}, fraction_value_neg{};
 
 // Transformations.
 inline mat3<float> current_matrix{};
@@ -319,7 +327,8 @@ inline bool ABSENT_HKL_ALL = false, ABSENT_HKL_OUT = false, ABSENT_HKL_WRITE = f
 inline bool hkl_list_OUT = false, hkl_list_WRITE = false, hkl_list_SUPPRESS = false;
 inline std::string search_out_file, suppress_out_file;
 // The connectivity command: its atom or species, excluded ligands, distance
-// window and options.
+// window and options. The window where a line gives none is the settings'
+// d_min_a and d_max_a, held here.
 inline std::string CONN_label, CONN_species, CONN_excluded, CONN_type;
 inline float CONN_dmin_default = 0.5f, CONN_dmax_default = 3.0f, CONN_dmin = 0.5f, CONN_dmax = 3.0f;
 inline bool CONN_ALL = false, CONN_ALL_species = false, CONN_SELF = false, CONN_ANG = false, CONN_CONDENSED = false,
@@ -330,6 +339,9 @@ inline std::string cartesian_frame_text = "Ax // a";
 inline float mono_delta_max = 2.5f, mono_ratio_Rint = 0.2f;
 inline float tetra_delta_max_parameters = 0.5f, tetra_delta_max_angles = 2.5f, tetra_ratio_Rint = 0.2f;
 inline std::array<std::string, 2> hkl_diff_files;
+// The I/sigma factor and the intensity threshold of the searches, the
+// settings' i_sig and threshold, which the searches' arguments replace; the
+// <I_odd>/<I_even> criterion of SEARCH_EXTI, which each of its lines gives.
 inline float i_sig = 3.0f, threshold = 0.03f, exti_threshold = 0.03f;
 inline bool exti_all = false;
 inline std::string crystal_system_text = "?";
@@ -345,15 +357,19 @@ inline bool hkl_theta_computed = false;
 
 // Requests of the calculation keywords.
 inline Hkl_Generation hkl_generation;
+// The 2theta range of the simulated X-ray pattern, the settings' X_pattern_xmin
+// and X_pattern_xmax, which PDP asks for. The settings lie above the shell:
+// they fill it when they register their handlers.
+inline void (*X_Pattern_Range)(float& x_min, float& x_max) = nullptr;
 inline Space_Group_List_Options sg_list_options;
 inline Label_Pair_List distance_requests, difference_requests;
+// The angles of three atoms (the fourth label "ZZZ") or between two bonds.
 inline int angle_count = 0;
-inline std::array<std::string, 4> angle_labels;
+inline latx::barray1<std::array<std::string, 4>> angle_labels = latx::barray1<std::array<std::string, 4>>(500);
 inline Vector_Pair_List direct_angle_requests, reciprocal_angle_requests;
 inline int plane_count = 0, centroid_count = 0;
 inline latx::barray1<std::array<std::string, 3>> plane_labels = latx::barray1<std::array<std::string, 3>>(500);
 inline latx::barray1<std::vector<std::string>> centroid_labels = latx::barray1<std::vector<std::string>>(100);
-inline float dist_x_factor = 0.0f, dist_plus_value = 0.0f, dist_dha_value = 0.9f;
 inline std::array<float, 3> shift_2th{};
 inline std::map<std::string, Value_List> hkl_value_lists;  // STL, D_HKL, D_STAR, Q_HKL, THETA, 2THETA
 inline std::string system_command;

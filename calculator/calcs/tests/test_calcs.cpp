@@ -481,7 +481,7 @@ TEST(ReflectionList, CoversTheAllowedLatticePoints) {
   sh::flag("WAVE") = true;
   cs::current_wavelength = 1.5406f;
   cs::hkl_generation = {};
-  cs::hkl_generation.range_stl = true;
+  cs::hkl_generation.range = cs::Hkl_Range::stl;
   cs::hkl_generation.x_min = 0.05f;
   cs::hkl_generation.x_max = 0.5f;
   cs::hkl_generation.out = true;
@@ -513,14 +513,14 @@ TEST(ReflectionList, CoversTheAllowedLatticePoints) {
 
   // A d range, and the missing wavelength of an angle range.
   cs::hkl_generation = {};
-  cs::hkl_generation.range_d = true;
+  cs::hkl_generation.range = cs::Hkl_Range::d;
   cs::hkl_generation.x_min = 0.5f;
   cs::hkl_generation.x_max = 5.0f;
   EXPECT_NE(listing(cc::generate_HKL).find("   Nb of reflections in the  0.50000 -  5.00000 d_hkl(A) range: "),
             std::string::npos);
   sh::flag("WAVE") = false;
   cs::hkl_generation = {};
-  cs::hkl_generation.range_2theta = true;
+  cs::hkl_generation.range = cs::Hkl_Range::two_theta;
   cs::hkl_generation.x_max = 120.0f;
   EXPECT_NE(listing(cc::generate_HKL).find(" WAVE parameter (wavelength in A) is a mandatory parameter"),
             std::string::npos);
@@ -569,7 +569,7 @@ TEST(Intensities, AnglesiteWithXrays) {
   add_atom("O2", "O", {0.1935f, 0.25f, 0.5433f}, 1.3f);
   add_atom("O3", "O", {0.0812f, 0.0274f, 0.8089f}, 1.2f);
   cs::hkl_generation = {};
-  cs::hkl_generation.range_2theta = true;
+  cs::hkl_generation.range = cs::Hkl_Range::two_theta;
   cs::hkl_generation.x_min = 10.0f;
   cs::hkl_generation.x_max = 80.0f;
   cs::hkl_generation.out = true;

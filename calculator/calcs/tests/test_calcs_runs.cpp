@@ -5,7 +5,8 @@
 // a typed DIAG shows the matrix it diagonalises; the plotter is started on
 // the plot files when its folder is set; a typed volume-keeping matrix
 // rewrites the operators of the space group in the new cell; a CFL file
-// whose group is given by GENR lines is read with that group.
+// whose group is given by GENR lines is read with that group; &PDP takes the
+// range of the settings after any GEN_HKL; the star of k in hexagonal axes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -253,6 +254,83 @@ TEST(CalcsRuns, ListedReflectionsComeAfterTheScatteringTables) {
   EXPECT_NE(screen.find("Number of chemically different species:   3", tables), std::string::npos) << screen;
   EXPECT_LT(tables, screen.find("   H   K   L   Mult        2Theta"));
   for (const auto& entry : fs::directory_iterator(".")) EXPECT_EQ(entry.path().filename().string().find("sfac"), std::string::npos);
+}
+
+// &PDP simulates the pattern over the 2theta range of the settings, whatever
+// quantity an earlier GEN_HKL line gave its range in: after a range in
+// sin(theta)/lambda, d, Q or theta it writes the pattern that it writes alone,
+// where it took 0 to 120 for a range of the earlier quantity, found no
+// reflection and wrote no pattern. The settings' X_pattern_xmin and
+// X_pattern_xmax are its range, where it took 0 to 120 whatever they gave.
+TEST(CalcsRuns, PatternRequestTakesTheRangeOfTheSettings) {
+  const std::string structure = "CELL 5 5 5 90 90 90\nSPGR P m -3 m\nWAVE 1.5406\nATOM Fe1 Fe 0 0 0 0.5\n";
+  const auto pattern = [&](const std::string& before, const std::string& settings) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    if (!settings.empty()) std::ofstream("tabulon.ini") << "[PATTERN SIMULATION (Pseudo-Voigt profile)]\n" << settings;
+    std::ofstream("job.cfl") << structure << before << "&PDP\n";
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << before << "\n" << suite_testing::read_file("screen.txt");
+    return fs::exists("tabulon_pat.xy") ? suite_testing::read_file("tabulon_pat.xy") : std::string();
+  };
+  const std::string alone = pattern("", "");
+  ASSERT_NE(alone.find("! 2theta_max  (deg.)         =  120.000\n"), std::string::npos) << alone;
+  for (const char* range : {"STL_MIN=0 STL_MAX=0.5", "D_MIN=1 D_MAX=5", "Q_MIN=1 Q_MAX=6", "THETA_MIN=5 THETA_MAX=30"})
+    EXPECT_EQ(pattern(std::string("GEN_HKL ") + range + " OUT\n", ""), alone) << range;
+  const std::string set = pattern("", "X_pattern_xmin = 10\nX_pattern_xmax = 60\n");
+  EXPECT_NE(set.find("! 2theta_min  (deg.)         =   10.000\n! 2theta_max  (deg.)         =   60.000\n"), std::string::npos)
+      << set.substr(0, 400);
+  EXPECT_EQ(pattern("GEN_HKL STL_MIN=0 STL_MAX=0.5\n", "X_pattern_xmin = 10\nX_pattern_xmax = 60\n"), set);
+}
+
+// The star of k in hexagonal and trigonal groups: the arms are k R, k acted
+// on as Miller indices are, as cctbx's sgtbx gives them (k times the rotation
+// of each operator of the group, repeats left out), and each has the length
+// of k in the reciprocal metric. R k, the action on coordinates, gave
+// (0.1, 0.1, 0) for (0.1, 0, 0) in P 6, 0.040 A-1 long where k is 0.023.
+TEST(CalcsRuns, StarOfKInHexagonalAxes) {
+  using Arm = std::array<double, 3>;
+  const struct {
+    const char* group;
+    Arm k;
+    std::vector<Arm> arms;
+  } cases[] = {
+      {"P 6", {0.1, 0, 0}, {{0.1, 0, 0}, {0.1, -0.1, 0}, {0, -0.1, 0}, {-0.1, 0, 0}, {-0.1, 0.1, 0}, {0, 0.1, 0}}},
+      {"P 6", {0.1, 0.2, 0.05},
+       {{-0.3, 0.1, 0.05}, {-0.2, 0.3, 0.05}, {-0.1, -0.2, 0.05}, {0.1, 0.2, 0.05}, {0.2, -0.3, 0.05}, {0.3, -0.1, 0.05}}},
+      {"R -3 m", {0.1, 0.2, 0.3},
+       {{-0.3, 0.1, 0.3}, {-0.3, 0.2, -0.3}, {-0.2, -0.1, 0.3}, {-0.2, 0.3, -0.3}, {-0.1, -0.2, -0.3}, {-0.1, 0.3, 0.3},
+        {0.1, -0.3, -0.3}, {0.1, 0.2, 0.3}, {0.2, -0.3, 0.3}, {0.2, 0.1, -0.3}, {0.3, -0.2, 0.3}, {0.3, -0.1, -0.3}}},
+      {"P -3 1 m", {0.25, 0.1, 0.5},
+       {{-0.35, 0.1, 0.5}, {-0.35, 0.25, 0.5}, {-0.25, -0.1, -0.5}, {-0.25, 0.35, -0.5}, {-0.1, -0.25, -0.5},
+        {-0.1, 0.35, -0.5}, {0.1, -0.35, 0.5}, {0.1, 0.25, 0.5}, {0.25, -0.35, 0.5}, {0.25, 0.1, 0.5},
+        {0.35, -0.25, -0.5}, {0.35, -0.1, -0.5}}},
+  };
+  // The squared length of h a* + k b* + l c* for a = b = 5, c = 7, gamma = 120.
+  const auto length2 = [](const Arm& v) {
+    const double a_star2 = 4.0 / (3.0 * 25.0), c_star2 = 1.0 / 49.0;
+    return a_star2 * (v[0] * v[0] + v[1] * v[1] + v[0] * v[1]) + c_star2 * v[2] * v[2];
+  };
+  const std::regex arm(R"(K\d+\s+= \[\s*(\S+)\s+(\S+)\s+(\S+)\])");
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ostringstream lines;
+    lines << "CELL 5 5 7 90 90 120\nSPGR " << c.group << "\nQVEC " << c.k[0] << " " << c.k[1] << " " << c.k[2] << "\nSTAR_K\n";
+    std::ofstream("job.cfl") << lines.str();
+    ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << c.group;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    std::vector<Arm> listed;
+    for (auto it = std::sregex_iterator(screen.begin(), screen.end(), arm); it != std::sregex_iterator(); ++it)
+      listed.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+    ASSERT_EQ(listed.size(), c.arms.size()) << c.group << "\n" << screen;
+    for (const Arm& v : listed) {
+      EXPECT_NEAR(length2(v), length2(c.k), 1e-9) << c.group << ": " << v[0] << " " << v[1] << " " << v[2];
+      const bool expected = std::any_of(c.arms.begin(), c.arms.end(), [&](const Arm& e) {
+        return std::abs(e[0] - v[0]) < 1e-5 && std::abs(e[1] - v[1]) < 1e-5 && std::abs(e[2] - v[2]) < 1e-5;
+      });
+      EXPECT_TRUE(expected) << c.group << ": " << v[0] << " " << v[1] << " " << v[2] << "\n" << screen;
+    }
+  }
 }
 
 // A keyword file does the same work whether it is run from the start menu

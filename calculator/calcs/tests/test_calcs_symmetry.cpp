@@ -292,7 +292,7 @@ TEST(Pm2kFile, PeakLinesHeaderAndReflections) {
   cs::nb_atoms = 0;
   add_atom("Si", "SI", {0.125f, 0.125f, 0.125f}, 0.5f);
   cs::hkl_generation = {};
-  cs::hkl_generation.range_2theta = true;
+  cs::hkl_generation.range = cs::Hkl_Range::two_theta;
   cs::hkl_generation.x_min = 20.0f;
   cs::hkl_generation.x_max = 90.0f;
   cs::hkl_generation.out = true;

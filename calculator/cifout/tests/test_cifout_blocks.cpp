@@ -57,8 +57,6 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-std::string lsu_fit(const std::string& text) { return (text + std::string(12, ' ')).substr(0, 12); }
-
 void hold_reflections(std::initializer_list<std::array<float, 6>> rows) {
   cr::hkl_reflections = 16;
   cr::allocate_HKL_arrays();
@@ -430,13 +428,6 @@ TEST(CharacterTable, AccentedLettersAndTheirCodes) {
   // Every numeric reference is the letter's Latin-1 code.
   for (const co::Accented_Character& a : co::accented_characters_table)
     EXPECT_EQ(a.numeric_reference, "&#" + std::to_string(int(static_cast<unsigned char>(a.letter))) + ";");
-  // The fraction table of the readers.
-  sh::set_fractions_table();
-  EXPECT_EQ(cs::fraction_text[35], lsu_fit("10/9"));
-  EXPECT_EQ(cs::fraction_text_neg[35], lsu_fit("-10/9"));
-  EXPECT_EQ(cs::fraction_value[35], 10.0f / 9.0f);
-  EXPECT_EQ(cs::fraction_value_neg[1], -0.5f);
-  for (int i = 1; i <= 35; ++i) EXPECT_EQ(cs::fraction_text_neg[std::size_t(i)], lsu_fit("-" + cs::fraction_text[std::size_t(i)].substr(0, 11)));
   std::string text = "Mu\xF1oz Fran\xE7ois";
   co::verif_CIF_character(text);
   EXPECT_EQ(text, "Mu\\~noz Fran\\,cois");

@@ -205,15 +205,13 @@ TEST(GeometryCommands, DistancesNewAtomsPlanesAndCentroids) {
   std::string out = listing(cg::calcul_distances);
   EXPECT_NE(out.find("    . d(O1     - O2    ) =    2.00000 A"), std::string::npos) << out;
   // The hydrogen placed 0.9 A from O2 towards O1, and an atom 0.5 A beyond O2.
-  sh::flag("DIST_DHA") = true;
-  cs::dist_dha_value = 0.9f;
+  d.new_atom(1) = cs::New_Atom::hydrogen, d.value(1) = 0.9f;
   out = listing(cg::calcul_distances);
   EXPECT_NE(out.find("Coordinates of the new atom:   0.11000   0.00000   0.00000"), std::string::npos) << out;
-  sh::flag("DIST_DHA") = false, sh::flag("DIST_PLUS") = true;
-  cs::dist_plus_value = 0.5f;
+  d.new_atom(1) = cs::New_Atom::term, d.value(1) = 0.5f;
   out = listing(cg::calcul_distances);
   EXPECT_NE(out.find("Coordinates of the new atom:   0.25000"), std::string::npos) << out;
-  sh::flag("DIST_PLUS") = false;
+  d.new_atom(1) = cs::New_Atom::none;
   // Equivalent positions within the distance window.
   add_operator({1, 0, 0, 0, 1, 0, 0, 0, 1}, {"x", "y", "z"});
   d.label_2(1) = "O2_*";

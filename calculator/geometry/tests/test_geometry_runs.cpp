@@ -3,14 +3,17 @@
 // the short connectivity listing numbered with its rows in the CIF bond
 // loop, the bond types in their columns (so that NO_X and SELF select their
 // blocks), and
-// the scratch listing kept by the expert setting, and the cell of an
-// orientation matrix written to the results without the file's deviations.
+// the scratch listing kept by the expert setting, the cell of an
+// orientation matrix written to the results without the file's deviations,
+// the geometry requests of one keyword file, each listed once however the
+// file is opened, and the connectivity window of the settings.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "suite_testing.h"
@@ -54,6 +57,49 @@ TEST(GeometryRuns, CellListings) {
         "      . unit cell volume =    "},
        {"unit cell volume :"}},
   });
+}
+
+// One keyword file gives one result however it is opened: named on the
+// command line or from the start menu (read whole, each request of its lines
+// added to the list of its kind) and run line by line (.cfl, each request its
+// line's alone). Every distance, angle and centroid is listed once, and only
+// the requests of DIST_X and DIST_+ place a new atom, each on its own pair:
+// the second of two DIST lines was lost by a file named on the command line,
+// a DIST_X line took the place of the distances before it and lent its
+// factor to those after it, and a second ANG line took the place of the first.
+TEST(GeometryRuns, OneKeywordFileGivesItsRequestsHoweverItIsOpened) {
+  // C1 at the origin of a cube of 5 A, O1, O2 and O3 1, 1.5 and 2 A from it along a, b and c.
+  const std::string lines =
+      "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM C1 C 0 0 0\nATOM O1 O 0.2 0 0\nATOM O2 O 0 0.3 0\nATOM O3 O 0 0 0.4\n"
+      "DIST C1 O1\nDIST_X C1 O3 1.2\nDIST C1 O2\nDIST_+ C1 O2 0.5\nANG O1 C1 O2\nANG O1 O2 O3\n"
+      "DIR_ANG 1 0 0 1 1 0\nDIR_ANG 1 0 0 1 0 1\nREC_ANG 1 0 0 1 1 1\nBARY C1 O1\nBARY O2 O3\n";
+  // Each line of the results and how many times it is listed: 1.2 times C1-O3
+  // (0 0 0.48); 0.5 A beyond O2 (0 0.4 0); the angle at O2 of O1 and O3,
+  // acos(2.25 / (sqrt(3.25) 2.5)); a* ^ (a* + b* + c*) in a cube, acos(1 / sqrt(3)).
+  const std::pair<const char*, int> listed[] = {
+      {"                . d(C1     - O1    ) =    1.00000 A\n", 1},
+      {"                . d(C1     - O2    ) =    1.50000 A\n", 2},
+      {"                . d(C1     - O3    ) =    2.00000 A\n", 1},
+      {"Coordinates of the new atom:", 2},
+      {"                  > Coordinates of the new atom:   0.00000   0.00000   0.48000\n", 1},
+      {"                  > Distance from O2:    0.50000\n", 1},
+      {"                  > Coordinates of the new atom:   0.00000   0.40000   0.00000\n", 1},
+      {"                . O1               - C1               - O2               =   90.00 deg.\n", 1},
+      {"                . O1               - O2               - O3               =   60.05 deg.\n", 1},
+      {"   -> Angle between them:  45.0000 degrees\n", 2},
+      {"   -> Angle between them:  54.7356 degrees\n", 1},
+      {"     centroid coordinates:    0.10000   0.00000   0.00000\n", 1},
+      {"     centroid coordinates:    0.00000   0.15000   0.20000\n", 1},
+  };
+  for (const char* way : {"job.txt", "menu", "job.cfl"}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    const bool menu = std::string(way) == "menu";
+    std::ofstream(menu ? "job.txt" : way) << lines;
+    EXPECT_EQ(menu ? run_tabulon({}, "X\n2\njob.txt\n0\n") : run_tabulon({way}), 0) << way;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const auto& [text, times] : listed) EXPECT_EQ(tabulon_runs::count_of(screen, text), times) << way << ": " << text << "\n" << screen;
+  }
 }
 
 const char* const Lead_Sulfate =
@@ -252,6 +298,29 @@ TEST(GeometryRuns, DistancesAndAnglesWithTheirDeviationsAreWrittenWhole) {
 
 // The scratch listing of the connectivity is removed, unless the expert
 // setting keeps it.
+// The distance window of CONN is one choice, the settings' [PARAMETERS]
+// d_min_a and d_max_a where the line gives no MIN= and MAX=: either way Pb
+// has the six O within 2.5 to 2.9 A, and a CONN line without bounds takes the
+// settings' bounds whatever an earlier line gave, where it kept the earlier
+// line's and the settings' values reached no CONN.
+TEST(GeometryRuns, ConnectivityWindowOfTheSettingsOrTheLine) {
+  const auto window = [](const std::string& settings, const std::string& lines) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    if (!settings.empty()) std::ofstream("tabulon.ini") << "[PARAMETERS]\n" << settings;
+    std::ofstream("job.cfl") << Lead_Sulfate << lines;
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << settings << lines;
+    return tabulon_runs::lines_holding(suite_testing::read_file("screen.txt"), {"Distances less than", "Bond type:"});
+  };
+  const std::string given = window("", "CONN Pb MIN=2.5 MAX=2.9\n");
+  EXPECT_NE(given.find("      Distances less than  2.9000  to atom:  PB"), std::string::npos) << given;
+  EXPECT_NE(given.find("   Bond type: PB - O       Num:    6\n"), std::string::npos) << given;
+  EXPECT_EQ(window("d_min_a = 2.5\nd_max_a = 2.9\n", "CONN Pb\n"), given);
+  EXPECT_EQ(window("d_min_a = 2.5\nd_max_a = 2.9\n", "CONN Pb MAX=2.7\nCONN Pb\n"),
+            window("", "CONN Pb MAX=2.7\nCONN Pb MIN=2.5 MAX=2.9\n"));
+  EXPECT_NE(window("", "CONN Pb\n"), given);
+}
+
 TEST(GeometryRuns, ScratchListingKeptByTheExpertSetting) {
   for (const bool keep : {false, true}) {
     suite_testing::in_scratch_dir here;

@@ -623,7 +623,7 @@ TEST_F(Io_Test, PatternAfterStructureInputTakesTheBeamRange) {
     io::create_PAT_PRF_file();
     EXPECT_FLOAT_EQ(generated_max, xmax);
     EXPECT_EQ(generated_beam, beam);
-    EXPECT_TRUE(cs::hkl_generation.range_2theta && cs::hkl_generation.pattern && cs::hkl_generation.out);
+    EXPECT_TRUE(cs::hkl_generation.range == cs::Hkl_Range::two_theta && cs::hkl_generation.pattern && cs::hkl_generation.out);
   }
   EXPECT_FLOAT_EQ(cs::current_wavelength, io::pdp_wave);
 }

@@ -5,8 +5,9 @@
 // comparison of two files that runs nothing or stops at an unreadable line,
 // a file compared with itself, the reflection files that a value does not
 // fit, a sorted .int file read back by tabulon and qvrun, a sorted .raw file
-// with its direction cosines, the count of reflections SORT OUT_n lists, and
-// the merged file of MERGE, read back by tabulon.
+// with its direction cosines, the count of reflections SORT OUT_n lists, the
+// merged file of MERGE, read back by tabulon, and the search criteria of the
+// settings or of the arguments.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,6 +173,33 @@ TEST(ReflectionRuns, SpaceGroupRowsInTheirColumns) {
             std::string::npos)
       << screen;
   EXPECT_NE(screen.find("   => MOST PROBABLE SPACE GROUP: P n m a"), std::string::npos);
+}
+
+// The I/sigma factor and the intensity threshold of the searches are one
+// choice, given by the settings' [PARAMETERS] i_sig and threshold or by the
+// arguments of SEARCH_EXTI and SEARCH_SPGR: either way the searches use it,
+// where the settings' values were listed and the searches took 3 and 0.03.
+TEST(ReflectionRuns, SearchCriteriaOfTheSettingsOrTheArguments) {
+  const fs::path reflections = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path() /
+                               "tools" / "corrinta" / "tests" / "data" / "pbso4_all.hkl";
+  const std::string job = "CELL 8.48 5.398 6.958 90 90 90\nWAVE 0.71073\nFILE pbso4_all.hkl NO_STAT\n";
+  const auto criteria = [&](const std::string& settings, const std::string& searches) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    fs::copy_file(reflections, "pbso4_all.hkl");
+    if (!settings.empty()) std::ofstream("tabulon.ini") << "[PARAMETERS]\n" << settings;
+    std::ofstream("s.cfl") << job << searches;
+    EXPECT_EQ(run_tabulon({"s.cfl"}), 0) << settings << searches;
+    return tabulon_runs::lines_holding(suite_testing::read_file("screen.txt"),
+                                       {"criteria for I/sig", "good reflections", "(for observed)", "MOST PROBABLE"});
+  };
+  const std::string given = criteria("", "SEARCH_EXTI 2\nSEARCH_SPGR ORTHO 2 0.05\n");
+  for (const char* line : {"         . criteria for I/sig  :            2.\n", "  (F2/sig >  2.0)\n", "  ( 0.05*MAX(F2))\n"})
+    EXPECT_NE(given.find(line), std::string::npos) << line << given;
+  EXPECT_EQ(criteria("i_sig = 2\nthreshold = 0.05\n", "SEARCH_EXTI\nSEARCH_SPGR ORTHO\n"), given);
+  // The arguments take the place of the settings' values.
+  EXPECT_EQ(criteria("i_sig = 4\nthreshold = 0.01\n", "SEARCH_EXTI 2\nSEARCH_SPGR ORTHO 2 0.05\n"), given);
+  EXPECT_NE(criteria("", "SEARCH_EXTI\nSEARCH_SPGR ORTHO\n"), given);
 }
 
 // After a comparison, a refused HKL_DIFF line (one file, or a missing one)

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,19 @@ inline int run_tabulon(const std::vector<std::string>& args, const std::string& 
 // The scratch folder emptied, for one case of a table.
 inline void empty_folder() {
   for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
+}
+
+// The lines of a text that hold any of the parts, each with its newline.
+inline std::string lines_holding(const std::string& text, const std::vector<std::string>& parts) {
+  std::string lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    for (const std::string& part : parts)
+      if (line.find(part) != std::string::npos) {
+        lines += line + "\n";
+        break;
+      }
+  return lines;
 }
 
 inline int count_of(const std::string& text, const std::string& part) {

@@ -274,7 +274,7 @@ TEST(ShellKeywords, ARefusedLineKeepsTheRequestBeforeIt) {
       {{"GEN_HKL 2THETA_MIN=20 2THETA_MAX=120 PAT", "GEN_HKL D_MIN=X D_MAX=2", "GEN_HKL STL_MIN=0 STL_MAX=X OUT"},
        [] {
          const cs::Hkl_Generation& g = cs::hkl_generation;
-         return g.range_2theta && !g.range_d && !g.range_stl && g.x_min == 20.0f && g.x_max == 120.0f && g.pattern && !g.out;
+         return g.range == cs::Hkl_Range::two_theta && g.x_min == 20.0f && g.x_max == 120.0f && g.pattern && !g.out;
        },
        "GEN_HKL"},
       {{"TRANSMISSION 0.1 0.2", "TRANSMISSION 0.3 X"},
@@ -282,10 +282,13 @@ TEST(ShellKeywords, ARefusedLineKeepsTheRequestBeforeIt) {
        "TRANSMISSION"},
       {{"SHIFT_2TH X"}, [] { return !sh::flag("SHIFT_2TH"); }, "SHIFT_2TH"},
   });
-  // DIST_+ of labels and no number leaves the distances asked for before it.
+  // DIST_+ of labels and no number leaves the distances that a keyword file
+  // read whole asked for before it.
   fresh();
   sh::flag("CELL") = true;
+  cs::keyword_file_read_whole = true;
   parse({"DIST C1 O1", "DIST C2 O2", "DIST_+ C1 O1 ZZ"});
+  cs::keyword_file_read_whole = false;
   EXPECT_EQ(cs::distance_requests.count, 2);
   EXPECT_EQ(lsu::trim(cs::distance_requests.label_1(2)), "C2");
   EXPECT_FALSE(sh::flag("DIST_PLUS"));

@@ -2,7 +2,8 @@
 // its command line: file names keep the case they were given in, the
 // documents of the command line end with their own lines, PDP outside expert
 // mode does nothing, a refused run keeps none of its outputs and says so, WEB
-// opens the page its word names, and a note after "!" is no argument.
+// opens the page its word names, a note after "!" is no argument, and a
+// fraction is its value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -480,6 +481,13 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndKeepTheOthersFiles) {
       {"j.cfl", "SPGR X 9 z\nWRITE_SYM_OP\n",
        "   No space group is defined and no SYMM line has given an operator: there is no operator to list.", "Mat_det",
        ""},
+      // A group that no symbol names, and a CIF whose operators form no group
+      // (their list was counted, of zero matrices), after a group or alone.
+      {"j.txt", "SPGR P 5 2 2\nWRITE_SYM_OP\n", "there is no operator to list.", "Mat_det", ""},
+      {"j.cfl", "READ_CIF nogroup.cif\nWRITE_SYM_OP\n", "there is no operator to list.", "Mat_det", ""},
+      {"j.txt", "READ_CIF nogroup.cif\nWRITE_SYM_OP\n", "there is no operator to list.", "Mat_det", ""},
+      {"j.cfl", "SPGR P n m a\nREAD_CIF nogroup.cif\nWRITE_SYM_OP\n", "there is no operator to list.", "SYMM #  1:",
+       ""},
       {"j.cfl", "SITE_INFO\n", "  ! No input space group !", "", ""},
       {"j.cfl", "CREATE_TDW\n", " Space group has be known. Please enter SPGR instruction !", "", ""},
       {"j.cfl", "CREATE_CEL\n", " ! A CIF file has to be read first !", "", ""},
@@ -506,6 +514,10 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndKeepTheOthersFiles) {
     std::ofstream("t.res") << shelx_with_bad_size;
     std::ofstream("d.hkl") << reflections;
     fs::copy_file(calculator_fixture("io", "readers/special.pcr"), "s.pcr");
+    std::ofstream("nogroup.cif") << "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                                    "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n"
+                                    "'x+y,y,z'\n\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                                    "_atom_site_fract_y\n_atom_site_fract_z\nPb1 Pb 0.1882 0.25 0.167\n";
     std::ofstream(c.file) << c.lines;
     EXPECT_NE(run_tabulon(c.file), 0) << c.lines;
     const std::string screen = suite_testing::read_file("screen.txt");
@@ -697,6 +709,16 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
        {"  > Modulation wave vector Qvec =   0.30  0.30  0.30", ", line 2, field 2: \"Z\""}, {"Qvec =   0.10"}},
       {"QVEC 0.3 0.3 0.3\nQVEC 1/2 Z 0\nWRITE_QVEC\n",
        {"  > Modulation wave vector Qvec =   0.30  0.30  0.30", ", line 2, field 2: \"Z\""}, {"0.50"}},
+      // A fraction is read whole: one of no value, or of no whole numbers, is refused.
+      {"QVEC 0.3 0.3 0.3\nQVEC 1/0 0 0\nQVEC 0 1/2x 0\nQVEC 0 0 -1/-2\nWRITE_QVEC\n",
+       {"  > Modulation wave vector Qvec =   0.30  0.30  0.30",
+        ", line 2, field 1: \"1/0\" is no fraction of whole numbers over a denominator above 0",
+        ", line 3, field 2: \"1/2x\" is no fraction", ", line 4, field 3: \"-1/-2\" is no fraction"},
+       {"0.50", "Infinity"}},
+      {"CELL 5 5 5 90 90 90\nSPGR P 1\nATOM C1 C 1/0 0 0\nATOM C2 C 0 0 1.5/2\nMAT 1/0 0 0 0 1 0 0 0 1\nLST_ATOMS\n",
+       {", line 3, field 3 (x): \"1/0\" is no fraction", ", line 4, field 5 (z): \"1.5/2\" is no fraction",
+        ", line 5, field 1: \"1/0\" is no fraction"},
+       {" C1       C ", " C2       C ", "Matrix determinant"}},
       // A value read through the fractions is quoted as typed.
       {"QVEC 0.3 0.3 0.3\nQVEC 1/2 z 0\nQVEC +w 0 1/2\nWRITE_QVEC\n",
        {"  > Modulation wave vector Qvec =   0.30  0.30  0.30", ", line 2, field 2: \"z\" is not a decimal number",
@@ -843,6 +865,37 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
       if (!c.counted.first.empty()) {
         EXPECT_EQ(count_of(screen, c.counted.first), c.counted.second) << file << "\n" << screen;
       }
+    }
+}
+
+// A fraction of whole numbers is its value, as the decimal number of that
+// value is: 1/20 is 0.05 and 1/23 is 0.0435, where the first three characters
+// of a fraction were matched (1/20 read 1/2, 3/80 read 3/8), and a coordinate
+// may be any fraction (1/5, 2/7), where those outside a table of eleven were
+// refused.
+TEST(ShellRuns, FractionsAreTheirValues) {
+  const std::string cell = "CELL 5 5 5 90 90 90\nSPGR P 1\n";
+  const struct {
+    const char* fraction;
+    const char* decimal;
+    const char* listed;
+  } cases[] = {
+      {"QVEC 1/20 0 3/40", "QVEC 0.05 0 0.075", " * Qvect :   0.0500  0.0000  0.0750\n"},
+      {"QVEC 1/23 -10/9 +1/2", "QVEC 0.0434783 -1.1111111 0.5", " * Qvect :   0.0435 -1.1111  0.5000\n"},
+      {"ATOM C1 C 1/23 -1/8 3/80", "ATOM C1 C 0.0434783 -0.125 0.0375",
+       "  > ATOM: C1      C     0.043478 -0.125000  0.037500"},
+      {"ATOM C1 C 1/5 2/7 -5/6", "ATOM C1 C 0.2 0.2857143 -0.8333333",
+       "  > ATOM: C1      C     0.200000  0.285714 -0.833333"},
+      {"MAT 1/20 0 0 0 1/3 0 0 0 3", "MAT 0.05 0 0 0 0.3333333 0 0 0 3", "  > Matrix determinant:    0.050\n"},
+  };
+  for (const auto& c : cases)
+    for (const char* line : {c.fraction, c.decimal}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream("j.cfl") << cell << line << "\nSTAR_K\n";
+      EXPECT_EQ(run_tabulon("j.cfl"), 0) << line;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      EXPECT_NE(screen.find(c.listed), std::string::npos) << line << "\n" << screen;
     }
 }
 

@@ -169,6 +169,12 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
       {"a missing name typed again at the prompt", "", "X\n2\nmissing\njob.cfl\n0\n", true},
       {"a missing input file, then its name typed", "missing.cfl", "job.cfl\n", true},
       {"a missing input file and no name", "missing.cfl", "", false, true},
+      // A document asked for at the prompt takes the place of the missing
+      // file, as a name typed there does; a stop there leaves it missing.
+      {"a missing input file, then KEYS", "missing.cfl", "KEYS\n", true},
+      {"a missing input file, then MAN", "missing.cfl", "MAN\n", true},
+      {"a missing input file, then HELP of a keyword", "missing.cfl", "HELP CELL\n", true},
+      {"a missing input file, then QUIT", "missing.cfl", "QUIT\n", false},
       {"a missing .raw file", "nofile.raw", "", false},
       {"a keyword file with an unknown keyword", "refused.cfl", "", false},
       {"a keyword file with an expert keyword outside expert mode", "expert.cfl", "", false},
@@ -192,6 +198,32 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
     EXPECT_EQ(count_of(screen, "  !! The input has ended before an answer was given: the run stops !!\n"),
               c.input_ends_at_prompt ? 1 : 0)
         << c.what << "\n" << screen;
+  }
+}
+
+// The documents answered at the input-file prompt after a missing input
+// file are written, each once: the keyword list in its file, the help on the
+// screen (of every keyword, or of the one named). The help ended the run in
+// failure, where the keyword list ended it well.
+TEST(ShellSessions, DocumentsAnsweredAtTheFilePromptAreWritten) {
+  const struct {
+    const char* answer;
+    const char* file;
+    const char* held;
+    const char* not_held;
+  } cases[] = {{"KEYS", "TABULON_keys.txt", "     . CELL\n", ""},
+               {"MAN", "screen.txt", "    > CELL:", ""},
+               {"HELP CELL", "screen.txt", "    > CELL:", "    > BEAM:"}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    EXPECT_EQ(run_tabulon("missing", std::string(c.answer) + "\n"), 0) << c.answer;
+    const std::string text = suite_testing::read_file(c.file);
+    EXPECT_EQ(count_of(text, c.held), 1) << c.answer << "\n" << text;
+    if (*c.not_held) {
+      EXPECT_EQ(text.find(c.not_held), std::string::npos) << c.answer;
+    }
+    EXPECT_EQ(text.find("the run ends in failure"), std::string::npos) << c.answer;
   }
 }
 
