@@ -95,7 +95,9 @@ vec3<float> conv(const Viewer_State& s, const vec3<float>& v) {
 }  // namespace
 
 std::string Viewer_Colour_Text(const std::string& work) {
-  const std::string upper = lsu::u_case(work);
+  // The colour name is a whole word: followed by blanks up to its field of
+  // 9, or by the end of a text cut before a BOND, CONN or POLY request.
+  const std::string upper = lsu::u_case(work) + std::string(9, ' ');
   if (upper.find("COLOR") == std::string::npos) return work;
   std::size_t at = 0;
   const Colour* c = find_colour(upper, at);

@@ -496,6 +496,46 @@ assert straight == 1, straight
   }
 }
 
+// A colour asked in an atom's comment is written as its four numbers in the
+// viewer file whether a BOND or CONN request follows it or not, where one
+// followed by a request was written as its words (COLOR BLUE) that the
+// viewer does not read; the request keeps its own line.
+TEST(ExportsCifRuns, TheViewerFileGivesAColourFollowedByARequestAsNumbers) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+  std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4.pcr");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"O1     O      -0.09500  0.25000  0.60000  0.79000   0.50000   0   0   0    0  ",
+                                            "O1     O      -0.09500  0.25000  0.60000  0.79000   0.50000   0   0   0    0  "
+                                            "#COLOR BLUE BOND S O 0 1.6"},
+        {"O2     O       0.18100  0.25000  0.54300  0.79000   0.50000   0   0   0    0  ",
+         "O2     O       0.18100  0.25000  0.54300  0.79000   0.50000   0   0   0    0  # color green CONN S O 0 1.7"},
+        {"S      S       0.06300  0.25000  0.68600  0.79000   0.50000   0   0   0    0  ",
+         "S      S       0.06300  0.25000  0.68600  0.79000   0.50000   0   0   0    0  # COLOR YELLOW"}}) {
+    const auto at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+  }
+  std::ofstream(dir / "colours.pcr") << pcr;
+  {
+    suite_testing::in_scratch_dir here;
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"colours"}, "screen.log", &status));
+    ASSERT_EQ(status, 0) << suite_testing::read_file("screen.log");
+  }
+  const std::string tdw = suite_testing::read_file(dir / "colours1.tdw");
+  auto atom_line = [&](const std::string& label) {
+    const auto at = tdw.find("ATOM " + label + " ");
+    return at == std::string::npos ? std::string() : tdw.substr(at, tdw.find('\n', at) - at);
+  };
+  EXPECT_TRUE(atom_line("S").ends_with("COLOR  1.00 1.00 0.00 1.00")) << tdw;
+  EXPECT_TRUE(atom_line("O1").ends_with("COLOR  0.00 0.00 1.00 1.00")) << tdw;
+  EXPECT_TRUE(atom_line("O2").ends_with("color  0.00 1.00 0.00 1.00")) << tdw;
+  EXPECT_NE(tdw.find("\nBOND S O 0 1.6"), std::string::npos) << tdw;
+  EXPECT_NE(tdw.find("\nCONN S O 0 1.7"), std::string::npos) << tdw;
+  EXPECT_EQ(tdw.find("BLUE"), std::string::npos) << tdw;
+}
+
 // The structure file of the distance step gives an anisotropic atom the B of
 // its whole tensor, 8 pi^2 Ueq = (4/3) sum beta_ii a_i^2 + B in an
 // orthorhombic cell, where it gave its B alone (0.5 for O3 of PbSO4 with
