@@ -496,6 +496,41 @@ assert straight == 1, straight
   }
 }
 
+// With the optimised calculation modes (Opt 1), whose cycles compute no
+// Bragg R-factor, the rewritten control file gives the phase's R_Bragg of
+// the final listing, where it gave 0.00; a run without them gives that of
+// its last cycle, as before.
+TEST(ExportsCifRuns, TheControlFileOfAnOptimisedRunGivesTheBraggRFactorOfTheListing) {
+  for (const char* opt : {"0", "1"}) {
+    SCOPED_TRACE(std::string("Opt ") + opt);
+    const fs::path dir = suite_testing::scratch_path();
+    fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+    std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4.pcr");
+    const std::string flags = "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1\n";
+    ASSERT_NE(pcr.find(flags), std::string::npos);
+    pcr.replace(pcr.find(flags), flags.size(),
+                std::string("!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   ") + opt + "   1\n");
+    std::ofstream(dir / "opt.pcr") << pcr;
+    {
+      suite_testing::in_scratch_dir here;
+      int status = -1;
+      ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"opt"}, "screen.log", &status));
+      ASSERT_EQ(status, 0) << suite_testing::read_file("screen.log");
+    }
+    const std::string listing = suite_testing::read_file(dir / "opt.out");
+    const std::string label = opt == std::string("1") ? " => Bragg R-factor:" : " =>    Bragg R-factor:";
+    const auto at = listing.rfind(label);
+    ASSERT_NE(at, std::string::npos);
+    const double final_r = std::stod(listing.substr(at + label.size(), 10));
+    const std::string written = suite_testing::read_file(dir / "opt.pcr");
+    const std::string comment = "==> Current R_Bragg for Pattern#  1:";
+    const auto c = written.find(comment);
+    ASSERT_NE(c, std::string::npos) << written;
+    EXPECT_GT(final_r, 1.0);
+    EXPECT_NEAR(std::stod(written.substr(c + comment.size(), 9)), final_r, 0.02) << written.substr(c, 60);
+  }
+}
+
 // A colour asked in an atom's comment is written as its four numbers in the
 // viewer file whether a BOND or CONN request follows it or not, where one
 // followed by a request was written as its words (COLOR BLUE) that the
