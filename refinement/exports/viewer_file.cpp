@@ -95,7 +95,9 @@ vec3<float> conv(const Viewer_State& s, const vec3<float>& v) {
 }  // namespace
 
 std::string Viewer_Colour_Text(const std::string& work) {
-  const std::string upper = lsu::u_case(work);
+  // The colour name is a whole word: followed by blanks up to its field of
+  // 9, or by the end of a text cut before a BOND, CONN or POLY request.
+  const std::string upper = lsu::u_case(work) + std::string(9, ' ');
   if (upper.find("COLOR") == std::string::npos) return work;
   std::size_t at = 0;
   const Colour* c = find_colour(upper, at);
@@ -317,10 +319,16 @@ void standard_sites(Viewer_State& s, int phase, int offset, int mode) {
       Spherical_To_Crystal_Moment(P(9), P(10), P(11), s.orth_cr, s.lengths, r2);
     }
     domain_moment(s, r1, r2);
+    // One atom given on several propagation vectors (its lines at one
+    // position, of one species, each on a vector of its own) is one site
+    // with a Fourier component for each vector; two atoms of one site (of
+    // other species, or on one vector) are atoms of their own.
     bool repeated = false;
     for (int j = 1; j < i && !repeated && !s.domain; ++j) {
       const Atom_Type& b = Atoms(offset + j);
-      repeated = std::abs(P(1) - b.Atom_Par(1)) + std::abs(P(2) - b.Atom_Par(2)) + std::abs(P(3) - b.Atom_Par(3)) < 0.001f;
+      repeated = std::abs(P(1) - b.Atom_Par(1)) + std::abs(P(2) - b.Atom_Par(2)) + std::abs(P(3) - b.Atom_Par(3)) < 0.001f &&
+                 lsu::u_case(trim(a.Typ)) == lsu::u_case(trim(b.Typ)) &&
+                 std::max(1, std::abs(a.Vek)) != std::max(1, std::abs(b.Vek));
     }
     if (!repeated) matom_line(s, latx_string_utilities::fit_width(a.Atom, 6), a, domain_position(s, {P(1), P(2), P(3)}));
     Put(s.unit, skp_line(std::max(1, std::abs(a.Vek)), a.Mag, r1, r2, P(12)) + "  " + lsu::trim(display));

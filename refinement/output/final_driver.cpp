@@ -40,6 +40,22 @@ int reflection_count(int i) {
   return n;
 }
 
+// The refined control file, to CODE.pcr or, with Pcr 2, to CODE.new.
+void write_control_file() {
+  auto& jo = Job_Options;
+  Calc.Chi2_Current = lsq_state::Chi2;
+  // the file keeps the cycles it asked for where the run took one
+  const int ncy = std::exchange(jo.NCY, jo.NCY_Asked);
+  control_writer::Write_Control_File();
+  jo.NCY = ncy;
+}
+
+// With the optimised calculation modes the cycles compute no Bragg R-factor,
+// and the control file saved before the reflection step would give each
+// phase's as 0.00: it is written again after that step, to the same file
+// (unit 1 kept open until then), with the R-factors of the final listing.
+bool rewritten_after_reflections() { return Job_Options.Opt && Job_Options.Pcr != 0 && Job_Options.Cry == 0; }
+
 // Step 5: the refined control file, diverted to CODE.new when the run got worse.
 void save_control_file(bool all_refinement) {
   auto& jo = Job_Options;
@@ -47,18 +63,14 @@ void save_control_file(bool all_refinement) {
     const bool worse = std::abs(jo.Cry) < 2 && all_refinement && jo.Pcr != 2 &&
                        !(1.2f * lsq_state::Chi2_First_Cycle > lsq_state::Chi2) && Shell_Switches.Sequential_Mode == 0;
     if (worse) jo.Pcr = 2;
-    Calc.Chi2_Current = lsq_state::Chi2;
-    // the file keeps the cycles it asked for where the run took one
-    const int ncy = std::exchange(jo.NCY, jo.NCY_Asked);
-    control_writer::Write_Control_File();
-    jo.NCY = ncy;
+    write_control_file();
     if (worse) {
       Put_Message(" W A R N I N G! ");
       Put_Message(" Current parameters not saved to the current PCR file: final(Chi2) > 1.2*initial(Chi2) ");
       Put_Message(" Current parameters are saved in a file of extension NEW ");
     }
   }
-  runtime_units::close(1);
+  if (!rewritten_after_reflections()) runtime_units::close(1);
 }
 
 // Step 10.3.4: the structure-viewer file of a plain phase k.
@@ -322,6 +334,11 @@ void Final_Calculations(int max_phases) {
   if (any_tof) Tof_Export_Close();
   if (any_fou) runtime_units::close(Fou_Unit);
   if (any_hkl) runtime_units::close(Hkl_Unit);
+
+  if (rewritten_after_reflections()) {
+    write_control_file();
+    runtime_units::close(1);
+  }
 
   if (jo.Cry == 0 && Service.Refinement_Analysis)
     for (int i = 1; i <= NUM_PATT; ++i)

@@ -251,11 +251,24 @@ void operator_list(int ph, int u, bool hexagonal) {
 }
 
 // The site-symmetry report of atom k of phase ph to the symmetry file.
+// The position of an atom in fractions of the cell: a layered phase gives its
+// coordinate along the layer axis in angstroms until the set-up divides it by
+// the cell length, after the atom listing.
+latx_math_3d::vec3<float> fractional_position(int ph, const cm::Atom_Type& a) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  latx_math_3d::vec3<float> x{a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)};
+  if (p.Layer_Type >= 1 && p.Layer_Type <= 3 && std::abs(p.Jbt) != 4 && cm::Cells.Phase_Cell_Set(ph)) {
+    const float length = cm::Cells.Phase_Cell(ph).lengths[p.Layer_Type - 1];
+    if (length > 0.0f) x[p.Layer_Type - 1] /= length;
+  }
+  return x;
+}
+
 void site_symmetry(int ph, int k) {
   const cm::Phase_Type& p = cm::Phases(ph);
   const cm::Atom_Type& a = cm::Atoms(k);
   const sym::Space_Group_Type& g = p.Space_Group;
-  const latx_math_3d::vec3<float> x{a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)};
+  const latx_math_3d::vec3<float> x = fractional_position(ph, a);
   latx_math_3d::vec3<float> xr = x;
   for (float& c : xr) c = (c + 10.0f) - std::trunc(c + 10.0f);
   int n = 0, s = 0;
@@ -776,7 +789,7 @@ void Phase_Data(int ph) {
     cm::Lsq_Atoms(k).Wave_Count = std::clamp(a.Nki, 0, cm::Max_Mod_Waves);
     cm::Lsq_Atoms(k).Rb_Coord = jbt == 4 ? a.Mag : 0;
     if (layout != 2) {
-      Mult(k) = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, p.Space_Group);
+      Mult(k) = sym::get_multip_pos(fractional_position(ph, a), p.Space_Group);
       cm::Lsq_Atoms(k).Site_Mult = Mult(k);  // the Mult column of the summary's atom table
       Site_Occupation(j) = Mult(k) > 0 ? a.Atom_Par(5) / (float(Mult(k)) / float(G)) : 0.0f;
       if ((layout == 0 || layout == 3) && symmetry_file) site_symmetry(ph, k);

@@ -70,6 +70,48 @@ std::vector<std::vector<std::string>> listed_atoms(const fs::path& listing_file)
   return atoms;
 }
 
+// Two magnetic atoms of one site on one propagation vector (Mn1 and Fe1 at
+// 0.1 0.2 0.3, each with its moment) are two atoms of the structure-viewer
+// file, each MATOM line with its own SKP line, as the magnetic CIF gives
+// them, where the Fe line was taken for a second Fourier component of Mn1
+// (one MATOM with two SKP lines, which the viewer added into one moment).
+TEST(ExportsAtomFileRuns, TwoMagneticAtomsOfOneSiteAreTwoAtomsOfTheViewerFile) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "mn_moments.pcr");
+  const std::string mn = "Mn1    MMN2   1  0 0.10000 0.20000 0.30000 0.50000 1.00000   4.500   1.000   2.000\n"
+                         "                  0.00    0.00    0.00    0.00    0.00    0.00    0.00    0.00\n"
+                         "     0.000   0.000   0.000   0.000   0.000   0.000  0.00000\n"
+                         "      0.00    0.00    0.00    0.00    0.00    0.00     0.00\n";
+  const std::string fe = "Fe1    MFE3   1  0 0.10000 0.20000 0.30000 0.50000 1.00000   3.000   0.500   0.000\n"
+                         "                  0.00    0.00    0.00    0.00    0.00    0.00    0.00    0.00\n"
+                         "     0.000   0.000   0.000   0.000   0.000   0.000  0.00000\n"
+                         "      0.00    0.00    0.00    0.00    0.00    0.00     0.00\n";
+  ASSERT_NE(pcr.find(mn), std::string::npos);
+  pcr.replace(pcr.find(mn), mn.size(), mn + fe);
+  const std::string phase_line = "\n   1   0   0 0.0 0.0 0.0   1   0  -1";
+  ASSERT_NE(pcr.find(phase_line), std::string::npos);
+  pcr.replace(pcr.find(phase_line), phase_line.size(), "\n   2   0   0 0.0 0.0 0.0   1   0  -1");
+  std::ofstream(dir / "two.pcr") << pcr;
+  std::ofstream(dir / "two.dat") << "   10.0 0.05 120.0\n";
+  const suite_testing::in_scratch_dir here;
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"two"}, "screen.log", &status));
+  ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+  const std::vector<std::string> lines = lines_of(dir / "two1.tdw");
+  std::vector<std::string> atoms;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("MATOM ", 0) != 0) continue;
+    std::istringstream in(lines[i].substr(6));
+    std::string label;
+    in >> label;
+    atoms.push_back(label);
+    ASSERT_LT(i + 1, lines.size());
+    EXPECT_EQ(lines[i + 1].rfind("SKP ", 0), 0u) << lines[i + 1];
+    EXPECT_TRUE(i + 2 >= lines.size() || lines[i + 2].rfind("SKP ", 0) != 0) << "one component for " << label;
+  }
+  EXPECT_EQ(atoms, (std::vector<std::string>{"Mn1", "Fe1"})) << suite_testing::read_file(dir / "two1.tdw");
+}
+
 // A magnetic phase with the structure output on (Jdi 1), one Mn atom at a general position of
 // P 1 2 1 with the moment (4.5, 1, 2), its two operators given with their magnetic matrices
 // u,v,w and -u,v,-w: the atom file holds each image with the moment its operator's matrix turns

@@ -496,6 +496,81 @@ assert straight == 1, straight
   }
 }
 
+// With the optimised calculation modes (Opt 1), whose cycles compute no
+// Bragg R-factor, the rewritten control file gives the phase's R_Bragg of
+// the final listing, where it gave 0.00; a run without them gives that of
+// its last cycle, as before.
+TEST(ExportsCifRuns, TheControlFileOfAnOptimisedRunGivesTheBraggRFactorOfTheListing) {
+  for (const char* opt : {"0", "1"}) {
+    SCOPED_TRACE(std::string("Opt ") + opt);
+    const fs::path dir = suite_testing::scratch_path();
+    fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+    std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4.pcr");
+    const std::string flags = "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1\n";
+    ASSERT_NE(pcr.find(flags), std::string::npos);
+    pcr.replace(pcr.find(flags), flags.size(),
+                std::string("!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   ") + opt + "   1\n");
+    std::ofstream(dir / "opt.pcr") << pcr;
+    {
+      suite_testing::in_scratch_dir here;
+      int status = -1;
+      ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"opt"}, "screen.log", &status));
+      ASSERT_EQ(status, 0) << suite_testing::read_file("screen.log");
+    }
+    const std::string listing = suite_testing::read_file(dir / "opt.out");
+    const std::string label = opt == std::string("1") ? " => Bragg R-factor:" : " =>    Bragg R-factor:";
+    const auto at = listing.rfind(label);
+    ASSERT_NE(at, std::string::npos);
+    const double final_r = std::stod(listing.substr(at + label.size(), 10));
+    const std::string written = suite_testing::read_file(dir / "opt.pcr");
+    const std::string comment = "==> Current R_Bragg for Pattern#  1:";
+    const auto c = written.find(comment);
+    ASSERT_NE(c, std::string::npos) << written;
+    EXPECT_GT(final_r, 1.0);
+    EXPECT_NEAR(std::stod(written.substr(c + comment.size(), 9)), final_r, 0.02) << written.substr(c, 60);
+  }
+}
+
+// A colour asked in an atom's comment is written as its four numbers in the
+// viewer file whether a BOND or CONN request follows it or not, where one
+// followed by a request was written as its words (COLOR BLUE) that the
+// viewer does not read; the request keeps its own line.
+TEST(ExportsCifRuns, TheViewerFileGivesAColourFollowedByARequestAsNumbers) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+  std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4.pcr");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"O1     O      -0.09500  0.25000  0.60000  0.79000   0.50000   0   0   0    0  ",
+                                            "O1     O      -0.09500  0.25000  0.60000  0.79000   0.50000   0   0   0    0  "
+                                            "#COLOR BLUE BOND S O 0 1.6"},
+        {"O2     O       0.18100  0.25000  0.54300  0.79000   0.50000   0   0   0    0  ",
+         "O2     O       0.18100  0.25000  0.54300  0.79000   0.50000   0   0   0    0  # color green CONN S O 0 1.7"},
+        {"S      S       0.06300  0.25000  0.68600  0.79000   0.50000   0   0   0    0  ",
+         "S      S       0.06300  0.25000  0.68600  0.79000   0.50000   0   0   0    0  # COLOR YELLOW"}}) {
+    const auto at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+  }
+  std::ofstream(dir / "colours.pcr") << pcr;
+  {
+    suite_testing::in_scratch_dir here;
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"colours"}, "screen.log", &status));
+    ASSERT_EQ(status, 0) << suite_testing::read_file("screen.log");
+  }
+  const std::string tdw = suite_testing::read_file(dir / "colours1.tdw");
+  auto atom_line = [&](const std::string& label) {
+    const auto at = tdw.find("ATOM " + label + " ");
+    return at == std::string::npos ? std::string() : tdw.substr(at, tdw.find('\n', at) - at);
+  };
+  EXPECT_TRUE(atom_line("S").ends_with("COLOR  1.00 1.00 0.00 1.00")) << tdw;
+  EXPECT_TRUE(atom_line("O1").ends_with("COLOR  0.00 0.00 1.00 1.00")) << tdw;
+  EXPECT_TRUE(atom_line("O2").ends_with("color  0.00 1.00 0.00 1.00")) << tdw;
+  EXPECT_NE(tdw.find("\nBOND S O 0 1.6"), std::string::npos) << tdw;
+  EXPECT_NE(tdw.find("\nCONN S O 0 1.7"), std::string::npos) << tdw;
+  EXPECT_EQ(tdw.find("BLUE"), std::string::npos) << tdw;
+}
+
 // The structure file of the distance step gives an anisotropic atom the B of
 // its whole tensor, 8 pi^2 Ueq = (4/3) sum beta_ii a_i^2 + B in an
 // orthorhombic cell, where it gave its B alone (0.5 for O3 of PbSO4 with
