@@ -314,6 +314,15 @@ inline bool is_anisotropic(const calc_state::Atom_Entry& a) { return a.adp_type.
 // occupancy of SHELX and control files).
 float site_occupation_factor(int i);
 
+// Whether a cell is known for a structure file to be written: with none
+// (none given, or one refused) the file is not written, said and counted as
+// a refused request.
+bool cell_known_for(const std::string& file);
+// Whether a cell and a group are known for a structure file to be written:
+// with no group (none given, a refused one, a file whose group is unknown,
+// SYMM lines that make no group) there is no symmetry to write, and the file
+// is not written, said and counted as a refused request.
+bool group_known_for(const std::string& file);
 // Whether the current group is built again, operator for operator, from the
 // current space-group symbol; when it is not (a group read from a list of
 // operators that no table setting gives), the files for other programs give

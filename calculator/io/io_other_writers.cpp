@@ -1,6 +1,7 @@
 // PowderCELL and CaRIne cell files, and the inputs of the structure-solution
 // programs (SIR97, SHELXS/T, SUPERFLIP).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "latx_atomic_tables.h"
+#include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -114,9 +116,17 @@ bool read_CEL_input_file(std::string_view file_name) {
   std::string line;
   if (!next(line) || lsu::u_case(line).compare(0, 4, "CELL") != 0) return refused_CEL(" Error reading " + name + " at line 1 (CELL).");
   {
+    // Six numbers of a cell, or no structure: a cell that closes none (an
+    // angle of 190 degrees) is refused as a CELL line typed is.
     std::istringstream w(line.size() > 5 ? line.substr(5) : "");
     std::string t;
-    for (int i = 0; i < 6 && w >> t; ++i) calc_shell::read_real(t, cs::current_cell.par[std::size_t(i)]);
+    std::array<float, 6> p{};
+    int read = 0;
+    while (read < 6 && w >> t && calc_shell::read_real(t, p[std::size_t(read)])) ++read;
+    const std::string fault = read < 6 ? "six numbers of a cell are needed"
+                                       : latx_crystal_metrics::cell_fault({p[0], p[1], p[2]}, {p[3], p[4], p[5]});
+    if (!fault.empty()) return refused_CEL(" Error reading " + name + " at line 1 (CELL): " + fault + ".");
+    cs::current_cell.par = p;
   }
   flag("CELL") = true;
   if (!next(line)) return refused_CEL(" Error reading " + name + " at line 2 (natom).");
@@ -181,7 +191,7 @@ bool read_CEL_input_file(std::string_view file_name) {
 void CREATE_ACE_FROM_CIF() {
   trace("CREATE_ACE_FROM_CIF");
   ACE_file_name = cell_file_name(".ACE");
-  if (ACE_file_name.empty()) return;
+  if (ACE_file_name.empty() || !group_known_for(ACE_file_name)) return;
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
   auto num = [](float v, const char* fmt) { return stripped(rf::format_line(fmt, v)); };
