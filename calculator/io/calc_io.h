@@ -255,7 +255,7 @@ struct Structure_Snapshot {
   std::string group_symbol, hall_symbol;
   std::vector<std::string> hall_operators;
   float z_unit = 1.0f;
-  bool z_unit_from_file = false;
+  bool z_unit_of_structure_held = false;
   int z_unit_integer = 1;
   calc_state::Formula_Record formula;
   std::string title;
@@ -271,9 +271,10 @@ Structure_Snapshot current_structure();
 void restore_structure(const Structure_Snapshot& snapshot);
 // Whether the snapshot holds a structure: a cell or atoms.
 bool holds_a_structure(const Structure_Snapshot& snapshot);
-// For a structure file that gives no Z: the Z that the structure file read
-// before it gave is not this one's, and is dropped (Z 1, unknown); a Z typed
-// stays. True when one was dropped.
+// For a structure file that gives no Z: the Z of the structure held before
+// it (that its file gave, or typed with it) is not this one's, and is
+// dropped (Z 1, unknown); a Z of a keyword file read whole, given for the
+// file it reads, stays. True when one was dropped.
 bool drop_z_of_previous_file();
 
 // The structure of a CIF file: mode "NO_OUT" title and cell, silently; "CELL"

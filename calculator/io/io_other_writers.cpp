@@ -126,7 +126,11 @@ bool read_CEL_input_file(std::string_view file_name) {
     const std::string fault = read < 6 ? "six numbers of a cell are needed"
                                        : latx_crystal_metrics::cell_fault({p[0], p[1], p[2]}, {p[3], p[4], p[5]});
     if (!fault.empty()) return refused_CEL(" Error reading " + name + " at line 1 (CELL): " + fault + ".");
+    // Nor deviations: those of the structure read before are not this cell's.
     cs::current_cell.par = p;
+    cs::current_cell.esd = {};
+    cs::current_cell.esd_places = {};
+    cs::cell_esd_known = false;
   }
   flag("CELL") = true;
   if (!next(line)) return refused_CEL(" Error reading " + name + " at line 2 (natom).");

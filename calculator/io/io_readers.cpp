@@ -883,7 +883,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   cs::current_wavelength = lambda;
   cs::current_z_unit = float(z);
   cs::z_unit_integer = z;
-  cs::z_unit_from_structure_file = true;
+  cs::z_unit_of_structure_held = true;
   // The structure now comes from a SHELX file: its cell angles go to the CIF
   // results with the three decimals of the file.
   if (m != "CELL") calc_cifout::SHELX_input = true;
@@ -1310,6 +1310,10 @@ bool read_PCR_input_file(std::string_view file_name) {
     cs::current_cell.par[std::size_t(i)] = record.lengths[i];
     cs::current_cell.par[std::size_t(i + 3)] = record.angles[i];
   }
+  // A control file gives no deviations of its cell: those of the structure read before are not its own.
+  cs::current_cell.esd = {};
+  cs::current_cell.esd_places = {};
+  cs::cell_esd_known = false;
   flag("CELL") = true;
   calc_geometry::volume_calculation("no_out");
   // The Biso of an atom with betas acts beside them, as the refinement takes
