@@ -646,7 +646,8 @@ void READ_CFL_INPUT_FILE(int unit) {
   forget_site_factor_atoms();
   cs::reading_file = ru::inquire_unit(unit).name;
   cs::reading_line = 0;
-  cs::keyword_file_read_whole = cs::keyword_file_in_fixed_order = true;
+  begin_keyword_file_read_whole();
+  cs::keyword_file_in_fixed_order = true;
   std::string line;
   end_suite_block(false);
   while (ru::read_line(unit, line) == 0) {

@@ -250,6 +250,9 @@ bool pass_over_suite_keyword(const std::string& keyword);
 // Says of a keyword that a keyword file read whole has no step for it, and
 // where its line is run: a request of the run that is not carried out.
 void not_read_whole(const std::string& what);
+// Begins the reading of a keyword file read whole: none of its lines has
+// named a structure file yet.
+void begin_keyword_file_read_whole();
 // Whether a line of a file, as read, belongs to a block of lines that another
 // program of the suite reads in its CFL files (the magnetic structure of
 // tridraw, a molecule of Bodyfix, the given irreps or a sublattice of
