@@ -817,12 +817,7 @@ void read_file_keyword(Keyword_Flag key, std::string& name, const char* extensio
   const bool ins = k == "READ_INS";
   // The CIF for PyMOL beside the structure file: X.CEL gives X_CEL_pml.CIF,
   // X.CIF gives X_pml.CIF.
-  auto pymol_name = [&](const std::string& file) {
-    const std::size_t d = file.rfind('.');
-    if (d == std::string::npos) return file + "_pml.CIF";
-    if (k == "READ_CIF") return file.substr(0, d) + "_pml" + file.substr(d);
-    return file.substr(0, d) + "_" + file.substr(d + 1) + "_pml.CIF";
-  };
+  auto pymol_name = [&](const std::string& file) { return pymol_CIF_name(file, k == "READ_CIF"); };
   // A file that is not there changes nothing: the structure file named
   // before, and what was read of it, stay as they were.
   std::string file;

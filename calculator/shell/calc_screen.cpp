@@ -434,6 +434,16 @@ std::size_t name_dot(std::string_view path) {
   return path.find('.', start);
 }
 
+std::string pymol_CIF_name(std::string_view structure_file, bool read_as_cif) {
+  const std::string file = lsu::trim(structure_file);
+  const std::size_t first = name_dot(file);
+  if (first == std::string::npos) return file + "_pml.CIF";
+  const std::size_t dot = file.rfind('.');
+  const std::string stem = file.substr(0, dot), extension = file.substr(dot + 1);
+  if (read_as_cif && lsu::l_case(extension) == "cif") return stem + "_pml." + extension;
+  return stem + "_" + extension + "_pml.CIF";
+}
+
 void get_current_folder(std::string& folder) {
   // Asked of the file system itself rather than of a directory listing.
   std::error_code error;

@@ -149,6 +149,12 @@ float sign_of_integer(int n);
 // separator), npos when there is none: the extension, and the kind of file
 // it tells, never comes from a folder such as "./" or "../data/".
 std::size_t name_dot(std::string_view path);
+// The CIF for PyMOL of a structure file, beside it, one name whichever way
+// it is asked for: a CIF x.cif gives x_pml.cif (its extension kept, in the
+// case typed), another file x.ext, or a CIF of another extension, gives
+// x_ext_pml.CIF (X.RES gives X_RES_pml.CIF); the stem ends at the last "."
+// of the file's name.
+std::string pymol_CIF_name(std::string_view structure_file, bool read_as_cif);
 void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
 // The framed line that a keyword's value cannot be read, counted as an input
 // error, headed as the error of a file's line or of a typed line; then, for
