@@ -329,6 +329,8 @@ bool group_known_for(const std::string& file);
 // operators that no table setting gives), the files for other programs give
 // the group by its operators.
 bool symbol_gives_current_group();
+// The same for a text that a reader builds the group of (a symbol, a number).
+bool text_gives_current_group(std::string_view text);
 // The species of the current atoms and their numbers in the cell (multiplicity
 // times chemical occupancy), for a structure file that gives no content.
 void content_from_atoms();

@@ -60,6 +60,24 @@ std::string cell_file_name(const std::string& extension) {
 
 std::string stripped(const std::string& text) { return lsu::trim(lsu::adjustl(text)); }
 
+// Whether the number of the current group builds it again: a group in
+// another setting than the number's own (P 4/n of origin choice 2, P 1 21/n 1)
+// does not.
+bool number_gives_current_group() {
+  return cs::current_space_group.SG_Num > 0 && text_gives_current_group(std::to_string(cs::current_space_group.SG_Num));
+}
+
+// The text of the rgnr line, which the reader builds the group of: the
+// group's number, or, where the number gives another setting, the symbol
+// that gives the group's own; empty for a group that neither gives.
+std::string cel_group_text() {
+  const auto& g = cs::current_space_group;
+  if (number_gives_current_group()) return rf::format_line("(I3)", g.SG_Num);
+  for (const std::string& symbol : {lsu::trim(cs::current_space_group_symbol), lsu::trim(g.HM_Symb)})
+    if (!symbol.empty() && symbol.size() <= 20 && text_gives_current_group(symbol)) return symbol;
+  return "";
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- PowderCELL
@@ -67,7 +85,13 @@ std::string stripped(const std::string& text) { return lsu::trim(lsu::adjustl(te
 void CREATE_CEL_FROM_CIF() {
   if (cs::debug_state.on) calc_shell::write_debug_trace(2, " . routine : CREATE_CEL_FROM_CIF");
   cs::CEL_file_name = cell_file_name(".CEL");
-  if (cs::CEL_file_name.empty()) return;
+  if (cs::CEL_file_name.empty() || !group_known_for(cs::CEL_file_name)) return;
+  const std::string group = cel_group_text();
+  if (group.empty()) {
+    framed("  >>> The space group " + lsu::trim(cs::current_space_group.HM_Symb) + " is in a setting that neither its " +
+           "number nor a symbol gives: " + cs::CEL_file_name + ", which names its group so, is not written <<<");
+    return calc_shell::count_refused_request();
+  }
   fill_table();
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
@@ -85,7 +109,7 @@ void CREATE_CEL_FROM_CIF() {
     out << lsu::fit_width(lsu::adjustl(a.type), 2) << "  " << rf::format_line("(I3,4F10.5)", z, a.x[0], a.x[1], a.x[2], a.occ)
         << "\n";
   }
-  out << "rgnr " << rf::format_line("(I3)", cs::current_space_group.SG_Num) << "\n";
+  out << "rgnr " << group << "\n";
   if (commit_output(cs::CEL_file_name, out)) report_created(cs::CEL_file_name);
 }
 
@@ -224,7 +248,18 @@ void CREATE_ACE_FROM_CIF() {
     out << stripped(a.type) << tab << "0+" << tab << num(a.x[0], "(F8.5)") << tab << num(a.x[1], "(F8.5)") << tab
         << num(a.x[2], "(F8.5)") << tab << "1" << tab << num(a.occ, "(F5.2)") << "\n";
   }
-  if (commit_output(ACE_file_name, out)) report_created(ACE_file_name);
+  if (!commit_output(ACE_file_name, out)) return;
+  // The file names its group by the number alone, which stands for one setting.
+  if (ng > 0 && !number_gives_current_group()) {
+    latx_crystallographic_symmetry::Space_Group_Type table;
+    latx_crystallographic_symmetry::Set_SpaceGroup(std::to_string(ng), table);
+    write_screen_and_log("");
+    write_screen_and_log("  > " + ACE_file_name + " gives the space group by its number, " + std::to_string(ng) +
+                         ", which stands for the setting " + lsu::trim(table.HM_Symb) + ": its atoms are written as " +
+                         "held, in the setting " + lsu::trim(cs::current_space_group.HM_Symb) +
+                         " of the structure, which the number does not give");
+  }
+  report_created(ACE_file_name);
 }
 
 // ------------------------------------------------------ structure solution

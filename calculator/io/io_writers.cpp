@@ -107,10 +107,12 @@ bool cell_known_for(const std::string& file) {
   return false;
 }
 
-bool symbol_gives_current_group() {
+bool symbol_gives_current_group() { return text_gives_current_group(cs::current_space_group_symbol); }
+
+bool text_gives_current_group(std::string_view text) {
   namespace lcs = latx_crystallographic_symmetry;
   const lcs::Space_Group_Type& held = cs::current_space_group;
-  const std::string symbol = lsu::trim(cs::current_space_group_symbol);
+  const std::string symbol = lsu::trim(text);
   if (held.Multiplicity <= 0) return true;
   if (symbol.empty()) return false;
   // The trial leaves the symmetry module's error state as it found it.
@@ -400,8 +402,17 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   trace("create_PCR_file");
   const std::string in = lsu::trim(input_name);
   PCR_output_file = in == "tabulon.pcr" ? in : stem_to_first_dot(in) + "_" + lsu::trim(input_type) + ".PCR";
-  // A phase without its space group symbol is no control file.
+  // A phase without its space group symbol is no control file, nor one of a
+  // symbol that gives another group (a group built from operators of no
+  // tabulated setting has none).
   if (!group_known_for(PCR_output_file)) return;
+  if (!text_gives_current_group(cs::current_space_group.HM_Symb)) {
+    write_screen_and_log("");
+    write_screen_and_log("  >>> The space group " + lsu::trim(cs::current_space_group.HM_Symb) + " has no symbol that " +
+                         "gives it: " + PCR_output_file + ", which names its group by its symbol, is not written <<<");
+    write_screen_and_log("");
+    return calc_shell::count_refused_request();
+  }
   current_pattern = cs::current_beam.beam_xrays ? x_pattern : n_pattern;
   const Pattern_Set& s = current_pattern;
   std::ostringstream out;
