@@ -383,10 +383,14 @@ std::string fixed_field(double value, int w, int d) {
 }
 
 std::vector<std::string> held_labels(const std::vector<std::string>& labels) {
-  std::vector<std::string> held = latx_structure_files::Labels_Unique_At_Width(labels, 8);
+  std::vector<std::string> held = latx_structure_files::Labels_Apart(labels, 8);
   for (std::size_t i = 0; i < held.size(); ++i) {
-    if (held[i] != lsu::trim(labels[i]))
-      write_screen_and_log("   > Atom " + lsu::trim(labels[i]) + " is " + held[i] + ": a label keeps 8 characters");
+    const std::string label = lsu::trim(labels[i]);
+    if (held[i] != label && label.size() > 8)
+      write_screen_and_log("   > Atom " + label + " is " + held[i] + ": a label keeps 8 characters");
+    else if (held[i] != label)
+      write_screen_and_log("   > Atom " + label + " (atom " + std::to_string(i + 1) + ") is " + held[i] +
+                           ": an atom before it is labelled " + label + " too");
     held[i] = lsu::fit_width(held[i], 8);
   }
   return held;

@@ -108,9 +108,10 @@ void set_group_of_symbol(std::string_view symbol, latx_crystallographic_symmetry
 // The name the listings give the current group: its symbol, else the Hall
 // symbol that a CIF gave it (given_hall_symbol) while it is that group.
 std::string listed_group_name();
-// The labels atoms are held under (8 characters): a label of at most the 8
-// characters the calculator keeps stays as it is; a longer one is cut and
-// kept apart from the others (latx_structure_files::Labels_Unique_At_Width),
+// The labels atoms are held under (8 characters), one to each atom: a label
+// of at most the 8 characters the calculator keeps stays as it is, but for
+// one that an atom before it has (the second Ni is Ni_2); a longer one is
+// cut and kept apart from the others (latx_structure_files::Labels_Apart),
 // each rename said on the screen.
 std::vector<std::string> held_labels(const std::vector<std::string>& labels);
 // The label held for atom, added after atoms 1 .. atom - 1.

@@ -335,7 +335,7 @@ TEST_F(Io_Test, ShelxResStopsAtEndAndRepeatedLabelsBecomeUnique) {
   EXPECT_EQ(cs::nb_atoms, 2);
   EXPECT_EQ(cs::current_space_group.SG_Num, 1);
   EXPECT_FLOAT_EQ(cs::current_z_unit, 2.0f);
-  EXPECT_EQ(lsu::trim(cs::current_atoms(2).label), "C1");
+  EXPECT_EQ(lsu::trim(cs::current_atoms(2).label), "C1_2");
   io::read_INS_SHELX_lines("x.res");
   ASSERT_EQ(io::shelx.nb_lines, 1);  // ZERR: the only other instruction before FVAR
   EXPECT_EQ(io::shelx.lines[0].substr(0, 4), "ZERR");
