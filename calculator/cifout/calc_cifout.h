@@ -291,7 +291,9 @@ void write_CIF_address(int unit, std::string_view text);
 void write_CIF_text(int unit, bool squeeze_read = false);
 // Whether the text is one of the laboratory's team codes.
 bool is_team_code(std::string_view text);
-// The CIF of the current structure for PyMOL: <name>_<extension>_pml.CIF; the name written.
+// The CIF of the current structure for PyMOL, beside the structure file read
+// as the kind given ("cif", "ins", "pcr", "cel"), named by
+// calc_shell::pymol_CIF_name; the name written.
 std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view extension);
 // The sample identifier from the first "data_" line of the CIF open on the unit.
 void get_sample_ID(int unit);

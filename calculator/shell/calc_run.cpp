@@ -202,12 +202,8 @@ void read_keywords_from_file(std::string name) {
   write_screen_and_log(" ");
   write_screen_and_log("  Input TABULON file: " + lsu::trim(cs::input_file_name));
   write_screen_and_log(" ");
-  if (cs::create_CIF_PYMOL) {
-    // The CIF for PyMOL beside the input: x.cif gives x_pml.cif.
-    const std::string name = lsu::trim(cs::input_file_name);
-    const std::size_t last = name.rfind('.');
-    cs::PYMOL_CIF_file_name = last == std::string::npos ? name + "_pml" : name.substr(0, last) + "_pml" + name.substr(last);
-  }
+  // The CIF for PyMOL beside the input: x.cif gives x_pml.cif.
+  if (cs::create_CIF_PYMOL) cs::PYMOL_CIF_file_name = pymol_CIF_name(cs::input_file_name, extension == "cif");
   if (extension == "ins" || extension == "res" || extension == "pcr" || extension == "cif") {
     if (extension == "cif") check_CIF_input_file(cs::input_file_name);
     return run_handler("reading a structure file");

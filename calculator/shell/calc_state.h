@@ -267,8 +267,11 @@ inline latx_crystallographic_symmetry::Space_Group_Type current_space_group;
 inline std::string given_hall_symbol;
 inline std::vector<std::string> given_hall_operators;
 inline float current_z_unit = 1.0f;
-// Z came with a structure file (not typed): a later file that gives none does not inherit it.
-inline bool z_unit_from_structure_file = false;
+// Z belongs to the structure held: it came with its structure file, or was
+// typed with it. A structure file read after it that gives none does not
+// inherit it. A Z given in a keyword file read whole is that of the
+// structure file the file names, which the run reads after its lines.
+inline bool z_unit_of_structure_held = false;
 inline int z_unit_integer = 1;
 inline Formula_Record current_formula;
 inline int nb_atoms = 0;

@@ -181,7 +181,7 @@ TEST(CifForOtherPrograms, VolumeTextAsReadWhileItsCellStands) {
     std::string volume;  // the text after the tag
   } cases[] = {
       {{"k.txt"}, "CIF\nREAD_CIF job.cif\n", "tabulon.cif", std::string(27, ' ') + "447.0(3)"},
-      {{"job.cif", "pymol"}, "", "job_cif_pml.CIF", std::string(27, ' ') + "447.0(3)"},
+      {{"job.cif", "pymol"}, "", "job_pml.cif", std::string(27, ' ') + "447.0(3)"},
       {{"k.cfl"}, "CIF\nREAD_CIF job.cif\nCELL 5 6 7 90 95 90\n", "tabulon.cif", std::string(29, ' ') + "209.20089"},
   };
   suite_testing::in_scratch_dir here;
@@ -202,7 +202,7 @@ TEST(CifForOtherPrograms, PymolBlockIsNamedAfterTheFirstDataBlock) {
   suite_testing::in_scratch_dir here;
   std::ofstream("job.cif") << "# from the database: data_1234 is its block\n  #data_old\n" << job_cif;
   ASSERT_EQ(run_tabulon({"job.cif", "pymol"}), 0) << read_file("screen.txt");
-  const std::string pymol = read_file("job_cif_pml.CIF");
+  const std::string pymol = read_file("job_pml.cif");
   EXPECT_NE(pymol.find("\ndata_job\n"), std::string::npos) << pymol;
   EXPECT_EQ(tabulon_runs::count_of(pymol, "data_"), 1) << pymol;
 }
@@ -219,8 +219,8 @@ TEST(CifForOtherPrograms, PymolVolumeAsReadAndStructFormulaOfTheUnit) {
                                                    "101.234(3)", "104.56(3)"),
                                           "448.12(7)", "1058.0(3)"));
   ASSERT_EQ(run_tabulon({"job.cif", "pymol"}), 0) << read_file("screen.txt");
-  EXPECT_NE(read_file("job_cif_pml.CIF").find("\n_cell_volume" + std::string(27, ' ') + "1058.0(3)\n"), std::string::npos)
-      << read_file("job_cif_pml.CIF");
+  EXPECT_NE(read_file("job_pml.cif").find("\n_cell_volume" + std::string(27, ' ') + "1058.0(3)\n"), std::string::npos)
+      << read_file("job_pml.cif");
   for (const char* order : {"CHEM C12 H10 Cl2 O\nZUNIT 4\n", "ZUNIT 4\nCHEM C12 H10 Cl2 O\n"}) {
     std::ofstream("s.hkl") << "   1   0   0  100.00    1.00\n   0   1   1   50.00    2.00\n";
     std::ofstream("s.cfl") << "CELL 12.345 7.8901 11.2233 90 104.56 90\nSPGR P 21/c\n" << order << "FILE s.hkl\nCREATE_SOLVE\n";
