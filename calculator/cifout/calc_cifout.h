@@ -218,6 +218,9 @@ void space_group_subscripts(std::string& symbol, bool html, bool latex);
 // parameters of the crystal system, then the volume piece that the caller's
 // text continues; nothing for another format.
 std::vector<std::string> report_cell_parameters(std::string_view format);
+// The formula the report's paragraphs name the compound by: the moiety
+// formula of the CIF, else its sum formula. Table 1 shows the moiety as read.
+std::string report_compound_formula();
 // The fixed crystal-study paragraph of the benchtop diffractometer (code "X2S").
 void report_crystal_study(int unit, Report_Form form, std::string_view code);
 // A text for LaTeX: backslashes as \bs, the special characters escaped.
