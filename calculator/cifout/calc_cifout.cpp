@@ -342,11 +342,13 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
   // round (0.0025 or 0.025, typed 10.0000(25) or 3.000(25), held a little
   // below or above 2.5 units) keeps its two digits, one decimal further
   // while that stays within the parameter's decimals or those it was typed
-  // at, up to the sixth (3.00000(25), 3.000000(25)): a deviation is never
-  // written smaller or coarser than it was given (0.00071 of a length, not
-  // typed so, is 7 units of its fourth decimal). One that rounds to 20 units (0.001995 of a volume)
-  // is 2 units of the decimal before, as 0.002 is. One below a unit
-  // of the sixth decimal is written as one unit of it, never as 0.
+  // at, up to the sixth (3.00000(25), 3.000000(25)); one of two digits
+  // already (11.5 units) keeps two, never three (750.34(12), not
+  // 750.335(115)). A deviation is never written smaller or coarser than it
+  // was given (0.00071 of a length, not typed so, is 7 units of its fourth
+  // decimal). One that rounds to 20 units (0.001995 of a volume) is 2 units
+  // of the decimal before, as 0.002 is. One below a unit of the sixth
+  // decimal is written as one unit of it, never as 0.
   if (std::isfinite(e) && e > 0.0) {
     int places = 0;
     double units = e;
@@ -354,7 +356,8 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
     if (places > 0 && std::llround(units) >= 20) --places, units /= 10.0;
     const double tolerance = 1.0e-5 * units;
     const double tenths = units * 10.0;
-    if (places < std::min(6, std::max(d, typed_places)) && std::fabs(double(std::llround(units)) - units) > tolerance &&
+    if (units < 10.0 && places < std::min(6, std::max(d, typed_places)) &&
+        std::fabs(double(std::llround(units)) - units) > tolerance &&
         std::fabs(tenths - double(std::llround(tenths))) <= 10.0 * tolerance)
       ++places, units = tenths;
     esd_text = std::to_string(std::max(1LL, std::llround(units)));
