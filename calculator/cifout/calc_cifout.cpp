@@ -161,6 +161,26 @@ float data_wavelength() {
 
 }  // namespace
 
+std::string run_wavelength_text() {
+  if (!calc_shell::flag("WAVE") || !(cs::current_wavelength > 0.0f)) return "";
+  return lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", data_wavelength())));
+}
+
+std::string radiation_type_beside(std::string_view type_text, std::string_view wavelength_text) {
+  const std::string type = lsu::trim(lsu::adjustl(type_text));
+  const std::string w = lsu::trim(lsu::adjustl(wavelength_text));
+  float lambda = 0.0f;
+  if (type.empty() || type[0] == '?' || !calc_shell::read_real(w.substr(0, w.find('(')), lambda) || !(lambda > 0.0f))
+    return type;
+  // The anode line the wavelength lies on, as the WAVE keyword locks it.
+  for (const cs::Anode& a : cs::anode_table) {
+    if (!(std::abs(a.ka1 - lambda) < cs::LOCK_wave_value || a.ka1 == lambda)) continue;
+    const std::string named = lsu::l_case(type.substr(type.starts_with('\'') ? 1 : 0, 2));
+    return named == lsu::l_case(a.symbol) ? type : lsu::trim(a.symbol) + "K\\a";
+  }
+  return "?";
+}
+
 std::string device_value(const std::array<std::string, 29>& texts, int k) {
   std::string text = lsu::trim(lsu::adjustl(texts[std::size_t(k)]));
   // The block stands for the WAVE item: the calculator's wavelength fills an unknown one.
@@ -551,14 +571,17 @@ void atoms_block() {
 void device_block(const char* banner, std::initializer_list<std::pair<const char*, int>> items, std::size_t width,
                   const st::CIF_Text_Block& texts = st::current_CIF_texts) {
   write_CIF_banner(banner);
+  // The wavelength of the data is the one the run was given, whatever the
+  // diffractometer's usual one; the radiation is of that wavelength and of
+  // the run's beam, not the diffractometer's.
+  const std::string run = run_wavelength_text();
+  const std::string wavelength = !run.empty() ? run : device_value(texts, 9);
+  const cs::Beam_Record& beam = cs::current_beam;
   for (const auto& [tag, k] : items) {
-    // The wavelength of the data is the one the run was given, whatever the
-    // diffractometer's usual one.
-    if (k == 9 && calc_shell::flag("WAVE") && cs::current_wavelength > 0.0f) {
-      item(tag, width, lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", data_wavelength()))));
-      continue;
-    }
-    if (const std::string value = device_value(texts, k); !value.empty()) item(tag, width, value);
+    std::string value = k == 9 ? wavelength : device_value(texts, k);
+    if (k == 10) value = beam.beam_xrays ? radiation_type_beside(value, wavelength) : "?";
+    if (k == 13 && !beam.beam_xrays) value = beam.beam_neutrons ? "neutron" : "electron";
+    if (!value.empty()) item(tag, width, value);
   }
 }
 

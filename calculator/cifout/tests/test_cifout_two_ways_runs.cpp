@@ -239,4 +239,50 @@ TEST(TwoWays, NeutronBeamByKeywordOrBySettingsListsOneBeam) {
   }
 }
 
+// The radiation of a diffractometer's data-collection block is that of the
+// wavelength written beside it and of the run's beam, whichever names the
+// diffractometer (its REF keyword or the settings) and whichever line comes
+// first: the anode line the wavelength lies on, "?" for a wavelength of no
+// anode line, and the probe of the beam. The block wrote the radiation of
+// the diffractometer's own anode beside another wavelength (MoK\a beside
+// 1.54060, CuK\a beside 0.55940).
+TEST(TwoWays, RadiationOfTheDataIsThatOfItsWavelengthAndBeam) {
+  if (!gemmi_present()) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string crystal = "CELL 8.48 5.397 6.958 90 90 90\nSPGR P n m a\nACTA\n";
+  const struct {
+    const char* settings;  // the [DEVICE] lines, or none
+    const char* ref;       // the REF line, or none
+    const char* wave;      // the lines of the beam and the wavelength, or none
+    const char* wavelength;
+    const char* type;
+    const char* probe;
+  } cases[] = {
+      {nullptr, "REF_APEX", "WAVE 1.5406", "1.54060", "CuK\\a", "x-ray"},
+      {nullptr, "REF_D8V_CU", "WAVE 0.5594", "0.55940", "AgK\\a", "x-ray"},
+      {nullptr, "REF_KCCD", "WAVE 0.6500", "0.65000", "?", "x-ray"},
+      {nullptr, "REF_D8V_MO", nullptr, "0.70932", "MoK\\a", "x-ray"},
+      {nullptr, "REF_APEX", "WAVE 0.71073", "0.71073", "MoK\\a", "x-ray"},
+      {nullptr, "REF_APEX", "BEAM NEUTRONS\nWAVE 1.5406", "1.54060", "?", "neutron"},
+      {"diffracto = APEX\nradiation = X_CU", nullptr, nullptr, "1.54060", "CuK\\a", "x-ray"},
+      {"diffracto = D8V_CU", nullptr, "WAVE 0.70932", "0.70932", "MoK\\a", "x-ray"},
+  };
+  for (const auto& c : cases) {
+    for (const char* file : {"job.cfl", "job.txt"}) {
+      for (const bool ref_first : {true, false}) {
+        suite_testing::in_scratch_dir here;
+        empty_folder();
+        if (c.settings) std::ofstream("tabulon.ini") << "[DEVICE]\n" << c.settings << "\n";
+        const std::string ref = c.ref ? std::string(c.ref) + "\n" : "", wave = c.wave ? std::string(c.wave) + "\n" : "";
+        std::ofstream(file) << crystal << (ref_first ? ref + wave : wave + ref);
+        EXPECT_EQ(run_tabulon({file}), 0) << file << read_file("screen.txt");
+        const std::string items = cif_items("tabulon.cif");
+        const std::string lines = std::string(file) + "\n" + (ref_first ? ref + wave : wave + ref) + items;
+        EXPECT_NE(items.find(std::string("\n_diffrn_radiation_wavelength ") + c.wavelength + "\n"), std::string::npos) << lines;
+        EXPECT_NE(items.find(std::string("\n_diffrn_radiation_type ") + c.type + "\n"), std::string::npos) << lines;
+        EXPECT_NE(items.find(std::string("\n_diffrn_radiation_probe ") + c.probe + "\n"), std::string::npos) << lines;
+      }
+    }
+  }
+}
+
 }  // namespace
