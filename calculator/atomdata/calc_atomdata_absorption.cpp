@@ -319,10 +319,8 @@ void write_mu(std::string_view text) {
       out("    . Max of transmission (for x =  " + real_field(d_min, 7, 4) + " mm) = " + real_field(T_max, 10, 4));
     }
     if (calc_cifout::create_archive_mode || cif_output()) {
-      // The archive builder writes the SADABS items itself right after: a
-      // second copy would repeat its items in the archive.
-      if (!calc_cifout::create_archive_mode && calc_cifout::SADABS_diffractometer())
-        calc_cifout::write_CIF_file("SADABS");
+      // The SADABS items go with the transmissions: the archive builder writes
+      // them itself right after, the results file when it is closed.
       calc_io::GET_SADABS_RATIO();
       SADABS_ratio = calc_io::sadabs_ratio;
       if (calc_cifout::create_archive_mode) {

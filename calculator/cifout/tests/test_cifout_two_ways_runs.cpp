@@ -285,4 +285,63 @@ TEST(TwoWays, RadiationOfTheDataIsThatOfItsWavelengthAndBeam) {
   }
 }
 
+// The references of the data are one of each kind in the results CIF, which
+// gemmi reads: the diffractometer, the programs of the reduction and the
+// absorption correction. A package named (REF_EVAL, REF_DENZO) gives the
+// programs in place of the diffractometer's, whichever comes first; of two
+// of a kind the one given last stands, run line by line or read whole, and
+// the absorption correction named stands for the SADABS items that the
+// transmissions of a Bruker diffractometer bring. Two of a kind wrote their
+// items twice ("duplicate tag _computing_data_collection").
+TEST(TwoWays, ReferencesOfTheDataOnceEach) {
+  if (!gemmi_present()) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string crystal = "ACTA\nCELL 5.0 6.0 7.0 90 90 90\nSPGR P n m a\nWAVE 0.71073\nSIZE 0.3 0.2 0.1\n"
+                              "CONT C 4 H 8 O 4\nZ 1\n";
+  const std::string apex = "'Bruker APEX2 (Bruker, 2014)'", eval = "'EvalCCD (Duisenberg & Schreurs 1990-2000)'";
+  const std::string denzo = "'HKL Denzo and Scalepack (Otwinowski & Minor 1997)'";
+  const struct {
+    const char* lines;
+    const char* device_type;  // "none" for no data-collection block
+    std::string reduction;    // the data-reduction program, "none" for none
+    const char* correction;   // a text of the correction written, or none
+  } cases[] = {
+      {"REF_APEX\nREF_EVAL\n", "'APEXII, Bruker-AXS'", eval, "SADABS Bruker AXS"},
+      {"REF_EVAL\nREF_APEX\n", "'APEXII, Bruker-AXS'", eval, "SADABS Bruker AXS"},
+      {"REF_D8V_MO\nREF_EVAL\n", "'D8 VENTURE Bruker AXS'", eval, "SADABS Bruker AXS"},
+      {"REF_KCCD\nREF_DENZO\n", "'KappaCCD, Nonius'", denzo, nullptr},
+      {"REF_EVAL\n", "none", eval, nullptr},
+      {"REF_EVAL\nREF_DENZO\n", "none", denzo, nullptr},
+      {"REF_DENZO\nREF_EVAL\n", "none", eval, nullptr},
+      {"REF_KCCD\nREF_APEX\n", "'APEXII, Bruker-AXS'", apex, "SADABS Bruker AXS"},
+      {"REF_APEX\nREF_KCCD\n", "'KappaCCD, Nonius'", "none", nullptr},
+      {"REF_APEX\nREF_X2S\n", "'Bruker SMART X2S benchtop'", "none", "SADABS Bruker AXS"},
+      {"REF_SADABS\nREF_ABS_CRYSALIS\n", "none", "none", "CrysAlisPro, Agilent Technologies"},
+      {"REF_ABS_CRYSALIS\nREF_SADABS\n", "none", "none", "SADABS Bruker AXS"},
+      {"REF_APEX\nREF_ABS_CRYSALIS\n", "'APEXII, Bruker-AXS'", apex, "CrysAlisPro, Agilent Technologies"},
+  };
+  for (const auto& c : cases) {
+    for (const char* file : {"job.cfl", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream(file) << crystal << c.lines;
+      EXPECT_EQ(run_tabulon({file}), 0) << file << c.lines << read_file("screen.txt");
+      const std::string cif = read_file("tabulon.cif"), items = cif_items("tabulon.cif");
+      const std::string about = std::string(file) + "\n" + c.lines + cif;
+      ASSERT_EQ(items.find("unreadable"), std::string::npos) << about << items;
+      const auto value = [&](const std::string& tag) {
+        const std::size_t at = items.find("\n" + tag + " ");
+        return at == std::string::npos ? std::string("none") : items.substr(at + tag.size() + 2, items.find('\n', at + 1) - at - tag.size() - 2);
+      };
+      EXPECT_EQ(value("_diffrn_measurement_device_type"), c.device_type) << about;
+      EXPECT_EQ(value("_computing_data_reduction"), c.reduction) << about;
+      EXPECT_LE(tabulon_runs::count_of(cif, "DATA COLLECTION"), 1) << about;
+      EXPECT_LE(tabulon_runs::count_of(cif, "COMPUTER PROGRAMS USED"), 1) << about;
+      EXPECT_EQ(tabulon_runs::count_of(cif, "_exptl_absorpt_correction_type "), c.correction ? 1 : 0) << about;
+      if (c.correction) {
+        EXPECT_NE(cif.find(c.correction), std::string::npos) << about;
+      }
+    }
+  }
+}
+
 }  // namespace
