@@ -656,9 +656,10 @@ void GET_SADABS_RATIO() {
   std::string name = "import.cif";
   bool exists = false;
   // The import file is optional here: its absence is said once, not counted
-  // as a failure of the run; an archive being built has said it already.
+  // as a failure of the run; an archive being built has said it already, and
+  // a calculation that follows a new cell or wavelength unlisted says nothing.
   const int errors = cs::input_errors;
-  calc_shell::check_file_exist(name, exists, calc_cifout::create_archive_mode ? "no_out" : "out");
+  calc_shell::check_file_exist(name, exists, calc_cifout::create_archive_mode || !cs::results_output ? "no_out" : "out");
   cs::input_errors = errors;
   if (!exists) return;
   auto scan = [&](std::string_view phrase, auto take) {

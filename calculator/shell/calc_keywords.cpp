@@ -885,6 +885,14 @@ struct Group {
 std::function<void()> set_flag(Keyword_Flag k) {
   return [k] { flag(k) = true; };
 }
+// A REF keyword of a data-reduction package or an absorption correction: the
+// one of its kind of the run, in place of any given before it.
+std::function<void()> reference_flag(Keyword_Flag k, std::string& kind) {
+  return [k, &kind] {
+    flag(k) = true;
+    kind = k.name;
+  };
+}
 // A REF keyword of a diffractometer: the diffractometer of the run, which
 // takes the place of the one the settings name, its anode with it. While the
 // wavelength is none or the one the settings' [DEVICE] section set, it
@@ -894,6 +902,7 @@ std::function<void()> set_flag(Keyword_Flag k) {
 std::function<void()> diffractometer_flag(Keyword_Flag k, std::string anode) {
   return [k, anode] {
     flag(k) = true;
+    cs::data_diffractometer = k.name;
     const bool settings_wavelength = !flag("WAVE") || (cs::wavelength_as_given < 0.0f && cs::device_wavelength > 0.0f &&
                                                        cs::current_wavelength == cs::device_wavelength);
     if (!settings_wavelength || cs::device_wave_given || lsu::trim(cs::current_beam.beam_type) != "x-rays") return;
@@ -1670,10 +1679,10 @@ const std::vector<Group>& groups() {
       {{"REF_X2S", "REF_SMART_X2S"}, diffractometer_flag("REF_X2S", "")},
       {{"REF_SUPERNOVA"}, diffractometer_flag("REF_SUPERNOVA", "")},
       {{"REF_XCALIBUR"}, diffractometer_flag("REF_XCALIBUR", "")},
-      {{"REF_EVAL", "REF_EVALCCD", "WRITE_EVAL", "WRITE_EVALCCD", "EVAL", "EVALCCD"}, set_flag("REF_EVAL")},
-      {{"REF_DENZO", "WRITE_DENZO", "DENZO"}, set_flag("REF_DENZO")},
-      {{"REF_SADABS", "REF_SAD", "SADABS"}, set_flag("REF_SADABS")},
-      {{"REF_ABS_CRYSALIS"}, set_flag("REF_ABS_CRYSALIS")},
+      {{"REF_EVAL", "REF_EVALCCD", "WRITE_EVAL", "WRITE_EVALCCD", "EVAL", "EVALCCD"}, reference_flag("REF_EVAL", cs::data_package)},
+      {{"REF_DENZO", "WRITE_DENZO", "DENZO"}, reference_flag("REF_DENZO", cs::data_package)},
+      {{"REF_SADABS", "REF_SAD", "SADABS"}, reference_flag("REF_SADABS", cs::data_correction)},
+      {{"REF_ABS_CRYSALIS"}, reference_flag("REF_ABS_CRYSALIS", cs::data_correction)},
       // File reading and the end words.
       {{"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT", "READ_HTML_REPORT", "READ_NREPORTHTML"}, [] {
          flag("READ_NREPORT") = true;

@@ -649,6 +649,9 @@ void init_global_defaults() {
   cs::device_wavelength = 0.0f;
   cs::device_wave_given = false;
   cs::device_radiation_anode.clear();
+  cs::data_diffractometer.clear();
+  cs::data_package.clear();
+  cs::data_correction.clear();
   cs::current_space_group_symbol = "ZZZ";
   cs::current_space_group = {};
   cs::current_z_unit = 1.0f;
