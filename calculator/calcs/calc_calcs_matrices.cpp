@@ -148,7 +148,7 @@ bool get_matrice_inverse_transposee() {
 }
 
 void write_matrice() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "write_matrice");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "write_matrice");
   if (cs::matrix_number >= 1 && cs::matrix_number <= 39) {
     sh::write_screen_and_log("");
     out("  " + lsu::trim(matrix_labels[std::size_t(cs::matrix_number - 1)]));
@@ -163,7 +163,7 @@ void write_matrice() {
 }
 
 void write_list_matrice() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "write_list_matrice");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "write_list_matrice");
   sh::write_screen_and_log("");
   sh::write_screen_and_log("  > List of transformation matrices implemented in TABULON: ");
   sh::write_screen_and_log("");

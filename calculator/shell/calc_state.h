@@ -182,7 +182,9 @@ inline bool suite_line_passed_over = false;  // a line of another program of the
 inline int keyword_lines_read = 0;           // keyword lines of the input file that a parser took
 
 // Parser scratch of IDENTIFICATION_CFL_KEYWORDS.
-inline std::string cfl_keyword, cfl_arg_line;
+// cfl_arg_line holds every word of the line, upper-cased, and
+// cfl_typed_arg_line the same words as typed; the word arrays keep 24.
+inline std::string cfl_keyword, cfl_arg_line, cfl_typed_arg_line;
 inline int cfl_nb_arg = 0;
 inline latx::barray1<std::string> cfl_arg_string = latx::barray1<std::string>(24);
 inline latx::barray1<std::string> cfl_typed_arg_string = latx::barray1<std::string>(24);
@@ -393,7 +395,7 @@ inline bool therm_shelx_order = false;
 inline std::vector<std::string> data_neutrons_arguments;
 inline std::vector<float> transmission_distances;
 inline int mendel_count = 0;
-inline std::array<std::string, 20> mendel_elements;
+inline std::vector<std::string> mendel_elements;  // 1 to mendel_count at 0 to mendel_count - 1
 inline int help_topics_count = 151;
 inline std::array<std::string, 151> help_topics;
 inline std::array<bool, 151> keyword_selected{};
