@@ -59,7 +59,9 @@ bool put_in_place(const Held_Output& h) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::exists(h.held, ec)) return true;
-  fs::rename(h.held, h.name, ec);
+  // Its place as the held file was named beside it: a "\\" of the name that
+  // separates folders there does so here.
+  fs::rename(h.held, runtime_system::native_path(h.name), ec);
   if (!ec) return true;
   std::cout << "  > The file " << h.name << " can not be created: " << ec.message() << "\n";
   fs::remove(h.held, ec);
