@@ -695,7 +695,7 @@ void init_global_defaults() {
                             &cs::web_address, &cs::structure_source_name, &cs::structure_source_kind,
                             &cs::PCR_file_name_before})
     name->clear();
-  cs::create_CIF_PYMOL = false;
+  cs::CIF_PYMOL_asked = cs::create_CIF_PYMOL = false;
   cs::PYMOL_CIF_file_name.clear();
   cs::cell_source = {};
   cs::cell_source_file = {};
