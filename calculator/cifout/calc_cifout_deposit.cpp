@@ -52,6 +52,7 @@ bool is_team_code(std::string_view text) {
 }
 
 void write_CIF_address(int unit, std::string_view text) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_address");
   put(unit, ";");
   // One line for each part between commas; the comma of a cedilla's CIF code
   // (\,c) belongs to its letter.
