@@ -315,7 +315,10 @@ inline void (*Absorption_Report)(float mu) = nullptr;
 void write_CIF_author(int unit);
 // A postal address as a CIF text field, one comma-separated part a line.
 void write_CIF_address(int unit, std::string_view text);
-// The publication text sections, pre-filled with the refinement sentences.
+// The publication text sections, pre-filled with the refinement sentences:
+// the compound named as report_compound_formula names it, the sentences of
+// the hydrogen atoms that the treatment of CIF_item_texts gives, and those of
+// SQUEEZE when its results were read.
 void write_CIF_text(int unit, bool squeeze_read = false);
 // Whether the text is one of the laboratory's team codes.
 bool is_team_code(std::string_view text);

@@ -111,8 +111,7 @@ void write_CIF_text(int unit, bool squeeze_read) {
   banner(unit, "TEXT");
   put(unit, "_publ_section_abstract");
   put(unit, ";");
-  put(unit, "The molecule of the title compound " +
-                lsu::trim(transf_moiety_string("CIF", CIF_plain("_chemical_formula_moiety"))));
+  put(unit, "The molecule of the title compound " + lsu::trim(transf_moiety_string("CIF", report_compound_formula())));
   put(unit, ";");
   ru::write_line(unit, "");
   for (const char* tag : {"_publ_section_comment", "_publ_section_related_literature", "_publ_section_exptl_prep"}) {
