@@ -879,6 +879,36 @@ TEST(LumeoProgram, TheSpaceGroupPromptRefusesASymbolItCannotSetAndKeepsItsReport
   EXPECT_EQ(QImage(QString::fromStdString((dir / "after.png").string())), before);
 }
 
+// A text window closed by its close box while it waits for a line ends its questions, and the main
+// window's commands are served again: the space-group prompt (1005) ends its loop, removes sg.out
+// and leaves the report window open; the molecular-weight questions (1008) end. Both windows stayed,
+// a group typed afterwards was still taken and Exit was not served.
+TEST(LumeoProgram, ATextWindowClosedWhileItWaitsEndsItsQuestions) {
+  const struct {
+    const char* name;
+    std::string steps;
+    bool report;  // the space-group report window is grabbed once the prompt is closed
+  } cases[] = {
+      {"space groups", "command 0 1005\ntype 1 \"P n m a\"\nclose window 1\ngrab window 2 report.png\n", true},
+      {"molecular weight", "command 0 1008\ntype 1 2\nclose window 1\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = suite_testing::scratch_path();
+    fs::remove(dir / "lumeo.set");
+    fs::remove(dir / "report.png");
+    std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
+                                      << c.steps << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+    const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_FALSE(fs::exists(dir / "sg.out"));
+    if (c.report) {
+      EXPECT_GT(QImage(QString::fromStdString((dir / "report.png").string())).height(), 100)
+          << "the report window stays";
+    }
+  }
+}
+
 TEST(LumeoProgram, MainWindowByItsEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
