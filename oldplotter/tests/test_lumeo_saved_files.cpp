@@ -296,6 +296,37 @@ TEST(LumeoSavedFiles, APlotFileOfAProfileNamesItAndOpensAgainWithItsCurves) {
   }
 }
 
+// A plot file opened draws each curve as the file holds it: a curve made dashed (310), of squares of
+// size 3 (309), 3 pixels wide (311) and red (308), saved (125), is drawn so again by the plot file
+// opened in the same run and in a new one (111), where it came back in the settings' look, blue
+// circles.
+TEST(LumeoSavedFiles, APlotFileOpensWithTheLooksItHolds) {
+  const fs::path dir = fresh_folder("curve_looks");
+  write_pattern(dir / "a.xy");
+  const std::string curve = "\"  1- a.xy\"", saved = "button \"Lumeo message:\" 1\n";
+  const auto grab = [&](const char* name) { return "grab window 0 " + (dir / name).string() + "\n"; };
+  const std::string looks = "command 0 310\ncheck " + curve + " 4\nbutton " + curve + " 8\n"
+                            "command 0 309\ncheck " + curve + " 7\ntext " + curve + " 11 3.0\nbutton " + curve + " 12\n"
+                            "command 0 311\ntext " + curve + " 2 3\nbutton " + curve + " 3\n"
+                            "command 0 308\ncolour " + curve + " 255 0 0\nbutton " + curve + " 1\n";
+  ASSERT_EQ(run_lumeo(dir, {"a.xy"}, looks + grab("chosen.png") + "command 0 125\nfile p.lmo\n" + saved +
+                                         "command 0 111\nfile p.lmo\n" + grab("same_run.png")),
+            0)
+      << suite_testing::read_file(dir / "output.txt");
+  const std::vector<std::string> plot = lines_of(dir / "p.lmo");
+  ASSERT_GT(plot.size(), 15u);
+  std::istringstream entry(plot[15]);
+  std::string name, format, colour, marker, size, style, pen;
+  entry >> name >> format >> colour;
+  for (std::string part; colour.find(')') == std::string::npos && entry >> part;) colour += part;
+  entry >> marker >> size >> style >> pen;
+  EXPECT_EQ(colour + " " + marker + " " + size + " " + style + " " + pen, "RGB(255,0,0) 6 3.00 2 3") << plot[15];
+  ASSERT_EQ(run_lumeo(dir, {}, "command 0 111\nfile p.lmo\n" + grab("new_run.png")), 0)
+      << suite_testing::read_file(dir / "output.txt");
+  EXPECT_TRUE(same_plot(dir / "chosen.png", dir / "same_run.png"));
+  EXPECT_TRUE(same_plot(dir / "chosen.png", dir / "new_run.png"));
+}
+
 // One section of a multi-detector file of 70 counters shown alone by the sections dialog is
 // plotted with the names of its ten counters, and its plot file says so; all seven sections shown
 // again, the 70 names are too many to write. The names stayed off after the dialog, the 70
