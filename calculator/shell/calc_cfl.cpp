@@ -203,10 +203,10 @@ void cell_keyword() {
   cs::cell_source = {};
   int first = 0;
   if (count == 7) {
-    cs::current_wavelength = v[0];
+    // The wavelength of the line is taken as a WAVE line takes it.
     write_screen_and_log(" ");
     write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", v[0]));
-    flag("WAVE") = true;
+    if (const std::string lock = take_wavelength(v[0]); !lock.empty()) write_screen_and_log("  > " + lock);
     first = 1;
   }
   // The deviations typed with the values are the cell's own; none typed, it has none.
@@ -254,18 +254,18 @@ void wave_keyword() {
                                           [&](const cs::Anode& a) { return names_anode(w, a); });
   float wavelength = 0.0f;
   if (!anode && !number(w, wavelength)) return write_read_error_line("WAVE", "1", cs::cfl_typed_arg_string(1));
-  if (xrays) set_anode_wavelength(w);
-  else cs::anode_known = false;
-  if (!cs::anode_known) cs::current_wavelength = wavelength;
+  if (anode) {
+    set_anode_wavelength(w);
+    cs::wavelength_as_given = cs::wavelength_after_given = cs::current_wavelength;
+  } else {
+    cs::current_wavelength = wavelength;
+    flag("WAVE") = true;
+  }
   // The wavelength as given is echoed; then a value within the lock of an
-  // anode line takes that line. A neutron or electron beam keeps its kind:
-  // the lock, which makes the beam X-rays, is for an X-ray wavelength only.
+  // anode line takes that line, as the settings' wavelength does.
   if (!run_if_registered("write_wave_features"))
     write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", cs::current_wavelength));
-  flag("WAVE") = true;
-  cs::wavelength_as_given = cs::current_wavelength;
-  if (!cs::anode_known && lsu::trim(cs::current_beam.beam_type) == "x-rays") INCIDENT_BEAM();
-  cs::wavelength_after_given = cs::current_wavelength;
+  if (const std::string lock = anode ? "" : take_wavelength(wavelength); !lock.empty()) write_screen_and_log("  > " + lock);
   // Reflections read before the cell and wavelength were both known get their theta now.
   if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
