@@ -87,7 +87,7 @@ TEST(ShellSessions, TypedCommandsRunOnlyWhatTheirStateAllows) {
        "CELL 5 6 7 90 100 90\nTRICLINIC\nMATR 0 1 0 1 0 0 0 0 -1\nWRITE_CELL\n",
        {"                 .     a =      6.00000 A\n"}, {}},
       {"singular matrix keeps the cell", "CELL 5 6 7 90 100 90\nMATR 1 0 0 0 1 0 0 0 0\nWRITE_CELL\n",
-       {"  !!! matrix determinant equal to zero: no new cell !!!", "                 .     c =      7.00000 A"},
+       {"the matrix is singular and makes no cell; it is not used !", "                 .     c =      7.00000 A"},
        {"NaN", "Bad cell parameters"}},
       {"atom heading with the label in six columns",
        "CELL 5 5 5\nATOM FE1 FE 0.1 0.2 0.3\nSYMM x+1/2,-y+1/2,-z\nAPPLY_OP\n",
