@@ -517,6 +517,10 @@ void conn_keyword() {
   }
   if (args.size() >= 2 && (!read_real(args.back(), cs::CONN_dmax) || cs::CONN_dmax < 0.1f || cs::CONN_dmax > 25.0f))
     cs::CONN_dmax = cs::CONN_dmax_default;
+  // Two numbers after the atoms are the window, its minimum first, as MIN=
+  // and MAX= give it (CONN FE1 0.5 2.5).
+  if (float low = 0.0f; args.size() >= 3 && read_real(args[args.size() - 2], low))
+    cs::CONN_dmin = low < 0.05f ? cs::CONN_dmin_default : low;
   if (cs::CONN_dmax < cs::CONN_dmin) cs::CONN_dmin = cs::CONN_dmin_default, cs::CONN_dmax = cs::CONN_dmax_default;
   flag("CONN") = true;
 }
