@@ -4,7 +4,8 @@
 // entries and a change of monoclinic setting that keeps the hand; the user
 // matrices listed by USER_MAT alone, each with its own label; the cell, the
 // atoms and the group kept together without updating; the volume of the
-// cell transformed.
+// cell transformed; and a powder pattern of great peaks written at a scale
+// that fits its file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -201,6 +202,48 @@ TEST(MatrixRuns, NewCellVolumeIsTheVolumeOfTheNewCell) {
   EXPECT_NEAR(volumes[1], 5 * 6 * 7 * 0.998 * 0.9995, 0.006);
   EXPECT_NEAR(volumes[2], 2 * 5 * 6 * 7 * 0.998 * 0.9995, 0.006);
   EXPECT_NE(o.screen.find("unit cell volume :          209.48 A3"), std::string::npos) << o.screen;
+}
+
+// The peaks of a pattern beyond the columns of the PRF file (a million
+// counts) are written at the settings' scale divided by ten as often as it
+// takes, said, where the simulation stopped the program without a pattern:
+// both files hold the pattern of that scale given in the settings, and each
+// count of the PRF file reads in its column of eight.
+TEST(MatrixRuns, PatternOfGreatPeaksIsWrittenAtAScaleThatFits) {
+  suite_testing::in_scratch_dir here;
+  const std::string job =
+      "CELL 8.46685 5.38953 6.94872 90 90 90\nSPGR P n m a\nWAVE 1.5406\n"
+      "ATOM Pb Pb 0.18738 0.25 0.16728 1.51\nATOM S S 0.0648 0.25 0.68241 0.459\n"
+      "ATOM O3 O 0.08081 0.02706 0.80929 1.432\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=40 PAT\n";
+  const auto files = [&](const std::string& scale) {
+    const Outcome o = run_job(job, "[PATTERN SIMULATION]\nx_pattern_scale = " + scale + "\n");
+    EXPECT_EQ(o.status, 0) << scale << "\n" << o.screen;
+    return std::pair{o.screen, read_file("tabulon_pat.xy") + read_file("tabulon_pat.prf")};
+  };
+  const auto [screen, great] = files("1");
+  EXPECT_NE(screen.find("  > The scale factor 1 of the settings takes the greatest peak to 5.3"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("    the pattern is written with the scale factor 0.01."), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Ymax too high"), std::string::npos);
+  const auto [plain_screen, fitting] = files("0.01");
+  EXPECT_EQ(plain_screen.find("The scale factor"), std::string::npos) << plain_screen;
+  EXPECT_EQ(great, fitting);
+  // Each point line of the PRF file: the angle in twelve columns, then the
+  // counts, each of eight characters.
+  std::istringstream prf(read_file("tabulon_pat.prf"));
+  int points = 0;
+  double greatest = 0;
+  for (std::string line; std::getline(prf, line);) {
+    if (line.size() < 13 || line[12] != '\t' || line.find('(') != std::string::npos) continue;
+    ++points;
+    std::istringstream fields(line.substr(13));
+    for (std::string field; std::getline(fields, field, '\t');) {
+      EXPECT_EQ(field.size(), 8u) << line;
+      greatest = std::max(greatest, std::stod(field));
+    }
+  }
+  EXPECT_GT(points, 2990);
+  EXPECT_LT(greatest, 1.0e6);
+  EXPECT_GT(greatest, 1.0e5);
 }
 
 }  // namespace
