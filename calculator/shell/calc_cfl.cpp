@@ -170,7 +170,12 @@ void cell_keyword() {
   // A first word with a known extension names the file the cell is read
   // from: its kind and name are recorded for the reader, which takes the kind.
   if (const int kind = cs::cfl_nb_arg >= 1 ? cell_file_kind(a[0]) : -1; kind >= 0) {
+    // The deviations and the lattice of an earlier cell are not the file's:
+    // its reader gives those it has.
     cs::cell_esd_known = cs::ub_matrix_known = false;
+    cs::current_cell.esd = {};
+    cs::current_cell.esd_places = {};
+    cs::P4P_lattice_letter = "?";
     cs::cell_source = {};
     cs::cell_source.kind[std::size_t(kind)] = cs::cell_source.from_file = true;
     cs::cell_source_file[std::size_t(kind)] = lsu::trim(cs::cfl_typed_arg_string(1));
@@ -201,6 +206,7 @@ void cell_keyword() {
     }
   cs::cell_esd_known = cs::ub_matrix_known = false;
   cs::cell_source = {};
+  cs::P4P_lattice_letter = "?";
   int first = 0;
   if (count == 7) {
     // The wavelength of the line is taken as a WAVE line takes it.
