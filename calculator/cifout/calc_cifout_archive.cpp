@@ -791,14 +791,17 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   const std::map<std::string_view, int> radiation_texts = {
       {"_diffrn_radiation_wavelength", 9}, {"_diffrn_radiation_type", 10}, {"_diffrn_radiation_probe", 13},
       {"_diffrn_radiation_source", 11},    {"_diffrn_radiation_monochromator", 12}};
+  // A radiation type of the settings goes with the wavelength written before it.
+  std::string wavelength;
   for (const char* tag : table_A) {
     std::string value = CIF_item(tag);
     if (std::string_view(tag) == "_diffrn_ambient_temperature" && value[0] == '?') value = CIF_item("_cell_measurement_temperature");
     if (std::string_view(tag) == "_diffrn_reflns_av_uneti/neti" && value[0] == '?') value = CIF_item("_diffrn_reflns_av_sigmaI/netI");
     if (const auto device = radiation_texts.find(tag); device != radiation_texts.end() && value[0] == '?') {
       const std::string text = lsu::trim(st::current_CIF_texts[std::size_t(device->second)]);
-      if (!text.empty()) value = text;
+      if (!text.empty()) value = std::string_view(tag) == "_diffrn_radiation_type" ? radiation_type_beside(text, wavelength) : text;
     }
+    if (std::string_view(tag) == "_diffrn_radiation_wavelength") wavelength = value;
     item40(tag, value);
   }
   item40("_reflns_threshold_expression", ">2sigma(I)");

@@ -144,10 +144,8 @@ void write_CIF_text(int unit, bool squeeze_read) {
 
 std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view extension) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_PYMOL_file");
-  const std::string file = lsu::trim(file_name);
-  const std::size_t dot = calc_shell::name_dot(file);  // the first dot of the file name, not of a folder
-  const std::string name = (dot == std::string::npos ? std::string() : file.substr(0, dot)) + "_" +
-                           lsu::trim(extension) + "_pml.CIF";
+  const std::string name = calc_shell::pymol_CIF_name(file_name, lsu::trim(extension) == "cif");
+  cs::PYMOL_CIF_file_name = name;
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_CIF_file_for_PYMOL");
   // The results file gives the CIF unit up while this file is written.
   const bool results_open = CIF_output_on;

@@ -258,7 +258,7 @@ struct Structure_Snapshot {
   std::string group_symbol, hall_symbol;
   std::vector<std::string> hall_operators;
   float z_unit = 1.0f;
-  bool z_unit_from_file = false;
+  bool z_unit_of_structure_held = false;
   int z_unit_integer = 1;
   calc_state::Formula_Record formula;
   std::string title;
@@ -274,9 +274,10 @@ Structure_Snapshot current_structure();
 void restore_structure(const Structure_Snapshot& snapshot);
 // Whether the snapshot holds a structure: a cell or atoms.
 bool holds_a_structure(const Structure_Snapshot& snapshot);
-// For a structure file that gives no Z: the Z that the structure file read
-// before it gave is not this one's, and is dropped (Z 1, unknown); a Z typed
-// stays. True when one was dropped.
+// For a structure file that gives no Z: the Z of the structure held before
+// it (that its file gave, or typed with it) is not this one's, and is
+// dropped (Z 1, unknown); a Z of a keyword file read whole, given for the
+// file it reads, stays. True when one was dropped.
 bool drop_z_of_previous_file();
 
 // The structure of a CIF file: mode "NO_OUT" title and cell, silently; "CELL"
@@ -317,11 +318,22 @@ inline bool is_anisotropic(const calc_state::Atom_Entry& a) { return a.adp_type.
 // occupancy of SHELX and control files).
 float site_occupation_factor(int i);
 
+// Whether a cell is known for a structure file to be written: with none
+// (none given, or one refused) the file is not written, said and counted as
+// a refused request.
+bool cell_known_for(const std::string& file);
+// Whether a cell and a group are known for a structure file to be written:
+// with no group (none given, a refused one, a file whose group is unknown,
+// SYMM lines that make no group) there is no symmetry to write, and the file
+// is not written, said and counted as a refused request.
+bool group_known_for(const std::string& file);
 // Whether the current group is built again, operator for operator, from the
 // current space-group symbol; when it is not (a group read from a list of
 // operators that no table setting gives), the files for other programs give
 // the group by its operators.
 bool symbol_gives_current_group();
+// The same for a text that a reader builds the group of (a symbol, a number).
+bool text_gives_current_group(std::string_view text);
 // The species of the current atoms and their numbers in the cell (multiplicity
 // times chemical occupancy), for a structure file that gives no content.
 void content_from_atoms();

@@ -440,7 +440,7 @@ void read_experiment_items(int unit, std::string_view file_name) {
   if (z_given) {
     flag("ZUNIT") = true;
     cs::current_z_unit = x;
-    cs::z_unit_from_structure_file = true;
+    cs::z_unit_of_structure_held = true;
     CIF_parameter["cell_formula_units_Z"] = r.text(256);
   } else if (!calc_cifout::create_archive_mode && drop_z_of_previous_file()) {
     // The Z of an archive's first file stays for the files after it.
@@ -474,7 +474,7 @@ void read_experiment_items(int unit, std::string_view file_name) {
                                " is taken from the species that the two have in common");
         cs::current_z_unit = z;
         cs::z_unit_integer = int(z);
-        cs::z_unit_from_structure_file = true;
+        cs::z_unit_of_structure_held = true;
         flag("ZUNIT") = true;
         CIF_parameter["cell_formula_units_Z"] = std::to_string(int(z));
         for (int j = 1; j <= cs::current_formula.formula_n_elements; ++j)
@@ -655,9 +655,10 @@ void GET_SADABS_RATIO() {
   std::string name = "import.cif";
   bool exists = false;
   // The import file is optional here: its absence is said once, not counted
-  // as a failure of the run; an archive being built has said it already.
+  // as a failure of the run; an archive being built has said it already, and
+  // a calculation that follows a new cell or wavelength unlisted says nothing.
   const int errors = cs::input_errors;
-  calc_shell::check_file_exist(name, exists, calc_cifout::create_archive_mode ? "no_out" : "out");
+  calc_shell::check_file_exist(name, exists, calc_cifout::create_archive_mode || !cs::results_output ? "no_out" : "out");
   cs::input_errors = errors;
   if (!exists) return;
   auto scan = [&](std::string_view phrase, auto take) {

@@ -1,6 +1,7 @@
 // PowderCELL and CaRIne cell files, and the inputs of the structure-solution
 // programs (SIR97, SHELXS/T, SUPERFLIP).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "latx_atomic_tables.h"
+#include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -58,6 +60,24 @@ std::string cell_file_name(const std::string& extension) {
 
 std::string stripped(const std::string& text) { return lsu::trim(lsu::adjustl(text)); }
 
+// Whether the number of the current group builds it again: a group in
+// another setting than the number's own (P 4/n of origin choice 2, P 1 21/n 1)
+// does not.
+bool number_gives_current_group() {
+  return cs::current_space_group.SG_Num > 0 && text_gives_current_group(std::to_string(cs::current_space_group.SG_Num));
+}
+
+// The text of the rgnr line, which the reader builds the group of: the
+// group's number, or, where the number gives another setting, the symbol
+// that gives the group's own; empty for a group that neither gives.
+std::string cel_group_text() {
+  const auto& g = cs::current_space_group;
+  if (number_gives_current_group()) return rf::format_line("(I3)", g.SG_Num);
+  for (const std::string& symbol : {lsu::trim(cs::current_space_group_symbol), lsu::trim(g.HM_Symb)})
+    if (!symbol.empty() && symbol.size() <= 20 && text_gives_current_group(symbol)) return symbol;
+  return "";
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- PowderCELL
@@ -65,7 +85,13 @@ std::string stripped(const std::string& text) { return lsu::trim(lsu::adjustl(te
 void CREATE_CEL_FROM_CIF() {
   if (cs::debug_state.on) calc_shell::write_debug_trace(2, " . routine : CREATE_CEL_FROM_CIF");
   cs::CEL_file_name = cell_file_name(".CEL");
-  if (cs::CEL_file_name.empty()) return;
+  if (cs::CEL_file_name.empty() || !group_known_for(cs::CEL_file_name)) return;
+  const std::string group = cel_group_text();
+  if (group.empty()) {
+    framed("  >>> The space group " + lsu::trim(cs::current_space_group.HM_Symb) + " is in a setting that neither its " +
+           "number nor a symbol gives: " + cs::CEL_file_name + ", which names its group so, is not written <<<");
+    return calc_shell::count_refused_request();
+  }
   fill_table();
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
@@ -83,7 +109,7 @@ void CREATE_CEL_FROM_CIF() {
     out << lsu::fit_width(lsu::adjustl(a.type), 2) << "  " << rf::format_line("(I3,4F10.5)", z, a.x[0], a.x[1], a.x[2], a.occ)
         << "\n";
   }
-  out << "rgnr " << rf::format_line("(I3)", cs::current_space_group.SG_Num) << "\n";
+  out << "rgnr " << group << "\n";
   if (commit_output(cs::CEL_file_name, out)) report_created(cs::CEL_file_name);
 }
 
@@ -114,9 +140,21 @@ bool read_CEL_input_file(std::string_view file_name) {
   std::string line;
   if (!next(line) || lsu::u_case(line).compare(0, 4, "CELL") != 0) return refused_CEL(" Error reading " + name + " at line 1 (CELL).");
   {
+    // Six numbers of a cell, or no structure: a cell that closes none (an
+    // angle of 190 degrees) is refused as a CELL line typed is.
     std::istringstream w(line.size() > 5 ? line.substr(5) : "");
     std::string t;
-    for (int i = 0; i < 6 && w >> t; ++i) calc_shell::read_real(t, cs::current_cell.par[std::size_t(i)]);
+    std::array<float, 6> p{};
+    int read = 0;
+    while (read < 6 && w >> t && calc_shell::read_real(t, p[std::size_t(read)])) ++read;
+    const std::string fault = read < 6 ? "six numbers of a cell are needed"
+                                       : latx_crystal_metrics::cell_fault({p[0], p[1], p[2]}, {p[3], p[4], p[5]});
+    if (!fault.empty()) return refused_CEL(" Error reading " + name + " at line 1 (CELL): " + fault + ".");
+    // Nor deviations: those of the structure read before are not this cell's.
+    cs::current_cell.par = p;
+    cs::current_cell.esd = {};
+    cs::current_cell.esd_places = {};
+    cs::cell_esd_known = false;
   }
   flag("CELL") = true;
   if (!next(line)) return refused_CEL(" Error reading " + name + " at line 2 (natom).");
@@ -181,7 +219,7 @@ bool read_CEL_input_file(std::string_view file_name) {
 void CREATE_ACE_FROM_CIF() {
   trace("CREATE_ACE_FROM_CIF");
   ACE_file_name = cell_file_name(".ACE");
-  if (ACE_file_name.empty()) return;
+  if (ACE_file_name.empty() || !group_known_for(ACE_file_name)) return;
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
   auto num = [](float v, const char* fmt) { return stripped(rf::format_line(fmt, v)); };
@@ -210,7 +248,18 @@ void CREATE_ACE_FROM_CIF() {
     out << stripped(a.type) << tab << "0+" << tab << num(a.x[0], "(F8.5)") << tab << num(a.x[1], "(F8.5)") << tab
         << num(a.x[2], "(F8.5)") << tab << "1" << tab << num(a.occ, "(F5.2)") << "\n";
   }
-  if (commit_output(ACE_file_name, out)) report_created(ACE_file_name);
+  if (!commit_output(ACE_file_name, out)) return;
+  // The file names its group by the number alone, which stands for one setting.
+  if (ng > 0 && !number_gives_current_group()) {
+    latx_crystallographic_symmetry::Space_Group_Type table;
+    latx_crystallographic_symmetry::Set_SpaceGroup(std::to_string(ng), table);
+    write_screen_and_log("");
+    write_screen_and_log("  > " + ACE_file_name + " gives the space group by its number, " + std::to_string(ng) +
+                         ", which stands for the setting " + lsu::trim(table.HM_Symb) + ": its atoms are written as " +
+                         "held, in the setting " + lsu::trim(cs::current_space_group.HM_Symb) +
+                         " of the structure, which the number does not give");
+  }
+  report_created(ACE_file_name);
 }
 
 // ------------------------------------------------------ structure solution

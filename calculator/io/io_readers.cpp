@@ -885,7 +885,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   cs::current_wavelength = lambda;
   cs::current_z_unit = float(z);
   cs::z_unit_integer = z;
-  cs::z_unit_from_structure_file = true;
+  cs::z_unit_of_structure_held = true;
   // The structure now comes from a SHELX file: its cell angles go to the CIF
   // results with the three decimals of the file.
   if (m != "CELL") calc_cifout::SHELX_input = true;
@@ -943,6 +943,13 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   lsf::Atom_List_Type atoms;
   lsf::Read_SHELX_Structure(lines, n, record, cs::current_space_group, atoms);
   if (reader_error_said(file_name)) return false;
+  // The line of each atom, for the messages on its values (the peaks read
+  // below are read by the same reader).
+  const std::vector<int> atom_lines = lsf::Atom_Lines_Read();
+  if (listing && !lsf::SHELX_Residue_Notes.empty()) {
+    write_screen_and_log("");
+    for (const std::string& note : lsf::SHELX_Residue_Notes) write_screen_and_log("   > " + note);
+  }
   // The current operator list: the whole group when it is built (a setting
   // outside the table too), else the file's texts (generators only).
   const bool built = cs::current_space_group.Multiplicity > 0;
@@ -1033,33 +1040,28 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
     std::string text;
     std::size_t line = 0, field = 0;
   };
-  const auto atom_words = [&](const std::string& label) {
+  const auto atom_words = [&](int atom) {
     std::vector<Atom_Word> words;
-    const std::string wanted = lsu::u_case(lsu::trim(label));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      std::istringstream first_words(lines[i]);
-      std::string first;
-      if (!(first_words >> first) || lsu::u_case(first) != wanted) continue;
-      for (std::size_t j = i; j < lines.size(); ++j) {
-        std::string text = lines[j];
-        if (const std::size_t bang = text.find('!'); bang != std::string::npos) text.erase(bang);
-        std::istringstream in(text);
-        bool more = false;
-        std::size_t field = 0;
-        for (std::string w; in >> w;) {
-          more = w == "=" || w.ends_with('=');
-          if (w.ends_with('=')) w.pop_back();
-          if (!w.empty()) words.push_back({w, j + 1, ++field});
-        }
-        if (!more) break;
+    const std::size_t at = std::size_t(atom - 1);
+    if (at >= atom_lines.size() || atom_lines[at] < 1) return words;
+    for (std::size_t j = std::size_t(atom_lines[at] - 1); j < lines.size(); ++j) {
+      std::string text = lines[j];
+      if (const std::size_t bang = text.find('!'); bang != std::string::npos) text.erase(bang);
+      std::istringstream in(text);
+      bool more = false;
+      std::size_t field = 0;
+      for (std::string w; in >> w;) {
+        more = w == "=" || w.ends_with('=');
+        if (w.ends_with('=')) w.pop_back();
+        if (!w.empty()) words.push_back({w, j + 1, ++field});
       }
-      break;
+      if (!more) break;
     }
     return words;
   };
   const auto refuse_atom = [&](int i, std::size_t word, const char* name, const std::string& what) {
     const std::string label = lsu::trim(atoms.atoms(i).label);
-    const std::vector<Atom_Word> words = atom_words(label);
+    const std::vector<Atom_Word> words = atom_words(i);
     std::string place = lsu::trim(file_name);
     if (word < words.size())
       place += ", line " + std::to_string(words[word].line) + ", field " + std::to_string(words[word].field) + " (" +
@@ -1068,8 +1070,15 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
     write_screen_and_log(" > Atom " + label + " of " + place + ": " + what);
     return false;
   };
+  std::string species;
+  for (int k = 0; k < shelx.nb_sfac; ++k) species += (k > 0 ? ", " : "") + lsu::trim(shelx.sfac[std::size_t(k)]);
   for (int i = 1; i <= cs::nb_atoms && i <= atoms.natoms; ++i) {
     const cs::Atom_Entry& e = cs::current_atoms(i);
+    // The SFAC number of an atom of the file names a species of its SFAC lines.
+    if (std::size_t(i) <= atom_lines.size() && lsu::is_blank(atoms.atoms(i).chem_symbol))
+      return refuse_atom(i, 1, "SFAC number",
+                         "it names none of the " + std::to_string(shelx.nb_sfac) + " species of the SFAC line" +
+                             (species.empty() ? std::string() : " (" + species + ")"));
     // An occupancy of -10 or less, a U11, U22 or U33 of a B of -10 A2 or
     // less, or a U whose B no float holds, is none of an atom; a large one
     // is taken (the structure files widen their columns for it).
@@ -1312,6 +1321,10 @@ bool read_PCR_input_file(std::string_view file_name) {
     cs::current_cell.par[std::size_t(i)] = record.lengths[i];
     cs::current_cell.par[std::size_t(i + 3)] = record.angles[i];
   }
+  // A control file gives no deviations of its cell: those of the structure read before are not its own.
+  cs::current_cell.esd = {};
+  cs::current_cell.esd_places = {};
+  cs::cell_esd_known = false;
   flag("CELL") = true;
   calc_geometry::volume_calculation("no_out");
   // The Biso of an atom with betas acts beside them, as the refinement takes

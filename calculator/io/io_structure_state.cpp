@@ -28,7 +28,7 @@ Structure_Snapshot current_structure() {
   s.hall_symbol = cs::given_hall_symbol;
   s.hall_operators = cs::given_hall_operators;
   s.z_unit = cs::current_z_unit;
-  s.z_unit_from_file = cs::z_unit_from_structure_file;
+  s.z_unit_of_structure_held = cs::z_unit_of_structure_held;
   s.z_unit_integer = cs::z_unit_integer;
   s.formula = cs::current_formula;
   s.title = cs::current_title;
@@ -58,7 +58,7 @@ void restore_structure(const Structure_Snapshot& s) {
   cs::given_hall_symbol = s.hall_symbol;
   cs::given_hall_operators = s.hall_operators;
   cs::current_z_unit = s.z_unit;
-  cs::z_unit_from_structure_file = s.z_unit_from_file;
+  cs::z_unit_of_structure_held = s.z_unit_of_structure_held;
   cs::z_unit_integer = s.z_unit_integer;
   cs::current_formula = s.formula;
   cs::current_title = s.title;
@@ -79,11 +79,11 @@ void restore_structure(const Structure_Snapshot& s) {
 bool holds_a_structure(const Structure_Snapshot& s) { return s.nb_atoms > 0 || s.flags.front(); }
 
 bool drop_z_of_previous_file() {
-  if (!cs::z_unit_from_structure_file) return false;
+  if (!cs::z_unit_of_structure_held) return false;
   flag("ZUNIT") = false;
   cs::current_z_unit = 1.0f;
   cs::z_unit_integer = 1;
-  cs::z_unit_from_structure_file = false;
+  cs::z_unit_of_structure_held = false;
   return true;
 }
 

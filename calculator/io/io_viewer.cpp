@@ -142,6 +142,9 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
   if (cs::debug_state.on) calc_shell::write_debug_trace(2, "create_tdw_file");
   const char* radius[7] = {TDW_POLY ? "RADIUS 0." : "RADIUS 1.", "RADIUS 0.5", TDW_POLY ? "RADIUS 0." : "RADIUS 1.",
                            "RADIUS 0.3", "RADIUS 0.8", "RADIUS 0.8", "RADIUS 0.8"};
+  const std::string in(input_file);
+  const std::size_t p = in.find('.');
+  tdw_file_name = p == std::string::npos ? "tabulon.TDW" : in.substr(0, p) + "_" + lsu::trim(input_type) + ".TDW";
   if (!flag("SPGR")) {
     write_screen_and_log("");
     write_screen_and_log(" Space group has be known. Please enter SPGR instruction !");
@@ -155,9 +158,7 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
     write_screen_and_log("");
     return calc_shell::count_refused_request();
   }
-  const std::string in(input_file);
-  const std::size_t p = in.find('.');
-  tdw_file_name = p == std::string::npos ? "tabulon.TDW" : in.substr(0, p) + "_" + lsu::trim(input_type) + ".TDW";
+  if (!cell_known_for(tdw_file_name)) return;
   std::ostringstream out;
   out << "!  File for Tridraw (created by TABULON)\n";
   out << "TITLE   " << lsu::trim(cs::current_title) << "\n";

@@ -88,12 +88,8 @@ std::string output_name(std::string_view input, std::string_view kind, std::stri
   return stem_to_first_dot(in) + "_" + lsu::trim(kind) + std::string(ending);
 }
 
-namespace {
-
-// Whether a group is known for a structure file to be written: with none
-// (none given, a refused one, a file whose group is unknown, SYMM lines that
-// make no group) there is no symmetry to write, and the file is not written.
 bool group_known_for(const std::string& file) {
+  if (!cell_known_for(file)) return false;
   if (cs::current_space_group.Multiplicity >= 1) return true;
   write_screen_and_log("");
   write_screen_and_log("  >>> No space group is known: " + file + " is not written <<<");
@@ -102,12 +98,21 @@ bool group_known_for(const std::string& file) {
   return false;
 }
 
-}  // namespace
+bool cell_known_for(const std::string& file) {
+  if (flag("CELL")) return true;
+  write_screen_and_log("");
+  write_screen_and_log("  >>> No cell is known: " + file + " is not written <<<");
+  write_screen_and_log("");
+  calc_shell::count_refused_request();
+  return false;
+}
 
-bool symbol_gives_current_group() {
+bool symbol_gives_current_group() { return text_gives_current_group(cs::current_space_group_symbol); }
+
+bool text_gives_current_group(std::string_view text) {
   namespace lcs = latx_crystallographic_symmetry;
   const lcs::Space_Group_Type& held = cs::current_space_group;
-  const std::string symbol = lsu::trim(cs::current_space_group_symbol);
+  const std::string symbol = lsu::trim(text);
   if (held.Multiplicity <= 0) return true;
   if (symbol.empty()) return false;
   // The trial leaves the symmetry module's error state as it found it.
@@ -164,6 +169,7 @@ std::string cfl_value(float value, int w, int d) {
 void create_CFL_file(std::string_view input_file_name, std::string_view file_kind) {
   trace("create_CFL_file");
   CFL_file_name = output_name(input_file_name, file_kind, ".CFL", "tabulon_.CFL");
+  if (!cell_known_for(CFL_file_name)) return;
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
   // TITLE, the title keyword of every CFL reader of the suite (the library's
@@ -396,8 +402,17 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   trace("create_PCR_file");
   const std::string in = lsu::trim(input_name);
   PCR_output_file = in == "tabulon.pcr" ? in : stem_to_first_dot(in) + "_" + lsu::trim(input_type) + ".PCR";
-  // A phase without its space group symbol is no control file.
+  // A phase without its space group symbol is no control file, nor one of a
+  // symbol that gives another group (a group built from operators of no
+  // tabulated setting has none).
   if (!group_known_for(PCR_output_file)) return;
+  if (!text_gives_current_group(cs::current_space_group.HM_Symb)) {
+    write_screen_and_log("");
+    write_screen_and_log("  >>> The space group " + lsu::trim(cs::current_space_group.HM_Symb) + " has no symbol that " +
+                         "gives it: " + PCR_output_file + ", which names its group by its symbol, is not written <<<");
+    write_screen_and_log("");
+    return calc_shell::count_refused_request();
+  }
   current_pattern = cs::current_beam.beam_xrays ? x_pattern : n_pattern;
   const Pattern_Set& s = current_pattern;
   std::ostringstream out;
@@ -469,6 +484,7 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
 void create_TIDY_file(std::string_view input_name, std::string_view input_type) {
   trace("create_TIDY_file");
   TIDY_output_file = output_name(input_name, input_type, "_tidy.dat", "tabulon_tidy.dat");
+  if (!cell_known_for(TIDY_output_file)) return;
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
   const std::vector<std::string> labels = file_labels(4);

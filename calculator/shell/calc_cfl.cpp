@@ -652,7 +652,8 @@ void READ_CFL_INPUT_FILE(int unit) {
   forget_site_factor_atoms();
   cs::reading_file = ru::inquire_unit(unit).name;
   cs::reading_line = 0;
-  cs::keyword_file_read_whole = cs::keyword_file_in_fixed_order = true;
+  begin_keyword_file_read_whole();
+  cs::keyword_file_in_fixed_order = true;
   std::string line;
   end_suite_block(false);
   while (ru::read_line(unit, line) == 0) {
@@ -787,7 +788,7 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     write_screen_and_log(rf::format_line_apart("(A,F5.1)", "  > Z (num. of molecular unit): ", cs::current_z_unit));
     write_screen_and_log("");
     flag("ZUNIT") = true;
-    cs::z_unit_from_structure_file = false;
+    cs::z_unit_of_structure_held = !cs::keyword_file_read_whole;
     if (flag("CHEM")) {
       for (int i = 1; i <= cs::current_formula.formula_n_elements; ++i)
         cs::current_formula.cell_content(i) = cs::current_z_unit * cs::current_formula.formula_count(i);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -863,24 +864,30 @@ void say_when_not_in_fixed_order(const std::string& first_alias) {
                             "keywords has no step for it");
 }
 
+// The file of the READ_CIF and READ_INS lines of the keyword file being read
+// whole, by keyword: its one step of each reads the file of the last line.
+std::map<std::string, std::string, std::less<>> read_whole_structure_files;
+
 void read_file_keyword(Keyword_Flag key, std::string& name, const char* extension, const char* warn_name) {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
   const std::string k(key.name);
   const bool ins = k == "READ_INS";
   // The CIF for PyMOL beside the structure file: X.CEL gives X_CEL_pml.CIF,
   // X.CIF gives X_pml.CIF.
-  auto pymol_name = [&](const std::string& file) {
-    const std::size_t d = file.rfind('.');
-    if (d == std::string::npos) return file + "_pml.CIF";
-    if (k == "READ_CIF") return file.substr(0, d) + "_pml" + file.substr(d);
-    return file.substr(0, d) + "_" + file.substr(d + 1) + "_pml.CIF";
-  };
+  auto pymol_name = [&](const std::string& file) { return pymol_CIF_name(file, k == "READ_CIF"); };
   // A file that is not there changes nothing: the structure file named
   // before, and what was read of it, stay as they were.
   std::string file;
   if (!file_argument(file, typed_arg(1), extension)) {
     cs::structure_file_missing = true;
     return;
+  }
+  if (cs::keyword_file_read_whole && (k == "READ_CIF" || ins)) {
+    std::string& before = read_whole_structure_files[k];
+    if (!before.empty() && before != file)
+      not_read_whole(" > " + k + " " + before + " is not run in a keyword file read whole: its one " + k +
+                     " step reads the file of the last " + k + " line, " + file);
+    before = file;
   }
   name = file;
   if (ins) {
@@ -911,6 +918,14 @@ struct Group {
 std::function<void()> set_flag(Keyword_Flag k) {
   return [k] { flag(k) = true; };
 }
+// A REF keyword of a data-reduction package or an absorption correction: the
+// one of its kind of the run, in place of any given before it.
+std::function<void()> reference_flag(Keyword_Flag k, std::string& kind) {
+  return [k, &kind] {
+    flag(k) = true;
+    kind = k.name;
+  };
+}
 // A REF keyword of a diffractometer: the diffractometer of the run, which
 // takes the place of the one the settings name, its anode with it. While the
 // wavelength is none or the one the settings' [DEVICE] section set, it
@@ -920,6 +935,7 @@ std::function<void()> set_flag(Keyword_Flag k) {
 std::function<void()> diffractometer_flag(Keyword_Flag k, std::string anode) {
   return [k, anode] {
     flag(k) = true;
+    cs::data_diffractometer = k.name;
     const bool settings_wavelength = !flag("WAVE") || (cs::wavelength_as_given < 0.0f && cs::device_wavelength > 0.0f &&
                                                        cs::current_wavelength == cs::device_wavelength);
     if (!settings_wavelength || cs::device_wave_given || lsu::trim(cs::current_beam.beam_type) != "x-rays") return;
@@ -1713,10 +1729,10 @@ const std::vector<Group>& groups() {
       {{"REF_X2S", "REF_SMART_X2S"}, diffractometer_flag("REF_X2S", "")},
       {{"REF_SUPERNOVA"}, diffractometer_flag("REF_SUPERNOVA", "")},
       {{"REF_XCALIBUR"}, diffractometer_flag("REF_XCALIBUR", "")},
-      {{"REF_EVAL", "REF_EVALCCD", "WRITE_EVAL", "WRITE_EVALCCD", "EVAL", "EVALCCD"}, set_flag("REF_EVAL")},
-      {{"REF_DENZO", "WRITE_DENZO", "DENZO"}, set_flag("REF_DENZO")},
-      {{"REF_SADABS", "REF_SAD", "SADABS"}, set_flag("REF_SADABS")},
-      {{"REF_ABS_CRYSALIS"}, set_flag("REF_ABS_CRYSALIS")},
+      {{"REF_EVAL", "REF_EVALCCD", "WRITE_EVAL", "WRITE_EVALCCD", "EVAL", "EVALCCD"}, reference_flag("REF_EVAL", cs::data_package)},
+      {{"REF_DENZO", "WRITE_DENZO", "DENZO"}, reference_flag("REF_DENZO", cs::data_package)},
+      {{"REF_SADABS", "REF_SAD", "SADABS"}, reference_flag("REF_SADABS", cs::data_correction)},
+      {{"REF_ABS_CRYSALIS"}, reference_flag("REF_ABS_CRYSALIS", cs::data_correction)},
       // File reading and the end words.
       {{"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT", "READ_HTML_REPORT", "READ_NREPORTHTML"}, [] {
          flag("READ_NREPORT") = true;
@@ -1811,10 +1827,15 @@ void read_input_file_KEYWORDS() {
   }
 }
 
+void begin_keyword_file_read_whole() {
+  cs::keyword_file_read_whole = true;
+  read_whole_structure_files.clear();
+}
+
 void read_keyword_lines(const std::vector<std::string>& lines, std::string_view file) {
   cs::reading_file = lsu::trim(file);
   cs::reading_line = 0;
-  cs::keyword_file_read_whole = true;
+  begin_keyword_file_read_whole();
   end_suite_block(false);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     // A tab parts the words of a keyword line as a blank does.

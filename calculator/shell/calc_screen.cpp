@@ -383,10 +383,14 @@ std::string fixed_field(double value, int w, int d) {
 }
 
 std::vector<std::string> held_labels(const std::vector<std::string>& labels) {
-  std::vector<std::string> held = latx_structure_files::Labels_Unique_At_Width(labels, 8);
+  std::vector<std::string> held = latx_structure_files::Labels_Apart(labels, 8);
   for (std::size_t i = 0; i < held.size(); ++i) {
-    if (held[i] != lsu::trim(labels[i]))
-      write_screen_and_log("   > Atom " + lsu::trim(labels[i]) + " is " + held[i] + ": a label keeps 8 characters");
+    const std::string label = lsu::trim(labels[i]);
+    if (held[i] != label && label.size() > 8)
+      write_screen_and_log("   > Atom " + label + " is " + held[i] + ": a label keeps 8 characters");
+    else if (held[i] != label)
+      write_screen_and_log("   > Atom " + label + " (atom " + std::to_string(i + 1) + ") is " + held[i] +
+                           ": an atom before it is labelled " + label + " too");
     held[i] = lsu::fit_width(held[i], 8);
   }
   return held;
@@ -432,6 +436,16 @@ std::size_t name_dot(std::string_view path) {
   const std::size_t separator = path.find_last_of("/\\");
   const std::size_t start = separator == std::string_view::npos ? 0 : separator + 1;
   return path.find('.', start);
+}
+
+std::string pymol_CIF_name(std::string_view structure_file, bool read_as_cif) {
+  const std::string file = lsu::trim(structure_file);
+  const std::size_t first = name_dot(file);
+  if (first == std::string::npos) return file + "_pml.CIF";
+  const std::size_t dot = file.rfind('.');
+  const std::string stem = file.substr(0, dot), extension = file.substr(dot + 1);
+  if (read_as_cif && lsu::l_case(extension) == "cif") return stem + "_pml." + extension;
+  return stem + "_" + extension + "_pml.CIF";
 }
 
 void get_current_folder(std::string& folder) {
@@ -635,6 +649,9 @@ void init_global_defaults() {
   cs::device_wavelength = 0.0f;
   cs::device_wave_given = false;
   cs::device_radiation_anode.clear();
+  cs::data_diffractometer.clear();
+  cs::data_package.clear();
+  cs::data_correction.clear();
   cs::current_space_group_symbol = "ZZZ";
   cs::current_space_group = {};
   cs::current_z_unit = 1.0f;

@@ -108,9 +108,10 @@ void set_group_of_symbol(std::string_view symbol, latx_crystallographic_symmetry
 // The name the listings give the current group: its symbol, else the Hall
 // symbol that a CIF gave it (given_hall_symbol) while it is that group.
 std::string listed_group_name();
-// The labels atoms are held under (8 characters): a label of at most the 8
-// characters the calculator keeps stays as it is; a longer one is cut and
-// kept apart from the others (latx_structure_files::Labels_Unique_At_Width),
+// The labels atoms are held under (8 characters), one to each atom: a label
+// of at most the 8 characters the calculator keeps stays as it is, but for
+// one that an atom before it has (the second Ni is Ni_2); a longer one is
+// cut and kept apart from the others (latx_structure_files::Labels_Apart),
 // each rename said on the screen.
 std::vector<std::string> held_labels(const std::vector<std::string>& labels);
 // The label held for atom, added after atoms 1 .. atom - 1.
@@ -149,6 +150,12 @@ float sign_of_integer(int n);
 // separator), npos when there is none: the extension, and the kind of file
 // it tells, never comes from a folder such as "./" or "../data/".
 std::size_t name_dot(std::string_view path);
+// The CIF for PyMOL of a structure file, beside it, one name whichever way
+// it is asked for: a CIF x.cif gives x_pml.cif (its extension kept, in the
+// case typed), another file x.ext, or a CIF of another extension, gives
+// x_ext_pml.CIF (X.RES gives X_RES_pml.CIF); the stem ends at the last "."
+// of the file's name.
+std::string pymol_CIF_name(std::string_view structure_file, bool read_as_cif);
 void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
 // The framed line that a keyword's value cannot be read, counted as an input
 // error, headed as the error of a file's line or of a typed line; then, for
@@ -259,6 +266,9 @@ bool pass_over_suite_keyword(const std::string& keyword);
 // Says of a keyword that a keyword file read whole has no step for it, and
 // where its line is run: a request of the run that is not carried out.
 void not_read_whole(const std::string& what);
+// Begins the reading of a keyword file read whole: none of its lines has
+// named a structure file yet.
+void begin_keyword_file_read_whole();
 // Whether a line of a file, as read, belongs to a block of lines that another
 // program of the suite reads in its CFL files (the magnetic structure of
 // tridraw, a molecule of Bodyfix, the given irreps or a sublattice of

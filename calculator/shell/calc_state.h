@@ -259,6 +259,11 @@ inline float LOCK_wave_value = 0.02f;
 inline float device_wavelength = 0.0f;
 inline bool device_wave_given = false;
 inline std::string device_radiation_anode;
+// The diffractometer, the data-reduction package and the absorption
+// correction of the data that the REF keywords of the run name, each by the
+// flag of the last one of its kind given ("REF_APEX", "REF_EVAL",
+// "REF_SADABS"), empty while none is: the ones the results CIF states.
+inline std::string data_diffractometer, data_package, data_correction;
 inline std::string current_space_group_symbol = "ZZZ";
 inline latx_crystallographic_symmetry::Space_Group_Type current_space_group;
 // The Hall symbol of a CIF whose group is of no tabulated setting (its
@@ -267,8 +272,11 @@ inline latx_crystallographic_symmetry::Space_Group_Type current_space_group;
 inline std::string given_hall_symbol;
 inline std::vector<std::string> given_hall_operators;
 inline float current_z_unit = 1.0f;
-// Z came with a structure file (not typed): a later file that gives none does not inherit it.
-inline bool z_unit_from_structure_file = false;
+// Z belongs to the structure held: it came with its structure file, or was
+// typed with it. A structure file read after it that gives none does not
+// inherit it. A Z given in a keyword file read whole is that of the
+// structure file the file names, which the run reads after its lines.
+inline bool z_unit_of_structure_held = false;
 inline int z_unit_integer = 1;
 inline Formula_Record current_formula;
 inline int nb_atoms = 0;

@@ -105,6 +105,10 @@ inline std::string err_strfiles_mess(150, ' ');  // its message, blank-padded to
 inline std::vector<std::string> CIF_Group_Notes;
 // What it did with the sites of the atoms of that block (Take_CIF_Sites).
 inline std::vector<std::string> CIF_Site_Notes;
+// What the SHELX atom reader did with the names that atoms of more than one
+// residue share, one line for each atom renamed ("Atom O1 of residue 2 is
+// O1_2: ..."); empty when no name was shared.
+inline std::vector<std::string> SHELX_Residue_Notes;
 // The line of each of the six cell items (_cell_length_a ... _cell_angle_gamma)
 // of the block that the CIF crystal reader read last; 0 for an item not given.
 inline std::array<int, 6> CIF_Cell_Lines{};
@@ -466,7 +470,9 @@ void Read_SHELX_Titl(std::span<const std::string> lines, int& n_ini, int n_end, 
 // The atoms of the atom lines of the window up to HKLF or END, their
 // parameter codes decoded; instruction lines, comments ("!") and peaks ("Q1")
 // are no atoms. Clears the error state first; an occupancy tied to a free
-// variable beyond n_fvar is an error (no atoms).
+// variable beyond n_fvar is an error (no atoms). An atom whose SFAC number
+// names no element is kept with a blank symbol. Atoms of residues (RESI)
+// that share a name are named apart (SHELX_Residue_Notes).
 void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, int n_fvar,
                       std::span<const float> fvar, std::span<const std::string> elements, const Cell_Type& cell,
                       Atom_List_Type& atoms);
@@ -509,6 +515,11 @@ void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title
 // that gives a free label (at 8, Pb_site11 and Pb_site12 give Pb_site1 and
 // Pb_site2).
 std::vector<std::string> Labels_Unique_At_Width(std::span<const std::string> labels, int width);
+// The same, every atom given a label of its own: a label that an atom before
+// it has already (letter case ignored) takes its number among those atoms
+// (the second Ni is Ni_2), or, where that is taken or longer than width, the
+// first free label of Labels_Unique_At_Width's rule (Ni1).
+std::vector<std::string> Labels_Apart(std::span<const std::string> labels, int width);
 
 // ------------------------------------------------------------------- dispatch
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <set>
 #include <span>
 #include <sstream>
@@ -195,6 +196,32 @@ int free_variable_of(float o) {
   if (!(m > 20.0f)) return 0;
   const float k = std::floor(m / 10.0f);
   return m > 10.0f * k && k < 2.0e9f ? static_cast<int>(k) : 0;
+}
+
+// The number of a RESI instruction's residue (RESI class number, or RESI
+// number class: the word that is a whole number); 0 without one.
+int residue_number(const std::vector<std::string>& words) {
+  const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t k = 1; k < words.size(); ++k)
+    if (const std::string& w = words[k]; !w.empty() && w.size() <= 9 && std::all_of(w.begin(), w.end(), digit))
+      return std::stoi(w);
+  return 0;
+}
+
+// Atoms of residues that share a name (O1 of residue 1 and O1 of residue 2)
+// are told apart as SHELX tells them, by the name and the residue number
+// (O1_1, O1_2), each rename said in SHELX_Residue_Notes; an atom outside any
+// residue keeps its name.
+void name_residue_atoms_apart(std::vector<Atom_Record_Type>& atoms, const std::vector<int>& residues) {
+  std::map<std::string, std::set<int>> residues_of_name;
+  for (std::size_t k = 0; k < atoms.size(); ++k) residues_of_name[lsu::u_case(lsu::trim(atoms[k].label))].insert(residues[k]);
+  for (std::size_t k = 0; k < atoms.size(); ++k) {
+    const std::string name = lsu::trim(atoms[k].label);
+    if (residues[k] == 0 || residues_of_name[lsu::u_case(name)].size() < 2) continue;
+    atoms[k].label = lsu::fit_width(name + "_" + std::to_string(residues[k]), 20);
+    SHELX_Residue_Notes.push_back("Atom " + name + " of residue " + std::to_string(residues[k]) + " is " +
+                                  lsu::trim(atoms[k].label) + ": atoms of more than one residue are named " + name);
+  }
 }
 
 // The occupancy of a SHELX occupancy code: fixed (10 + o) or tied to free
@@ -426,7 +453,10 @@ void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, 
                       Atom_List_Type& atoms) {
   init_err_strfiles();
   atoms = Atom_List_Type{};
+  SHELX_Residue_Notes.clear();
   std::vector<Atom_Record_Type> read;
+  std::vector<int> residues;  // the residue number of each atom read, 0 outside any
+  int residue = 0;
   detail::atom_lines.clear();
   const int last = detail::window_end(lines, n_end);
   for (int i = std::max(n_ini, 1); i <= last;) {
@@ -442,14 +472,17 @@ void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, 
     if (words.empty()) continue;
     const std::string name = lsu::u_case(words[0]);
     if (name == "HKLF" || name == "END") break;
+    if (name == "RESI") residue = residue_number(words);
     Atom_Record_Type a;
     std::string fault;
     if (complete && !is_instruction(name) && !is_peak(words[0]) && shelx_atom(words, elements, a, fault)) {
       read.push_back(a);
+      residues.push_back(residue);
       detail::atom_lines.push_back(start);
     }
     if (!fault.empty()) return set_error(fault + ", line " + std::to_string(start));
   }
+  name_residue_atoms_apart(read, residues);
   if (!decode_atoms(n_fvar, fvar, cell, read)) return;
   latx_atoms::Allocate_Atom_List(static_cast<int>(read.size()), atoms);
   for (int k = 1; k <= atoms.natoms; ++k) atoms.atoms(k) = read[static_cast<std::size_t>(k - 1)];

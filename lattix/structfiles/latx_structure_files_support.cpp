@@ -2,6 +2,7 @@
 // that a file of a given width keeps apart.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "latx_module_error.h"
@@ -115,6 +116,25 @@ std::vector<std::string> Labels_Unique_At_Width(std::span<const std::string> lab
   }
   for (std::string& label : kept)
     if (static_cast<int>(label.size()) > width) label = detail::free_label(label, width, taken);
+  return kept;
+}
+
+std::vector<std::string> Labels_Apart(std::span<const std::string> labels, int width) {
+  std::vector<std::string> kept = Labels_Unique_At_Width(labels, width);
+  std::set<std::string> taken;
+  for (const std::string& label : kept) taken.insert(lsu::u_case(label));
+  std::map<std::string, int> seen;
+  for (std::string& label : kept) {
+    const int n = ++seen[lsu::u_case(label)];
+    if (n == 1) continue;
+    const std::string numbered = label + "_" + std::to_string(n);
+    if (static_cast<int>(numbered.size()) <= width && !taken.contains(lsu::u_case(numbered))) {
+      label = numbered;
+      taken.insert(lsu::u_case(label));
+    } else {
+      label = detail::free_label(label, width, taken);
+    }
+  }
   return kept;
 }
 

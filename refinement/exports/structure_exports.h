@@ -90,8 +90,10 @@ void List_Fourier_Components(int pattern, int phase, int atom_offset);
 
 // ------------------------------------------------------------- other programs
 
-// The SHELX instruction file of phase 1 with the wavelength and species of the pattern.
-void Write_Ins_File(int pattern);
+// The SHELX instruction file of a phase with the wavelength and species of
+// the pattern: CODE.ins, or with own_file CODE<phase>.ins, the file of one
+// phase of a pattern of several.
+void Write_Ins_File(int pattern, int phase, bool own_file);
 // The structure-drawing file of a phase in the layout its Jvi chooses.
 void Write_Sch_File(int phase);
 // The atom-coordinates file of a phase for the Fourier map programs.

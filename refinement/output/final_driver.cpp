@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "control_model.h"
 #include "control_writer.h"
@@ -31,6 +32,14 @@ bool active(int i) { return Head.Patt_Flag(i) == 1; }
 
 // A pattern of calculated intensities: its "observed" profile is the calculated one.
 bool calculated_pattern(int i) { return std::abs(Patterns(i).Job) >= 2 && Patterns(i).Job != 4; }
+
+// The phases that pattern i takes its reflections from, in order.
+std::vector<int> contributing_phases(int i) {
+  std::vector<int> phases;
+  for (int k = 1; k <= Job_Options.Nph; ++k)
+    if (!Phases(k).Phase_Off && Phase_Patterns(k, i).Cont != 0) phases.push_back(k);
+  return phases;
+}
 
 // The number of reflections of pattern i over the phases not excluded.
 int reflection_count(int i) {
@@ -288,8 +297,13 @@ void Final_Calculations(int max_phases) {
     if (Tof_Export(i)) Tof_Export_Bank(i);
     Weight_Fractions(i);
     structure_exports();
+    // The SHELX reflections (Fourier option 2 or -2) of a pattern of several
+    // phases: one file a structure program reads whole for each phase,
+    // CODE<phase>.fou with its CODE<phase>.ins; of one phase, CODE.fou.
+    const std::vector<int> phases = contributing_phases(i);
+    const bool shelx_per_phase = std::abs(pat.Fou) == 2 && jo.Cry == 0 && phases.size() >= 2;
     if (pat.Fou != 0) {
-      open_by_code(7, i, 1);
+      if (!shelx_per_phase) open_by_code(7, i, 1);
       any_fou = true;
     }
     if (pat.Hkl != 0 && pat.Hkl != 10) {
@@ -299,7 +313,8 @@ void Final_Calculations(int max_phases) {
     }
     if (jo.Rpa == 2) open_by_code(9, i, 1);
     const int fou = std::abs(pat.Fou);
-    if (fou == 2 && Service.Write_Ins_File) Service.Write_Ins_File(i);
+    if (fou == 2 && Service.Write_Ins_File && !shelx_per_phase && !phases.empty())
+      Service.Write_Ins_File(i, phases.front(), false);
     if (fou == 7) {
       if (Service.Write_Superflip_File) Service.Write_Superflip_File(i);
       if (Service.Write_Edma_File) Service.Write_Edma_File(i);
@@ -307,8 +322,13 @@ void Final_Calculations(int max_phases) {
       Service.Write_Fourier_Template(i);
     }
     if (jo.Rpa == 2) Sav_Block_Header(i);
-    for (int k = 1; k <= nph; ++k)
-      if (!Phases(k).Phase_Off && Phase_Patterns(k, i).Cont != 0) Reflection_Step(i, k);
+    for (const int k : phases) {
+      if (shelx_per_phase) {
+        open_by_code(27, i, k);
+        if (pat.Fou == 2 && Service.Write_Ins_File) Service.Write_Ins_File(i, k, true);
+      }
+      Reflection_Step(i, k);
+    }
     if (jo.Cry == 0 && !pat.Int) R_Factor_Table(i);
     if (jo.Rpa == 2) Sav_Block_End();
     if (std::abs(pat.Job) >= 2 && jo.Dum != 0) Write_Sim_File(i);

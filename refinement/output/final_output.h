@@ -120,7 +120,7 @@ struct Services {
   void (*Write_Mcif_File)(const std::string& name, int phase, int pattern) = nullptr;
   void (*Write_Cif_Report)(const std::string& name, int nph, int pattern) = nullptr;
   void (*Write_Cif_Instrument)(const std::string& name, int pattern) = nullptr;
-  void (*Write_Ins_File)(int pattern) = nullptr;
+  void (*Write_Ins_File)(int pattern, int phase, bool own_file) = nullptr;
   void (*Write_Fourier_Template)(int pattern) = nullptr;
   void (*Write_Superflip_File)(int pattern) = nullptr;
   void (*Write_Edma_File)(int pattern) = nullptr;

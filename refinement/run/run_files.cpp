@@ -181,6 +181,8 @@ int unit_of(int code) {
     case 24: return 29;
     case 25: return 31;
     case 26: return 32;
+    case 27: return 9;
+    case 28: return 21;
     default: return 0;
   }
 }
@@ -265,6 +267,11 @@ void Open_File_By_Code(int code, int n, int k) {
     case 24: open_reported(unit, {f.C + f.P + f.S + ".mic"}, Replace_Write); break;
     case 25: open_reported(unit, {f.C + ".spf"}, Replace_Write); break;
     case 26: open_reported(unit, {"edma.input"}, Replace_Write); break;
+    case 27:
+      open_reported(unit, {f.C + f.P + f.S + ".fou"}, Replace_Readwrite);
+      Fourier_Phases_Headed = 0;
+      break;
+    case 28: open_reported(unit, {f.C + f.P + ".ins"}, Replace_Write); break;
   }
 }
 

@@ -13,7 +13,10 @@
 //  16 xx.new (19)              17 xx.ins / xx.inp (21)  18 xx<ph>.atm (22)
 //  19 xx<ph>.sub (23)          20 xx.shp (24)       21 xx.cor (25)
 //  22 xx<ph>_cltr.int (26)     24 xx<ph>.mic (29)   25 xx.spf (31)
-//  26 edma.input (32)        1000 per-pattern names on (xx_2.prf ...)
+//  26 edma.input (32)        27 xx<ph>.fou (9)     28 xx<ph>.ins (21)
+//  1000 per-pattern names on (xx_2.prf ...)
+// Codes 27 and 28 are the SHELX reflections (Fourier option 2 or -2) and
+// instructions of one phase of a pattern of several phases.
 // A file that the run writes over is replaced only when its unit is closed
 // (the run time's units write through a temporary), so a failed or killed run
 // leaves the previous file as it was.
@@ -57,7 +60,7 @@ inline std::string Opened_File_Name(Name_Width, ' ');  // the file the last call
 inline int Opened_Unit = 0;                       // the unit of the last call's file
 inline std::string Opened_File_Reason;            // why the last open failed, as the run time says; empty after success
 inline const std::string Phase_Number_Texts = "1 2 3 4 5 6 7 8 9 10111213141516";  // phase k: entry k
-inline int Fourier_Phases_Headed = 0;             // phases begun in the Fourier file (code 7) since it was opened
+inline int Fourier_Phases_Headed = 0;             // phases begun in the Fourier file (code 7 or 27) since it was opened
 
 // ---------------------------------------------------------------- error state
 

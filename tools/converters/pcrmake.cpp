@@ -227,6 +227,21 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
   if (read)
     for (const auto* notes : {&lsf::CIF_Group_Notes, &lsf::CIF_Site_Notes})
       for (const std::string& note : *notes) say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
+  // So are the atoms of a SHELX file's residues named apart; an atom whose
+  // SFAC number names no species of the SFAC line has no species to refine.
+  if (lower == "ins" || lower == "res") {
+    for (const std::string& note : lsf::SHELX_Residue_Notes) say(" => " + file + ": " + note);
+    const std::vector<int>& lines = lsf::Atom_Lines_Read();
+    for (int k = 1; k <= atoms.natoms; ++k) {
+      if (!lsu::is_blank(atoms.atoms(k).chem_symbol)) continue;
+      Phase_Error = true;
+      const std::size_t at = static_cast<std::size_t>(k - 1);
+      lsu::assign_text(Error_Text, file + ": the atom " + lsu::trim(atoms.atoms(k).label) +
+                                       (at < lines.size() ? " of line " + std::to_string(lines[at]) : std::string()) +
+                                       " has an SFAC number (field 2) that names no species of the SFAC line");
+      return;
+    }
+  }
   if (const std::string note = read ? lsf::Occupancy_Factor_Note(spg, atoms) : std::string(); !note.empty())
     say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
   if (const std::string fault = read ? cell_length_fault(lower) : std::string(); !fault.empty()) {
@@ -253,17 +268,21 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
   }
   // Labels longer than the six characters of mode "N" are cut apart from
   // the others (Fe_octahedral_1 and Fe_octahedral_2 would both be Fe_oct),
-  // each rename said.
+  // and a label that an atom before it has is numbered (the second Ni is
+  // Ni_2): each atom has a name of its own, each rename said.
   std::vector<std::string> labels;
   for (int k = 1; k <= atoms.natoms; ++k) labels.push_back(lsu::trim(atoms.atoms(k).label));
-  const std::vector<std::string> names = lsf::Labels_Unique_At_Width(labels, 6);
+  const std::vector<std::string> names = lsf::Labels_Apart(labels, 6);
   for (int k = 1; k <= atoms.natoms; ++k) {
     const latx_atoms::Atom_Record_Type& a = atoms.atoms(k);
     const std::string& label = labels[static_cast<std::size_t>(k - 1)];
     const std::string& named = names[static_cast<std::size_t>(k - 1)];
-    if (mode == 'N' && named != label.substr(0, 6))
+    if (mode == 'N' && named != label.substr(0, 6) && label.size() > 6)
       say(" => The atom " + label + " of " + file + " is named " + named +
           " in the control file: its first six characters name another atom");
+    else if (mode == 'N' && named != label)
+      say(" => The atom " + label + " (atom " + std::to_string(k) + ") of " + file + " is named " + named +
+          " in the control file: an atom before it is named " + label + " too");
     if (!finite_atom(a)) {
       Phase_Error = true;
       lsu::assign_text(Error_Text, "The atom " + lsu::trim(a.label) + " of " + file +

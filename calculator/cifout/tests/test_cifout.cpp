@@ -506,7 +506,7 @@ TEST(Deposition, PymolFileOfTheCurrentStructure) {
   cs::current_atoms(1) = {"Si1", "Si", {0.4697f, 0.0f, 0.0f}, 0.5f, 0.5f, 0.5f};
   co::sample_ID = "quartz";
   testing::internal::CaptureStdout();
-  EXPECT_EQ(co::write_CIF_PYMOL_file("quartz.cif", "cif"), "quartz_cif_pml.CIF");
+  EXPECT_EQ(co::write_CIF_PYMOL_file("quartz.cif", "cif"), "quartz_pml.cif");
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
@@ -516,7 +516,7 @@ TEST(Deposition, PymolFileOfTheCurrentStructure) {
                          "assert len(list(b.find_loop('_symmetry_equiv_pos_as_xyz'))) == 6\n"
                          "assert s.sites[0].label == 'Si1' and abs(s.sites[0].fract.x - 0.4697) < 1e-5\n"
                          "assert b.find_value('_symmetry_Int_Tables_number') == '154'\n",
-                         "quartz_cif_pml.CIF"),
+                         "quartz_pml.cif"),
             "");
 }
 

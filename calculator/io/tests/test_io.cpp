@@ -314,6 +314,7 @@ TEST_F(Io_Test, CflLines) {
   cs::current_atoms(2).label = "C10A_b12", cs::current_atoms(2).type = "C   ", cs::current_atoms(2).occ = 1.5f;
   cs::current_atoms(3).label = "Fe1     ", cs::current_atoms(3).type = "Fe  ", cs::current_atoms(3).occ = 0.5f;
   cs::current_cell.par = {1000.0f, 5, 6, 90, 100, 90};
+  flag("CELL") = true;
   io::create_CFL_file("", "");
   const auto lines = file_lines("tabulon_.CFL");
   ASSERT_EQ(lines.size(), 6u);
@@ -334,7 +335,7 @@ TEST_F(Io_Test, ShelxResStopsAtEndAndRepeatedLabelsBecomeUnique) {
   EXPECT_EQ(cs::nb_atoms, 2);
   EXPECT_EQ(cs::current_space_group.SG_Num, 1);
   EXPECT_FLOAT_EQ(cs::current_z_unit, 2.0f);
-  EXPECT_EQ(lsu::trim(cs::current_atoms(2).label), "C1");
+  EXPECT_EQ(lsu::trim(cs::current_atoms(2).label), "C1_2");
   io::read_INS_SHELX_lines("x.res");
   ASSERT_EQ(io::shelx.nb_lines, 1);  // ZERR: the only other instruction before FVAR
   EXPECT_EQ(io::shelx.lines[0].substr(0, 4), "ZERR");
@@ -391,6 +392,7 @@ TEST_F(Io_Test, TidyBringsCoordinatesIntoTheCell) {
   cs::current_atoms(1).x = {-0.25f, 1.3f, -1.5f};
   cs::current_atoms(1).occ = 1.0f;
   latx_crystallographic_symmetry::Set_SpaceGroup("P 21/c", cs::current_space_group);
+  flag("CELL") = true;
   io::create_TIDY_file("x.cif", "CIF");
   const auto lines = file_lines("x_CIF_tidy.dat");
   ASSERT_EQ(lines.size(), 5u);
@@ -407,6 +409,7 @@ TEST_F(Io_Test, ViewerFileLinesAndBonds) {
   cs::current_space_group_symbol = "P 21/c";
   flag("SPGR") = true;
   cs::current_cell.par = {10.234f, 5.678f, 12.0f, 90.0f, 105.3f, 90.0f};
+  flag("CELL") = true;
   const std::pair<const char*, const char*> atoms[] = {{"ni1", "Ni2+"}, {"C1A_B2X", "C"}, {"O1", "O"}, {"H1", "H"},
                                                      {"Q12", "O"}};
   cs::nb_atoms = 5;

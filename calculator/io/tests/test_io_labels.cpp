@@ -112,26 +112,29 @@ TEST(Labels, ControlFileNamesAreSixCharactersApart) {
 }
 
 // A CIF whose atoms repeat their labels (Ni, Ni, S, S, as a published file
-// gives them) is written to an instruction file with one SHELX name to each
-// atom, each renamed one listed by its number, where the file repeated the
-// names and SHELX's readers (cctbx's among them) refused it.
+// gives them) is held with a label to each atom, each rename said as the
+// file is read, and written to an instruction file with one SHELX name to
+// each atom, where the file repeated the names and SHELX's readers (cctbx's
+// among them) refused it.
 TEST(Labels, RepeatedLabelsTakeOneShelxNameEach) {
   suite_testing::in_scratch_dir here;
   fs::copy_file(fs::path(SUITE_TEST_DATA) / "real_compact_hm_Cm.cif", "nis.cif", fs::copy_options::overwrite_existing);
   std::ofstream("job.cfl") << "READ_CIF nis.cif\nCREATE_INS\n";
   ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << read_file("screen.txt");
   const std::string screen = read_file("screen.txt");
-  for (const char* line : {"   > SHELX atom names hold at most four letters and digits, one name to each atom:\n",
-                           "   > Atom Ni (atom 2) is Ni1 in nis_CIF.INS\n", "   > Atom S (atom 4) is S1 in nis_CIF.INS\n"})
+  for (const char* line : {"   > Atom Ni (atom 2) is Ni_2: an atom before it is labelled Ni too\n",
+                           "   > Atom S (atom 4) is S_2: an atom before it is labelled S too\n",
+                           "   > SHELX atom names hold at most four letters and digits, one name to each atom:\n",
+                           "   > Atom Ni_2 is Ni2 in nis_CIF.INS\n", "   > Atom S_2 is S2 in nis_CIF.INS\n"})
     EXPECT_NE(screen.find(line), std::string::npos) << line << screen;
-  EXPECT_EQ(first_words(read_file("nis_CIF.INS"), 12), (std::vector<std::string>{"Ni", "Ni1", "S", "S1", "HKLF"}));
+  EXPECT_EQ(first_words(read_file("nis_CIF.INS"), 12), (std::vector<std::string>{"Ni", "Ni2", "S", "S2", "HKLF"}));
   if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
   const char* check = R"(import sys
 import iotbx.shelx, cctbx.xray
 xs = cctbx.xray.structure.from_shelx(filename=sys.argv[1])
 rows = [(s.label, round(s.site[0], 5), round(s.site[2], 5)) for s in xs.scatterers()]
-assert rows == [('NI', 0.36265, 0.38856), ('NI1', 0.24699, 0.64318), ('S', 0.20658, 0.10571),
-                ('S1', 0.64606, 0.77156)], rows
+assert rows == [('NI', 0.36265, 0.38856), ('NI2', 0.24699, 0.64318), ('S', 0.20658, 0.10571),
+                ('S2', 0.64606, 0.77156)], rows
 )";
   EXPECT_EQ(suite_testing::python_check(check, "nis_CIF.INS"), "") << read_file("nis_CIF.INS");
 }

@@ -617,8 +617,9 @@ namespace {
 // gives none (a PowderCELL file gives neither, a control file no Z) leaves
 // no title or Z of the structure read before, as a CIF does, where READ_CEL
 // kept both (the CFL file of a rock salt, its Z too) and READ_PCR the Z;
-// the CFL file is named after the file read last. A Z typed after the first file is the
-// user's own and stays, as it does for a CIF.
+// the CFL file is named after the file read last. A Z typed after the first
+// file is that structure's and goes with it; one typed after the new file is
+// the new structure's.
 TEST_F(Structure_Readers, ANewStructureReadReplacesTheTitleAndZOfTheOldOne) {
   std::string first = suite_testing::read_file("special.ins");
   first.replace(first.find("TITL special in C2/c"), 20, "TITL the first structure");
@@ -632,7 +633,8 @@ TEST_F(Structure_Readers, ANewStructureReadReplacesTheTitleAndZOfTheOldOne) {
   } cases[] = {
       {"READ_CEL special.cel", "special_CEL.CFL", "TITLE \n", ""},
       {"READ_PCR special.pcr", "special_PCR.CFL", "TITLE  SPECIAL IN C2/C\n", ""},
-      {"ZUNIT 2\nREAD_CEL special.cel", "special_CEL.CFL", "TITLE \n", "\nZUNIT  2.0\n"},
+      {"ZUNIT 2\nREAD_CEL special.cel", "special_CEL.CFL", "TITLE \n", ""},
+      {"READ_CEL special.cel\nZUNIT 2", "special_CEL.CFL", "TITLE \n", "\nZUNIT  2.0\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.read);

@@ -356,7 +356,7 @@ TEST_F(Exports, ShelxFileOfEverySettingCarriesItsGroup) {
     auto& ph = cm::Phases(1);
     ph.Nat = 1;
     set_atom(1, "Fe1", "FE", {0.1234f, 0.2345f, 0.3456f});
-    se::Write_Ins_File(1);
+    se::Write_Ins_File(1, 1, false);
     const std::string name = suite_testing::scratch_file("setting_" + std::to_string(++written) + ".ins");
     fs::rename(code(".ins"), name);
     list << row.Spg_Hall << "|" << name << "\n";
@@ -409,7 +409,7 @@ TEST_F(Exports, ShelxFileWritesTheTensorOfEveryAnisotropicKind) {
   // U11 on the atom's line, U22 U33 U23 U13 U12 on its continuation
   const std::string first = runtime_format::format_line("(F12.5)", u[0]) + " =";
   const std::string second = std::string(10, ' ') + runtime_format::format_line("(5F12.5)", u[1], u[2], u[5], u[4], u[3]);
-  se::Write_Ins_File(1);
+  se::Write_Ins_File(1, 1, false);
   auto lines = lines_of(code(".ins"));
   for (const char* label : {"Fe1", "Fe2", "Fe3"}) {
     const auto at =
@@ -422,7 +422,7 @@ TEST_F(Exports, ShelxFileWritesTheTensorOfEveryAnisotropicKind) {
   EXPECT_TRUE(contains(lines, "Fe4     1      0.40000     0.20000     0.30000    11.00000     0.00633"))
       << "an isotropic atom: B / 8 pi^2";
   ph.Jbt = 4;
-  se::Write_Ins_File(1);
+  se::Write_Ins_File(1, 1, false);
   lines = lines_of(code(".ins"));
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with(" ="); }), 0);
 }

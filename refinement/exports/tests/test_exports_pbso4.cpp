@@ -364,6 +364,70 @@ TEST(ExportsPbso4Fourier, TheShelxReflectionsOfACalculatedPatternAreItsStructure
   EXPECT_EQ(read, f2.size());
 }
 
+// A pattern of two phases with the Fourier option 2 (or -2) writes each
+// phase's SHELX reflections to a file of its own that a structure program
+// reads whole, CODE<phase>.fou, beside its instructions CODE<phase>.ins (Fou
+// 2) of that phase's structure: both phases alike, no text line and no end
+// record inside, where the phases shared CODE.fou, the first read to the end
+// record between them and the second after a text line that a SHELX reader
+// stops at.
+TEST(ExportsPbso4Fourier, EachPhaseOfAPatternHasItsOwnShelxReflections) {
+  for (const int fou : {2, -2}) {
+    SCOPED_TRACE("Fou " + std::to_string(fou));
+    const fs::path dir = suite_testing::scratch_path() / ("two_phases_fou" + std::to_string(fou));
+    fs::create_directories(dir);
+    std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4.pcr");
+    const std::string job_line = "   1   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1";
+    const std::string flags = "   0   0   1   0   4   0   3  12   0   2   0  !-> Patt#: 1";
+    const std::string phases = "!Nph Dum Ias Nre Cry Opt Aut\n   1";
+    for (const std::string& text : {job_line, flags, phases}) ASSERT_NE(pcr.find(text), std::string::npos) << text;
+    pcr.replace(pcr.find(job_line), 4, "   3");
+    pcr.replace(pcr.find(flags) + 36, 4, runtime_format::format_line("(I4)", fou));
+    pcr.replace(pcr.find(phases) + phases.size() - 1, 1, "2");
+    // the second phase: the first one again under another name and a smaller scale
+    const auto begin = pcr.find("!-------------------------------------------------------------------------------\n!  Data for PHASE");
+    const auto end = pcr.find("!  2Th1/TOF1");
+    ASSERT_TRUE(begin != std::string::npos && end != std::string::npos);
+    std::string second = pcr.substr(begin, end - begin);
+    second.replace(second.find("\nPbSO4\n"), 7, "\nPbSO4b\n");
+    second.replace(second.find("PHASE number:   1"), 17, "PHASE number:   2");
+    second.replace(second.find("  1.0000       0.10000"), 8, "  0.5000");
+    pcr.insert(end, second);
+    std::ofstream(dir / "pbso4.pcr") << pcr;
+    fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+    suite_testing::program_run how;
+    how.directory = dir.string();
+    how.output = (dir / "screen.log").string();
+    ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"pbso4"}, how), 0)
+        << suite_testing::read_file(dir / "screen.log");
+    EXPECT_FALSE(fs::exists(dir / "pbso4.fou"));
+    std::size_t counts[2] = {0, 0};
+    for (int k = 1; k <= 2; ++k) {
+      const auto fou_lines = lines_of(dir / ("pbso4" + std::to_string(k) + ".fou"));
+      for (const std::string& line : fou_lines) {
+        // every line a reflection in the columns SHELX reads, none the end record
+        ASSERT_GE(line.size(), 28u) << line;
+        const std::array<int, 3> h{std::stoi(line.substr(0, 4)), std::stoi(line.substr(4, 4)),
+                                   std::stoi(line.substr(8, 4))};
+        EXPECT_NE(h, (std::array<int, 3>{0, 0, 0})) << "phase " << k;
+        EXPECT_GT(std::stod(line.substr(20, 8)), 0.0) << line;
+      }
+      counts[k - 1] = fou_lines.size();
+      EXPECT_GT(fou_lines.size(), 150u) << "phase " << k;
+      const auto ins = lines_of(dir / ("pbso4" + std::to_string(k) + ".ins"));
+      if (fou == 2) {
+        EXPECT_NE(std::find(ins.begin(), ins.end(), "HKLF 3"), ins.end()) << "phase " << k;
+        EXPECT_NE(std::find_if(ins.begin(), ins.end(), [](const std::string& l) { return l.rfind("O3 ", 0) == 0; }),
+                  ins.end());
+      } else {
+        EXPECT_TRUE(ins.empty()) << "no instructions for Fou -2";
+      }
+    }
+    EXPECT_EQ(counts[0], counts[1]) << "the two phases have the same reflections";
+    EXPECT_FALSE(fs::exists(dir / "pbso4.ins"));
+  }
+}
+
 // The reflections of the Fourier file of a run of the PbSO4 pattern with the
 // Fourier option fou, calculated (Job 3) or refined against the observed
 // pattern (Job 1): the numbers of each line after its indices, and whether a

@@ -110,7 +110,7 @@ TEST_F(Run_Files, OpenErrorsNameTheFileTheUnitAndTheReason) {
   lsu::assign_text(rf::codfil, "plain/xx");
   EXPECT_EQ(opened(2, 1, 0), "error:  => Error opening file: plain/xx.out Unit: 7"
                              " (cannot create \"plain/xx.out\": Not a directory)");
-  for (const int code : {0, 23, 27, 999, -5, 1001})
+  for (const int code : {0, 23, 29, 999, -5, 1001})
     EXPECT_EQ(opened(code, 1, 0), "error:  => Illegal option nopf:" + std::to_string(code));
 }
 

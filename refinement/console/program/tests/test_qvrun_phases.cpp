@@ -83,12 +83,12 @@ TEST(QvrunPhases, TwoPhasePatternRefinesWithinASmallOverlapLimit) {
   EXPECT_EQ(nb110, 1);
 }
 
-// The SHELX reflections (Fou 2) of a calculation of two phases: the
-// instruction file beside them is of phase 1, and a SHELX reader takes phase
-// 1's reflections alone, the file beginning with them (no phase line before
-// them, at which iotbx's reader stopped) and the SHELX end record closing
-// them before phase 2's line and reflections.
-TEST(QvrunPhases, TheShelxReflectionsOfTwoPhasesAreThoseOfTheFirst) {
+// The SHELX reflections (Fou 2) of a calculation of two phases: each phase
+// has a file of its own that a SHELX reader takes whole, two1.fou with iron's
+// reflections beside two1.ins of iron, two2.fou with niobium's beside
+// two2.ins of niobium; no text line and no end record inside either, where
+// both phases shared two.fou and a reader took phase 1's alone.
+TEST(QvrunPhases, EachOfTwoPhasesHasShelxReflectionsOfItsOwn) {
   Job job;
   Pattern& p = job.patterns[0];
   p.job = 3, p.data = "range.dat", p.lambda1 = p.lambda2 = 1.6, p.thmin = 20.0, p.step = 0.08, p.thmax = 150.0;
@@ -100,23 +100,32 @@ TEST(QvrunPhases, TheShelxReflectionsOfTwoPhasesAreThoseOfTheFirst) {
   std::ofstream(suite_testing::scratch_file("two.pcr")) << pcr;
   std::ofstream(suite_testing::scratch_file("range.dat")) << "   20.00  0.08000  150.00\n";
   ASSERT_EQ(Run_Qvrun({"two"}), 0) << Scratch("screen.log");
-  const std::string fou = Scratch("two.fou");
-  const std::string end = "\n   0   0   0    0.00    0.00\n Phase no.:   2 Niobium";
-  const std::size_t at = fou.find(end);
-  ASSERT_NE(at, std::string::npos) << fou;
-  EXPECT_EQ(fou.find("Phase"), at + end.find("Phase")) << fou;
-  // iron's 1 1 0 to 3 1 0, then niobium's
-  const long first = std::count(fou.begin(), fou.begin() + static_cast<long>(at) + 1, '\n');
-  EXPECT_EQ(first, 5) << fou;
-  EXPECT_GT(std::count(fou.begin() + static_cast<long>(at + end.size()), fou.end(), '\n'), 5);
-  EXPECT_NE(Scratch("two.ins").find("CELL   1.6000    2.8665    2.8665    2.8665"), std::string::npos) << Scratch("two.ins");
-  if (!suite_testing::have_python_module("iotbx")) GTEST_SKIP() << "python3-cctbx absent";
-  EXPECT_EQ(suite_testing::python_check("import sys, iotbx.shelx.hklf as h\n"
-                                        "r = h.reader(file_object=open(sys.argv[1]))\n"
-                                        "assert r.indices().size() == " + std::to_string(first) +
-                                            ", r.indices().size()\n",
-                                        suite_testing::scratch_file("two.fou")),
-            "");
+  EXPECT_FALSE(std::filesystem::exists(suite_testing::scratch_file("two.fou")));
+  EXPECT_FALSE(std::filesystem::exists(suite_testing::scratch_file("two.ins")));
+  const struct {
+    const char* name;
+    const char* cell;
+    long reflections;  // iron's 1 1 0 to 3 1 0; niobium's more
+  } phases[] = {{"two1", "CELL   1.6000    2.8665    2.8665    2.8665", 5}, {"two2", "CELL   1.6000    3.3004    3.3004    3.3004", 0}};
+  for (const auto& ph : phases) {
+    const std::string fou = Scratch(std::string(ph.name) + ".fou");
+    EXPECT_EQ(fou.find("Phase"), std::string::npos) << fou;
+    EXPECT_EQ(fou.find("   0   0   0"), std::string::npos) << fou;
+    const long lines = std::count(fou.begin(), fou.end(), '\n');
+    if (ph.reflections > 0) {
+      EXPECT_EQ(lines, ph.reflections) << fou;
+    } else {
+      EXPECT_GT(lines, 5) << fou;
+    }
+    EXPECT_NE(Scratch(std::string(ph.name) + ".ins").find(ph.cell), std::string::npos) << Scratch(std::string(ph.name) + ".ins");
+    if (!suite_testing::have_python_module("iotbx")) continue;
+    EXPECT_EQ(suite_testing::python_check("import sys, iotbx.shelx.hklf as h\n"
+                                          "r = h.reader(file_object=open(sys.argv[1]))\n"
+                                          "assert r.indices().size() == " + std::to_string(lines) +
+                                              ", r.indices().size()\n",
+                                          suite_testing::scratch_file(std::string(ph.name) + ".fou")),
+              "");
+  }
 }
 
 // One phase of cubic cell a in a neutron pattern with its weight.

@@ -1,0 +1,424 @@
+// The structure the calculator holds and the files it writes of it, through
+// tabulon run on keyword files: the writers of other programs' files need a
+// cell; a Z goes with the structure it came with; a keyword file read whole
+// says the READ_INS and READ_CIF lines it does not run; an atom of a SHELX
+// file whose SFAC number names no species is refused; the CIF for PyMOL has
+// one name whichever way it is asked for; a PowderCELL file reads back in
+// the setting of its group; and every atom has a label of its own in the
+// CIF files, as SHELX residues and repeated labels give them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "suite_testing.h"
+#include "tabulon_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using suite_testing::read_file;
+using tabulon_runs::count_of;
+using tabulon_runs::empty_folder;
+using tabulon_runs::run_tabulon;
+
+// One strontium atom in a cube of 4 A, P m -3 m, its formula given and no Z:
+// one formula unit, 87.62 / (0.6022141 x 64) = 2.273 g/cm3.
+const char* const strontium_cif =
+    "data_sr\n_cell_length_a 4.0\n_cell_length_b 4.0\n_cell_length_c 4.0\n_cell_angle_alpha 90\n"
+    "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P m -3 m'\n"
+    "_chemical_formula_sum 'Sr'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+    "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nSr1 Sr 0 0 0 0.01\n";
+
+// Two residues of P -1 that name their atoms alike (O1 and C1 in each), the
+// oxygens anisotropic, each of its own U.
+const char* const residues_res =
+    "TITL two residues in P-1\nCELL 0.71073 7.0000 8.0000 9.0000 90.000 100.000 90.000\n"
+    "ZERR 2 0.001 0.001 0.001 0.000 0.010 0.000\nLATT 1\nSFAC C O\nUNIT 4 4\nL.S. 4\nFVAR 1.0\nRESI 1 MOL\n"
+    "O1    2  0.10000  0.20000  0.30000 11.00000 0.02000 0.03000 =\n      0.04000 0.00100 0.00200 0.00300\n"
+    "C1    1  0.15000  0.25000  0.35000 11.00000 0.01100\nRESI 2 MOL\n"
+    "O1    2  0.60000  0.70000  0.80000 11.00000 0.05000 0.06000 =\n      0.07000 0.00400 0.00500 0.00600\n"
+    "C1    1  0.65000  0.75000  0.85000 11.00000 0.01900\nRESI 0\nHKLF 4\nEND\n";
+
+const char* const sodium_chloride_ins =
+    "TITL two species\nCELL 0.71073 5.0 5.0 5.0 90 90 90\nZERR 1 0.001 0.001 0.001 0 0 0\nLATT -1\n"
+    "SFAC Na Cl\nUNIT 1 1\nFVAR 1.0\nNa1 1 0.0 0.0 0.0 11.0 0.01\nCl1 2 0.5 0.5 0.5 11.0 0.01\n";
+
+fs::path fixture(const char* name) { return fs::path(SUITE_TEST_DATA) / name; }
+
+// The six U of an atom of the WRITE_ADP listing, U11 ... U12; empty when it is not listed.
+std::vector<double> listed_u(const std::string& screen, const std::string& label) {
+  const std::size_t at = screen.find("\n     " + label + " ");
+  if (at == std::string::npos) return {};
+  std::istringstream line(screen.substr(at, screen.find('\n', at + 1) - at));
+  std::string name, species;
+  line >> name >> species;
+  std::vector<double> u(6);
+  for (double& v : u) line >> v;
+  return u;
+}
+
+void expect_u(const std::vector<double>& u, const std::vector<double>& expected, const std::string& screen) {
+  ASSERT_EQ(u.size(), expected.size()) << screen;
+  // The control file holds betas of five decimals: U within 2e-5.
+  for (std::size_t k = 0; k < u.size(); ++k) EXPECT_NEAR(u[k], expected[k], 2e-5) << k << screen;
+}
+
+// The writers of the files for other programs refuse a structure of no
+// cell, a CELL refused among them (beta 190), each saying so and writing
+// nothing, where they said "created" and wrote beta 190 (or a cell of
+// zeros) while DIST and CONN refused; with the cell they write every file.
+// A PowderCELL file whose cell closes none is refused as such a CELL line is.
+TEST(HeldStructure, FilesForOtherProgramsNeedACell) {
+  const std::string atoms = "SPGR F m -3 m\nATOM Na Na 0 0 0\nATOM Cl Cl 0.5 0.5 0.5\n";
+  const std::string writers = "CREATE_INS\nCREATE_PCR\nCREATE_CFL\nCREATE_TDW\nCREATE_TIDY\nCREATE_CEL\nCREATE_ACE\n";
+  const struct {
+    const char* what;
+    std::string job;
+    std::vector<const char*> files;  // written with a cell, else refused
+    bool cell;
+  } cases[] = {
+      {"a refused cell", "CELL 5.64 5.64 5.64 90 190 90\n" + atoms + writers,
+       {"tabulon.ins", "tabulon.pcr", "tabulon_.CFL", "tabulon.TDW", "tabulon_tidy.dat"}, false},
+      {"no cell", atoms + writers, {"tabulon.ins", "tabulon.pcr", "tabulon_.CFL", "tabulon.TDW", "tabulon_tidy.dat"}, false},
+      {"a cell refused after a CIF", "READ_CIF s.cif\nCELL 5 5 5 90 190 90\n" + writers,
+       {"s_CIF.INS", "s_CIF.PCR", "s_CIF.CFL", "s_CIF.TDW", "s_CIF_tidy.dat", "s_cif.CEL", "s_cif.ACE"}, false},
+      {"a cell", "CELL 5.64 5.64 5.64 90 90 90\n" + atoms + "CREATE_INS\nCREATE_PCR\nCREATE_CFL\nCREATE_TDW\nCREATE_TIDY\n",
+       {"tabulon.ins", "tabulon.pcr", "tabulon_.CFL", "tabulon.TDW", "tabulon_tidy.dat"}, true},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    empty_folder();
+    fs::copy_file(fixture("pbso4-start.cif"), "s.cif");
+    std::ofstream("j.cfl") << c.job;
+    EXPECT_EQ(run_tabulon({"j.cfl"}) != 0, !c.cell);
+    const std::string screen = read_file("screen.txt");
+    for (const char* file : c.files) {
+      EXPECT_EQ(fs::exists(file), c.cell) << file;
+      EXPECT_EQ(count_of(screen, "  >>> No cell is known: " + std::string(file) + " is not written <<<\n"), c.cell ? 0 : 1)
+          << file << screen;
+    }
+  }
+
+  empty_folder();
+  std::ofstream("bad.cel") << "CELL 5.0 5.0 5.0 90 190 90\nnatom 2\nNa1 11 0 0 0\nCl1 17 0.5 0.5 0.5\nrgnr 225\n";
+  std::ofstream("j.cfl") << "READ_CEL bad.cel\nCREATE_CFL\n";
+  EXPECT_NE(run_tabulon({"j.cfl"}), 0);
+  EXPECT_NE(read_file("screen.txt").find(" Error reading bad.cel at line 1 (CELL): beta = 190.0000 is not an angle "
+                                         "between 0 and 180 degrees."),
+            std::string::npos)
+      << read_file("screen.txt");
+  EXPECT_FALSE(fs::exists("bad_CEL.CFL"));
+}
+
+// A Z belongs to the structure held when it is given: a structure file read
+// after it that gives none takes the Z of its own atoms and formula, where
+// the Z 4 of the structure before was kept (Z 4 and the density of four Sr
+// for one). A Z typed after the file is that file's, and a Z of a keyword
+// file read whole is the one of the file that it reads.
+TEST(HeldStructure, AZGoesWithTheStructureItWasGivenWith) {
+  const std::string typed = "TITL first\nCELL 5 5 5 90 90 90\nSPGR P m -3 m\nATOM Sr Sr 0 0 0\n";
+  const struct {
+    const char* file;
+    std::string job;
+    const char* z;        // the WRITE_ZUNIT line's number and the CIF's Z
+    const char* density;  // g/cm3
+  } cases[] = {
+      {"j.cfl", typed + "Z 4\nREAD_CIF sr.cif\n", "1", "2.273"},
+      {"j.cfl", "CHEM Sr O\nZ 4\nREAD_CIF sr.cif\n", "1", "2.273"},
+      {"j.cfl", "READ_CIF sr.cif\nZ 4\n", "4", "9.094"},
+      {"j.inp", "Z 4\nREAD_CIF sr.cif\n", "4", "9.094"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    empty_folder();
+    std::ofstream("sr.cif") << strontium_cif;
+    std::ofstream(c.file) << c.job << "WRITE_ZUNIT\nACTA\n";
+    EXPECT_EQ(run_tabulon({c.file}), 0) << read_file("screen.txt");
+    const std::string screen = read_file("screen.txt"), cif = read_file("tabulon.cif");
+    EXPECT_NE(screen.find("  > Z unit number of molecular unit) =   " + std::string(c.z) + "\n"), std::string::npos)
+        << screen;
+    EXPECT_NE(cif.find("\n_cell_formula_units_Z                 " + std::string(c.z) + "\n"), std::string::npos) << cif;
+    EXPECT_NE(cif.find("\n_exptl_crystal_density_diffrn             " + std::string(c.density) + "\n"),
+              std::string::npos)
+        << cif;
+  }
+}
+
+// A PowderCELL or control file gives no deviations of its cell: read after a
+// SHELX file, its cell is written without the SHELX file's (5.0000(10) for
+// the a of 5 of a PowderCELL file, after a SHELX file of a of deviation
+// 0.001).
+TEST(HeldStructure, ACellReadWithoutDeviationsTakesNoneOfTheStructureBefore) {
+  suite_testing::in_scratch_dir here;
+  for (const char* read : {"READ_CEL special.cel", "READ_PCR special.pcr"}) {
+    SCOPED_TRACE(read);
+    empty_folder();
+    for (const char* name : {"readers/special.ins", "readers/special.cel", "readers/special.pcr"})
+      fs::copy_file(fixture(name), fs::path(name).filename());
+    std::ofstream("j.cfl") << "READ_INS special.ins\n" << read << "\nACTA\n";
+    ASSERT_EQ(run_tabulon({"j.cfl"}), 0) << read_file("screen.txt");
+    const std::string cif = read_file("tabulon.cif");
+    for (const auto& [item, value] : {std::pair{"_cell_length_a", "9.75000"}, std::pair{"_cell_angle_beta", "105.80000"},
+                                      std::pair{"_cell_volume", "438.35642"}}) {
+      const std::size_t at = cif.find("\n" + std::string(item) + " ");
+      ASSERT_NE(at, std::string::npos) << item << cif;
+      const std::string line = cif.substr(at + 1, cif.find('\n', at + 1) - at - 1);
+      EXPECT_EQ(line.substr(line.find_last_of(' ') + 1), value) << line;
+    }
+  }
+}
+
+// A keyword file read whole runs one READ_INS and one READ_CIF, of its last
+// line of each: an earlier line of another file is said and fails the run,
+// where it was dropped without a word.
+TEST(HeldStructure, AFileReadWholeSaysTheStructureFileLinesItDoesNotRun) {
+  const struct {
+    std::string lines;
+    const char* said;  // empty: nothing to say
+    const char* atom;  // an atom of the structure held
+  } cases[] = {
+      {"READ_INS a.ins\nREAD_INS b.ins\n",
+       " > READ_INS a.ins is not run in a keyword file read whole: its one READ_INS step reads the file of the last "
+       "READ_INS line, b.ins\n",
+       " Na1 "},
+      {"READ_CIF c.cif\nREAD_CIF sr.cif\n",
+       " > READ_CIF c.cif is not run in a keyword file read whole: its one READ_CIF step reads the file of the last "
+       "READ_CIF line, sr.cif\n",
+       " Sr1 "},
+      {"READ_INS b.ins\nREAD_INS b.ins\n", "", " Na1 "},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    empty_folder();
+    fs::copy_file(fixture("readers/special.ins"), "a.ins");
+    fs::copy_file(fixture("readers/special.cif"), "c.cif");
+    std::ofstream("b.ins") << sodium_chloride_ins << "HKLF 4\nEND\n";
+    std::ofstream("sr.cif") << strontium_cif;
+    std::ofstream("job.inp") << c.lines << "LST_ATOMS\n";
+    EXPECT_EQ(run_tabulon({"job.inp"}) != 0, *c.said != 0);
+    const std::string screen = read_file("screen.txt");
+    if (*c.said) {
+      EXPECT_EQ(count_of(screen, c.said), 1) << screen;
+    } else {
+      EXPECT_EQ(screen.find("is not run in a keyword file read whole"), std::string::npos) << screen;
+    }
+    EXPECT_NE(screen.find(c.atom), std::string::npos) << screen;
+  }
+}
+
+// An atom whose SFAC number names none of the species of the SFAC line (3
+// of two, or 0) is refused, naming the file, line and field, in tabulon and
+// pcrmake alike, where tabulon took it with a blank species and no word.
+TEST(HeldStructure, AShelxAtomOfNoSpeciesIsRefused) {
+  const struct {
+    const char* atom;
+    const char* said;
+  } cases[] = {
+      {"X1  3 0.25 0.25 0.25 11.0 0.01",
+       " > Atom X1 of a.ins, line 10, field 2 (SFAC number): \"3\": it names none of the 2 species of the SFAC line "
+       "(Na, Cl)\n"},
+      {"X1  0 0.25 0.25 0.25 11.0 0.01",
+       " > Atom X1 of a.ins, line 10, field 2 (SFAC number): \"0\": it names none of the 2 species of the SFAC line "
+       "(Na, Cl)\n"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.atom);
+    empty_folder();
+    std::ofstream("a.ins") << sodium_chloride_ins << c.atom << "\nHKLF 4\nEND\n";
+    std::ofstream("j.cfl") << "READ_INS a.ins\nCREATE_CFL\n";
+    EXPECT_NE(run_tabulon({"j.cfl"}), 0);
+    EXPECT_EQ(count_of(read_file("screen.txt"), c.said), 1) << read_file("screen.txt");
+    EXPECT_FALSE(fs::exists("a_INS.CFL"));
+    EXPECT_NE(run_tabulon({"a.ins"}), 0);
+    EXPECT_EQ(count_of(read_file("screen.txt"), c.said), 1) << read_file("screen.txt");
+
+    std::ofstream("a.buf") << "a.ins\n";
+    EXPECT_EQ(suite_testing::run_program(PCRMAKE_PROGRAM, {"a.buf"}, {.output = "pcrmake.txt"}), 1);
+    EXPECT_NE(read_file("pcrmake.txt").find("a.ins: the atom X1 of line 10 has an SFAC number (field 2) that names no "
+                                            "species of the SFAC line"),
+              std::string::npos)
+        << read_file("pcrmake.txt");
+    EXPECT_FALSE(fs::exists("a.pcr"));
+  }
+}
+
+// The CIF for PyMOL of a structure file has one name, whether the file is
+// read by its keyword or named on the command line: x.cif gives x_pml.cif
+// (the CIF keyword gave x_cif_pml.CIF), X.res gives X_res_pml.CIF (READ_INS
+// gave X_ins_pml.CIF), a PowderCELL file P.CEL gives P_CEL_pml.CIF.
+TEST(HeldStructure, ThePymolCifHasOneName) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* lines;  // of the keyword file named first
+    const char* file;
+  } cases[] = {
+      {{"j.cfl"}, "READ_CIF STRUCT PYMOL\n", "STRUCT_pml.CIF"},
+      {{"STRUCT.CIF", "pymol"}, "", "STRUCT_pml.CIF"},
+      {{"j.cfl"}, "READ_CIF s.cif PYMOL\n", "s_pml.cif"},
+      {{"s.cif", "pymol"}, "", "s_pml.cif"},
+      {{"j.cfl"}, "READ_INS X.res PYMOL\n", "X_res_pml.CIF"},
+      {{"X.res", "pymol"}, "", "X_res_pml.CIF"},
+      {{"j.cfl"}, "READ_CEL P PYMOL\n", "P_CEL_pml.CIF"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.lines);
+    empty_folder();
+    fs::copy_file(fixture("readers/special.cif"), "STRUCT.CIF");
+    fs::copy_file(fixture("readers/special.cif"), "s.cif");
+    fs::copy_file(fixture("readers/special.res"), "X.res");
+    fs::copy_file(fixture("readers/special.cel"), "P.CEL");
+    if (*c.lines) std::ofstream(c.arguments[0]) << c.lines;
+    EXPECT_EQ(run_tabulon(c.arguments), 0) << read_file("screen.txt");
+    EXPECT_EQ(count_of(read_file("screen.txt"), "   >> " + std::string(c.file) + " CIF file for Pymol has been created.\n"),
+              1)
+        << read_file("screen.txt");
+    int pymol_files = 0;
+    for (const auto& entry : fs::directory_iterator(".")) pymol_files += entry.path().string().find("_pml.") != std::string::npos;
+    EXPECT_EQ(pymol_files, 1);
+    if (!suite_testing::have_python_module("gemmi")) continue;
+    EXPECT_EQ(suite_testing::python_check("import gemmi, sys\n"
+                                          "s = gemmi.make_small_structure_from_block(gemmi.cif.read(sys.argv[1]).sole_block())\n"
+                                          "assert len(s.sites) == 6 and abs(s.cell.beta - 105.8) < 1e-3, s\n",
+                                          c.file),
+              "");
+  }
+}
+
+// A PowderCELL file names its group by its number where the number gives the
+// group's own setting, and by its symbol where the number gives another (P
+// 4/n of origin choice 2, whose number reads back as origin choice 1, its 14
+// sites a cell then 24; P 1 21/n 1, whose number gives P 1 21/c 1): read
+// back, the file is the structure it was, the multiplicities of its sites
+// those of cctbx's site_symmetry (2, 4, 8 in P 4/n :2; 4, 2, 8 in :1). The
+// CaRIne file, which names the group by its number alone, says so, and the
+// files of a group that no number or symbol gives are not written.
+TEST(HeldStructure, APowderCellFileReadsBackInTheSettingOfItsGroup) {
+  const std::string head = "data_x\n_cell_length_a 6.0\n_cell_length_b 6.0\n_cell_length_c 4.0\n_cell_angle_alpha 90\n"
+                           "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+  const std::string atoms = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                            "_atom_site_fract_z\nCa1 Ca 0.25 0.25 0.0\nTi1 Ti 0.0 0.0 0.5\nO1 O 0.1 0.2 0.3\n";
+  const struct {
+    std::string group;     // the CIF's group item
+    const char* rgnr;      // the rgnr line
+    const char* hall;      // the group listed of the file read back
+    const char* mult;      // the multiplicities of the three sites
+    bool carine_says;
+  } cases[] = {
+      {"_symmetry_space_group_name_Hall '-P 4a'\n", "rgnr P 4/n", "-P 4a", "248", true},
+      {"_symmetry_space_group_name_Hall 'P 4ab -1ab'\n", "rgnr  85", "P 4ab -1ab", "428", false},
+      {"_symmetry_space_group_name_H-M 'P 1 21/n 1'\n", "rgnr P 1 21/n 1", "-P 2yn", "", true},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rgnr);
+    empty_folder();
+    std::ofstream("x.cif") << head << c.group << atoms;
+    std::ofstream("j.cfl") << "READ_CIF x.cif\nCREATE_CEL\nCREATE_ACE\n";
+    ASSERT_EQ(run_tabulon({"j.cfl"}), 0) << read_file("screen.txt");
+    EXPECT_NE(read_file("x_cif.CEL").find("\n" + std::string(c.rgnr) + "\n"), std::string::npos) << read_file("x_cif.CEL");
+    EXPECT_EQ(read_file("screen.txt").find("x_cif.ACE gives the space group by its number") != std::string::npos,
+              c.carine_says)
+        << read_file("screen.txt");
+    std::ofstream("r.cfl") << "READ_CEL x_cif.CEL\nLST_ATOMS\nSG_INFO\n";
+    ASSERT_EQ(run_tabulon({"r.cfl"}), 0) << read_file("screen.txt");
+    const std::string screen = read_file("screen.txt");
+    EXPECT_NE(screen.find("Hall Symbol: " + std::string(c.hall) + "\n"), std::string::npos) << screen;
+    std::string mult;
+    for (const char* atom : {"   Ca       CA ", "   Ti       TI ", "   O        O  "}) {
+      const std::size_t at = screen.find(atom);
+      ASSERT_NE(at, std::string::npos) << atom << screen;
+      const std::string line = screen.substr(at, screen.find('\n', at) - at);
+      mult += line.back();
+    }
+    if (*c.mult) {
+      EXPECT_EQ(mult, c.mult) << screen;
+    }
+  }
+
+  // A group of no tabulated setting (P -1 with its centre at 1/4, 0, 0, from
+  // the CIF's operators) has no number or symbol that gives it: the
+  // PowderCELL and control files, which name their group so, are refused,
+  // where they wrote "rgnr   2" and the symbol "Unknown".
+  empty_folder();
+  std::ofstream("x.cif") << head << "loop_\n_space_group_symop_operation_xyz\n'x,y,z'\n'-x+1/2,-y,-z'\n" << atoms;
+  std::ofstream("j.cfl") << "READ_CIF x.cif\nCREATE_CEL\nCREATE_PCR\nCREATE_CFL\n";
+  EXPECT_NE(run_tabulon({"j.cfl"}), 0);
+  for (const char* said : {"x_cif.CEL, which names its group so, is not written <<<",
+                           "x_CIF.PCR, which names its group by its symbol, is not written <<<"})
+    EXPECT_EQ(count_of(read_file("screen.txt"), said), 1) << said << read_file("screen.txt");
+  EXPECT_FALSE(fs::exists("x_cif.CEL"));
+  EXPECT_FALSE(fs::exists("x_CIF.PCR"));
+  EXPECT_NE(read_file("x_CIF.CFL").find("\nSYMM -x+1/2,-y,-z\n"), std::string::npos) << read_file("x_CIF.CFL");
+}
+
+// Atoms of two SHELX residues that share their names (O1 and C1 in each)
+// are held, listed and written under names of their own, O1_1 ... C1_2, each
+// rename said: the results CIF, read by gemmi and by tabulon itself, gives
+// each oxygen its own U, where its loops held O1, C1, O1, C1 and the second
+// O1 took the first one's U on reading. The control files of tabulon and
+// pcrmake name the atoms apart too. A CIF that repeats its labels (Ni, Ni,
+// S, S, as a published file gives them) gives one label to each atom in
+// tabulon's CIF.
+TEST(HeldStructure, EveryAtomHasALabelOfItsOwnInTheCif) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("resi.res") << residues_res;
+  std::ofstream("j.cfl") << "READ_INS resi.res\nACTA\nCREATE_PCR\n";
+  ASSERT_EQ(run_tabulon({"j.cfl"}), 0) << read_file("screen.txt");
+  const std::string screen = read_file("screen.txt");
+  for (const char* note : {"   > Atom O1 of residue 1 is O1_1: atoms of more than one residue are named O1\n",
+                           "   > Atom C1 of residue 2 is C1_2: atoms of more than one residue are named C1\n"})
+    EXPECT_EQ(count_of(screen, note), 1) << note << screen;
+  for (const char* name : {"\nO1_1 ", "\nC1_1 ", "\nO1_2 ", "\nC1_2 "})
+    EXPECT_NE(read_file("resi_INS.PCR").find(name), std::string::npos) << name << read_file("resi_INS.PCR");
+  fs::copy_file("tabulon.cif", "back.cif");
+  std::ofstream("b.cfl") << "READ_CIF back.cif\nWRITE_ADP\n";
+  ASSERT_EQ(run_tabulon({"b.cfl"}), 0) << read_file("screen.txt");
+  expect_u(listed_u(read_file("screen.txt"), "O1_1"), {0.02, 0.03, 0.04, 0.001, 0.002, 0.003}, read_file("screen.txt"));
+  expect_u(listed_u(read_file("screen.txt"), "O1_2"), {0.05, 0.06, 0.07, 0.004, 0.005, 0.006}, read_file("screen.txt"));
+
+  std::ofstream("made.buf") << "resi.res\n";
+  ASSERT_EQ(suite_testing::run_program(PCRMAKE_PROGRAM, {"made.buf"}, {.output = "pcrmake.txt"}), 0)
+      << read_file("pcrmake.txt");
+  EXPECT_NE(read_file("pcrmake.txt").find(" => resi.res: Atom O1 of residue 2 is O1_2: atoms of more than one residue "
+                                          "are named O1\n"),
+            std::string::npos)
+      << read_file("pcrmake.txt");
+  std::ofstream("m.cfl") << "READ_PCR made.pcr\nWRITE_ADP\n";
+  ASSERT_EQ(run_tabulon({"m.cfl"}), 0) << read_file("screen.txt");
+  expect_u(listed_u(read_file("screen.txt"), "O1_1"), {0.02, 0.03, 0.04, 0.001, 0.002, 0.003}, read_file("screen.txt"));
+  expect_u(listed_u(read_file("screen.txt"), "O1_2"), {0.05, 0.06, 0.07, 0.004, 0.005, 0.006}, read_file("screen.txt"));
+
+  fs::copy_file(fixture("real_compact_hm_Cm.cif"), "nis.cif");
+  fs::copy_file("tabulon.cif", "resi.cif");
+  fs::remove("tabulon.cif");
+  std::ofstream("n.cfl") << "READ_CIF nis.cif\nACTA\n";
+  ASSERT_EQ(run_tabulon({"n.cfl"}), 0) << read_file("screen.txt");
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(suite_testing::python_check(
+                "import gemmi, sys\n"
+                "b = gemmi.cif.read(sys.argv[1]).sole_block()\n"
+                "labels = list(b.find_loop('_atom_site_label'))\n"
+                "assert labels == ['O1_1', 'C1_1', 'O1_2', 'C1_2'], labels\n"
+                "aniso = dict(zip(b.find_loop('_atom_site_aniso_label'), b.find_loop('_atom_site_aniso_U_11')))\n"
+                "assert aniso == {'O1_1': '0.02000', 'O1_2': '0.05000'}, aniso\n",
+                "resi.cif"),
+            "");
+  EXPECT_EQ(suite_testing::python_check("import gemmi, sys\n"
+                                        "b = gemmi.cif.read(sys.argv[1]).sole_block()\n"
+                                        "labels = list(b.find_loop('_atom_site_label'))\n"
+                                        "assert labels == ['Ni', 'Ni_2', 'S', 'S_2'], labels\n",
+                                        "tabulon.cif"),
+            "");
+}
+
+}  // namespace
