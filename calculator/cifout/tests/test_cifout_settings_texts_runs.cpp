@@ -2,8 +2,9 @@
 // through the program on the refinement CIF of the fixtures (job.cif, which
 // names no program): a program reference of the settings is written as a
 // CIF value however it is written in the file, a reference read from the
-// CIF is the one written, and a settings file named but missing gives the
-// archive of no settings file.
+// CIF is the one written, the radiation of the settings is written with its
+// wavelength, and a settings file named but missing gives the archive of no
+// settings file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -76,7 +77,7 @@ TEST(SettingsTextsRun, ProgramReferencesOfTheSettingsAreCifValues) {
 TEST(SettingsTextsRun, ReferenceReadFromTheCifIsTheOneWritten) {
   suite_testing::in_scratch_dir here;
   const std::string item = "_computing_structure_refinement   'SHELXL-97 (Sheldrick, 1997)'\n";
-  for (const std::string settings : {std::string(), std::string("[PROGRAMS]\nstructure_refinement_cif_ref = SHELXL-2014\n")}) {
+  for (const std::string& settings : {std::string(), std::string("[PROGRAMS]\nstructure_refinement_cif_ref = SHELXL-2014\n")}) {
     const std::string archive = archive_of(settings, item);
     EXPECT_NE(read_file("screen.txt").find("extracted from job.cif ['SHELXL-97 (Sheldrick, 1997)']"), std::string::npos)
         << read_file("screen.txt");
@@ -84,6 +85,38 @@ TEST(SettingsTextsRun, ReferenceReadFromTheCifIsTheOneWritten) {
   }
   // Without the item in the CIF, the settings' reference.
   EXPECT_EQ(value_of(archive_of(""), "_computing_structure_refinement"), "'SHELXL-97 (Sheldrick, 2008)'");
+}
+
+// Where the CIF gives no wavelength, the archive gives the settings' one with
+// its radiation type: the [DEVICE] wave as given, or the anode of a radiation
+// other than the diffractometer's, where an APEX with X_Cu and 1.5406 gave
+// the APEX block's 0.71073 and MoK\a; the diffractometer's own anode keeps
+// its block's wavelength.
+TEST(SettingsTextsRun, RadiationOfTheSettingsIsOneWithItsWavelength) {
+  suite_testing::in_scratch_dir here;
+  std::string without = job_cif;
+  for (const char* tag : {"\n_diffrn_radiation_wavelength", "\n_diffrn_radiation_type"}) {
+    const std::size_t at = without.find(tag);
+    without.erase(at, without.find('\n', at + 1) - at);
+  }
+  const struct {
+    const char* device;
+    const char* wavelength;
+    const char* type;
+  } cases[] = {{"radiation = X_Cu\nwave = 1.5406\n", "1.54060", "CuK\\a"},
+               {"radiation = X_Cu\n", "1.54060", "CuK\\a"},
+               {"radiation = X_Mo\n", "0.71073", "MoK\\a"},
+               {"radiation = X_Mo\nwave = 0.71073\n", "0.71073", "MoK\\a"},
+               {"wave = 0.5594\n", "0.55940", "AgK\\a"}};
+  for (const auto& c : cases) {
+    tabulon_runs::empty_folder();
+    std::ofstream("job.cif") << without;
+    std::ofstream("tabulon.ini") << "[DEVICE]\ndiffractometer = APEX\n" << c.device;
+    ASSERT_EQ(run_tabulon({"create_archive", "job.cif"}), 0) << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    EXPECT_EQ(value_of(archive, "_diffrn_radiation_wavelength"), c.wavelength) << c.device;
+    EXPECT_EQ(value_of(archive, "_diffrn_radiation_type"), c.type) << c.device;
+  }
 }
 
 // A settings file that TABULON names (its folder holds none) is missing: the

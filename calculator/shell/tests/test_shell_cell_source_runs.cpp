@@ -55,8 +55,9 @@ TEST(CellSourceRuns, LatticeOfAP4pFileChoosesTheGroupOfTheSystem) {
         const std::string group = *typed ? c.typed_group : c.group;
         EXPECT_NE(screen.find("... R_internal calculation in " + group + " ..."), std::string::npos)
             << c.bravais << " " << reading << " " << typed << "\n" << screen;
-        if (std::string(c.words).find("FRIEDEL") != std::string::npos)
+        if (std::string(c.words).find("FRIEDEL") != std::string::npos) {
           EXPECT_NE(screen.find("... Get Friedel pairs number in " + group + " ..."), std::string::npos) << screen;
+        }
       }
     }
 }
