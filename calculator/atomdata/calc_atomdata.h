@@ -131,7 +131,11 @@ void write_ionic_radii(std::string_view argument);
 inline float absorption_mu = 0.0f, F000 = 0.0f, T_min = 0.0f, T_max = 0.0f;
 // The SADABS transmission ratio of an imported CIF, -999 while none is known.
 inline float SADABS_ratio = -999.0f;
+// The coefficient of the cell content, computed whenever a content, or the
+// cell, Z, wavelength or beam after one, is given: without a wavelength a
+// neutron coefficient waits for one, said but no failure.
 void absorption_calculation();
+// MU: the coefficient asked for, refused without a cell or a wavelength.
 void absorption_routine();
 void neutron_cross_section();
 void calcul_X_mu(std::string_view anode_label);

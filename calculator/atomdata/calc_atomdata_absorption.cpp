@@ -225,7 +225,9 @@ void calcul_X_mu(std::string_view anode_label) {
   write_mu("yes");
 }
 
-void absorption_calculation() {
+namespace {
+
+void absorption_of_content(bool requested) {
   trace(2, "absorption_calculation");
   if (screen()) {
     for (const char* l : {"", "         Absorption coefficient calculation  (mu)",
@@ -238,11 +240,20 @@ void absorption_calculation() {
   if (!content_species(species)) return;
   if (sh::flag("BEAM")) {
     if (cs::current_beam.beam_neutrons) {
+      // Without a wavelength the neutron velocity is not finite: nothing to
+      // compute. MU fails; a content given before its WAVE line does not,
+      // its coefficient follows the wavelength.
       if (cs::current_wavelength <= 0.0f) {
-        // Without a wavelength the neutron velocity is not finite: nothing to compute.
-        sh::write_screen_and_log("  !! A wavelength is needed for the neutron absorption coefficient !!");
-        sh::write_screen_and_log("");
-        return sh::count_refused_request();
+        if (requested) {
+          sh::write_screen_and_log("  !! A wavelength is needed for the neutron absorption coefficient !!");
+          sh::write_screen_and_log("");
+          return sh::count_refused_request();
+        }
+        if (screen()) {
+          sh::write_screen_and_log("  > The neutron absorption coefficient needs a wavelength: it is computed once WAVE gives one");
+          sh::write_screen_and_log("");
+        }
+        return;
       }
       return neutron_path(species);
     }
@@ -251,6 +262,10 @@ void absorption_calculation() {
   }
   xray_path(false);
 }
+
+}  // namespace
+
+void absorption_calculation() { absorption_of_content(false); }
 
 void absorption_routine() {
   trace(1, "absorption_routine");
@@ -274,7 +289,7 @@ void absorption_routine() {
   if (cg::cell_volume < 0.1f) cg::volume_calculation("no_out");
   if (!cg::content_fits_cell()) return;
   cg::atomic_density_calculation();
-  absorption_calculation();
+  absorption_of_content(true);
 }
 
 void write_mu(std::string_view text) {
@@ -304,10 +319,8 @@ void write_mu(std::string_view text) {
       out("    . Max of transmission (for x =  " + real_field(d_min, 7, 4) + " mm) = " + real_field(T_max, 10, 4));
     }
     if (calc_cifout::create_archive_mode || cif_output()) {
-      // The archive builder writes the SADABS items itself right after: a
-      // second copy would repeat its items in the archive.
-      if (!calc_cifout::create_archive_mode && calc_cifout::SADABS_diffractometer())
-        calc_cifout::write_CIF_file("SADABS");
+      // The SADABS items go with the transmissions: the archive builder writes
+      // them itself right after, the results file when it is closed.
       calc_io::GET_SADABS_RATIO();
       SADABS_ratio = calc_io::sadabs_ratio;
       if (calc_cifout::create_archive_mode) {

@@ -324,11 +324,6 @@ void register_atomdata_handlers() {
     register_handler(k, absorption_routine);
   register_handler("absorption_calculation", absorption_calculation);
   register_handler("absorption_cleared", [] { absorption_mu = F000 = T_min = T_max = 0.0f; });
-  // A content that a new Z has changed after its F(000) and coefficient were
-  // computed: both follow it, as they would with Z given first.
-  register_handler("absorption_follows_content", [] {
-    if ((F000 > 0.0f || absorption_mu > 0.0f) && sh::flag("WAVE")) absorption_calculation();
-  });
   calc_cifout::Absorption_State = absorption_values;
   calc_cifout::Absorption_Report = report_mu_read;
   // TRANSMISSION only records its distances, which every later absorption report tabulates.

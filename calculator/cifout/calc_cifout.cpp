@@ -161,6 +161,26 @@ float data_wavelength() {
 
 }  // namespace
 
+std::string run_wavelength_text() {
+  if (!calc_shell::flag("WAVE") || !(cs::current_wavelength > 0.0f)) return "";
+  return lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", data_wavelength())));
+}
+
+std::string radiation_type_beside(std::string_view type_text, std::string_view wavelength_text) {
+  const std::string type = lsu::trim(lsu::adjustl(type_text));
+  const std::string w = lsu::trim(lsu::adjustl(wavelength_text));
+  float lambda = 0.0f;
+  if (type.empty() || type[0] == '?' || !calc_shell::read_real(w.substr(0, w.find('(')), lambda) || !(lambda > 0.0f))
+    return type;
+  // The anode line the wavelength lies on, as the WAVE keyword locks it.
+  for (const cs::Anode& a : cs::anode_table) {
+    if (!(std::abs(a.ka1 - lambda) < cs::LOCK_wave_value || a.ka1 == lambda)) continue;
+    const std::string named = lsu::l_case(type.substr(type.starts_with('\'') ? 1 : 0, 2));
+    return named == lsu::l_case(a.symbol) ? type : lsu::trim(a.symbol) + "K\\a";
+  }
+  return "?";
+}
+
 std::string device_value(const std::array<std::string, 29>& texts, int k) {
   std::string text = lsu::trim(lsu::adjustl(texts[std::size_t(k)]));
   // The block stands for the WAVE item: the calculator's wavelength fills an unknown one.
@@ -342,11 +362,13 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
   // round (0.0025 or 0.025, typed 10.0000(25) or 3.000(25), held a little
   // below or above 2.5 units) keeps its two digits, one decimal further
   // while that stays within the parameter's decimals or those it was typed
-  // at, up to the sixth (3.00000(25), 3.000000(25)): a deviation is never
-  // written smaller or coarser than it was given (0.00071 of a length, not
-  // typed so, is 7 units of its fourth decimal). One that rounds to 20 units (0.001995 of a volume)
-  // is 2 units of the decimal before, as 0.002 is. One below a unit
-  // of the sixth decimal is written as one unit of it, never as 0.
+  // at, up to the sixth (3.00000(25), 3.000000(25)); one of two digits
+  // already (11.5 units) keeps two, never three (750.34(12), not
+  // 750.335(115)). A deviation is never written smaller or coarser than it
+  // was given (0.00071 of a length, not typed so, is 7 units of its fourth
+  // decimal). One that rounds to 20 units (0.001995 of a volume) is 2 units
+  // of the decimal before, as 0.002 is. One below a unit of the sixth
+  // decimal is written as one unit of it, never as 0.
   if (std::isfinite(e) && e > 0.0) {
     int places = 0;
     double units = e;
@@ -354,7 +376,8 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
     if (places > 0 && std::llround(units) >= 20) --places, units /= 10.0;
     const double tolerance = 1.0e-5 * units;
     const double tenths = units * 10.0;
-    if (places < std::min(6, std::max(d, typed_places)) && std::fabs(double(std::llround(units)) - units) > tolerance &&
+    if (units < 10.0 && places < std::min(6, std::max(d, typed_places)) &&
+        std::fabs(double(std::llround(units)) - units) > tolerance &&
         std::fabs(tenths - double(std::llround(tenths))) <= 10.0 * tolerance)
       ++places, units = tenths;
     esd_text = std::to_string(std::max(1LL, std::llround(units)));
@@ -548,14 +571,17 @@ void atoms_block() {
 void device_block(const char* banner, std::initializer_list<std::pair<const char*, int>> items, std::size_t width,
                   const st::CIF_Text_Block& texts = st::current_CIF_texts) {
   write_CIF_banner(banner);
+  // The wavelength of the data is the one the run was given, whatever the
+  // diffractometer's usual one; the radiation is of that wavelength and of
+  // the run's beam, not the diffractometer's.
+  const std::string run = run_wavelength_text();
+  const std::string wavelength = !run.empty() ? run : device_value(texts, 9);
+  const cs::Beam_Record& beam = cs::current_beam;
   for (const auto& [tag, k] : items) {
-    // The wavelength of the data is the one the run was given, whatever the
-    // diffractometer's usual one.
-    if (k == 9 && calc_shell::flag("WAVE") && cs::current_wavelength > 0.0f) {
-      item(tag, width, lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", data_wavelength()))));
-      continue;
-    }
-    if (const std::string value = device_value(texts, k); !value.empty()) item(tag, width, value);
+    std::string value = k == 9 ? wavelength : device_value(texts, k);
+    if (k == 10) value = beam.beam_xrays ? radiation_type_beside(value, wavelength) : "?";
+    if (k == 13 && !beam.beam_xrays) value = beam.beam_neutrons ? "neutron" : "electron";
+    if (!value.empty()) item(tag, width, value);
   }
 }
 
@@ -566,7 +592,8 @@ void device_block(const char* banner, std::initializer_list<std::pair<const char
 // REF keyword of the run names the diffractometer of the data, whole.
 const st::CIF_Text_Block& diffractometer_texts(const std::string& code) {
   const st::Device_Settings& d = st::device;
-  const bool copper = code == "D8V" && (calc_shell::flag("REF_D8V_CU") || (!calc_shell::flag("REF_D8V_MO") && d.device_D8_VENTURE_Cu));
+  const std::string& named = cs::data_diffractometer;
+  const bool copper = code == "D8V" && (named == "REF_D8V_CU" || (named != "REF_D8V_MO" && d.device_D8_VENTURE_Cu));
   const bool of_settings = code == "APEX"        ? d.device_APEX
                            : code == "KCCD"      ? d.device_KCCD
                            : code == "SUPERNOVA" ? d.device_SUPERNOVA
@@ -593,8 +620,14 @@ void programs_block() {
   // The solution reference comes quoted from the presets and may come
   // unquoted from a settings file: quoted once either way.
   const auto quoted = [](const std::string& t) { return t.starts_with('\'') ? t : "'" + t + "'"; };
-  item("_computing_structure_solution", 33, quoted(lsu::trim(texts[24])));
-  item("_computing_structure_refinement", 33, lsu::trim(texts[25]));
+  // The program references read from an input CIF stand, as its other items
+  // do: the archive writes the reference it says it extracted.
+  const auto read_or = [](const char* tag, const std::string& text) {
+    const std::string read = CIF_item(tag);
+    return read[0] != '?' ? read : text;
+  };
+  item("_computing_structure_solution", 33, read_or("_computing_structure_solution", quoted(lsu::trim(texts[24]))));
+  item("_computing_structure_refinement", 33, read_or("_computing_structure_refinement", lsu::trim(texts[25])));
   item("_computing_molecular_graphics", 33, lsu::trim(texts[26]));
   item("_computing_publication_material", 33, quoted(lsu::trim(texts[28])));
 }
@@ -700,20 +733,30 @@ bool deferred_structure_block(const std::string& code) {
 // diffractometer of the data.
 constexpr const char* Diffractometer_Blocks[] = {"APEX", "X2S", "D8V", "KCCD", "SAPHIRE", "XCALIBUR", "SUPERNOVA"};
 
-// The data-collection blocks that the REF keywords of the run asked for, in
-// the order asked: written when the file is closed, with the wavelength of the
-// data then known, whether the WAVE line came before the REF line or after it.
-// An absorption correction asked for after such a block follows it.
-std::vector<std::string> pending_device_blocks;
+// The data-collection references asked for in the results file, one of each
+// kind, written when the file is closed (with the wavelength of the data
+// then known, whether the WAVE line came before the REF line or after it):
+// the diffractometer of the data, the package whose programs reduced them
+// and the absorption correction. The one of its kind that the last REF
+// keyword of the run names stands for the one asked for: a second would
+// repeat the items of the first, which a CIF may not do.
+struct Data_References {
+  std::string diffractometer;  // a code of Diffractometer_Blocks
+  std::string programs;        // EVAL_PROGRAMS or DENZO_PROGRAMS, in place of the diffractometer's
+  std::string correction;      // SADABS or ABS_CRYSALIS
+};
+Data_References pending_references;
+// The programs of the data reduction are a package's, not the diffractometer's.
+bool package_programs_written = false;
 
 bool deferred_device_block(const std::string& code) {
   if (!CIF_output_on || create_archive_mode || closing_results_file) return false;
-  const bool correction = (code == "SADABS" || code == "ABS_CRYSALIS") && !pending_device_blocks.empty();
-  if (!correction &&
-      std::find(std::begin(Diffractometer_Blocks), std::end(Diffractometer_Blocks), code) == std::end(Diffractometer_Blocks))
-    return false;
-  if (std::find(pending_device_blocks.begin(), pending_device_blocks.end(), code) == pending_device_blocks.end())
-    pending_device_blocks.push_back(code);
+  Data_References& r = pending_references;
+  if (std::find(std::begin(Diffractometer_Blocks), std::end(Diffractometer_Blocks), code) != std::end(Diffractometer_Blocks))
+    r.diffractometer = code;
+  else if (code == "EVAL_PROGRAMS" || code == "DENZO_PROGRAMS") r.programs = code;
+  else if (code == "SADABS" || code == "ABS_CRYSALIS") r.correction = code;
+  else return false;
   return true;
 }
 
@@ -740,23 +783,32 @@ bool deferred_absorption_block(const std::string& code) {
 }
 
 
+// The block of the reference of its kind that the last REF keyword of the
+// run names, which stands for the one asked for (a block of one of the
+// run's REF keywords of that kind).
+std::string named_reference_code(const std::string& asked) {
+  const std::string& named = asked == "EVAL_PROGRAMS" || asked == "DENZO_PROGRAMS" ? cs::data_package
+                             : asked == "SADABS" || asked == "ABS_CRYSALIS"      ? cs::data_correction
+                                                                                 : cs::data_diffractometer;
+  if (named.empty()) return asked;
+  const std::string code = named.substr(4);
+  return code.starts_with("D8V") ? "D8V" : code == "EVAL" || code == "DENZO" ? code + "_PROGRAMS" : code;
+}
+
 // The data-collection block of the diffractometer that the settings name
 // (APEX, SMART X2S, D8 VENTURE, KappaCCD, Xcalibur, SuperNova), as its REF
-// keyword writes it, when no REF keyword of a diffractometer has written one:
+// keyword writes it, when no REF keyword of a diffractometer has named one:
 // the references that an archive read asks for, asked for by the CIF output
-// of the keywords.
-void settings_diffractometer_block() {
-  for (const char* code : Diffractometer_Blocks)
-    if (results_blocks.contains(code)) return;
+// of the keywords. Empty for none.
+std::string settings_diffractometer_code() {
   const st::Device_Settings& d = st::device;
-  const char* code = d.device_APEX ? "APEX"
-                     : d.device_X2S ? "X2S"
-                     : d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo ? "D8V"
-                     : d.device_KCCD ? "KCCD"
-                     : d.device_SAPHIRE ? "XCALIBUR"
-                     : d.device_SUPERNOVA ? "SUPERNOVA"
-                                          : nullptr;
-  if (code) write_CIF_file(code);
+  return d.device_APEX ? "APEX"
+         : d.device_X2S ? "X2S"
+         : d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo ? "D8V"
+         : d.device_KCCD ? "KCCD"
+         : d.device_SAPHIRE ? "XCALIBUR"
+         : d.device_SUPERNOVA ? "SUPERNOVA"
+                              : "";
 }
 
 bool already_in_results_file(const std::string& code) {
@@ -774,6 +826,8 @@ bool already_in_results_file(const std::string& code) {
 bool SADABS_diffractometer() {
   using calc_shell::flag;
   // The diffractometer of a REF keyword of the run, else the settings' one.
+  if (const std::string& named = cs::data_diffractometer; !named.empty())
+    return named == "REF_APEX" || named == "REF_X2S" || named == "REF_D8V_CU" || named == "REF_D8V_MO";
   if (flag("REF_APEX") || flag("REF_X2S") || flag("REF_D8V_CU") || flag("REF_D8V_MO") || flag("REF_KCCD") ||
       flag("REF_SUPERNOVA") || flag("REF_XCALIBUR"))
     return flag("REF_APEX") || flag("REF_X2S") || flag("REF_D8V_CU") || flag("REF_D8V_MO");
@@ -815,7 +869,7 @@ void write_CIF_file(std::string_view code_text) {
                   {"_diffrn_radiation_wavelength", 9}, {"_diffrn_radiation_type", 10}, {"_diffrn_radiation_probe", 13},
                   {"_diffrn_radiation_source", 11}, {"_diffrn_radiation_monochromator", 12}},
                  35, device);
-    device_block("COMPUTER PROGRAMS USED", Reduction_Programs, 33, device);
+    if (!package_programs_written) device_block("COMPUTER PROGRAMS USED", Reduction_Programs, 33, device);
   } else if (code == "KCCD") {
     device_block("DATA COLLECTION",
                  {{"_diffrn_source", 8}, {"_diffrn_radiation_wavelength", 9}, {"_diffrn_radiation_type", 10},
@@ -835,16 +889,23 @@ void write_CIF_file(std::string_view code_text) {
       line(tag);
       line(value);
     }
-    write_CIF_banner("COMPUTER PROGRAMS USED");
-    for (const auto& [tag, k] : Reduction_Programs) {
-      const std::string value = device_value(device, k);
-      if (value.empty()) continue;
-      line(tag);
-      line(std::string(10, ' ') + value);
+    if (!package_programs_written) {
+      write_CIF_banner("COMPUTER PROGRAMS USED");
+      for (const auto& [tag, k] : Reduction_Programs) {
+        const std::string value = device_value(device, k);
+        if (value.empty()) continue;
+        line(tag);
+        line(std::string(10, ' ') + value);
+      }
     }
-  } else if (code == "EVAL_PROGRAMS" || code == "DENZO_PROGRAMS" || code == "CRYSALIS_PROGRAMS") {
-    // The programs of the diffractometer chosen in the settings; the package
-    // citations of the listings go to the screen only.
+  } else if (code == "EVAL_PROGRAMS" || code == "DENZO_PROGRAMS") {
+    // The citations of the package named, as its REF keyword lists them.
+    write_CIF_banner("COMPUTER PROGRAMS USED");
+    const auto& programs = st::computing_triples[code == "EVAL_PROGRAMS" ? 1 : 0];
+    std::size_t i = 0;
+    for (const auto& [tag, k] : Reduction_Programs) item(tag, 31, lsu::trim(programs[i++]));
+  } else if (code == "CRYSALIS_PROGRAMS") {
+    // The programs of the diffractometer chosen in the settings.
     device_block("COMPUTER PROGRAMS USED", Reduction_Programs, 31);
   } else if (code == "CRYSTAL_INFORMATION") {
     write_CIF_banner("CRYSTAL INFORMATION");
@@ -1054,7 +1115,7 @@ bool open_results_CIF(bool data_block) {
   results_blocks.clear();
   pending_absorption.reset();
   pending_structure_blocks.clear();
-  pending_device_blocks.clear();
+  pending_references = {};
   results_file_started = CIF_output_on = true;
   calc_help::set_CIF_header_lines();
   for (int i = 1; i <= 10; ++i) line(calc_help::CIF_header_lines[std::size_t(i)]);
@@ -1081,15 +1142,20 @@ bool write_results_CIF() {
     else if (results_file_started) std::remove(calc_shell::output_path("tabulon.cif").c_str());
     CIF_output_on = results_file_started = false;
     pending_structure_blocks.clear();
-    pending_device_blocks.clear();
+    pending_references = {};
     return false;
   }
   if (!open_results_CIF()) return false;
   closing_results_file = true;
-  const std::vector<std::string> devices = std::exchange(pending_device_blocks, {});
-  for (const std::string& code : devices) write_CIF_file(code);
-  if (settings_diffractometer_asked && !create_archive_mode) settings_diffractometer_block();
+  const Data_References references = std::exchange(pending_references, {});
+  const std::string diffractometer = !references.diffractometer.empty() ? named_reference_code(references.diffractometer)
+                                     : settings_diffractometer_asked && !create_archive_mode ? settings_diffractometer_code()
+                                                                                              : "";
   settings_diffractometer_asked = false;
+  package_programs_written = !references.programs.empty();
+  if (!diffractometer.empty()) write_CIF_file(diffractometer);
+  if (package_programs_written) write_CIF_file(named_reference_code(references.programs));
+  package_programs_written = false;
   const std::set<std::string> asked = pending_structure_blocks;
   pending_structure_blocks.clear();
   // A cell given with its deviations is written with them, and with Z; one
@@ -1121,10 +1187,15 @@ bool write_results_CIF() {
     if (p.T_min && results_blocks.insert("TMIN").second)
       absorption_item("_exptl_absorpt_correction_T_min", written_T_min(p.values));
     if (p.T_max && results_blocks.insert("TMAX").second) tmax_block(p.values);
-    // The correction of the diffractometer, whichever came first: its REF
-    // keyword or the absorption.
-    if ((p.T_min || p.T_max) && SADABS_diffractometer()) write_CIF_file("SADABS");
   }
+  // The absorption correction named by its REF keyword, else, beside the
+  // transmissions, that of a diffractometer whose absorption SADABS corrects,
+  // whichever came first: its REF keyword or the absorption.
+  const bool transmissions = results_blocks.contains("TMIN") || results_blocks.contains("TMAX");
+  const std::string correction = !references.correction.empty()           ? named_reference_code(references.correction)
+                                 : transmissions && SADABS_diffractometer() ? named_reference_code("SADABS")
+                                                                            : "";
+  if (!correction.empty()) write_CIF_file(correction);
   // The crystal of the SIZE keyword or of a faces file, and the density
   // calculated from the content.
   if (calc_shell::flag("SIZE") || cs::nb_faces > 0) write_CIF_file("CRYSTAL_INFORMATION");

@@ -122,6 +122,14 @@ void write_CIF_item(std::string_view tag, std::size_t n, std::string_view value)
 bool read_CIF_items(std::string_view file, bool last_stands = false);
 // A number with its standard deviation in the CIF convention: 0.1234(5).
 std::string CIF_value_esd(double value, double esd);
+// The wavelength of the data that the run gives, as the CIF files write it
+// (the value of the WAVE line as typed while it stands), empty for none.
+std::string run_wavelength_text();
+// The radiation type to write beside a wavelength: the text given when it
+// names the anode line the wavelength lies on (within LOCK_wave_value), else
+// that line ("CuK\a"), "?" for a wavelength of no anode line; an unknown
+// type, or one beside an unknown wavelength, as given.
+std::string radiation_type_beside(std::string_view type_text, std::string_view wavelength_text);
 // Item k (1 to 28) of a diffractometer's CIF texts as one CIF value: a text of
 // several words that is not quoted is quoted; a wavelength that the texts do
 // not give is the calculator's own when it has one. Empty when there is no
@@ -218,6 +226,9 @@ void space_group_subscripts(std::string& symbol, bool html, bool latex);
 // parameters of the crystal system, then the volume piece that the caller's
 // text continues; nothing for another format.
 std::vector<std::string> report_cell_parameters(std::string_view format);
+// The formula the report's paragraphs name the compound by: the moiety
+// formula of the CIF, else its sum formula. Table 1 shows the moiety as read.
+std::string report_compound_formula();
 // The fixed crystal-study paragraph of the benchtop diffractometer (code "X2S").
 void report_crystal_study(int unit, Report_Form form, std::string_view code);
 // A text for LaTeX: backslashes as \bs, the special characters escaped.

@@ -418,7 +418,9 @@ void create_struct_CIF_for_solve() {
   const auto& c = st::current_CIF_texts;
   const std::string temperature = t(st::device.measurement_temperature);
   entry("_cell_measurement_temperature", temperature);
-  entry("_cell_measurement_wavelength", c[9]);
+  // The wavelength of the run, else that of the settings' diffractometer.
+  const std::string wavelength = run_wavelength_text();
+  entry("_cell_measurement_wavelength", !wavelength.empty() ? wavelength : c[9]);
   int used = -1;
   if (!calc_shell::read_int(lsu::trim(CIF_item("_cell_measurement_reflns_used")), used)) used = -1;
   entry("_cell_measurement_reflns_used", rf::format_line("(I6)", used));

@@ -50,6 +50,11 @@ bool formula_letter(char c) {
 
 }  // namespace
 
+std::string report_compound_formula() {
+  const std::string moiety = v("_chemical_formula_moiety");
+  return moiety.empty() || moiety == "?" ? v("_chemical_formula_sum") : moiety;
+}
+
 // A formula with its counts and charges as subscripts, for the HTML report
 // ("HTML"), running LaTeX text ("LATEX"), an alltt block ("LATEX_alltt") or
 // CIF text ("CIF"), every word whole, as a formula written without blanks
@@ -206,7 +211,7 @@ void write_study_section(int u, Report_Form form) {
     space_group_subscripts(group, true, false);
     w(u, "<p class='retrait_1'>");
     w(u, "");
-    w(u, "(" + transf_moiety_string("HTML", v("_chemical_formula_moiety")) + "); <i>M</i> = " +
+    w(u, "(" + transf_moiety_string("HTML", report_compound_formula()) + "); <i>M</i> = " +
              calc_help::html_text(v("_chemical_formula_weight")) + ".&nbsp;" + calc_help::html_text(device.name) + " diffractometer");
     const std::string K = device.quoted ? (footnote ? " [*],&nbsp;" : ",&nbsp;") : (footnote ? " [*], " : " ,&nbsp;");
     w(u, K + R + "(&lambda; = " + calc_help::html_text(v("_diffrn_radiation_wavelength")) + " " + Angstrom_UTF8 + "),");
@@ -254,7 +259,7 @@ void write_study_section(int u, Report_Form form) {
   space_group_subscripts(group, false, true);
   w(u, "");
   w(u, "{\\setlength{\\baselineskip}{1.2\\baselineskip}");
-  w(u, "($" + transf_moiety_string("LATEX", v("_chemical_formula_moiety")) + "$); $M = " +
+  w(u, "($" + transf_moiety_string("LATEX", report_compound_formula()) + "$); $M = " +
            latex(v("_chemical_formula_weight")) + "$. " + latex(device.name) + " diffractometer");
   const std::string wave = R + "($\\lambda$ = " + latex(v("_diffrn_radiation_wavelength")) + " \\AA),";
   if (device.quoted) {
@@ -672,9 +677,6 @@ std::optional<std::vector<std::string>> get_CIF_parameter(std::string& cif) {
     }
     if (!last.empty() && CIF_item(last) != "?") CIF_item_texts[alias.field] = CIF_item(last);
   }
-  // Without a moiety formula the sum formula stands for it in every section.
-  const std::string moiety = v("_chemical_formula_moiety");
-  if (moiety.empty() || moiety == "?") CIF_item_texts["_chemical_formula_moiety"] = CIF_item("_chemical_formula_sum");
   return lines;
 }
 

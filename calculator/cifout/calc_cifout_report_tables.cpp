@@ -162,7 +162,7 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
                                "    2           -20.       100.     120.0        240",
                                "    3           -20.        40.     240.0        120"};
   std::string group = v("_space_group_name_H-M_alt") != "?" ? v("_space_group_name_H-M_alt") : v("_symmetry_space_group_name_H-M");
-  const std::string moiety = v("_chemical_formula_moiety");
+  const std::string moiety = report_compound_formula();
   // The crystal system under the current item name or the older one.
   const std::string system =
       v("_space_group_crystal_system") != "?" ? v("_space_group_crystal_system") : v("_symmetry_cell_setting");

@@ -81,11 +81,21 @@ void register_geometry_handlers() {
     if (cell_volume < 0.1f) volume_calculation("no_out");
     if (mol_weight > 0.0f) density_calculation();
     // The cell content of a formula is Z times the formula: its atomic
-    // densities, F(000) and absorption follow the new Z.
+    // densities, F(000) and absorption follow the new Z, with a wavelength
+    // or without one.
     if (flag("CHEM") && flag("CELL") && content_fits_cell()) {
       atomic_density_calculation();
-      calc_shell::run_if_registered("absorption_follows_content");
+      calc_shell::run_if_registered("absorption_calculation");
     }
+  });
+  // A cell, wavelength or beam given after a content: what the content gives
+  // in them (its atomic densities, density, F(000) and absorption) follows,
+  // as it would with the content given last. A content the table does not
+  // know has said so already.
+  register_handler("content_follows_experiment", [] {
+    if ((flag("SFAC") || flag("CONT") || flag("CHEM")) && cs::current_formula.formula_n_elements > 0 &&
+        content_identified())
+      cell_content_chain();
   });
   register_handler("set_cell_content_for_solve", set_cell_content_for_solve);
   register_handler("write_UB_matrix", write_UB_matrix);

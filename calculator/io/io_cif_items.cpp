@@ -408,11 +408,10 @@ void read_experiment_items(int unit, std::string_view file_name) {
   float x = 0.0f;
 
   if (r.take("_diffrn_radiation_wavelength") && first_real(r.value, x)) {
-    flag("WAVE") = true;
-    cs::current_wavelength = cell_measurement_wavelength = x;
-    // The lock to an anode line makes the beam X-rays: a neutron or electron
-    // beam asked for keeps its kind.
-    if (lsu::trim(cs::current_beam.beam_type) == "x-rays") calc_shell::INCIDENT_BEAM();
+    // Taken as a WAVE line takes it: locked to an anode line for an X-ray
+    // beam, and given as read in the CIF results.
+    cell_measurement_wavelength = x;
+    if (const std::string lock = calc_shell::take_wavelength(x); !lock.empty()) calc_shell::write_screen_and_log("  > " + lock);
   }
 
   r.text_if_unset("_exptl_crystal_description", crystal_description, 32);
@@ -656,9 +655,10 @@ void GET_SADABS_RATIO() {
   std::string name = "import.cif";
   bool exists = false;
   // The import file is optional here: its absence is said once, not counted
-  // as a failure of the run; an archive being built has said it already.
+  // as a failure of the run; an archive being built has said it already, and
+  // a calculation that follows a new cell or wavelength unlisted says nothing.
   const int errors = cs::input_errors;
-  calc_shell::check_file_exist(name, exists, calc_cifout::create_archive_mode ? "no_out" : "out");
+  calc_shell::check_file_exist(name, exists, calc_cifout::create_archive_mode || !cs::results_output ? "no_out" : "out");
   cs::input_errors = errors;
   if (!exists) return;
   auto scan = [&](std::string_view phrase, auto take) {

@@ -260,7 +260,7 @@ void calcul_completude(int n, int n_found, std::string_view output) {
   empty_line();
   line(rf::format_line("(A,F6.2)", "  . Theta_min:       ", theta_min));
   line(rf::format_line("(A,F6.2)", "  . Theta_max:       ", theta_max));
-  line(rf::format_line("(A,I6)", "  . Number of expected independent reflections         : ", n_exp));
+  line(rf::format_line_apart("(A,I6)", "  . Number of expected independent reflections         : ", n_exp));
   const float completeness = n_exp > 0 ? 100.0f * float(n_found) / float(n_exp) : 0.0f;
   if (n_found >= n_exp) line(rf::format_line("(A,F6.2)", "  . Completeness: ", completeness));
   else line(rf::format_line("(A,F6.2,A,I8,A)", "  . Completeness: ", completeness, " (", n_exp - n_found, " missing reflections)"));

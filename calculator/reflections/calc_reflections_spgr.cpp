@@ -119,7 +119,8 @@ void search_SPGR(std::string_view output) {
   }
   if (out) {
     empty_line();
-    line(rf::format_line("(A,I5,A,F4.1,A)", " => Number of good reflections  : ", n_good, "  (F2/sig > ", cs::i_sig, ")"));
+    // A count wider than its column (100000 reflections or more) takes the columns it needs.
+    line(rf::format_line_apart("(A,I5,A,F4.1,A)", " => Number of good reflections  : ", n_good, "  (F2/sig > ", cs::i_sig, ")"));
     line(rf::format_line("(A,F12.4)", "    Maximum intensity           : ", i_max));
     line(rf::format_line("(A,F12.4,A,F5.2,A)", "    Minimum (for observed)      : ", i_obs, "  (", cs::threshold, "*MAX(F2))"));
     line(rf::format_line("(A,A12)", "    Crystal system tested       : ", std::string(range->name)));

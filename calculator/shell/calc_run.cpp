@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -576,6 +577,50 @@ bool report_unknown_keyword() {
   return false;
 }
 
+namespace {
+
+// What a cell content gives besides its formula (atomic densities, density,
+// F(000), absorption) is of the cell, the wavelength with its anode line and
+// the beam.
+struct Experiment {
+  std::array<float, 6> cell{};
+  float wavelength = 0.0f;
+  int anode = -1;
+  std::string beam;
+  bool operator==(const Experiment&) const = default;
+};
+
+Experiment experiment_now() {
+  Experiment e{cs::current_cell.par, cs::current_wavelength, -1, cs::current_beam.beam_type};
+  for (std::size_t i = 0; i < cs::anode_table.size(); ++i)
+    if (cs::anode_table[i].selected) e.anode = int(i);
+  return e;
+}
+
+// The keywords that give the cell, the wavelength or the beam: CELL, WAVE,
+// BEAM, and the diffractometers, whose anode is the wavelength until one is given.
+bool experiment_keyword(const std::string& k) {
+  static const std::set<std::string, std::less<>> keywords = {
+      "CELL", "CELL_PARAMETERS", "WAVE", "WAVELENGTH", "WL", "LAMBDA", "BEAM", "JOBTYPE", "JOBTYP",
+      "REF_KCCD", "KCCD", "REF_APEX", "REF_APEXII", "WRITE_APEX", "WRITE_APEXII", "APEX", "APEXII",
+      "REF_D8V_CU", "REF_D8_VENTURE_CU", "REF_D8V_MO", "REF_D8_VENTURE_MO", "REF_X2S", "REF_SMART_X2S",
+      "REF_SUPERNOVA", "REF_XCALIBUR"};
+  return keywords.contains(k);
+}
+
+// A cell, wavelength or beam given after a content: what the content gives
+// follows them, kept for the later requests and the results file but not
+// listed again, as for a new Z: in either order one result.
+void content_follows(const std::string& k, const Experiment& before) {
+  if (!experiment_keyword(k) || experiment_now() == before) return;
+  const bool listed = cs::results_output;
+  cs::results_output = false;
+  run_if_registered("content_follows_experiment");
+  cs::results_output = listed;
+}
+
+}  // namespace
+
 void interactive_mode(std::string_view source) {
   if (cs::debug_state.level_2) write_debug_trace(2, "interactive_mode (" + std::string(source) + ")");
   const bool keyboard = source == "keyboard";
@@ -644,14 +689,17 @@ void interactive_mode(std::string_view source) {
     write_screen_and_log("");
     write_screen_and_log("    >> Input command: " + line);
     write_screen_and_log("");
+    const Experiment before = experiment_now();
     IDENTIFICATION_CFL_KEYWORDS(line);
     cs::typed_line = whole;
     identification_keywords(lsu::u_case(whole));
     // A command after the atoms of a file that gives site occupation factors
     // finds them on the scale of the fullest site.
     if (const std::string k = lsu::trim(cs::current_keyword); k != "ATOM" && k != "ATM") settle_site_factor_atoms();
-    if (report_unknown_keyword() && !cs::expert_keyword_refused && !cs::structure_file_missing)
+    if (report_unknown_keyword() && !cs::expert_keyword_refused && !cs::structure_file_missing) {
       run_keyword_interactive(cs::current_keyword);
+      content_follows(lsu::trim(cs::current_keyword), before);
+    }
   }
   end_suite_block(!keyboard);
   settle_symm_lines();
@@ -744,16 +792,18 @@ void run_keyword_interactive(std::string_view keyword_word) {
   else if (is({"USER_MODE", "USER"}))
     write_screen_and_log(cs::expert_mode ? " > Expert mode OFF." : " > User mode ON.");
   else if (is({"DEBUG", "DEBUG_ON", "DEBUG ON", "&DEBUG", "&DEBUG_ON", "&DEBUG ON"})) {
-    if (cs::expert_mode || k[0] == '&') {
+    // Said only when the debug file opened: a file that could not be opened
+    // has been said, and the mode stays off.
+    if ((cs::expert_mode || k[0] == '&') && cs::debug_state.on) {
       message(" > Debug mode activated.");
-      if (cs::debug_state.on) run_if_registered("write_debug_settings");
+      run_if_registered("write_debug_settings");
     }
   } else if (is({"DEBUG_2", "DEBUG_2_ON", "DEBUG_2 ON", "DEBUG 2 ON", "&DEBUG_2", "&DEBUG_2_ON", "&DEBUG_2 ON",
                  "&DEBUG 2 ON"})) {
-    if (cs::expert_mode || k[0] == '&') message(" > Debug mode (level 2) activated.");
+    if ((cs::expert_mode || k[0] == '&') && cs::debug_state.on) message(" > Debug mode (level 2) activated.");
   } else if (is({"DEBUG_3", "DEBUG_3_ON", "DEBUG_3 ON", "DEBUG 3 ON", "&DEBUG_3", "&DEBUG_3_ON", "&DEBUG_3 ON",
                  "&DEBUG 3 ON"})) {
-    if (cs::expert_mode || k[0] == '&') message(" > Debug mode (level 3) activated.");
+    if ((cs::expert_mode || k[0] == '&') && cs::debug_state.on) message(" > Debug mode (level 3) activated.");
   } else if (is({"DEBUG_OFF", "DEBUG OFF", "&DEBUG_OFF", "&DEBUG OFF"})) {
     if (cs::expert_mode || k[0] == '&') message(" > Debug mode OFF.");
   } else if (is({"KEY", "KEYS", "LST_KEYS", "LIST_KEYS", "LST_KEYWORDS", "LIST_KEYWORDS"}))

@@ -649,6 +649,9 @@ void init_global_defaults() {
   cs::device_wavelength = 0.0f;
   cs::device_wave_given = false;
   cs::device_radiation_anode.clear();
+  cs::data_diffractometer.clear();
+  cs::data_package.clear();
+  cs::data_correction.clear();
   cs::current_space_group_symbol = "ZZZ";
   cs::current_space_group = {};
   cs::current_z_unit = 1.0f;
@@ -666,7 +669,7 @@ void init_global_defaults() {
   cs::current_matrix = {};
   cs::matrix_number = 0;
   cs::user_matrix_count = 0;
-  cs::update_parameters = false;
+  cs::update_parameters = true;
   cs::hkl_file = {};
   cs::list_every_n_on = false;
   cs::list_every_n = 1;

@@ -259,6 +259,11 @@ inline float LOCK_wave_value = 0.02f;
 inline float device_wavelength = 0.0f;
 inline bool device_wave_given = false;
 inline std::string device_radiation_anode;
+// The diffractometer, the data-reduction package and the absorption
+// correction of the data that the REF keywords of the run name, each by the
+// flag of the last one of its kind given ("REF_APEX", "REF_EVAL",
+// "REF_SADABS"), empty while none is: the ones the results CIF states.
+inline std::string data_diffractometer, data_package, data_correction;
 inline std::string current_space_group_symbol = "ZZZ";
 inline latx_crystallographic_symmetry::Space_Group_Type current_space_group;
 // The Hall symbol of a CIF whose group is of no tabulated setting (its

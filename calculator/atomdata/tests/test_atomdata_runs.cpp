@@ -8,14 +8,18 @@
 // CIF up to 99999.99, and WRITE_CHEM, and larger counts are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "suite_testing.h"
+#include "tabulon_runs.h"
 
 namespace {
+
+using suite_testing::read_file;
 
 std::string run_on(const std::string& keyword_lines) {
   std::ofstream("job.cfl") << keyword_lines;
@@ -190,6 +194,63 @@ TEST(AtomdataRuns, FormulaAndZGiveOneContentInEitherOrder) {
       EXPECT_EQ(item(cif, "_exptl_crystal_F_000"), "520.0") << order << typed << cif;
       EXPECT_EQ(item(cif, "_exptl_absorpt_coefficient_mu"), "53.465") << order << typed << cif;
     }
+  }
+}
+
+// The cell, the wavelength, the formula and its Z give one density, F(000)
+// and absorption coefficient in the results CIF in every order of their
+// lines, run line by line or read whole, for X-rays and for neutrons: a
+// formula given before the wavelength waits for it, and one before the cell
+// or a Z after it follows them. Four PbSO4 in 318.44 A3: F(000) = 4 x (82 +
+// 16 + 4 x 8) = 520, mu(Mo) = 53.465 mm-1; with neutrons of 1.5406 A the
+// cross sections of the table (Pb 11.115 + 0.003 + 0.171 x 2200/2565.2, S
+// 1.019 + 0.007 + 0.530 x 2200/2565.2, O 4.232 barns) give 0.0373 mm-1.
+// The formula given before the wavelength of neutrons failed the run, and
+// the results CIF kept the F(000) of one formula unit, or no coefficient.
+TEST(AtomdataRuns, ContentGivesOneResultInEveryOrderOfItsLines) {
+  auto item = [](const std::string& cif, const std::string& name) {
+    const std::size_t at = cif.find("\n" + name + " ");
+    if (at == std::string::npos) return std::string("none");
+    const std::string line = cif.substr(at + 1, cif.find('\n', at + 1) - at - 1);
+    return line.substr(line.find_last_of(' ') + 1);
+  };
+  const struct {
+    const char* beam;
+    const char* wave;
+    const char* F000;
+    const char* mu;
+  } beams[] = {{"", "WAVE 0.71073\n", "520.0", "53.465"}, {"BEAM NEUTRONS\n", "WAVE 1.5406\n", "?", "0.037"}};
+  for (const auto& b : beams) {
+    std::vector<std::string> lines = {"CELL 8.4800 5.3970 6.9580 90 90 90\n", b.wave, "CHEM Pb S O4\n", "ZUNIT 4\n"};
+    std::sort(lines.begin(), lines.end());
+    do {
+      std::string order;
+      for (const std::string& l : lines) order += l;
+      for (const char* file : {"job.cfl", "job.txt"}) {
+        suite_testing::in_scratch_dir here;
+        tabulon_runs::empty_folder();
+        std::ofstream(file) << "ACTA\n" << b.beam << order;
+        EXPECT_EQ(tabulon_runs::run_tabulon({file}), 0) << file << "\n" << b.beam << order << read_file("screen.txt");
+        const std::string cif = read_file("tabulon.cif");
+        EXPECT_EQ(item(cif, "_exptl_crystal_F_000"), b.F000) << file << "\n" << b.beam << order << cif;
+        EXPECT_EQ(item(cif, "_exptl_absorpt_coefficient_mu"), b.mu) << file << "\n" << b.beam << order << cif;
+        EXPECT_EQ(item(cif, "_exptl_crystal_density_diffrn"), "6.326") << file << "\n" << b.beam << order << cif;
+      }
+    } while (std::next_permutation(lines.begin(), lines.end()));
+  }
+  // MU asks for the coefficient: without a wavelength of neutrons it fails,
+  // said; the formula alone says that its coefficient waits for one.
+  suite_testing::in_scratch_dir here;
+  const std::string crystal = "CELL 8.48 5.397 6.958 90 90 90\nBEAM NEUTRONS\nCHEM Pb S O4\nZUNIT 4\n";
+  for (const bool mu : {false, true}) {
+    std::ofstream("n.cfl") << crystal << (mu ? "MU\n" : "");
+    EXPECT_EQ(tabulon_runs::run_tabulon({"n.cfl"}), mu ? 1 : 0) << read_file("screen.txt");
+    const std::string screen = read_file("screen.txt");
+    EXPECT_EQ(count_of(screen, "  > The neutron absorption coefficient needs a wavelength: it is computed once WAVE gives one\n"), 1)
+        << screen;
+    EXPECT_EQ(count_of(screen, " Wavelength value of incident beam is mandatory for a absorption coefficient calculation."),
+              mu ? 1 : 0)
+        << screen;
   }
 }
 

@@ -81,6 +81,29 @@ TEST(ArchiveRun, ItemsInTheirFieldsAndTheDiffractometersRadiation) {
             "");
 }
 
+// The radiation type that no input CIF gives is the one of the wavelength
+// written beside it, the diffractometer's own when its anode is the
+// wavelength's: MoK\a of the APEX of the settings stood beside a copper
+// wavelength.
+TEST(ArchiveRun, RadiationTypeOfTheSettingsGoesWithTheWavelength) {
+  const struct {
+    const char* wavelength;
+    const char* type;
+  } cases[] = {{"1.54178", "CuK\\a"}, {"0.71073", "MoK\\a"}, {"0.65000", "?"}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::string cif = replaced(job_cif, "_diffrn_radiation_type             MoK\\a\n", "");
+    enter_determination("tr7_0101", replaced(cif, "_diffrn_radiation_wavelength       0.71073",
+                                             std::string("_diffrn_radiation_wavelength       ") + c.wavelength));
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    EXPECT_NE(archive.find(std::string("\n_diffrn_radiation_wavelength            ") + c.wavelength + "\n"),
+              std::string::npos) << archive;
+    EXPECT_NE(archive.find(std::string("\n_diffrn_radiation_type                  ") + c.type + "\n"), std::string::npos)
+        << c.wavelength << "\n" << archive;
+  }
+}
+
 // The formula of the main CIF is written as the structure readers read it,
 // each symbol begun by its capital, whether the file runs its symbols
 // together or not.
@@ -229,6 +252,28 @@ TEST(CifForOtherPrograms, PymolVolumeAsReadAndStructFormulaOfTheUnit) {
     EXPECT_NE(text.find("\n_chemical_formula_sum                  'C12 H10 Cl2 O'\n"), std::string::npos) << order << text;
     EXPECT_NE(text.find("\n_chemical_formula_moiety               'C12 H10 Cl2 O'\n"), std::string::npos) << order;
     EXPECT_NE(text.find("\nC       48\n"), std::string::npos) << order;  // the cell content stays in the type loop
+  }
+}
+
+// struct.cif of CREATE_SOLVE gives the wavelength of the run, the one of the
+// settings' diffractometer without one: it gave the APEX's 0.71073 beside a
+// run of copper radiation.
+TEST(CifForOtherPrograms, StructWavelengthIsTheRunsWavelength) {
+  const struct {
+    const char* wave;
+    const char* written;
+  } cases[] = {{"WAVE 1.5406\n", "1.54060"}, {"WAVE XCU\n", "1.54060"}, {"", "0.71073"}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    tabulon_runs::empty_folder();
+    std::ofstream("tabulon.ini") << "[DEVICE]\ndiffracto = APEX\n";
+    std::ofstream("s.hkl") << "   1   0   0  100.00    1.00\n   0   1   1   50.00    2.00\n";
+    std::ofstream("s.cfl") << "CELL 12.345 7.8901 11.2233 90 104.56 90\nSPGR P 21/c\n" << c.wave
+                           << "CHEM C12 H10 Cl2 O\nZUNIT 4\nFILE s.hkl\nCREATE_SOLVE\n";
+    EXPECT_EQ(run_tabulon({"s.cfl"}), 0) << read_file("screen.txt");
+    const std::string text = read_file("struct.cif");
+    EXPECT_NE(text.find(std::string("\n_cell_measurement_wavelength           ") + c.written + "\n"), std::string::npos)
+        << c.wave << "\n" << text;
   }
 }
 

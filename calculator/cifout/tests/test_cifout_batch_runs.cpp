@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "suite_testing.h"
+#include "tabulon_runs.h"
 
 namespace {
 
@@ -251,6 +252,44 @@ TEST(ResultsOutput, CellAnglesOfAShelxStructureTakeThreeDecimals) {
     std::ofstream(folder / "job.txt") << c.keywords;
     EXPECT_EQ(run(folder, "job.txt"), 0) << read_file(folder / "screen.txt");
     EXPECT_NE(read_file(folder / "tabulon.cif").find(c.beta), std::string::npos) << c.keywords << read_file(folder / "tabulon.cif");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A deviation that the cell's deviations give the volume is written with two
+// digits at most, in the listing of WRITE_CELL as in the results CIF: one of
+// 11.5 units of the second decimal (0.115 A3, from a of 7.1234(10) in a
+// triclinic cell of the CIF) is 819.19(12), one of 1.15 A3 is 52.9(11).
+// They were written with three (819.191(115), 52.90(115)).
+TEST(ResultsOutput, VolumeDeviationOfTwoDigitsAtMost) {
+  const std::string triclinic = "data_tric\n_cell_length_a 7.1234(10)\n_cell_length_b 8.2345\n_cell_length_c 14.9636\n"
+                                "_cell_angle_alpha 85.123\n_cell_angle_beta 78.456\n_cell_angle_gamma 72.345\n"
+                                "_symmetry_space_group_name_H-M 'P -1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                                "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 C 0.1 0.2 0.3\n";
+  const struct {
+    const char* keywords;
+    const char* listed;  // the volume line of WRITE_CELL
+    const char* item;    // the volume of the results CIF
+  } cases[] = {
+      {"READ_CIF tric.cif\nWRITE_CELL\n", "        . unit cell volume =     819.19(12) A3\n", nullptr},
+      {"CELL 7.1234(10) 8.2345 14.9636 85.123 78.456 72.345\nWRITE_CELL\n",
+       "        . unit cell volume =     819.19(12) A3\n", "_cell_volume                            819.19(12)\n"},
+      {"CELL 4.6(1) 5 2.3 90 90 90\nWRITE_CELL\n", "        . unit cell volume =       52.9(11) A3\n",
+       "_cell_volume                              52.9(11)\n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    tabulon_runs::empty_folder();
+    std::ofstream("tric.cif") << triclinic;
+    std::ofstream("job.cfl") << "ACTA\n" << c.keywords;
+    EXPECT_EQ(tabulon_runs::run_tabulon({"job.cfl"}), 0) << read_file("screen.txt");
+    EXPECT_NE(read_file("screen.txt").find(c.listed), std::string::npos) << c.keywords << read_file("screen.txt");
+    if (c.item) {
+      EXPECT_NE(read_file("tabulon.cif").find(c.item), std::string::npos) << c.keywords << read_file("tabulon.cif");
+    }
   }
 }
 

@@ -72,21 +72,32 @@ TEST(CrystalBlock, MeasuredFacesFollowTheSizes) {
             "");
 }
 
-// The package codes write the programs of the chosen diffractometer; the bond
-// lines code writes nothing here, where an unknown code writes an empty line.
-TEST(ProgramBlocks, PackageCodesTakeTheDeviceProgramsAndBondLinesWriteNothing) {
+// The package codes write the citations of their package, whatever
+// diffractometer the settings name, and the CrysAlis code the programs of
+// that diffractometer; the bond lines code writes nothing here, where an
+// unknown code writes an empty line.
+TEST(ProgramBlocks, PackageCodesTakeTheirPackagesProgramsAndBondLinesWriteNothing) {
   fresh();
   suite_testing::in_scratch_dir here;
   auto& texts = calc_settings::current_CIF_texts;
   texts[21] = "'Collect (test)'", texts[22] = "'Cell (test)'", texts[23] = "'Reduce (test)'";
-  for (const char* code : {"EVAL_PROGRAMS", "DENZO_PROGRAMS", "CRYSALIS_PROGRAMS"}) {
-    const std::string text = blocks({code});
-    EXPECT_NE(text.find("\n_computing_data_collection     'Collect (test)'\n"
-                        "_computing_cell_refinement     'Cell (test)'\n"
-                        "_computing_data_reduction      'Reduce (test)'\n"),
-              std::string::npos)
-        << code << "\n"
-        << text;
+  const struct {
+    const char* code;
+    const char* programs;
+  } cases[] = {
+      {"EVAL_PROGRAMS", "\n_computing_data_collection     'Collect (Nonius BV, 1997-2000)'\n"
+                        "_computing_cell_refinement     'Dirax/lsq (Duisenberg & Schreurs, 1989-2000)'\n"
+                        "_computing_data_reduction      'EvalCCD (Duisenberg & Schreurs 1990-2000)'\n"},
+      {"DENZO_PROGRAMS", "\n_computing_data_collection     'Collect (Nonius BV, 1997-2000)'\n"
+                         "_computing_cell_refinement     'HKL Scalepack (Otwinowski & Minor 1997)'\n"
+                         "_computing_data_reduction      'HKL Denzo and Scalepack (Otwinowski & Minor 1997)'\n"},
+      {"CRYSALIS_PROGRAMS", "\n_computing_data_collection     'Collect (test)'\n"
+                            "_computing_cell_refinement     'Cell (test)'\n"
+                            "_computing_data_reduction      'Reduce (test)'\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = blocks({c.code});
+    EXPECT_NE(text.find(c.programs), std::string::npos) << c.code << "\n" << text;
   }
   EXPECT_EQ(blocks({"DIST_values"}), "data_blocks\n");
   EXPECT_EQ(blocks({"DIST_VALUES"}), "data_blocks\n\n");

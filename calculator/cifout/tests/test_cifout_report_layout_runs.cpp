@@ -260,3 +260,47 @@ TEST(ReportLayout, FormulasStandWholeInEveryForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// Table 1 shows the moiety formula as the CIF gives it: "?" in the
+// "Extended  formula" row of a CIF without one (the study paragraph names
+// the compound by its sum formula then), no row for a moiety equal to the
+// sum, the row for one that differs even by its case. Each report reads its
+// own CIF: a CIF without a moiety after one with it takes nothing of the first.
+TEST(ReportLayout, ExtendedFormulaRowShowsTheMoietyOfTheCif) {
+  const std::string extended = "          Extended  formula" + std::string(22, ' ');
+  const std::string c2 = "C<sub>2</sub>&nbsp;H<sub>4</sub>&nbsp;O<sub>2</sub>";
+  const struct {
+    const char* moiety;  // the item appended, or none
+    std::string html_row, ltx_row;  // empty: no row
+    std::string paragraph;
+  } cases[] = {
+      {nullptr, extended + "?\n", extended + "\\(?\\)\n", "\n(" + c2 + "); <i>M</i> = "},
+      {"'C2 H4 O2'", "", "", "\n(" + c2 + "); <i>M</i> = "},
+      {"'c2 h4 o2'", extended + "c<sub>2</sub>&nbsp;h<sub>4</sub>&nbsp;o<sub>2</sub>\n",
+       extended + "\\(c\\sb{2}h\\sb{4}o\\sb{2}\\)\n", "\n(c<sub>2</sub>&nbsp;h<sub>4</sub>&nbsp;o<sub>2</sub>); <i>M</i> = "},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::string cif = read_file(std::string(SUITE_TEST_DATA) + "/job.cif");
+    std::ofstream("f.cif") << cif << (c.moiety ? std::string("_chemical_formula_moiety ") + c.moiety + "\n" : "");
+    // A report of a CIF with another moiety comes first in the run.
+    std::ofstream("other.cif") << cif << "_chemical_formula_moiety 'C2 H4 O2, H2 O'\n";
+    std::ofstream("r.cfl") << "REPORT other.cif\nREPORT f.cif\nREPORT LATEX f.cif\n";
+    ASSERT_EQ(run_tabulon({"r.cfl"}), 0) << read_file("screen.txt");
+    const std::string html = read_file("f_structural_report.html"), ltx = read_file("f_structural_report.ltx");
+    const std::string moiety = c.moiety ? c.moiety : "none";
+    if (c.html_row.empty()) {
+      EXPECT_EQ(html.find(extended), std::string::npos) << moiety << "\n" << html;
+      EXPECT_EQ(ltx.find(extended), std::string::npos) << moiety << "\n" << ltx;
+    } else {
+      EXPECT_NE(html.find(c.html_row), std::string::npos) << moiety << "\n" << html;
+      EXPECT_NE(ltx.find(c.ltx_row), std::string::npos) << moiety << "\n" << ltx;
+    }
+    EXPECT_NE(html.find(c.paragraph), std::string::npos) << moiety << "\n" << html;
+    EXPECT_EQ(html.find("H<sub>2</sub>&nbsp;O"), std::string::npos) << moiety << "\n" << html;
+  }
+}
+
+}  // namespace

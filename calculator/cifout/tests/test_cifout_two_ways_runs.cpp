@@ -239,4 +239,109 @@ TEST(TwoWays, NeutronBeamByKeywordOrBySettingsListsOneBeam) {
   }
 }
 
+// The radiation of a diffractometer's data-collection block is that of the
+// wavelength written beside it and of the run's beam, whichever names the
+// diffractometer (its REF keyword or the settings) and whichever line comes
+// first: the anode line the wavelength lies on, "?" for a wavelength of no
+// anode line, and the probe of the beam. The block wrote the radiation of
+// the diffractometer's own anode beside another wavelength (MoK\a beside
+// 1.54060, CuK\a beside 0.55940).
+TEST(TwoWays, RadiationOfTheDataIsThatOfItsWavelengthAndBeam) {
+  if (!gemmi_present()) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string crystal = "CELL 8.48 5.397 6.958 90 90 90\nSPGR P n m a\nACTA\n";
+  const struct {
+    const char* settings;  // the [DEVICE] lines, or none
+    const char* ref;       // the REF line, or none
+    const char* wave;      // the lines of the beam and the wavelength, or none
+    const char* wavelength;
+    const char* type;
+    const char* probe;
+  } cases[] = {
+      {nullptr, "REF_APEX", "WAVE 1.5406", "1.54060", "CuK\\a", "x-ray"},
+      {nullptr, "REF_D8V_CU", "WAVE 0.5594", "0.55940", "AgK\\a", "x-ray"},
+      {nullptr, "REF_KCCD", "WAVE 0.6500", "0.65000", "?", "x-ray"},
+      {nullptr, "REF_D8V_MO", nullptr, "0.70932", "MoK\\a", "x-ray"},
+      {nullptr, "REF_APEX", "WAVE 0.71073", "0.71073", "MoK\\a", "x-ray"},
+      {nullptr, "REF_APEX", "BEAM NEUTRONS\nWAVE 1.5406", "1.54060", "?", "neutron"},
+      {"diffracto = APEX\nradiation = X_CU", nullptr, nullptr, "1.54060", "CuK\\a", "x-ray"},
+      {"diffracto = D8V_CU", nullptr, "WAVE 0.70932", "0.70932", "MoK\\a", "x-ray"},
+  };
+  for (const auto& c : cases) {
+    for (const char* file : {"job.cfl", "job.txt"}) {
+      for (const bool ref_first : {true, false}) {
+        suite_testing::in_scratch_dir here;
+        empty_folder();
+        if (c.settings) std::ofstream("tabulon.ini") << "[DEVICE]\n" << c.settings << "\n";
+        const std::string ref = c.ref ? std::string(c.ref) + "\n" : "", wave = c.wave ? std::string(c.wave) + "\n" : "";
+        std::ofstream(file) << crystal << (ref_first ? ref + wave : wave + ref);
+        EXPECT_EQ(run_tabulon({file}), 0) << file << read_file("screen.txt");
+        const std::string items = cif_items("tabulon.cif");
+        const std::string lines = std::string(file) + "\n" + (ref_first ? ref + wave : wave + ref) + items;
+        EXPECT_NE(items.find(std::string("\n_diffrn_radiation_wavelength ") + c.wavelength + "\n"), std::string::npos) << lines;
+        EXPECT_NE(items.find(std::string("\n_diffrn_radiation_type ") + c.type + "\n"), std::string::npos) << lines;
+        EXPECT_NE(items.find(std::string("\n_diffrn_radiation_probe ") + c.probe + "\n"), std::string::npos) << lines;
+      }
+    }
+  }
+}
+
+// The references of the data are one of each kind in the results CIF, which
+// gemmi reads: the diffractometer, the programs of the reduction and the
+// absorption correction. A package named (REF_EVAL, REF_DENZO) gives the
+// programs in place of the diffractometer's, whichever comes first; of two
+// of a kind the one given last stands, run line by line or read whole, and
+// the absorption correction named stands for the SADABS items that the
+// transmissions of a Bruker diffractometer bring. Two of a kind wrote their
+// items twice ("duplicate tag _computing_data_collection").
+TEST(TwoWays, ReferencesOfTheDataOnceEach) {
+  if (!gemmi_present()) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string crystal = "ACTA\nCELL 5.0 6.0 7.0 90 90 90\nSPGR P n m a\nWAVE 0.71073\nSIZE 0.3 0.2 0.1\n"
+                              "CONT C 4 H 8 O 4\nZ 1\n";
+  const std::string apex = "'Bruker APEX2 (Bruker, 2014)'", eval = "'EvalCCD (Duisenberg & Schreurs 1990-2000)'";
+  const std::string denzo = "'HKL Denzo and Scalepack (Otwinowski & Minor 1997)'";
+  const struct {
+    const char* lines;
+    const char* device_type;  // "none" for no data-collection block
+    std::string reduction;    // the data-reduction program, "none" for none
+    const char* correction;   // a text of the correction written, or none
+  } cases[] = {
+      {"REF_APEX\nREF_EVAL\n", "'APEXII, Bruker-AXS'", eval, "SADABS Bruker AXS"},
+      {"REF_EVAL\nREF_APEX\n", "'APEXII, Bruker-AXS'", eval, "SADABS Bruker AXS"},
+      {"REF_D8V_MO\nREF_EVAL\n", "'D8 VENTURE Bruker AXS'", eval, "SADABS Bruker AXS"},
+      {"REF_KCCD\nREF_DENZO\n", "'KappaCCD, Nonius'", denzo, nullptr},
+      {"REF_EVAL\n", "none", eval, nullptr},
+      {"REF_EVAL\nREF_DENZO\n", "none", denzo, nullptr},
+      {"REF_DENZO\nREF_EVAL\n", "none", eval, nullptr},
+      {"REF_KCCD\nREF_APEX\n", "'APEXII, Bruker-AXS'", apex, "SADABS Bruker AXS"},
+      {"REF_APEX\nREF_KCCD\n", "'KappaCCD, Nonius'", "none", nullptr},
+      {"REF_APEX\nREF_X2S\n", "'Bruker SMART X2S benchtop'", "none", "SADABS Bruker AXS"},
+      {"REF_SADABS\nREF_ABS_CRYSALIS\n", "none", "none", "CrysAlisPro, Agilent Technologies"},
+      {"REF_ABS_CRYSALIS\nREF_SADABS\n", "none", "none", "SADABS Bruker AXS"},
+      {"REF_APEX\nREF_ABS_CRYSALIS\n", "'APEXII, Bruker-AXS'", apex, "CrysAlisPro, Agilent Technologies"},
+  };
+  for (const auto& c : cases) {
+    for (const char* file : {"job.cfl", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream(file) << crystal << c.lines;
+      EXPECT_EQ(run_tabulon({file}), 0) << file << c.lines << read_file("screen.txt");
+      const std::string cif = read_file("tabulon.cif"), items = cif_items("tabulon.cif");
+      const std::string about = std::string(file) + "\n" + c.lines + cif;
+      ASSERT_EQ(items.find("unreadable"), std::string::npos) << about << items;
+      const auto value = [&](const std::string& tag) {
+        const std::size_t at = items.find("\n" + tag + " ");
+        return at == std::string::npos ? std::string("none") : items.substr(at + tag.size() + 2, items.find('\n', at + 1) - at - tag.size() - 2);
+      };
+      EXPECT_EQ(value("_diffrn_measurement_device_type"), c.device_type) << about;
+      EXPECT_EQ(value("_computing_data_reduction"), c.reduction) << about;
+      EXPECT_LE(tabulon_runs::count_of(cif, "DATA COLLECTION"), 1) << about;
+      EXPECT_LE(tabulon_runs::count_of(cif, "COMPUTER PROGRAMS USED"), 1) << about;
+      EXPECT_EQ(tabulon_runs::count_of(cif, "_exptl_absorpt_correction_type "), c.correction ? 1 : 0) << about;
+      if (c.correction) {
+        EXPECT_NE(cif.find(c.correction), std::string::npos) << about;
+      }
+    }
+  }
+}
+
 }  // namespace

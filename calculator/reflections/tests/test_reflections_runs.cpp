@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -200,6 +201,37 @@ TEST(ReflectionRuns, SearchCriteriaOfTheSettingsOrTheArguments) {
   // The arguments take the place of the settings' values.
   EXPECT_EQ(criteria("i_sig = 4\nthreshold = 0.01\n", "SEARCH_EXTI 2\nSEARCH_SPGR ORTHO 2 0.05\n"), given);
   EXPECT_NE(criteria("", "SEARCH_EXTI\nSEARCH_SPGR ORTHO\n"), given);
+}
+
+// SEARCH_SPGR counts the good reflections of a file whole: 109767 of the
+// 119065 reflections of a data set of sucrose's size have F2 > 3 sigma (the
+// others 2 sigma), in the six places it takes; a count of five places keeps
+// the line's layout. Counts of 100000 and more were written "*****".
+TEST(ReflectionRuns, SpaceGroupSearchCountsTheGoodReflectionsWhole) {
+  const struct {
+    int total, good;
+    const char* line;
+  } cases[] = {{119065, 109767, " => Number of good reflections  : 109767  (F2/sig >  3.0)\n"},
+               {100000, 99999, " => Number of good reflections  : 99999  (F2/sig >  3.0)\n"}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    {
+      std::ofstream file("big.hkl");
+      char row[40];
+      // Indices with h of 1 to 9: neither 0 0 0, which ends the file, nor an absence of P 1 21 1.
+      for (int i = 0; i < c.total; ++i) {
+        std::snprintf(row, sizeof row, "%4d%4d%4d%8.2f%8.2f\n", 1 + i % 9, (i / 9) % 12, (i / 108) % 27 - 13,
+                      i < c.good ? 100.0 : 2.0, 1.0);
+        file << row;
+      }
+    }
+    std::ofstream("s.cfl") << "CELL 7.78 8.70 10.86 90 102.9 90\nFILE big.hkl NO_STAT\nSEARCH_SPGR MONO\n";
+    ASSERT_EQ(run_tabulon({"s.cfl"}), 0) << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.line), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(": *****"), std::string::npos);
+  }
 }
 
 // After a comparison, a refused HKL_DIFF line (one file, or a missing one)
