@@ -82,7 +82,11 @@ std::string output_path(const std::string& name) {
   // writer, which says it cannot write there.
   std::error_code ec;
   if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return name;
-  const std::string stem = "." + path.filename().string() + ".held-";
+  // The held name is the run's own: no backslash of the output's name in it,
+  // which a writer could take for a separator.
+  std::string base = path.filename().string();
+  std::replace(base.begin(), base.end(), '\\', '_');
+  const std::string stem = "." + base + ".held-";
   const fs::path held = path.parent_path() / (stem + std::to_string(getpid()));
   // A held output that a killed run left is removed (its process is gone).
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
