@@ -34,19 +34,17 @@ void command_line_hkl_choice() {
   }
 }
 
-// The command-line arguments after the job word, the archive options taken out.
+// The archive options, wherever they stand on the command line, and the
+// words after the job word, the options taken out.
 std::vector<std::string> job_arguments() {
   command_line_hkl_choice();
-  std::vector<std::string> names;
-  for (int i = 2; i <= runtime_system::command_argument_count(); ++i) {
-    const std::string a = runtime_system::get_command_argument(i);
-    const std::string u = lsu::u_case(a);
+  for (int i = 1; i <= runtime_system::command_argument_count(); ++i) {
+    const std::string u = lsu::u_case(runtime_system::get_command_argument(i));
     if (u == "CIFDEP") CIFDEP = true;
     else if (u == "NO_SQUEEZE" || u == "NO_SQZ") include_squeeze = false;
-    else if (u != "NO_HKL" && u != "INCLUDE_HKL" && !u.starts_with("DEBUG") && u != "LOG" && u != "NO_OUT")
-      names.push_back(a);
   }
-  return names;
+  const std::vector<std::string>& words = cs::command_words;
+  return words.empty() ? words : std::vector<std::string>(words.begin() + 1, words.end());
 }
 
 // The options of the archive job, listed with the command-line arguments.

@@ -831,14 +831,14 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
 namespace calc_io {
 
 void complete_archive_CIF() {
-  for (int i = 2; i <= runtime_system::command_argument_count(); ++i) {
+  for (int i = 1; i <= runtime_system::command_argument_count(); ++i) {
     const std::string u = lsu::u_case(runtime_system::get_command_argument(i));
     if (u == "CIFDEP") calc_cifout::CIFDEP = true;
     if (u == "ACTA") ACTA_mode = true;
     if (u == "INCLUDE_HKL" || u == "NO_HKL") st::options.include_hkl_file = u == "INCLUDE_HKL";
     if (u == "NO_SQUEEZE" || u == "NO_SQZ") calc_cifout::include_squeeze = false;
   }
-  std::string name = runtime_system::get_command_argument(1);
+  std::string name = cs::command_words.empty() ? std::string() : cs::command_words.front();
   bool exists = false;
   calc_shell::check_file_exist(name, exists, "out");
   if (!exists) {

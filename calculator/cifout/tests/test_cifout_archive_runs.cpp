@@ -417,4 +417,26 @@ TEST(ArchiveRun, LoopsAreMappedByTheirItemNames) {
   EXPECT_FALSE(fs::exists("tabulon_archive.cif"));
 }
 
+// The archive options are taken out of the command line wherever they stand:
+// before the job word they give the archive they give after it (the job word
+// was taken for the main CIF, "CREATE_ARCHIVE.cif does not exist"), and the
+// command line without them is not shown on the screen line by line.
+TEST(ArchiveRun, OptionsBeforeTheJobWordAreOptions) {
+  for (const char* option : {"NO_HKL", "INCLUDE_HKL", "CIFDEP"}) {
+    SCOPED_TRACE(option);
+    suite_testing::in_scratch_dir here;
+    enter_determination("tr4_0404", job_cif);
+    ASSERT_EQ(run_tabulon({"create_archive", "job.cif", option}), 0) << read_file("screen.txt");
+    const std::string archive = std::string(option) == "INCLUDE_HKL" ? "tabulon_archive_hkl.cif" : "tabulon_archive.cif";
+    const std::string after = read_file(archive);
+    fs::remove(archive);
+    ASSERT_EQ(run_tabulon({option, "create_archive", "job.cif"}), 0) << read_file("screen.txt");
+    EXPECT_EQ(read_file(archive), after);
+    EXPECT_EQ(tabulon_runs::lines_holding(read_file("screen.txt"), {".cif does not exist"}), "") << read_file("screen.txt");
+    EXPECT_EQ(read_file("screen.txt").find("\n  create_archive\n"), std::string::npos) << read_file("screen.txt");
+    EXPECT_NE(read_file("screen.txt").find("       . arg.  1: create_archive\n"), std::string::npos)
+        << read_file("screen.txt");
+  }
+}
+
 }  // namespace
