@@ -326,6 +326,11 @@ void cell_volume(double& volume, double& esd) {
   esd = std::sqrt(var);
 }
 
+bool measured_volume_holds(double volume) {
+  const double measured = measured_cell_volume, su = measured_cell_volume_esd;
+  return measured > 0.0 && std::abs(measured - volume) <= std::max(su, 0.005) + 1e-5 * volume;
+}
+
 namespace {
 
 const char* const Cell_Labels[8] = {"",           "_cell_length_a",   "_cell_length_b",    "_cell_length_c",
@@ -339,8 +344,7 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
   if (index == 7) {
     cell_volume(v, e);
     // The measured volume and its deviation, when they are those of this cell.
-    const double measured = measured_cell_volume, su = measured_cell_volume_esd;
-    if (measured > 0.0 && std::abs(measured - v) <= std::max(su, 0.005) + 1e-5 * v) v = measured, e = su;
+    if (measured_volume_holds(v)) v = measured_cell_volume, e = measured_cell_volume_esd;
   } else {
     // The value as the CELL line typed it, while the cell holds its rounding.
     const float held = cs::current_cell.par[std::size_t(index - 1)];

@@ -168,6 +168,9 @@ void write_CIF_cell_parameter(int index);
 void write_cell_parameter_esd(int index, std::string& esd_text, std::string& with_esd, std::string& without_esd);
 // The cell volume and its standard deviation from the current cell.
 void cell_volume(double& volume, double& esd);
+// Whether the measured cell volume is that of the cell in use, of the volume
+// given (within the measured deviation, or 0.005 A3, and its rounding).
+bool measured_volume_holds(double volume);
 
 // --------------------------------------------------------------- writers
 

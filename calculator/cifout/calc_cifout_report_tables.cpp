@@ -133,7 +133,7 @@ std::vector<std::string> report_cell_parameters(std::string_view format) {
     lines = {m + "a = " + a + ", ", "b = " + b + ", ", "c = " + c + A};
   } else if (begins("tetragonal") || begins("hexagonal") || begins("trigonal")) {
     lines = {m + "a = " + a + ", ", "c = " + c + A};
-  } else if (begins("rhomboedral")) {
+  } else if (begins("rhombohedral") || begins("rhomboedral")) {
     lines = {m + "a = " + a + A, m + al + alpha + D};
   } else if (begins("cubic")) {
     lines = {m + "a = " + a + A};
