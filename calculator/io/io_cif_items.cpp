@@ -431,7 +431,11 @@ void read_experiment_items(int unit, std::string_view file_name) {
   }
   if (size[0] < 1e-6f && size[1] < 1e-6f && size[2] < 1e-6f) flag("SIZE") = false;
 
-  bool z_given = r.take("_cell_formula_units_Z") && first_real(r.value, x);
+  // The Z of an archive is its main CIF's, the first file that gives one: a
+  // data-collection CIF read after it does not replace it.
+  const bool z_of_earlier_file =
+      calc_cifout::create_archive_mode && lsu::trim(CIF_parameter["cell_formula_units_Z"]) != "?";
+  bool z_given = !z_of_earlier_file && r.take("_cell_formula_units_Z") && first_real(r.value, x);
   if (z_given && !(x > 0.0f && x < 100000.0f)) {
     // A number of formula units is above 0 and below 100000; another is not taken.
     write_screen_and_log(" > _cell_formula_units_Z of " + lsu::trim(file_name) + ": \"" + lsu::trim(r.text(256)) +

@@ -439,4 +439,33 @@ TEST(ArchiveRun, OptionsBeforeTheJobWordAreOptions) {
   }
 }
 
+// The archive's Z is its main CIF's: a data-collection CIF read after it
+// gives no other (import.cif's Z 1 of a formula alone stood in the archive,
+// and a density of 0.348 read back for 1.392); the first file that gives a Z
+// gives it. Read back by gemmi.
+TEST(ArchiveRun, ZIsThatOfTheFirstFileThatGivesOne) {
+  const struct {
+    const char* main_z;
+    const char* import_z;
+    const char* written;
+  } cases[] = {{"4", "1", "4"}, {"4", "8", "4"}, {"?", "8", "8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.main_z) + " " + c.import_z);
+    suite_testing::in_scratch_dir here;
+    enter_determination("tr1_0101", replaced(job_cif, "_cell_formula_units_Z              4",
+                                             std::string("_cell_formula_units_Z              ") + c.main_z));
+    std::ofstream("import.cif", std::ios::app) << "_cell_formula_units_Z                 " << c.import_z << "\n";
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    EXPECT_NE(read_file("tabulon_archive.cif").find(std::string("\n_cell_formula_units_Z                 ") + c.written + "\n"),
+              std::string::npos)
+        << read_file("tabulon_archive.cif");
+    if (!suite_testing::have_python_module("gemmi")) continue;
+    EXPECT_EQ(python_check("import gemmi, sys\n"
+                           "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                           "assert b.find_value('_cell_formula_units_Z') == '" + std::string(c.written) + "'\n",
+                           (fs::current_path() / "tabulon_archive.cif").string()),
+              "");
+  }
+}
+
 }  // namespace
