@@ -468,4 +468,33 @@ TEST(ArchiveRun, ZIsThatOfTheFirstFileThatGivesOne) {
   }
 }
 
+// An input item is its whole name and its value that of CIF: a text field
+// is its text, and a name followed by another name has none (the value of
+// _refine_ls_shift/su_max was taken from _refine_ls_shift/su_max_lt, that of
+// a text field was ";", and a name alone took the next name for its value).
+// Read back by gemmi.
+TEST(ArchiveRun, ItemsAreTheirWholeNamesAndTextFieldsTheirText) {
+  suite_testing::in_scratch_dir here;
+  enter_determination("tr9_0909",
+                      replaced(job_cif, "_refine_diff_density_max           0.234\n",
+                               "_refine_ls_shift/su_max_lt         0.999\n_refine_ls_shift/su_max            0.002\n"
+                               "_refine_ls_shift/su_mean\n_refine_diff_density_max           0.234\n"
+                               "_computing_structure_refinement\n;\nSHELXTL (Sheldrick, 2008)\n;\n"));
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  const std::string screen = read_file("screen.txt");
+  EXPECT_NE(screen.find("  > _refine_ls_shift/su_max                         extracted from job.cif [0.002]"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("extracted from job.cif [SHELXTL (Sheldrick, 2008)]"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("[;]"), std::string::npos) << screen;
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "assert b.find_value('_refine_ls_shift/su_max') == '0.002', b.find_value('_refine_ls_shift/su_max')\n"
+                         "assert b.find_value('_refine_ls_shift/su_mean') == '?', b.find_value('_refine_ls_shift/su_mean')\n"
+                         "assert b.find_value('_refine_diff_density_max') == '0.234'\n",
+                         (fs::current_path() / "tabulon_archive.cif").string()),
+            "");
+}
+
 }  // namespace
