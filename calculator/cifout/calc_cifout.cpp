@@ -59,6 +59,13 @@ std::string CIF_plain(std::string_view tag) {
   return v;
 }
 
+std::string CIF_value_text(std::string_view value) {
+  const std::string v = lsu::trim(value);
+  if (v.starts_with('\n')) return v;
+  const bool quoted = v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front();
+  return quoted ? v : lsu::trim(calc_shell::cif_column(v, 0));
+}
+
 namespace {
 
 // A text field opened on line i: its lines up to the closing ";", i left on
@@ -610,6 +617,11 @@ const st::CIF_Text_Block& diffractometer_texts(const std::string& code) {
   return st::CIF_text_presets[std::size_t(preset)];
 }
 
+bool is_known(std::string_view text) {
+  const std::string t = lsu::trim(lsu::adjustl(text));
+  return !t.empty() && t[0] != '?';
+}
+
 // The programs of the data collection, cell refinement and data reduction.
 const std::initializer_list<std::pair<const char*, int>> Reduction_Programs = {
     {"_computing_data_collection", 21}, {"_computing_cell_refinement", 22}, {"_computing_data_reduction", 23}};
@@ -619,26 +631,29 @@ const std::initializer_list<std::pair<const char*, int>> Reduction_Programs = {
 void programs_block() {
   write_CIF_banner("COMPUTER PROGRAMS USED");
   const auto& texts = st::current_CIF_texts;
+  // In an archive, the programs that its input CIFs name are those of the
+  // determination: the settings' stand only for those they leave unknown.
+  const auto program = [](const char* tag, const std::string& setting) {
+    if (create_archive_mode)
+      if (const std::string read = CIF_item(tag); is_known(read)) return CIF_value_text(read);
+    return setting;
+  };
   if (create_archive_mode)
-    for (const auto& [tag, k] : Reduction_Programs) item(tag, 33, lsu::trim(texts[std::size_t(k)]));
+    for (const auto& [tag, k] : Reduction_Programs) item(tag, 33, program(tag, lsu::trim(texts[std::size_t(k)])));
   // The solution reference comes quoted from the presets and may come
   // unquoted from a settings file: quoted once either way.
   const auto quoted = [](const std::string& t) { return t.starts_with('\'') ? t : "'" + t + "'"; };
-  item("_computing_structure_solution", 33, quoted(lsu::trim(texts[24])));
-  item("_computing_structure_refinement", 33, lsu::trim(texts[25]));
-  item("_computing_molecular_graphics", 33, lsu::trim(texts[26]));
-  item("_computing_publication_material", 33, quoted(lsu::trim(texts[28])));
+  item("_computing_structure_solution", 33, program("_computing_structure_solution", quoted(lsu::trim(texts[24]))));
+  item("_computing_structure_refinement", 33, program("_computing_structure_refinement", lsu::trim(texts[25])));
+  item("_computing_molecular_graphics", 33, program("_computing_molecular_graphics", lsu::trim(texts[26])));
+  item("_computing_publication_material", 33,
+       program("_computing_publication_material", quoted(lsu::trim(texts[28]))));
 }
 
 const std::initializer_list<std::pair<const char*, int>> Datacol_Items = {
     {"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}, {"_diffrn_detector", 17}};
 
 Absorption_Values current_absorption() { return Absorption_State ? Absorption_State() : Absorption_Values{}; }
-
-bool is_known(std::string_view text) {
-  const std::string t = lsu::trim(lsu::adjustl(text));
-  return !t.empty() && t[0] != '?';
-}
 
 // A known value follows its tag from column 55 in F7.3, an unknown "?" from column 54.
 void absorption_item(std::string_view tag, float value) {

@@ -105,6 +105,9 @@ inline int nb_accented_characters = 0;
 std::string CIF_item(std::string_view tag);
 // The value without its quotes (a text field without its delimiters).
 std::string CIF_plain(std::string_view tag);
+// A value read from a CIF as an item line writes it: a text field or a
+// quoted value as read, a bare one quoted when it is no single word.
+std::string CIF_value_text(std::string_view value);
 // A _chemical_formula_sum as this program writes it: each species as its
 // symbol is written, apart from the others, with its count right after it, as
 // short as it can be written; a count that an older file wrote apart

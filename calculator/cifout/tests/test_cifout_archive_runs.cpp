@@ -497,4 +497,30 @@ TEST(ArchiveRun, ItemsAreTheirWholeNamesAndTextFieldsTheirText) {
             "");
 }
 
+// The programs that the input CIFs name are the archive's, the settings'
+// standing for those they leave unknown: the refinement program said to be
+// extracted is the one written (the settings' SHELXL-97 stood in its place).
+// Read back by gemmi.
+TEST(ArchiveRun, ProgramsOfTheInputStand) {
+  suite_testing::in_scratch_dir here;
+  enter_determination("tr5_0505",
+                      replaced(job_cif, "_shelx_res_checksum",
+                               "_computing_structure_refinement   'SHELXL-2018/3 (Sheldrick, 2018)'\n"
+                               "_computing_structure_solution\n;\nSHELXT 2018/2 (Sheldrick, 2018)\n;\n"
+                               "_computing_molecular_graphics     ?\n_shelx_res_checksum"));
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  EXPECT_NE(read_file("screen.txt").find("extracted from job.cif ['SHELXL-2018/3 (Sheldrick, 2018)']"), std::string::npos)
+      << read_file("screen.txt");
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "v = lambda t: gemmi.cif.as_string(b.find_value(t)).strip()\n"
+                         "assert v('_computing_structure_refinement') == 'SHELXL-2018/3 (Sheldrick, 2018)', v('_computing_structure_refinement')\n"
+                         "assert v('_computing_structure_solution') == 'SHELXT 2018/2 (Sheldrick, 2018)', v('_computing_structure_solution')\n"
+                         "assert v('_computing_molecular_graphics') not in ('', '?'), v('_computing_molecular_graphics')\n"
+                         "assert v('_computing_data_collection') not in ('', '?'), v('_computing_data_collection')\n",
+                         (fs::current_path() / "tabulon_archive.cif").string()),
+            "");
+}
+
 }  // namespace
