@@ -111,7 +111,13 @@ TEST(ArchiveRun, FormulaOfSymbolsRunTogetherIsWrittenSymbolBySymbol) {
   const struct {
     const char* given;
     const char* written;
-  } cases[] = {{"'PbSO4'", "'Pb S O4'"}, {"CH4", "'C H4'"}, {"'NaCl'", "'Na Cl'"}, {"'C2 H4 O2'", "'C2 H4 O2'"}};
+  } cases[] = {{"'PbSO4'", "'Pb S O4'"},
+               {"CH4", "'C H4'"},
+               {"'NaCl'", "'Na Cl'"},
+               {"'C2 H4 O2'", "'C2 H4 O2'"},
+               // symbols in capitals or small letters, read case-blind ('C12 H10 CL2 O' became 'C13 H10 L2 O')
+               {"'C12 H10 CL2 O'", "'C12 H10 Cl2 O'"},
+               {"'c8 h8 cl2 o'", "'C8 H8 Cl2 O'"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
     suite_testing::in_scratch_dir here;
@@ -119,6 +125,8 @@ TEST(ArchiveRun, FormulaOfSymbolsRunTogetherIsWrittenSymbolBySymbol) {
     ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
     const std::string archive = read_file("tabulon_archive.cif");
     EXPECT_NE(archive.find("\n_chemical_formula_sum                 " + std::string(c.written) + "\n"), std::string::npos)
+        << archive;
+    EXPECT_NE(archive.find("\n_chemical_formula_moiety              " + std::string(c.written) + "\n"), std::string::npos)
         << archive;
   }
 }

@@ -172,10 +172,13 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
        {{"Fe", 6.1f}, {"Mg", 0.9f}, {"Si", 8}, {"O", 23.5f}, {"F", 0.5f}, {"H", 1.5f}}},
       {"_chemical_formula_sum 'Cu (N H3)4 (S O4) (H2 O)'", {{"Cu", 1}, {"N", 4}, {"H", 14}, {"S", 1}, {"O", 5}}},
       {"_chemical_formula_sum 'H2O'", {{"H", 2}, {"O", 1}}},
-      // a capital begins each symbol run together (CH4 was one symbol CH); a word in small letters is one symbol
+      // a capital begins each symbol run together (CH4 was one symbol CH), each an element; a word in small
+      // letters, or one whose capitals make no elements, is one symbol in any case, written as elements are
       {"_chemical_formula_sum 'CH4'", {{"C", 1}, {"H", 4}}},
       {"_chemical_formula_sum 'PbSO4'", {{"Pb", 1}, {"S", 1}, {"O", 4}}},
-      {"_chemical_formula_sum 'pb s o4'", {{"pb", 1}, {"s", 1}, {"o", 4}}},
+      {"_chemical_formula_sum 'pb s o4'", {{"Pb", 1}, {"S", 1}, {"O", 4}}},
+      {"_chemical_formula_sum 'C12 H10 CL2 O'", {{"C", 12}, {"H", 10}, {"Cl", 2}, {"O", 1}}},
+      {"_chemical_formula_sum 'c8 h8 cl2 o'", {{"C", 8}, {"H", 8}, {"Cl", 2}, {"O", 1}}},
       {"_chemical_formula_sum 'V (O2 H'", {}},
       {"_chemical_formula_sum 'V O2) H'", {}},
       {"_chemical_formula_sum '4 O Pb S'", {}},
