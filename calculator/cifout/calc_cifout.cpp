@@ -428,11 +428,10 @@ void space_group_block() {
       item(tag, 41, "?");
   }
   std::vector<std::string> rows;
-  if (create_archive_mode) {
-    for (int k = 1; k <= g.Multiplicity; ++k) {
-      const std::string& read = k <= 96 ? CIF_symop_line[std::size_t(k)] : std::string("?");
-      rows.push_back(read.empty() || read[0] == '?' ? quoted(g.SymopSymb(k)) : lsu::trim(read));
-    }
+  // An archive lists the operators as its main CIF writes them, when they are
+  // its group's; else those of the group.
+  if (create_archive_mode && !CIF_symop_line.empty() && int(CIF_symop_line.size()) == g.Multiplicity) {
+    rows = CIF_symop_line;
   } else if (g.SG_Num != 0 || g.Multiplicity > 0) {
     for (int k = 1; k <= g.Multiplicity; ++k) rows.push_back(quoted(g.SymopSymb(k)));
   } else {

@@ -29,8 +29,9 @@ inline constexpr int report_html_unit = 46, report_txt_unit = 48, report_latex_u
 // CIF item values read from input CIFs, by tag in lower case; the first file
 // that gives an item sets it. An item that no file gave reads "?".
 inline std::map<std::string, std::string> CIF_item_texts;
-// Operator lines of the archive's main CIF, 1 to 96; "?" when unset.
-inline std::array<std::string, 97> CIF_symop_line;
+// The operator lines of the archive's main CIF as written there, when they
+// are the operators of its group, each once; empty otherwise.
+inline std::vector<std::string> CIF_symop_line;
 inline std::string CIF_esd_text = "?";
 inline bool create_archive_mode = false, SHELX_input = false, structure_file_option = false;
 inline bool CIF_output_on = false;

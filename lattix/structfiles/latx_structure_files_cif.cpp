@@ -885,6 +885,11 @@ bool CIF_Formula_Species(std::string_view text, std::vector<std::pair<std::strin
   return false;
 }
 
+bool Read_CIF_Space_Group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg) {
+  const std::vector<std::string> plain = detail::cif_blanks_for_tabs(lines);
+  return block_group(plain, n_first, n_last, spg);
+}
+
 void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol, std::string* item) {
   lsu::set_text(symbol, hall_symbol(lines, n_ini, n_end, item));
 }

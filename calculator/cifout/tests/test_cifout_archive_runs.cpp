@@ -531,4 +531,47 @@ TEST(ArchiveRun, ProgramsOfTheInputStand) {
             "");
 }
 
+// The operators of the main CIF decide its group, and the archive lists one
+// operator set, its own as written when they are the group's: the symbol and
+// Hall symbol are those of that group, and gemmi builds from the Hall symbol
+// the set of the loop (the loop held the file's 96 first lines and then the
+// group's operators, 144 distinct of 192; 'F d 3 m' over operators of origin
+// choice 1 gave origin 2, and 'R 3 2' on rhombohedral axes the hexagonal
+// operators after the six of the file).
+TEST(ArchiveRun, TheFilesOperatorsDecideTheGroupAndAreListedOnce) {
+  const struct {
+    const char* file;
+    const char* symbol;
+    int operators;
+  } cases[] = {{"real_hm_space_colon1.cif", "F d -3 m:1", 192},
+               {"real_origin_choice_ops_ignored.cif", "F d -3 m:1", 192},
+               {"real_rhombohedral_axes.cif", "R 3 2:r", 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    suite_testing::in_scratch_dir here;
+    enter_determination("sg_0606", read_file(std::string(SUITE_TEST_DATA) + "/" + c.file));
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    EXPECT_NE(archive.find("\n_space_group_name_H-M_alt                '" + std::string(c.symbol) + "'\n"),
+              std::string::npos)
+        << archive;
+    if (!suite_testing::have_python_module("gemmi")) continue;
+    EXPECT_EQ(python_check("import gemmi, sys\n"
+                           "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                           "ops = [gemmi.cif.as_string(v) for v in b.find_loop('_space_group_symop_operation_xyz')]\n"
+                           "# the file's own loop, by its lines (the file repeats a tag, which gemmi refuses)\n"
+                           "lines = [l.strip() for l in open('job.cif')]\n"
+                           "rows = lines[lines.index('_space_group_symop_operation_xyz') + 1:]\n"
+                           "given = [r.strip(\"'\") for r in rows[:next(i for i, r in enumerate(rows) if r[:1] in '_l')]]\n"
+                           "key = lambda o: gemmi.Op(o).wrap().triplet()\n"
+                           "written = set(map(key, ops))\n"
+                           "assert len(ops) == len(written) == " + std::to_string(c.operators) + ", len(ops)\n"
+                           "assert written == set(map(key, given))\n"
+                           "hall = gemmi.cif.as_string(b.find_value('_space_group_name_Hall'))\n"
+                           "assert written == set(o.wrap().triplet() for o in gemmi.symops_from_hall(hall)), hall\n",
+                           (fs::current_path() / "tabulon_archive.cif").string()),
+              "");
+  }
+}
+
 }  // namespace
