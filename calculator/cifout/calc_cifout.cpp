@@ -308,6 +308,50 @@ void verif_CIF_character(std::string& text) {
 
 // ---------------------------------------------------------- the cell with esd
 
+namespace {
+
+// The cell parameters (a, b, c, alpha, beta, gamma) that the rotations of the
+// current group hold equal, each given the first of its class: a rotation
+// whose column i is +-e_j carries the edge i onto the edge j, and two edges
+// carried alike (same sign) their angle onto the other pair's. Parameters of
+// the cell that are not equal are not tied (a cell that does not follow its group).
+std::array<int, 6> tied_cell_parameters(const std::array<double, 6>& c) {
+  std::array<int, 6> tie{0, 1, 2, 3, 4, 5};
+  const auto root = [&](int i) {
+    while (tie[std::size_t(i)] != i) i = tie[std::size_t(i)];
+    return i;
+  };
+  const auto join = [&](int i, int j) {
+    if (std::abs(c[std::size_t(i)] - c[std::size_t(j)]) > 1e-5 * std::max(1.0, std::abs(c[std::size_t(i)]))) return;
+    const int a = root(i), b = root(j);
+    tie[std::size_t(std::max(a, b))] = std::min(a, b);
+  };
+  const int angle_of[3][3] = {{-1, 5, 4}, {5, -1, 3}, {4, 3, -1}};  // the angle between two edges
+  const auto& g = cs::current_space_group;
+  for (int k = 1; k <= g.Multiplicity; ++k) {
+    const auto& R = g.SymOp(k).Rot_Mat;
+    std::array<int, 3> image{-1, -1, -1}, sign{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const bool axis = std::abs(R(j + 1, i + 1)) == 1 && std::abs(R(1 + (j + 1) % 3, i + 1)) == 0 &&
+                          std::abs(R(1 + (j + 2) % 3, i + 1)) == 0;
+        if (axis) image[std::size_t(i)] = j, sign[std::size_t(i)] = R(j + 1, i + 1);
+      }
+    for (int i = 0; i < 3; ++i) {
+      if (image[std::size_t(i)] < 0) continue;
+      join(i, image[std::size_t(i)]);
+      for (int l = i + 1; l < 3; ++l)
+        if (image[std::size_t(l)] >= 0 && image[std::size_t(l)] != image[std::size_t(i)] &&
+            sign[std::size_t(i)] == sign[std::size_t(l)])
+          join(angle_of[i][l], angle_of[image[std::size_t(i)]][image[std::size_t(l)]]);
+    }
+  }
+  for (int i = 0; i < 6; ++i) tie[std::size_t(i)] = root(i);
+  return tie;
+}
+
+}  // namespace
+
 void cell_volume(double& volume, double& esd) {
   const auto& p = cs::current_cell.par;
   const auto& e = cs::current_cell.esd;
@@ -320,15 +364,22 @@ void cell_volume(double& volume, double& esd) {
   std::array<double, 6> c{};
   for (int i = 0; i < 6; ++i) c[std::size_t(i)] = p[std::size_t(i)];
   volume = V(c);
-  // Propagated from the six esds, the parameters taken as uncorrelated.
+  // Propagated from the esds of the independent parameters, taken as
+  // uncorrelated: the parameters that the group's lattice ties (a = b of a
+  // tetragonal or hexagonal cell, a = b = c and alpha = beta = gamma on
+  // rhombohedral axes) are one, its derivative the sum of theirs.
+  const std::array<int, 6> tie = tied_cell_parameters(c);
   double var = 0.0;
   for (int i = 0; i < 6; ++i) {
-    if (e[std::size_t(i)] <= 0.0f) continue;
+    if (tie[std::size_t(i)] != i) continue;
+    float sigma = 0.0f;
     std::array<double, 6> up = c;
     const double h = 1e-4 * std::max(1.0, std::abs(c[std::size_t(i)]));
-    up[std::size_t(i)] += h;
+    for (int j = 0; j < 6; ++j)
+      if (tie[std::size_t(j)] == i) up[std::size_t(j)] += h, sigma = std::max(sigma, e[std::size_t(j)]);
+    if (sigma <= 0.0f) continue;
     const double dv = (V(up) - volume) / h;
-    var += dv * dv * double(e[std::size_t(i)]) * double(e[std::size_t(i)]);
+    var += dv * dv * double(sigma) * double(sigma);
   }
   esd = std::sqrt(var);
 }

@@ -274,6 +274,8 @@ inline void (*Squeeze_File_Reader)(std::string_view job) = nullptr;
 // kept): the file-import module, which owns the readers, fills it when it
 // registers its handlers.
 inline void (*Input_CIF_Reader)(std::string_view file) = nullptr;
+// Reads the structure alone (cell, group, atoms) of a CIF into the current one.
+inline void (*Input_CIF_Structure_Reader)(std::string_view file) = nullptr;
 
 // The absorption values that the ABSORPTION, TMIN, TMAX and F000 blocks write.
 struct Absorption_Values {

@@ -746,6 +746,9 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   if (Input_CIF_Reader)
     for (std::size_t i = 0; i < inputs.size(); ++i)
       if (exists[i]) Input_CIF_Reader(inputs[i]);
+  // The structure archived is the main CIF's: the cell of a data-collection
+  // CIF read after it (none, or the diffractometer's) is not its cell.
+  if (Input_CIF_Structure_Reader && inputs.size() > 1) Input_CIF_Structure_Reader(inputs[0]);
   // The items the import module does not take, first file first.
   for (std::size_t i = 0; i < inputs.size(); ++i)
     if (exists[i]) read_CIF_items(inputs[i]);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -572,6 +573,59 @@ TEST(ArchiveRun, TheFilesOperatorsDecideTheGroupAndAreListedOnce) {
                            (fs::current_path() / "tabulon_archive.cif").string()),
               "");
   }
+}
+
+// The deviation of the volume propagates those of the independent cell
+// parameters: the edges (and angles) that the group's lattice ties are one
+// parameter, so that V = a^2 c sin(gamma) of a hexagonal cell has
+// s(V) = V sqrt((2 s(a)/a)^2 + (s(c)/c)^2), 0.173 (it was propagated as if a
+// and b were two, 0.133). The same cell and group typed give the same volume
+// in the listing and the results CIF.
+TEST(ArchiveRun, VolumeDeviationOfTheParametersTheLatticeTies) {
+  const std::string loop = " _space_group_symop_operation_xyz\n 'x, y, z'\n '-x, y+1/2, -z+1/2'\n '-x, -y, -z'\n"
+                           " 'x, -y-1/2, z-1/2'\n";
+  const struct {
+    const char* symbol;
+    const char* cell;  // a b c alpha beta gamma, as the CIF gives them
+    const char* volume;
+  } cases[] = {
+      {"R -3 :H", "12.0000(5) 12.0000(5) 15.0000(6) 90 90 120", "1870.61(17)"},
+      {"P 4", "5.0000(5) 5.0000(5) 7.0000(7) 90 90 90", "175.00(4)"},     // 0.0391
+      {"F m -3 m", "5.4321(5) 5.4321(5) 5.4321(5) 90 90 90", "160.29(4)"},  // 0.0443
+      {"R -3 :R", "5.0000(5) 5.0000(5) 5.0000(5) 80.00(2) 80.00(2) 80.00(2)", "119.90(4)"},  // 0.0408, not 0.0236
+      {"P 1 21/c 1", "5.0000(5) 5.0000(5) 7.0000(7) 90 101.00(2) 90", "171.78(3)"},  // a and b apart: 0.0320
+  };
+  const char* names[] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
+                         "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    suite_testing::in_scratch_dir here;
+    std::string cif = replaced(replaced(job_cif, "'P 21/c'", std::string("'") + c.symbol + "'"),
+                               "_space_group_name_Hall             '-P 2ybc'\n", "");
+    cif = replaced(replaced(cif, loop, ""), "448.12(7)", "?");
+    std::istringstream cell(c.cell);
+    for (const char* name : names) {
+      std::string value;
+      cell >> value;
+      const std::size_t at = cif.find(std::string("\n") + name + " ");
+      ASSERT_NE(at, std::string::npos) << name;
+      const std::size_t end = cif.find('\n', at + 1);
+      cif.replace(at + 1, end - at - 1, std::string(name) + "   " + value);
+    }
+    enter_determination("v_0808", cif);
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    const std::string volume = tabulon_runs::lines_holding(read_file("tabulon_archive.cif"), {"_cell_volume "});
+    EXPECT_EQ(volume.substr(volume.find_last_of(' ') + 1), std::string(c.volume) + "\n")
+        << tabulon_runs::lines_holding(read_file("tabulon_archive.cif"), {"_cell_", "_space_group_name"});
+  }
+  // Typed: the listing after the group and the results CIF.
+  suite_testing::in_scratch_dir here;
+  std::ofstream("v.cfl") << "SPGR P 6\nCELL 12.0000(5) 12.0000(5) 15.0000(6) 90 90 120\nWRITE_CELL\nACTA\n";
+  ASSERT_EQ(run_tabulon({"v.cfl"}), 0) << read_file("screen.txt");
+  EXPECT_EQ(tabulon_runs::count_of(read_file("screen.txt"), ". unit cell volume =    1870.61(17) A3"), 2)
+      << read_file("screen.txt");
+  EXPECT_NE(read_file("tabulon.cif").find("\n_cell_volume                           1870.61(17)\n"), std::string::npos)
+      << read_file("tabulon.cif");
 }
 
 }  // namespace
