@@ -637,7 +637,8 @@ bool archive_numbers_readable(const std::string& file) {
     }
     if (!words[0].quoted && first.starts_with('_')) {
       if (loop_header) {
-        loop_tags.push_back(first);
+        // A header line may hold several names.
+        for (const cv::Cif_Word& w : words) loop_tags.push_back(lsu::l_case(w.text));
         continue;
       }
       loop_tags.clear();

@@ -933,6 +933,7 @@ TEST(Archive_Completion, MonochromatorAndSqueezeBoxOfTheProgram) {
     SCOPED_TRACE(std::string(c.settings) + " " + c.device_type);
     suite_testing::in_scratch_dir scratch;
     const fs::path folder = fs::current_path() / "mysample_20261219";
+    fs::remove_all(folder);
     fs::create_directory(folder);
     std::string text = archive_cif;
     text.insert(text.find("_refine_diff_density_rms"),
@@ -960,6 +961,63 @@ TEST(Archive_Completion, MonochromatorAndSqueezeBoxOfTheProgram) {
            "assert v('_platon_squeeze_void_probe_radius') == '1.20'\n";
     EXPECT_EQ(std::system(("cd '" + folder.string() + "' && /usr/bin/python3 check.py '" + c.monochromator + "'").c_str()), 0)
         << suite_testing::read_file(folder / "archive_tabulon.cif");
+  }
+  if (!gemmi) GTEST_SKIP() << "python3-gemmi absent";
+}
+
+// Loop headers in the forms CIF allows are read: names several to a line, a
+// comment or a blank line between them (both were refused: "Error reading
+// atoms", "its last row (line 33) holds 4 of 9"); the atoms read back by
+// gemmi are the archive's. An archive that is refused writes no completed
+// one (an empty archive_tabulon.cif was left) and leaves one there as it was.
+TEST(Archive_Completion, LoopHeadersOfEveryFormAndARefusedArchive) {
+  const std::string head = "data_pbso4\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n"
+                           "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                           "_symmetry_space_group_name_H-M 'P n m a'\nloop_\n";
+  const std::string rows = "Pb1 Pb 0.18738(5) 0.2500 0.16728(6) 0.0191(2)\nS1 S 0.0648(3) 0.2500 0.6824(4) 0.0058(5)\n";
+  const struct {
+    const char* what;
+    std::string header;
+  } cases[] = {
+      {"names on one line", "_atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y\n"
+                            "_atom_site_fract_z _atom_site_U_iso_or_equiv\n"},
+      {"a comment and a blank line among the names",
+       "_atom_site_label\n_atom_site_type_symbol\n# the coordinates follow\n\n_atom_site_fract_x\n"
+       "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"},
+  };
+  const bool gemmi = suite_testing::have_python_module("gemmi");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    suite_testing::in_scratch_dir scratch;
+    const fs::path folder = fs::current_path() / "pbso4_20261219";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    std::ofstream(folder / "archive.cif") << head + c.header + rows;
+    ASSERT_EQ(complete_in(folder), 0) << suite_testing::read_file(folder / "run.txt");
+    if (!gemmi) continue;
+    std::ofstream(folder / "check.py")
+        << "import gemmi\n"
+           "a = gemmi.cif.read_file('archive.cif').sole_block()\n"
+           "b = gemmi.cif.read_file('archive_tabulon.cif').sole_block()\n"
+           "for t in ('label', 'type_symbol', 'fract_x', 'fract_y', 'fract_z', 'U_iso_or_equiv'):\n"
+           "    x, y = list(a.find_loop('_atom_site_' + t)), list(b.find_loop('_atom_site_' + t))\n"
+           "    assert len(x) == 2 and x == y, (t, x, y)\n";
+    EXPECT_EQ(std::system(("cd '" + folder.string() + "' && /usr/bin/python3 check.py").c_str()), 0)
+        << suite_testing::read_file(folder / "archive_tabulon.cif");
+  }
+  // A last row cut short: refused, said, and no completed archive written or changed.
+  for (const bool before : {false, true}) {
+    suite_testing::in_scratch_dir scratch;
+    const fs::path folder = fs::current_path() / "pbso4_20261219";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    std::ofstream(folder / "archive.cif") << head + cases[1].header + rows.substr(0, rows.rfind(" 0.6824"));
+    if (before) std::ofstream(folder / "archive_tabulon.cif") << "kept\n";
+    EXPECT_NE(complete_in(folder), 0);
+    EXPECT_NE(suite_testing::read_file(folder / "run.txt").find("its last row (line 19) holds 4 of 6"), std::string::npos)
+        << suite_testing::read_file(folder / "run.txt");
+    EXPECT_EQ(fs::exists(folder / "archive_tabulon.cif"), before);
+    if (before) EXPECT_EQ(suite_testing::read_file(folder / "archive_tabulon.cif"), "kept\n");
   }
   if (!gemmi) GTEST_SKIP() << "python3-gemmi absent";
 }
