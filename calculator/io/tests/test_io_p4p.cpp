@@ -424,6 +424,11 @@ TEST(P4p_Program, ARecordWhoseNumbersDoNotReadWholeRefusesTheFile) {
 
 namespace {
 
+// The scratch folder emptied, for one case of a table.
+void empty_here() {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
+}
+
 // The command-line import of the data set of the scratch folder, with no
 // settings but those of a tabulon.ini written there; its exit status.
 int import_run(const std::vector<std::string>& args) {
@@ -506,6 +511,7 @@ TEST(P4p_Program, ImportWritesWhatTheFilesOfTheDataSetGive) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     suite_testing::in_scratch_dir here;
+    empty_here();
     std::ofstream("sample_0M.P4P") << c.p4p;
     std::ofstream("sample_0M.hkl") << c.hkl;
     if (*c.settings) std::ofstream("tabulon.ini") << c.settings;
@@ -536,6 +542,7 @@ TEST(P4p_Program, AMissingFileNamedStopsTheImportBeforeItsFile) {
   for (const char* named : {"HKL=missing.hkl", "RAW=none.raw"}) {
     SCOPED_TRACE(named);
     suite_testing::in_scratch_dir here;
+    empty_here();
     std::ofstream("sample_0M.P4P") << p4p_text;
     std::ofstream("sample_0M.hkl") << "   1   0   0  123.45    1.23   1\n";
     EXPECT_EQ(import_run({"sample_0M.P4P", named}), 1);
