@@ -488,6 +488,9 @@ TEST(P4p_Program, ImportWritesWhatTheFilesOfTheDataSetGive) {
        "[DEVICE]\ndiffractometer = APEX\n",
        {"_diffrn_radiation_wavelength 1.54184", "_diffrn_radiation_type CuK\\a", "rows 2", "cosines 2"},
        "  . HKL file: sample_0M.hkl"},
+      {"a molybdenum source beside a D8 VENTURE with copper of the settings", p4p_text,
+       "   1   0   0  123.45    1.23   1\n", "[DEVICE]\ndiffractometer = D8V CU\n",
+       {"_diffrn_radiation_wavelength 0.71073", "_diffrn_radiation_type MoK\\a"}, ""},
       {"no lattice letters after a crystal size; a volume not of the cell",
        [] {
          std::string p = p4p_text;
