@@ -681,11 +681,11 @@ const std::initializer_list<std::pair<const char*, int>> Reduction_Programs = {
 void programs_block() {
   write_CIF_banner("COMPUTER PROGRAMS USED");
   const auto& texts = st::current_CIF_texts;
-  // In an archive, the programs that its input CIFs name are those of the
-  // determination: the settings' stand only for those they leave unknown.
+  // The programs that an input CIF names stand, as its other items do (the
+  // archive writes the reference it says it extracted): the settings' stand
+  // only for those it leaves unknown.
   const auto program = [](const char* tag, const std::string& setting) {
-    if (create_archive_mode)
-      if (const std::string read = CIF_item(tag); is_known(read)) return CIF_value_text(read);
+    if (const std::string read = CIF_item(tag); is_known(read)) return CIF_value_text(read);
     return setting;
   };
   if (create_archive_mode)
