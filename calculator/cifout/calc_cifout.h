@@ -22,6 +22,7 @@ namespace calc_cifout {
 
 inline constexpr int CIF_unit = calc_state::cif_unit;  // every CIF is written here
 inline constexpr int input_unit = 42;    // input CIFs and SHELXL files
+inline constexpr int archive_output_unit = 62;  // the completed archive, archive_tabulon.cif
 inline constexpr int report_html_unit = 46, report_txt_unit = 48, report_latex_unit = 49;
 
 // ------------------------------------------------------------ module state

@@ -101,10 +101,11 @@ void open_archive_CIF_output() {
   command_line_hkl_choice();
   const std::string archive = st::options.include_hkl_file ? "archive_tabulon_hkl.cif" : "archive_tabulon.cif";
   std::string why;
-  // The completed archive can be written: the test leaves no file of its own,
-  // so that a run that ends before the archive is written leaves none.
-  if (runtime_units::open(CIF_unit, calc_shell::output_path(archive), {}, &why) != 0) fail(archive, why);
-  runtime_units::abandon_unit(CIF_unit);
+  // The completed archive can be written: its unit stays open until the
+  // completion writes it, so that a run that fails before leaves none (the
+  // unit is abandoned with the run's unfinished outputs).
+  runtime_units::close(archive_output_unit);
+  if (runtime_units::open(archive_output_unit, calc_shell::output_path(archive), {}, &why) != 0) fail(archive, why);
   // A new results file holds its header, then the author block, whose
   // data_global is the block of the results.
   if (!open_results_CIF(false)) fail("tabulon.cif", "");

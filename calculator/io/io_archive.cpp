@@ -31,7 +31,7 @@ using calc_shell::write_screen_and_log;
 
 namespace {
 
-constexpr int results_unit = 41, output_unit = 42, shelx_unit = 22;
+constexpr int results_unit = 41, output_unit = calc_cifout::archive_output_unit, shelx_unit = 22;
 
 bool contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
 

@@ -428,9 +428,11 @@ TEST(CifCrystal, BlocksAndFailures) {
   const auto capitals = lines_of({"_CELL_LENGTH_A 5", "_CELL_LENGTH_B 5", "_CELL_LENGTH_C 5",
                                   "_SYMMETRY_SPACE_GROUP_NAME_H-M 'P 1'", "loop_", "_ATOM_SITE_LABEL", "_ATOM_SITE_FRACT_X",
                                   "_ATOM_SITE_FRACT_Y", "_ATOM_SITE_FRACT_Z", "A 0 0 0"});
+  // Data names are read in any case, as CIF names them (the loop of capitals was refused).
   sf::init_err_strfiles();
   sf::Read_CIF_Crystal(capitals, 10, cell, spg, atoms);
-  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Error reading atoms");
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(atoms.natoms, 1);
 }
 
 TEST(CifAtoms, RowsSpanLinesAndAnisotropicRowsGoToTheirWholeLabel) {
