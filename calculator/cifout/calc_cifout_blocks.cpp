@@ -355,7 +355,8 @@ void write_import_CIF_header() {
     calc_shell::check_file_exist(hkl, exists, "no_out");
   }
   if (!lsu::is_blank(d.RAW_file)) box(" . RAW file (SAINT " + t(d.SAINT_version) + ") : " + t(d.RAW_file));
-  else if (d.direction_cosines_read) box(" . RAW file (SAINT " + t(d.SAINT_version) + ") : " + hkl);
+  // A reflection file with direction cosines is SAINT's own, no RAW file.
+  else if (d.direction_cosines_read) box(" . HKL file (SAINT " + t(d.SAINT_version) + ") : " + hkl);
   else if (!lsu::is_blank(d.absorption_version))
     box(" . HKL file (" + t(d.absorption_program) + " " + t(d.absorption_version) + "): " + hkl);
   else box(" . HKL file (" + t(d.absorption_program) + ")       : " + hkl);

@@ -323,6 +323,7 @@ void write_UB_matrix() {
   latx_sxtal_geometry::Write_Cell_From_UB(cs::ub_matrix, work_unit);
   ru::close(work_unit);
   ru::open(work_unit, work_file, {.status = "old", .action = "read"});
+  bool taken = false;
   for (int n = 1; n <= 5; ++n) {
     std::string text;
     if (ru::read_line(work_unit, text) != 0) continue;
@@ -339,9 +340,13 @@ void write_UB_matrix() {
       cs::current_cell.esd_places = {};
       cs::cell_esd_known = false;
       calc_shell::flag("CELL") = true;
+      taken = true;
     }
   }
   ru::close(work_unit, "delete");
+  // The cell of the matrix comes with its own volume, reciprocal cell and
+  // metric: none of the cell entered before stays with it.
+  if (taken) volume_calculation("no_out");
 }
 
 // ------------------------------------------------------- d-spacings and size

@@ -343,6 +343,7 @@ void read_faces() {
 void register_io_handlers() {
   calc_calcs::SHELX_Lattice_Number = get_SHELX_nlatt;
   calc_cifout::Squeeze_File_Reader = READ_SQUEEZE_FILE;
+  calc_cifout::Input_CIF_Structure_Reader = [](std::string_view file) { READ_CIF_INPUT_FILE(std::string(file), "?"); };
   calc_cifout::Input_CIF_Reader = [](std::string_view file) {
     CIF_extract_messages = calc_cifout::archive_messages;
     runtime_units::close(calc_cifout::input_unit);

@@ -11,7 +11,6 @@
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
-#include "runtime_system.h"
 #include "runtime_units.h"
 
 namespace calc_io {
@@ -238,8 +237,8 @@ void create_INS_file_from_solve() {
 }
 
 void solve_to_ins_job() {
-  for (int i = 2; i <= runtime_system::command_argument_count(); ++i)
-    if (lsu::u_case(runtime_system::get_command_argument(i)) == "ANIS") create_ins_anis = true;
+  for (std::size_t i = 1; i < cs::command_words.size(); ++i)
+    if (lsu::u_case(cs::command_words[i]) == "ANIS") create_ins_anis = true;
   create_INS_file_from_solve();
 }
 

@@ -943,7 +943,8 @@ int tabulon_main() {
       ru::write_line(cs::debug_unit, " ");
     }
   }
-  // Without its option words the command line is built again, and shown as it grows.
+  // Without its option words the command line is built again; its words are
+  // the job's, wherever the options stood.
   std::vector<std::string> args;
   if (options_removed) {
     command_line.clear();
@@ -951,11 +952,11 @@ int tabulon_main() {
       if (removable_option(lsu::u_case(lsu::trim(a)))) continue;
       args.push_back(a);
       command_line += " " + lsu::trim(a);
-      std::cout << " " << command_line << '\n';
     }
   } else {
     args = typed_args;
   }
+  cs::command_words = args;
   if (cs::debug_state.on) ru::write_line(cs::debug_unit, " NEW COMMAND LINE : " + command_line);
   run_if_registered("read_ini_settings_file");
   const std::string first = args.empty() ? "" : lsu::u_case(lsu::trim(lsu::adjustl(args.front())));

@@ -168,6 +168,11 @@ inline std::istream* keyboard = nullptr;     // standard input unless a test scr
 // parsers: the file and folder names of its arguments keep their case.
 inline std::string typed_line;
 
+// The words of the program's command line without its option words, in
+// their order and case: the first names the job or the input file, the
+// others are its arguments, wherever the options stood.
+inline std::vector<std::string> command_words;
+
 // Parser scratch of identification_keywords; the typed_ texts are the same
 // arguments in the case of typed_line.
 inline std::string input_line, current_keyword, arg_line, typed_arg_line;
