@@ -1223,16 +1223,27 @@ void read_INS_SHELX_lines(std::string_view file_name) {
   shelx.nb_lines = 0;
   shelx.lines.fill(std::string(80, ' '));
   std::ifstream in{std::string(lsu::trim(file_name))};
+  bool continued = false;  // the line before, kept, ends with "="
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string t = lsu::u_case(lsu::adjustl(line.substr(0, std::min<std::size_t>(256, line.size()))));
+    std::string t = lsu::u_case(lsu::adjustl(line.substr(0, std::min<std::size_t>(256, line.size()))));
     const std::string key = t.substr(0, std::min<std::size_t>(4, t.size()));
-    if (key == "FVAR") break;
-    if (key == "TITL" || key == "CELL" || key == "LATT" || key == "SYMM" || key == "SFAC" || key == "UNIT") continue;
+    // A line that begins with a blank continues the instruction before it
+    // when that one ends with "=", and is kept so, indented; after another
+    // it is no instruction to SHELX (the file name and program lines that
+    // follow TITL in a result file), and is not kept.
+    const bool indented = !lsu::is_blank(line) && (line[0] == ' ' || line[0] == '\t');
+    if (indented && !continued) continue;
+    if (indented) t = " " + t;
+    continued = false;
+    if (!indented && key == "FVAR") break;
+    if (!indented && (key == "TITL" || key == "CELL" || key == "LATT" || key == "SYMM" || key == "SFAC" || key == "UNIT"))
+      continue;
     if (shelx.nb_lines >= 100) {
       write_screen_and_log("  > Only the first 100 instruction lines are kept.");
       break;
     }
+    continued = lsu::trim(t).ends_with("=");
     shelx.lines[std::size_t(shelx.nb_lines++)] = lsu::fit_width(t, 80);
   }
 }
