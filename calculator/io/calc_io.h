@@ -278,8 +278,10 @@ bool holds_a_structure(const Structure_Snapshot& snapshot);
 bool drop_z_of_previous_file();
 
 // The structure of a CIF file: mode "NO_OUT" title and cell, silently; "CELL"
-// title and cell; any other the space group, species and atoms as well.
-void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode);
+// title and cell; any other the space group, species and atoms as well. With
+// cell_required, a cell that cannot be used stops the program before anything
+// of the file is listed (stop_unless_CIF_cell_read).
+void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode, bool cell_required = false);
 // Why the cell of the CIF read last is not usable (a length missing, a value
 // that is no number); empty when it is. A CIF of the data collection alone
 // has none, and the archive reads it so.

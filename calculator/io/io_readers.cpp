@@ -598,7 +598,7 @@ void list_atoms() {
 
 // ------------------------------------------------------------------- CIF
 
-void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
+void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode, bool cell_required) {
   const std::string m = lsu::trim(mode);
   trace("READ_CIF_INPUT_FILE (" + m + ")");
   const bool no_out = m == "NO_OUT", cell_only = m == "CELL";
@@ -614,15 +614,17 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   const int n = fl.nlines;
 
   int nl = 1;
+  std::array<float, 6> cell{}, esd{};
+  lsf::Read_CIF_Cell(lines, nl, n, cell, &esd);
+  CIF_cell_fault = lsf::err_strfiles ? library_message() : std::string();
+  // A cell that cannot be used is said before any of the file is listed.
+  if (cell_required) stop_unless_CIF_cell_read(file_name);
+  nl = 1;
   std::string title;
   lsf::Read_CIF_Title(lines, nl, n, title);
   cs::current_title = lsu::fit_width(title, 80);
   say(" ");
   say("  . TITL: " + lsu::trim(cs::current_title));
-  nl = 1;
-  std::array<float, 6> cell{}, esd{};
-  lsf::Read_CIF_Cell(lines, nl, n, cell, &esd);
-  CIF_cell_fault = lsf::err_strfiles ? library_message() : std::string();
   cs::current_cell.par = cell;
   cs::current_cell.esd = esd;
   cs::current_cell.esd_places = {};

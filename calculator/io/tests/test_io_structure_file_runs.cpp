@@ -93,4 +93,27 @@ TEST(StructureFileRuns, TransformedShelxFileHasOneZerrInTheNewAxes) {
   }
 }
 
+// A CIF whose cell does not read is refused before anything of it is listed,
+// read as the structure, as a cell or on the command line, where its cell was
+// listed (b of 1, the library's stand-in) before the refusal.
+TEST(StructureFileRuns, CifCellThatDoesNotReadIsRefusedBeforeItIsListed) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("nan.cif") << "data_t\n_cell_length_a 5.4307(2)\n_cell_length_b NaN\n_cell_length_c 5.4307\n"
+                              "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                              "_symmetry_space_group_name_H-M 'F d -3 m:1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                              "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nSi1 Si 0 0 0\n";
+  const std::vector<std::vector<std::string>> runs = {{"read.cfl"}, {"cell.cfl"}, {"nan.cif"}};
+  std::ofstream("read.cfl") << "READ_CIF nan.cif\n";
+  std::ofstream("cell.cfl") << "CELL nan.cif\n";
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[0]);
+    EXPECT_EQ(run_tabulon(args), 1);
+    const std::string screen = read_file("screen.txt");
+    EXPECT_NE(screen.find(" > No usable cell in nan.cif: Unreadable or non-finite value of _cell_length_b: NaN (line 3)\n"),
+              std::string::npos)
+        << screen;
+    for (const char* listed : {"CELL:", "CELL PARAMETERS", "SPACE GROUP", "Si1"}) EXPECT_EQ(screen.find(listed), std::string::npos) << screen;
+  }
+}
+
 }  // namespace
