@@ -11,6 +11,7 @@
 #include <array>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -235,8 +236,9 @@ void import_data_collection();
 // cell of struct.cif (command line SOLVE_TO_INS or CREATE_INS, with ANIS).
 void create_INS_file_from_solve();
 void solve_to_ins_job();
-// The temperature in degrees Celsius of an answer to its prompt.
-float solve_temperature(std::string_view answer);
+// The temperature in degrees Celsius of an answer to its prompt; none for an
+// answer that gives no temperature (the prompt is then asked again).
+std::optional<float> solve_temperature(std::string_view answer);
 
 // ------------------------------------------------------------------ readers
 

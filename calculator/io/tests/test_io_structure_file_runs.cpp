@@ -116,4 +116,93 @@ TEST(StructureFileRuns, CifCellThatDoesNotReadIsRefusedBeforeItIsListed) {
   }
 }
 
+const char* const struct_cif = "data_struct\n_cell_length_a 7.1234(5)\n_cell_length_b 9.8765(7)\n_cell_length_c 11.2233(9)\n"
+                               "_cell_angle_alpha 90\n_cell_angle_beta 104.321(4)\n_cell_angle_gamma 90\n"
+                               "_symmetry_space_group_name_H-M 'P 21/c'\n_diffrn_radiation_wavelength 1.54178\n";
+
+// A solution's import.res; its CELL line's wavelength and its end given.
+std::string solution_res(const std::string& lambda, const std::string& end) {
+  return "TITL import in P2(1)/c\nCELL " + lambda + " 7.12 9.88 11.22 90 104.3 90\nZERR 4 0 0 0 0 0 0\nLATT 1\n"
+         "SYMM -X, 1/2+Y, 1/2-Z\nSFAC C H N O CU\nUNIT 24 20 4 8 2\nL.S. 10\n\nPLAN 20\nWGHT 0.1\n" + end;
+}
+
+// Three atoms, two of them sharing a site by free variable 2, and the same
+// atoms fully on their sites.
+const char* const solution_atoms = "CU1   5    0.000000    0.000000    0.000000    10.50000    0.05\n"
+                                   "C1    1    0.123400    0.234500    0.345600    21.00000    0.04\n"
+                                   "N1    3    0.432100    0.543200    0.654300   -21.00000    0.03\n";
+const char* const full_atoms = "CU1   5    0.000000    0.000000    0.000000    10.50000    0.05\n"
+                               "C1    1    0.123400    0.234500    0.345600    11.00000    0.04\n"
+                               "N1    3    0.432100    0.543200    0.654300    11.00000    0.03\n";
+
+// job.ins of a solution: the CELL line gives the wavelength of the solution's
+// own CELL line (that of Cu, where 0.71073 stood), each atom once, and one
+// FVAR line, the file's (its free variable 2 stays variable 2), where a file
+// ending without FVAR, MOLE or END gave every atom twice and a blank line
+// before PLAN added FVAR 1.0 before the file's own. tabulon reads job.ins
+// back with that wavelength and the three atoms.
+TEST(StructureFileRuns, SolutionBecomesARefinementInputOfItsOwnWavelength) {
+  const struct {
+    const char* what;
+    std::string res;
+    const char* cell;
+    const char* fvar;
+  } cases[] = {
+      {"copper radiation, FVAR", solution_res("1.54178", std::string("FVAR 0.12345 0.75\n") + solution_atoms + "HKLF 4\nEND\n"),
+       "CELL    1.54178    7.1234    9.8765   11.2233   90.0000  104.3210   90.0000", "FVAR 0.12345 0.75"},
+      {"no FVAR, MOLE or END", solution_res("0.71073", full_atoms), "CELL    0.71073    7.1234    9.8765   11.2233   90.0000  104.3210   90.0000",
+       "FVAR 1.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("struct.cif") << struct_cif;
+    std::ofstream("import.res") << c.res;
+    ASSERT_EQ(run_tabulon({"SOLVE_TO_INS"}, "20\nn\n"), 0) << read_file("screen.txt");
+    const std::string ins = read_file("job.ins");
+    EXPECT_EQ(lines_holding(ins, {"CELL"}), std::string(c.cell) + "\n") << ins;
+    EXPECT_EQ(lines_holding(ins, {"FVAR"}), std::string(c.fvar) + "\n") << ins;
+    for (const char* atom : {"CU1 ", "C1 ", "N1 "}) EXPECT_EQ(count_of(ins, "\n" + std::string(atom)), 1) << atom << "\n" << ins;
+    ASSERT_EQ(run_job("READ_INS job.ins\n"), 0) << read_file("screen.txt");
+    const std::string screen = read_file("screen.txt");
+    EXPECT_NE(screen.find(std::string("  . WAVE:    ") + (std::string(c.cell).find("1.54178") != std::string::npos ? "1.54178" : "0.71073")),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("      3 N1   N "), std::string::npos) << screen;
+  }
+}
+
+// The questions of SOLVE_TO_INS take answers that read: one that does not is
+// said and asked again; input that ends at a question stops the run in
+// failure and writes no job.ins, where it ended well with the defaults (abc
+// as the temperature read 20, xyz as the skip level 0.1).
+TEST(StructureFileRuns, SolutionQuestionsTakeOnlyAnswersThatRead) {
+  const struct {
+    const char* what;
+    const char* typed;
+    int status;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"input ends at the temperature", "", 1, {"!! The input has ended before an answer was given: the run stops !!"}},
+      {"input ends at the skip level", "20\ny\n", 1, {"!! The input has ended before an answer was given: the run stops !!"}},
+      {"a temperature that does not read", "abc\n-150\nn\n", 0,
+       {"  > \"abc\" is not a temperature: a number in Celsius, a number followed by K, RT or LT\n",
+        "  . Temperature (C):  -150.00\n"}},
+      {"a skip level that does not read", "20\ny\nxyz\n0.2\n", 0,
+       {"  > \"xyz\" is not a skip level: a number (Uiso, A2)\n", "  . U_threshold:  0.20\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("struct.cif") << struct_cif;
+    std::ofstream("import.res") << solution_res("0.71073", std::string("FVAR 1.0\n") + full_atoms + "HKLF 4\nEND\n");
+    EXPECT_EQ(run_tabulon({"SOLVE_TO_INS"}, c.typed), c.status);
+    const std::string screen = read_file("screen.txt");
+    for (const std::string& text : c.said) EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+    EXPECT_EQ(fs::exists("job.ins"), c.status == 0);
+  }
+}
+
 }  // namespace
