@@ -1129,10 +1129,11 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
                            "not hydrogen), and no such atom with a Ueq above 0 comes before it: its B is taken as " +
                            lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", b))) + " A2");
     } else if (!is_anisotropic(cs::current_atoms(i)) && b < 0.0f) {
-      // A negative Uiso of an atom that rides on no other is the file's
-      // value: its B is kept, and said, not replaced by another.
-      write_screen_and_log(atom + " A2, is negative: its B, 8 pi^2 U = " +
-                           lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", b))) + " A2, is kept as the file gives it");
+      // A negative Uiso (a refinement gone astray) is no displacement an atom
+      // has: its B is taken as 1 A2, said, which the files written from it carry.
+      b = 1.0f;
+      write_screen_and_log(atom + " A2, is negative, no displacement of an atom: its B is taken as " +
+                           lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", b))) + " A2");
     }
     if (!is_anisotropic(cs::current_atoms(i))) cs::current_atoms(i).biso = b;
   }

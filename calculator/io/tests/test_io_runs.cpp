@@ -691,21 +691,20 @@ TEST(IoRuns, LargeCellContentsAreWrittenAndReadWhole) {
 }
 
 // A negative Uiso of an atom that rides on no other is listed as the file
-// gives it, and its B, 8 pi^2 U, is kept with a word, where the atom list
-// gave B = 1.0 in silence. A riding code (-0.5 to -5) on the first atom,
-// with no atom before it to ride on, is said to be one, and the atom takes
-// B = 1, where it was taken as a U of -1.5 (B = -118.43526, which ran into
-// the column before it in the atom list).
+// gives it, and the atom takes B = 1, said. A riding code (-0.5 to -5) on
+// the first atom, with no atom before it to ride on, is said to be one, and
+// the atom takes B = 1, where it was taken as a U of -1.5 (B = -118.43526,
+// which ran into the column before it in the atom list).
 TEST(IoRuns, NegativeUisoIsListedAsGiven) {
   const struct {
     std::string file;
     std::vector<std::string> shown;
   } cases[] = {
       {replaced(shelx_res, "21.00000    0.02100", "11.00000   -0.00100"),
-       {" > Atom C1 of job.ins: its Uiso, -0.00100 A2, is negative: its B, 8 pi^2 U = -0.07896 A2, "
-        "is kept as the file gives it\n",
+       {" > Atom C1 of job.ins: its Uiso, -0.00100 A2, is negative, no displacement of an atom: its B is taken as "
+        "1.00000 A2\n",
         "      2 C1   C      0.23457   0.34568   0.45679   1.00000  -0.00100   4",
-        "       2   C1       C        0.23457   0.34568   0.45679  -0.07896"}},
+        "       2   C1       C        0.23457   0.34568   0.45679   1.00000   1.00000"}},
       {replaced(shelx_res, "11.00000    0.02345", "11.00000   -1.5"),
        {" > Atom O1 of job.ins: its Uiso, -1.50000, is a riding code (a multiple of the Ueq of the nearest atom before "
         "it that is not hydrogen), and no such atom with a Ueq above 0 comes before it: its B is taken as 1.00000 A2\n",
