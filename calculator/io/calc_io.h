@@ -257,7 +257,7 @@ struct Structure_Snapshot {
   std::string group_symbol, hall_symbol;
   std::vector<std::string> hall_operators;
   float z_unit = 1.0f;
-  bool z_unit_of_structure_held = false;
+  bool z_unit_of_structure_held = false, z_unit_assumed = false;
   int z_unit_integer = 1;
   calc_state::Formula_Record formula;
   std::string title;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "calc_calcs.h"
+#include "calc_geometry.h"
 #include "calc_io.h"
+#include "calc_reflections.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "latx_atomic_tables.h"
@@ -272,7 +274,9 @@ bool check_mandatory_keyword(const std::string& keyword, const std::string& prog
   if (keyword == "CELL") present = flag("CELL");
   else if (keyword == "SPGR") present = cs::current_space_group.Multiplicity > 0;
   else if (keyword == "FILE") present = flag("FILE");
-  else present = flag("CONT") || flag("SFAC") || (flag("CHEM") && flag("ZUNIT"));
+  // A formula gives the cell content with its Z: one that was never given
+  // (the 1 of a formula alone) gives none.
+  else present = flag("CONT") || flag("SFAC") || (flag("CHEM") && flag("ZUNIT") && !cs::z_unit_assumed);
   if (present) return true;
   if (keyword == "CHEM")
     message = "  >>> Atom content (keywords: CONT, SFAC/UNIT, CHEM/ZUNIT) is mandatory to create an input file " +
@@ -290,7 +294,14 @@ bool checks_pass(const std::string& program) {
   return true;
 }
 
+// The name the FILE keyword gave the reflection file, and the file of SHELX
+// layout that was read for it (the file itself, or the one a CIF, a raw or
+// another kind of file was turned into).
 std::string hkl_name() { return lsu::trim(cs::hkl_file.name); }
+std::string hkl_file_read() {
+  const std::string shelx = lsu::trim(calc_reflections::HKL_SHELX_file);
+  return shelx.empty() ? hkl_name() : shelx;
+}
 
 }  // namespace
 
@@ -316,7 +327,7 @@ bool write_SIR_file() {
       << "      Cell         " << rf::format_line_apart("(6F12.5)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
       << "      Space        " << hm << "\n"
       << "      Content      " << lsu::fit_width(cs::current_formula.formula_text, 256) << "\n"
-      << "      Reflections  " << file << "\n"
+      << "      Reflections  " << hkl_file_read() << "\n"
       << "      Format (3i4,2F8.2)\n      Fosquare\n%normal\n%invariants\n%phase\n%fourier\n%menu\n"
       << "      shelx  " << structure << ".res\n%end\n";
   if (commit_output("tabulon_SIR97.in", out)) framed("   >> tabulon_SIR97.in input file for SIR97 has been created");
@@ -388,13 +399,15 @@ void create_SUPERFLIP_file() {
     }
     out << lsu::fit_width(op, 48) << "\n";
   }
-  const std::string formula = lsu::trim(cs::current_formula.formula_text);
+  // The formula of the formula unit, as the CHEM keyword gives it (Pb S O4).
+  std::string formula = lsu::trim(lsu::adjustl(calc_geometry::molecular_formula));
+  if (formula == "?") formula.clear();
   out << "endsymmetry\ncenters\n 0.00000 0.00000 0.00000\nendcenters\n\n# keywords influencing the algorithm\n\n"
       << "derivesymmetry yes\nsearchsymmetry average\ndelta AUTO\nweakratio   0.00\nbiso        2.500\n"
       << "randomseed  AUTO\nmaxcycles 10000\nnormalize no\n"
       << (formula.empty() ? std::string("#composition C62 H46 N14 (cell content !)") : "composition " + formula) << "\n"
       << "polish yes\ncoverage yes\nconvergencemode normal       0.80\nexpandedlog no\nbestdensities 1\nrepeatmode  1\n\n"
-      << "# Reflection list, as intensities (F**2)\n\ndataformat shelx\nfbegin  " << hkl_name() << "\nendf\n";
+      << "# Reflection list, as intensities (F**2)\n\ndataformat shelx\nfbegin  " << hkl_file_read() << "\nendf\n";
   if (commit_output("tabulon_SUPERFLIP.in", out)) framed("   >> tabulon_SUPERFLIP.in input file for SUPERFLIP has been created");
 }
 

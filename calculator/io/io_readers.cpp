@@ -888,6 +888,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   cs::current_z_unit = float(z);
   cs::z_unit_integer = z;
   cs::z_unit_of_structure_held = true;
+  cs::z_unit_assumed = false;
   // The structure now comes from a SHELX file: its cell angles go to the CIF
   // results with the three decimals of the file.
   if (m != "CELL") calc_cifout::SHELX_input = true;

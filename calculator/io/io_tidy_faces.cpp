@@ -72,6 +72,7 @@ void read_TIDY_out_input_file(std::string_view file_name) {
       cs::current_title = lsu::fit_width(" TIDY output in " + symbol, 80);
       cs::current_z_unit = float(g.Multiplicity);
       cs::z_unit_of_structure_held = true;
+      cs::z_unit_assumed = false;
       flag("SPGR") = flag("ZUNIT") = true;
     } else if (line.compare(0, 4, "CELL") == 0) {
       auto& c = cs::current_cell.par;

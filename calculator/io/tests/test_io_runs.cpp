@@ -215,10 +215,9 @@ std::string line_after(const std::string& text, const std::string& head) {
   return text.substr(start, text.find('\n', start) - start);
 }
 
-// SIR97, SHELXS and SUPERFLIP input files of one run carry one cell content,
-// the formula times Z: Z given before or after the formula, or, never given,
-// estimated from the volume (0.90345 V / M + 0.5 rounded: 6 for C6 H12 O6,
-// 180.16 g/mol, in 1000 A3).
+// SIR97 and SHELXS input files of one run carry one cell content, the
+// formula times Z, Z given before or after the formula, and SUPERFLIP's
+// composition the formula itself.
 TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
   const std::string cell = "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nWAVE 0.71073\nFILE x.hkl\n";
   const std::string cube = "CELL 10 10 10 90 90 90\nSPGR P 21/c\nWAVE 0.71073\nFILE x.hkl\n";
@@ -227,16 +226,17 @@ TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
     std::string lines;
     float z;
     std::map<std::string, float> content;
+    const char* formula;
   } cases[] = {
-      {"CHEM then Z", cell + "CHEM Pb S O4\nZUNIT 4\nCREATE_SOLVE\n", 4, {{"PB", 4}, {"S", 4}, {"O", 16}}},
-      {"Z then CHEM", cell + "ZUNIT 4\nCHEM Pb S O4\nCREATE_SOLVE\n", 4, {{"PB", 4}, {"S", 4}, {"O", 16}}},
-      {"no Z", cube + "CHEM C6 H12 O6\nSOLVE\n", 6, {{"C", 36}, {"H", 72}, {"O", 36}}},
-      {"Z 2", cube + "CHEM C6 H12 O6\nZ 2\nSOLVE\n", 2, {{"C", 12}, {"H", 24}, {"O", 12}}},
+      {"CHEM then Z", cell + "CHEM Pb S O4\nZUNIT 4\nCREATE_SOLVE\n", 4, {{"PB", 4}, {"S", 4}, {"O", 16}}, "Pb S O4"},
+      {"Z then CHEM", cell + "ZUNIT 4\nCHEM Pb S O4\nCREATE_SOLVE\n", 4, {{"PB", 4}, {"S", 4}, {"O", 16}}, "Pb S O4"},
+      {"Z 2", cube + "CHEM C6 H12 O6\nZ 2\nSOLVE\n", 2, {{"C", 12}, {"H", 24}, {"O", 12}}, "C6 H12 O6"},
+      {"Z 1", cube + "CHEM C6 H12 O6\nZ 1\nSOLVE\n", 1, {{"C", 6}, {"H", 12}, {"O", 6}}, "C6 H12 O6"},
       // Counts of 10000 and more take the columns they need.
       {"large counts", "CELL 100 100 100 90 90 90\nSPGR P 21/c\nWAVE 0.71073\nFILE x.hkl\nCHEM C3000 H5000.5\nZ 4\nSOLVE\n",
-       4, {{"C", 12000}, {"H", 20002}}},
+       4, {{"C", 12000}, {"H", 20002}}, "C3000 H5000.5"},
       {"Z of five digits", "CELL 100 100 100 90 90 90\nSPGR P 1\nWAVE 0.71073\nFILE x.hkl\nCHEM C H2\nZ 12000\nSOLVE\n", 12000,
-       {{"C", 12000}, {"H", 24000}}},
+       {{"C", 12000}, {"H", 24000}}, "C H2"},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -253,7 +253,7 @@ TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
     }
     EXPECT_EQ(unit_line, c.content) << c.name << "\n" << shelxs;
     EXPECT_EQ(pairs_of(line_after(sir, "      Content      ")), c.content) << c.name << "\n" << sir;
-    EXPECT_EQ(pairs_of(line_after(superflip, "composition ")), c.content) << c.name << "\n" << superflip;
+    EXPECT_EQ(line_after(superflip, "\ncomposition "), c.formula) << c.name << "\n" << superflip;
     EXPECT_FLOAT_EQ(std::stof(line_after(shelxs, "ZERR ")), c.z) << c.name;
     // struct.cif counts the same atoms in its atom type loop.
     const std::string cif = suite_testing::read_file("struct.cif");

@@ -205,4 +205,35 @@ TEST(StructureFileRuns, SolutionQuestionsTakeOnlyAnswersThatRead) {
   }
 }
 
+// The structure-solution inputs need the cell content: a formula whose Z was
+// never given says so for each program and writes none of the three files,
+// nor struct.cif, where they were written for one formula unit (Z 1 in a
+// cell that holds four PbSO4). A reflection CIF is named by the file of
+// SHELX layout read from it, where the CIF was named beside a SHELX format.
+TEST(StructureFileRuns, SolutionInputsNeedAZAndNameTheReflectionsRead) {
+  const std::string cell = "CELL 8.46685 5.38953 6.94872 90 90 90\nSPGR P n m a\nCHEM Pb S O4\n";
+  suite_testing::in_scratch_dir here;
+  std::ofstream("x.hkl") << "   1   0   0  100.00    1.00\n   0   1   0   50.00    1.00\n   0   0   0    0.00    0.00\n";
+  EXPECT_EQ(run_job(cell + "FILE x.hkl\nCREATE_SOLVE\n"), 1);
+  const std::string screen = read_file("screen.txt");
+  for (const char* program : {"SIR97", "SHELXS", "SUPERFLIP"})
+    EXPECT_NE(screen.find("  >>> Atom content (keywords: CONT, SFAC/UNIT, CHEM/ZUNIT) is mandatory to create an input file " +
+                          std::string(program) + " <<<\n"),
+              std::string::npos)
+        << screen;
+  for (const char* file : {"tabulon_SIR97.in", "tabulon_SHELXS.ins", "tabulon_SUPERFLIP.in", "struct.cif"})
+    EXPECT_FALSE(fs::exists(file)) << file;
+
+  empty_folder();
+  std::ofstream("x.cif") << "data_x\n_diffrn_radiation_wavelength 0.8\n_cell_length_a 8.46685\n_cell_length_b 5.38953\n"
+                            "_cell_length_c 6.94872\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                            "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                            "_refln_F_squared_sigma\n2 -4 1 7.25 0.38\n3 0 -3 506.80 5.39\n-1 0 -3 297.75 3.25\n";
+  ASSERT_EQ(run_job(cell + "ZUNIT 4\nFILE x.cif\nCREATE_SOLVE\n"), 0) << read_file("screen.txt");
+  EXPECT_EQ(lines_holding(read_file("tabulon_SIR97.in"), {"%structure", "Reflections"}),
+            "%structure x\n      Reflections  import.hkl\n");
+  EXPECT_EQ(lines_holding(read_file("tabulon_SUPERFLIP.in"), {"fbegin"}), "fbegin  import.hkl\n");
+  EXPECT_EQ(count_of(read_file("import.hkl"), "\n"), 3) << read_file("import.hkl");
+}
+
 }  // namespace
