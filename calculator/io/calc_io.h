@@ -323,6 +323,10 @@ float site_occupation_factor(int i);
 // (none given, or one refused) the file is not written, said and counted as
 // a refused request.
 bool cell_known_for(const std::string& file);
+// Whether every atom has a chemical species for a file whose atom lines give
+// it: an atom of none (a structure whose file gave none) is said, the file
+// not written, and counted as a refused request.
+bool species_known_for(const std::string& file);
 // Whether a cell and a group are known for a structure file to be written:
 // with no group (none given, a refused one, a file whose group is unknown,
 // SYMM lines that make no group) there is no symmetry to write, and the file
@@ -346,10 +350,13 @@ void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok);
 void READ_X_INPUT_FILE(std::string_view file_name, bool& ok);
 void READ_RMAT_INPUT_FILE(std::string_view file_name, bool& ok);
 
-// The standardised structure printed by TIDY (group, cell, atoms).
-void read_TIDY_out_input_file(std::string_view file_name);
-// The faces (and the cell, when given) of a faces file.
-void read_faces_file(std::string_view file_name);
+// The standardised structure printed by TIDY (group, cell, atoms, each atom
+// of the species of its label); false, said with the file, line and field,
+// when a line of it cannot be taken, the structure held before then kept.
+bool read_TIDY_out_input_file(std::string_view file_name);
+// The faces (and the cell, when given) of a faces file; false, said as the
+// TIDY output is, when a line cannot be taken, the faces before then kept.
+bool read_faces_file(std::string_view file_name);
 
 // ------------------------------------------------------------------ writers
 

@@ -107,6 +107,21 @@ bool cell_known_for(const std::string& file) {
   return false;
 }
 
+bool species_known_for(const std::string& file) {
+  // An atom line without its species reads as another atom (a CFL reader
+  // takes its x for the species).
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    if (!lsu::is_blank(cs::current_atoms(i).type)) continue;
+    write_screen_and_log("");
+    write_screen_and_log("  >>> Atom " + lsu::trim(cs::current_atoms(i).label) + " has no chemical species: " + file +
+                         " is not written <<<");
+    write_screen_and_log("");
+    calc_shell::count_refused_request();
+    return false;
+  }
+  return true;
+}
+
 bool symbol_gives_current_group() { return text_gives_current_group(cs::current_space_group_symbol); }
 
 bool text_gives_current_group(std::string_view text) {
@@ -170,6 +185,7 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
   trace("create_CFL_file");
   CFL_file_name = output_name(input_file_name, file_kind, ".CFL", "tabulon_.CFL");
   if (!cell_known_for(CFL_file_name)) return;
+  if (!species_known_for(CFL_file_name)) return;
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
   // TITLE, the title keyword of every CFL reader of the suite (the library's
@@ -212,8 +228,9 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
     // The occupancy is the site occupation factor of every CFL file, the
     // chemical one times m/M, so that a full site on a mirror of P n m a reads
     // 0.5 in the structure-file readers; the note above tells the calculator's
-    // own reader to take it back to the chemical occupancy.
-    if (a.occ - 1.0f < 0.0001f) line += cfl_field(a.biso, 8, 5) + cfl_value(site_occupation_factor(i), 8, 5);
+    // own reader to take it back to the chemical occupancy. Both are written
+    // whatever the occupancy: one above 1 is the atom's as given.
+    line += cfl_field(a.biso, 8, 5) + cfl_value(site_occupation_factor(i), 8, 5);
     out << line << "\n";
   }
   if (!commit_output(CFL_file_name, out)) return;
@@ -405,7 +422,7 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   // A phase without its space group symbol is no control file, nor one of a
   // symbol that gives another group (a group built from operators of no
   // tabulated setting has none).
-  if (!group_known_for(PCR_output_file)) return;
+  if (!group_known_for(PCR_output_file) || !species_known_for(PCR_output_file)) return;
   if (!text_gives_current_group(cs::current_space_group.HM_Symb)) {
     write_screen_and_log("");
     write_screen_and_log("  >>> The space group " + lsu::trim(cs::current_space_group.HM_Symb) + " has no symbol that " +

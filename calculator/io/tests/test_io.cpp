@@ -323,7 +323,8 @@ TEST_F(Io_Test, CflLines) {
   EXPECT_EQ(lines[2], "CELL   1000.0000   5.0000   6.0000   90.000  100.000   90.000");
   // B before the occupancy, as the ATOM keyword reads them.
   EXPECT_EQ(lines[3], "ATOM     O1     O  0.10000  0.25000  0.50000  0.80000  1.00000");
-  EXPECT_EQ(lines[4], "ATOM C10A_b     C  0.00000  0.00000  0.00000");
+  // An occupancy above 1 is the atom's as given, written with its B.
+  EXPECT_EQ(lines[4], "ATOM C10A_b     C  0.00000  0.00000  0.00000  0.00000  1.50000");
   EXPECT_EQ(lines[5].substr(lines[5].size() - 9), "  0.50000");
 }
 

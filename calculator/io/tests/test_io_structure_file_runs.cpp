@@ -236,4 +236,118 @@ TEST(StructureFileRuns, SolutionInputsNeedAZAndNameTheReflectionsRead) {
   EXPECT_EQ(count_of(read_file("import.hkl"), "\n"), 3) << read_file("import.hkl");
 }
 
+// A TIDY output or faces file that cannot be read whole is refused, naming
+// the file, its line and the field, and the structure (or faces) held before
+// it stays, where a bad number was put on the keyword file's line 1 and the
+// half-read atom kept, an atom line without its site became an atom at the
+// origin, and bad CELL and FACE lines were dropped without a word.
+TEST(StructureFileRuns, TidyAndFacesFilesAreReadWholeOrRefused) {
+  const std::string group = "(  14)  P 1 21/c 1  -  2/m\n", cell = "CELL 5.1 6.2 7.3 98.5\n";
+  const struct {
+    const char* what;
+    std::string file;
+    const char* keyword;
+    std::string said;
+  } cases[] = {
+      {"an atom without its site", group + cell + "ATOM C1    4(e) 0.1 0.2 0.3 1...\nATOM C2    0.4 0.5 0.6\n", "READ_TIDY_OUT",
+       "   >> bad.out, line 4: gives no site of the atom, its multiplicity and Wyckoff letter as in 4(e), before its coordinates\n"},
+      {"a coordinate that does not read", group + cell + "ATOM C1    4(e) 0.1 0.2 0.3 1...\nATOM C3    4(e) 0.7 abc 0.9 1...\n",
+       "READ_TIDY_OUT", "   >> bad.out, line 4, field 4 (y): \"abc\" is not a decimal number in the range of a real\n"},
+      {"a site that is none", group + cell + "ATOM C3    9(e) 0.7 0.8 0.9 1...\n", "READ_TIDY_OUT",
+       "   >> bad.out, line 3, field 2 (site): \"9(e)\" is no site of the group"},
+      {"a cell number that does not read", group + "CELL 5.1 6.2 x 98.5\n", "READ_TIDY_OUT",
+       "   >> bad.out, line 2, field 3: \"x\" is not a decimal number in the range of a real\n"},
+      {"a cell too short", group + "CELL 5.1 6.2 7.3\n", "READ_TIDY_OUT",
+       "   >> bad.out, line 2: gives 3 of the 4 parameters of a monoclinic cell\n"},
+      {"a cell before the group", cell + group, "READ_TIDY_OUT",
+       "   >> bad.out, line 1: comes before the space-group line, whose crystal system tells which parameters it gives\n"},
+      {"a face whose distance does not read", "FACE 1 0 0 0.1\nFACE 0 -1 0 abc\n", "READ_FACES",
+       "   >> bad.out, line 2, field 4 (distance): \"abc\" is not a decimal number in the range of a real\n"},
+      {"a face index that is no whole number", "FACE 1 0.5 0 0.1\n", "READ_FACES",
+       "   >> bad.out, line 1, field 2 (k): \"0.5\" is no Miller index: a whole number\n"},
+      {"a faces cell that does not read", "CELL 8.4668 5.3895 x 90 90 90\nFACE 1 0 0 0.1\n", "READ_FACES",
+       "   >> bad.out, line 1, field 3: \"x\" is not a decimal number in the range of a real\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("bad.out") << c.file;
+    std::ofstream("good.def") << "FACE 0 0 1 0.05\n";
+    // A structure and a face held before the file.
+    EXPECT_EQ(run_job("CELL 4 5 6\nSPGR P 1\nATOM Na1 Na 0.1 0.2 0.3\nREAD_FACES good.def\n" + std::string(c.keyword) +
+                      " bad.out\nATOM_LIST\nACTA\n"),
+              1);
+    const std::string screen = read_file("screen.txt");
+    EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+    EXPECT_NE(screen.find("  > bad.out is not read: "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("       1   NA1 "), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("   C1 "), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("   C2 "), std::string::npos) << screen;
+  }
+}
+
+// The TIDY output gives no species: its atoms take that of their label, so
+// that the CFL file written of them reads back, in tabulon and gemmi, as the
+// structure it was (the lead, sulphur and two oxygens of P n m a on their
+// mirror, four sites each), where the species column was blank and tabulon
+// took x for the species, every atom on a general position. An atom whose
+// label names no element gives no CFL file.
+TEST(StructureFileRuns, TidyAtomsTakeTheSpeciesOfTheirLabels) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("tidy.out") << "(  62)  P n m a  -  mmm\nCELL 8.48 5.398 6.958\n"
+                               "ATOM PB1    4(c) 0.18738 0.25000 0.16728 xxxx\nATOM S1     4(c) 0.06480 0.25000 0.68241 xxxx\n"
+                               "ATOM O1     4(c) -0.09249 0.25000 0.59558 xxxx\nATOM O3     8(d) 0.08081 0.02706 0.80929 xxxx\n";
+  ASSERT_EQ(run_job("READ_TIDY_OUT tidy.out\nCREATE_CFL\n"), 0) << read_file("screen.txt");
+  const std::string cfl = read_file("tabulon_.CFL");
+  EXPECT_EQ(lines_holding(cfl, {"ATOM"}),
+            "ATOM    PB1    Pb  0.18738  0.25000  0.16728  0.00000  0.50000\n"
+            "ATOM     S1     S  0.06480  0.25000  0.68241  0.00000  0.50000\n"
+            "ATOM     O1     O -0.09249  0.25000  0.59558  0.00000  0.50000\n"
+            "ATOM     O3     O  0.08081  0.02706  0.80929  0.00000  1.00000\n")
+      << cfl;
+  fs::copy_file("tabulon_.CFL", "back.cfl");
+  std::ofstream("back.cfl", std::ios::app) << "ATOM_LIST\n";
+  ASSERT_EQ(run_tabulon({"back.cfl"}), 0) << read_file("screen.txt");
+  const std::string screen = read_file("screen.txt");
+  for (const char* atom : {"PB1      PB ", "S1       S  ", "O1       O  "})
+    EXPECT_NE(screen.find("   " + std::string(atom)), std::string::npos) << atom << "\n" << screen;
+  EXPECT_EQ(count_of(screen, "   1.00000      4\n"), 3) << screen;
+  EXPECT_EQ(count_of(screen, "   1.00000      8\n"), 1) << screen;
+  if (suite_testing::have_python_module("gemmi")) {
+    EXPECT_EQ(suite_testing::python_check(suite_testing::gemmi_cfl_structure + R"(
+import sys
+s, M, atoms, multiplicity = cfl_structure(open(sys.argv[1]).read())
+assert [a[1] for a in atoms] == ['Pb', 'S', 'O', 'O'], atoms
+assert multiplicity == {'PB1': 4, 'S1': 4, 'O1': 4, 'O3': 8}, multiplicity
+)",
+                                          "tabulon_.CFL"),
+              "");
+  }
+
+  empty_folder();
+  std::ofstream("tidy.out") << "(  62)  P n m a  -  mmm\nCELL 8.48 5.398 6.958\nATOM Q1     4(c) 0.1 0.25 0.2 xxxx\n";
+  EXPECT_EQ(run_job("READ_TIDY_OUT tidy.out\nCREATE_CFL\n"), 1);
+  EXPECT_NE(read_file("screen.txt").find("  >>> Atom Q1 has no chemical species: tabulon_.CFL is not written <<<\n"),
+            std::string::npos)
+      << read_file("screen.txt");
+  EXPECT_FALSE(fs::exists("tabulon_.CFL"));
+}
+
+// The CFL file gives an atom its B and occupancy whatever the occupancy: one
+// of 1.5 reads back as 1.5 with its B, where its line ended after z and it
+// read back full with no B.
+TEST(StructureFileRuns, CflFileKeepsTheOccupancyAndBOfEveryAtom) {
+  suite_testing::in_scratch_dir here;
+  ASSERT_EQ(run_job("CELL 5 6 7\nSPGR P 1\nATOM C1 C 0.4 0.5 0.6 1.2 1.5\nATOM O1 O 0.7 0.8 0.9 1.0 0.5\nCREATE_CFL\n"), 0);
+  EXPECT_EQ(lines_holding(read_file("tabulon_.CFL"), {"ATOM"}),
+            "ATOM     C1     C  0.40000  0.50000  0.60000  1.20000  1.50000\n"
+            "ATOM     O1     O  0.70000  0.80000  0.90000  1.00000  0.50000\n");
+  fs::copy_file("tabulon_.CFL", "back.cfl");
+  std::ofstream("back.cfl", std::ios::app) << "ATOM_LIST\n";
+  ASSERT_EQ(run_tabulon({"back.cfl"}), 0) << read_file("screen.txt");
+  EXPECT_NE(read_file("screen.txt").find("   C1       C        0.40000   0.50000   0.60000   1.20000   1.50000"), std::string::npos)
+      << read_file("screen.txt");
+}
+
 }  // namespace
