@@ -350,4 +350,68 @@ TEST(StructureFileRuns, CflFileKeepsTheOccupancyAndBOfEveryAtom) {
       << read_file("screen.txt");
 }
 
+// A PowderCELL file whose number does not read is refused, naming the file,
+// line and field, where the number was read as 0 with status 0 (a cell edge
+// of 0, a coordinate 0, an atomic number of no element a blank species).
+TEST(StructureFileRuns, PowderCellNumbersThatDoNotReadAreRefused) {
+  const std::string cell = "CELL 5.64 5.64 5.64 90 90 90\n";
+  const struct {
+    std::string file;
+    const char* said;
+  } cases[] = {
+      {"CELL 5.64 5.64 abc 90 90 90\nnatom 1\nNa1 11 0 0 0\nrgnr 225\n",
+       " Error reading bad.cel at line 1 (CELL), field 3 (c): \"abc\" is not a decimal number in the range of a real."},
+      {cell + "natom 1\nNa1 11 0 x 0\nrgnr 225\n",
+       " Error reading bad.cel at line 3, field 4 (y): \"x\" is not a decimal number in the range of a real."},
+      {cell + "natom 1\nNa1 200 0 0 0\nrgnr 225\n",
+       " Error reading bad.cel at line 3, field 2 (atomic number): \"200\" is the atomic number of no element of the periodic table."},
+      {cell + "natom 2\nNa1 11 0 0 0 1\nCl1 17.5 0.5 0.5 0.5 1\nrgnr 225\n",
+       " Error reading bad.cel at line 4, field 2 (atomic number): \"17.5\" is no atomic number."},
+      {cell + "Na1 11 0 0 0 q\nrgnr 225\n",
+       " Error reading bad.cel at line 2, field 6 (occupancy): \"q\" is not a decimal number in the range of a real."},
+      {cell + "natom two\nNa1 11 0 0 0\nrgnr 225\n", " Error reading bad.cel at line 2, field 2 (natom): \"two\" is no number of atoms."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("bad.cel") << c.file;
+    EXPECT_EQ(run_job("READ_CEL bad.cel\nWRITE_CELL\n"), 1);
+    EXPECT_NE(read_file("screen.txt").find(c.said), std::string::npos) << read_file("screen.txt");
+  }
+}
+
+// Every PowderCELL file tabulon writes reads back as the structure it was:
+// one of no atom says so (natom 0), where its rgnr line was read as an atom
+// line and refused ("Wrong format ?"); an ion gives its element's atomic
+// number (Fe3+ 26, where it gave 0); each atom carries its B.
+TEST(StructureFileRuns, PowderCellFilesWrittenReadBack) {
+  const struct {
+    const char* what;
+    std::string atoms;
+    std::vector<std::string> written, listed;
+  } cases[] = {
+      {"no atom", "", {"natom    0", "rgnr 225"}, {}},
+      {"ions", "ATOM Fe1 Fe3+ 0 0 0 0.8\nATOM O1 O2- 0.5 0.5 0.5 1.2\n",
+       {"natom    2", "FE   26   0.00000   0.00000   0.00000   1.00000   0.80000", "O     8   0.50000   0.50000   0.50000   1.00000   1.20000", "rgnr 225"},
+       {"   FE       FE       0.00000   0.00000   0.00000   0.80000", "   O        O        0.50000   0.50000   0.50000   1.20000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("z.cif") << "data_z\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n"
+                              "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'F m -3 m'\n";
+    ASSERT_EQ(run_job("READ_CIF z.cif\n" + c.atoms + "CREATE_CEL\n"), 0) << read_file("screen.txt");
+    const std::vector<std::string> lines = file_lines("z_cif.CEL");
+    ASSERT_EQ(lines.size(), c.written.size() + 1) << read_file("z_cif.CEL");
+    for (std::size_t i = 0; i < c.written.size(); ++i) EXPECT_EQ(lines[i + 1], c.written[i]);
+    ASSERT_EQ(run_job(std::string("READ_CEL z_cif.CEL\n") + (c.atoms.empty() ? "" : "ATOM_LIST\n") + "WRITE_CELL\n"), 0)
+        << read_file("screen.txt");
+    const std::string screen = read_file("screen.txt");
+    for (const std::string& atom : c.listed) EXPECT_NE(screen.find(atom), std::string::npos) << atom << "\n" << screen;
+    EXPECT_NE(screen.find("     . unit cell volume :          179.41 A3\n"), std::string::npos) << screen;
+  }
+}
+
 }  // namespace
