@@ -327,6 +327,10 @@ bool cell_known_for(const std::string& file);
 // it: an atom of none (a structure whose file gave none) is said, the file
 // not written, and counted as a refused request.
 bool species_known_for(const std::string& file);
+// The name of the current group for a file of another program: of a group
+// of two origin choices its symbol with the choice written out (P 4/n:2),
+// which every reader takes alike; else the current symbol.
+std::string group_name_for_files();
 // Whether a cell and a group are known for a structure file to be written:
 // with no group (none given, a refused one, a file whose group is unknown,
 // SYMM lines that make no group) there is no symmetry to write, and the file

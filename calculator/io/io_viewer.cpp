@@ -168,7 +168,7 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
   const std::string mark = TDW_MOLE ? "!" : "";
   if (TDW_MOLE) out << "! next line is commented : only the asymetric unit cell is drawn\n";
   if (symbol_gives_current_group()) {
-    out << mark << "SPACEG  " << lsu::trim(cs::current_space_group_symbol) << "\n";
+    out << mark << "SPACEG  " << group_name_for_files() << "\n";
   } else {
     const latx_crystallographic_symmetry::Space_Group_Type& g = cs::current_space_group;
     for (int k = 1; k <= g.Multiplicity; ++k) out << mark << "GENR " << lsu::trim(g.SymopSymb(k)) << "\n";

@@ -122,6 +122,11 @@ bool species_known_for(const std::string& file) {
   return true;
 }
 
+std::string group_name_for_files() {
+  const std::string named = calc_calcs::origin_choice_symbol(cs::current_space_group);
+  return named.empty() ? lsu::trim(cs::current_space_group_symbol) : named;
+}
+
 bool symbol_gives_current_group() { return text_gives_current_group(cs::current_space_group_symbol); }
 
 bool text_gives_current_group(std::string_view text) {
@@ -211,7 +216,7 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
     out << sfac << "\n" << unit << "\n";
   }
   if (flag("SPGR") && symbol_gives_current_group()) {
-    out << "SPGR " << lsu::trim(cs::current_space_group_symbol) << "\n";
+    out << "SPGR " << group_name_for_files() << "\n";
   } else if (flag("SPGR")) {
     // A group with no symbol of the tables: its full operator list, one SYMM
     // line each, which the structure-file readers build the group from.

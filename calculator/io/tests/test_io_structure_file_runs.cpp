@@ -414,4 +414,54 @@ TEST(StructureFileRuns, PowderCellFilesWrittenReadBack) {
   }
 }
 
+// A group of two origin choices, named by its symbol alone (origin choice 2
+// in this suite's tables) or by its number (choice 1), is written into the
+// CFL and viewer files with its choice (P 4/n:2, P 4/n:1), which gemmi takes
+// for the group tabulon holds (the operators of the results CIF), where the
+// symbol alone is origin choice 1 to gemmi; tabulon reads the CFL file back
+// as that group.
+TEST(StructureFileRuns, GroupsOfTwoOriginChoicesAreWrittenWithTheirChoice) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  suite_testing::in_scratch_dir here;
+  const std::vector<std::string> names = {"P 4/n", "85", "F d -3 m", "227", "I 41/a m d", "141", "P n n n", "48",
+                                          "C c c a", "68", "A b a a", "P m m n", "P n -3", "201", "F d d d", "70"};
+  std::ostringstream list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    ASSERT_EQ(run_job("ACTA\nCELL 8 9 10\nSPGR " + names[i] + "\nATOM O1 O 0.11 0.22 0.33\nCREATE_CFL\nCREATE_TDW\n"), 0)
+        << read_file("screen.txt");
+    const std::string spgr = lines_holding(read_file("tabulon_.CFL"), {"SPGR"});
+    EXPECT_EQ(lines_holding(read_file("tabulon.TDW"), {"SPACEG"}), "SPACEG  " + spgr.substr(5));
+    EXPECT_NE(read_file("screen.txt").find("        origin choice : " + spgr.substr(spgr.size() - 2, 1)), std::string::npos)
+        << read_file("screen.txt");
+    const std::string tag = std::to_string(i);
+    fs::rename("tabulon_.CFL", "case" + tag + ".cfl");
+    fs::rename("tabulon.cif", "case" + tag + ".cif");
+    list << "case" << tag << "\n";
+    // tabulon reads its CFL file back as the group it wrote.
+    fs::copy_file("case" + tag + ".cfl", "back.cfl");
+    std::ofstream("back.cfl", std::ios::app) << "ACTA\n";
+    ASSERT_EQ(run_tabulon({"back.cfl"}), 0) << read_file("screen.txt");
+    fs::rename("tabulon.cif", "back" + tag + ".cif");
+    fs::remove("back.cfl");
+  }
+  std::ofstream("cases.txt") << list.str();
+  EXPECT_EQ(suite_testing::python_check(suite_testing::gemmi_cfl_structure + R"(
+import sys
+def ops(cif):
+    b = gemmi.cif.read_file(cif).sole_block()
+    return sorted(gemmi.Op(gemmi.cif.as_string(t)).triplet() for t in b.find_values('_space_group_symop_operation_xyz'))
+bad = []
+for tag in open(sys.argv[1]).read().split():
+    tag = tag[4:]
+    s, M, atoms, multiplicity = cfl_structure(open('case%s.cfl' % tag).read())
+    named = sorted(op.triplet() for op in gemmi.SpaceGroup(s.spacegroup_hm).operations())
+    if named != ops('case%s.cif' % tag): bad.append('%s: %s is not the group held' % (tag, s.spacegroup_hm))
+    if ops('back%s.cif' % tag) != ops('case%s.cif' % tag): bad.append('%s: read back as another group' % tag)
+assert not bad, bad
+)",
+                                        "cases.txt"),
+            "");
+}
+
 }  // namespace
