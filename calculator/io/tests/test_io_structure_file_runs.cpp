@@ -464,4 +464,46 @@ assert not bad, bad
             "");
 }
 
+// The control file names an ion by the species the refinement program's
+// tables hold: for X-rays FE+3, O-2 and CL-1 (typed Fe3+, O2-, Cl-), an ion
+// they do not hold its element, said; for neutrons the element. qvrun runs
+// each, where it stopped on FE3+ ("Scattering coefficients NOT FOUND"). A
+// species of no element gives no control file, which qvrun could not run.
+TEST(StructureFileRuns, ControlFileIonsAreTheRefinementProgramsSpecies) {
+  const std::string structure = "CELL 5 6 7 90 100 90\nSPGR P 21/c\nATOM Fe1 Fe3+ 0.1 0.2 0.3 0.8\n"
+                                "ATOM O1 O2- 0.6 0.2 0.3 0.5\nATOM Cl1 Cl- 0.3 0.7 0.1 0.6\nATOM Ni1 Ni+5 0.7 0.1 0.4 0.5\n";
+  const struct {
+    const char* what;
+    std::string beam;
+    std::vector<std::string> species;
+  } cases[] = {
+      {"X-rays", "", {"FE1     FE+3", "O1      O-2 ", "CL1     CL-1", "NI1     NI  "}},
+      {"neutrons", "BEAM NEUTRONS\n", {"FE1     FE  ", "O1      O   ", "CL1     CL  ", "NI1     NI  "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    ASSERT_EQ(run_job(c.beam + structure + "CREATE_PCR\n"), 0) << read_file("screen.txt");
+    const std::string pcr = read_file("tabulon.pcr");
+    for (const std::string& species : c.species) EXPECT_NE(pcr.find("\n" + species + " "), std::string::npos) << species << "\n" << pcr;
+    EXPECT_EQ(c.beam.empty(), read_file("screen.txt").find("   > Atom NI1: the ion NI+5 has no X-ray scattering factors of its own "
+                                                           "in the refinement program's table: the control file gives it those "
+                                                           "of NI\n") != std::string::npos)
+        << read_file("screen.txt");
+    fs::rename("tabulon.pcr", "ions.pcr");
+    EXPECT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"ions"}, {.output = "qvrun.txt", .errors_to_output = true}), 0)
+        << read_file("qvrun.txt") << read_file("ions.out");
+    EXPECT_EQ(read_file("ions.out").find("NOT FOUND"), std::string::npos) << read_file("ions.out");
+  }
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  EXPECT_EQ(run_job("CELL 5 6 7 90 100 90\nSPGR P 21/c\nATOM A1 A 0.1 0.2 0.3\nCREATE_PCR\n"), 1);
+  EXPECT_NE(read_file("screen.txt").find("  >>> Atom A1 is of the species 'A', of no element that the refinement program's "
+                                         "tables hold: tabulon.pcr is not written <<<\n"),
+            std::string::npos)
+      << read_file("screen.txt");
+  EXPECT_FALSE(fs::exists("tabulon.pcr"));
+}
+
 }  // namespace
