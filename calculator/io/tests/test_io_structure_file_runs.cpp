@@ -506,4 +506,45 @@ TEST(StructureFileRuns, ControlFileIonsAreTheRefinementProgramsSpecies) {
   EXPECT_FALSE(fs::exists("tabulon.pcr"));
 }
 
+// The viewer file is named as the other files written of a structure, beside
+// it, by the file's own name: sub.dir/x.cif gives sub.dir/x_CIF.TDW and
+// ./y.cif ./y_CIF.TDW, where the name was cut at the first dot of the path
+// (sub_CIF.TDW, _CIF.TDW in the working folder).
+TEST(StructureFileRuns, ViewerFileIsNamedAsTheOthers) {
+  suite_testing::in_scratch_dir here;
+  fs::create_directory("sub.dir");
+  const std::string cif = "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                          "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 21/c'\n"
+                          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                          "_atom_site_fract_z\nNi1 Ni 0.1 0.2 0.3\n";
+  std::ofstream("sub.dir/x.cif") << cif;
+  std::ofstream("y.cif") << cif;
+  for (const char* name : {"sub.dir/x", "./y"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(run_job("READ_CIF " + std::string(name) + ".cif\nCREATE_INS\nCREATE_TDW\n"), 0) << read_file("screen.txt");
+    EXPECT_TRUE(fs::exists(std::string(name) + "_CIF.INS"));
+    EXPECT_TRUE(fs::exists(std::string(name) + "_CIF.TDW"));
+  }
+  EXPECT_FALSE(fs::exists("sub_CIF.TDW"));
+  EXPECT_FALSE(fs::exists("_CIF.TDW"));
+}
+
+// CREATE_TDW RUN starts the viewer installed beside tabulon, found with
+// none on the PATH (the tests' PATH holds Debian's folders alone), where
+// nothing started and nothing was said: tridraw, driven by its event script,
+// reads the file and saves a copy of it.
+TEST(StructureFileRuns, ViewerBesideTabulonIsStartedOnTheFile) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("view.events") << "timeout 120\nwait window 0\ncommand 0 40120\nfile copy.tdw\nclose window 0\nwait exit\n";
+  std::ofstream("job.cfl") << "CELL 8.48 5.398 6.958\nSPGR P n m a\nATOM Pb1 Pb 0.1882 0.25 0.1672\nCREATE_TDW RUN\n";
+  ASSERT_EQ(tabulon_runs::run_tabulon({"job.cfl"}, "",
+                                      {"GUI_EVENT_SCRIPT=" + suite_testing::scratch_file("view.events"), "PATH=/usr/bin:/bin",
+                                       "QT_QPA_PLATFORM=offscreen"}),
+            0)
+      << read_file("screen.txt");
+  const std::string copy = read_file("copy.tdw");
+  EXPECT_NE(copy.find("SPACEG P n m a"), std::string::npos) << copy << read_file("screen.txt");
+  EXPECT_NE(copy.find("PB1"), std::string::npos) << copy;
+}
+
 }  // namespace
