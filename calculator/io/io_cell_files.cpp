@@ -31,6 +31,16 @@ bool numbers(const std::string& line, std::size_t column, std::array<float, N>& 
   return true;
 }
 
+// The cell of a record, without deviations: those of a cell read before are
+// not this one's (a file that gives them sets them after).
+bool cell_from(const std::string& line, std::size_t column) {
+  if (!numbers(line, column, cs::current_cell.par)) return false;
+  cs::current_cell.esd = {};
+  cs::current_cell.esd_places = {};
+  cs::cell_esd_known = false;
+  return true;
+}
+
 bool wavelength_from(const std::string& line, std::size_t column) {
   std::array<float, 1> w{};
   if (!numbers(line, column, w)) return false;
@@ -62,7 +72,7 @@ void read_records(std::string name, bool& ok, const char* trace, Record record) 
 
 void READ_M50_FILE(std::string_view file_name, bool& ok) {
   read_records(lsu::trim(file_name), ok, "READ_M50_FILE", [](const std::string& key, const std::string& line, bool& ok) {
-    if (key == "cell" && numbers(line, 5, cs::current_cell.par)) ok = true;
+    if (key == "cell" && cell_from(line, 5)) ok = true;
     if (key == "lambda") wavelength_from(line, 7);
     if (key == "esdcell") {
       if (numbers(line, 8, cs::current_cell.esd)) cs::cell_esd_known = true;
@@ -75,17 +85,23 @@ void READ_M50_FILE(std::string_view file_name, bool& ok) {
 void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok) {
   read_records(lsu::trim(file_name), ok, "READ_RED_INPUT_FILE", [](const std::string& k, const std::string& line, bool& ok) {
     const std::string key = lsu::u_case(k);
-    if (key == "CELL" && numbers(line, 5, cs::current_cell.par)) ok = true;
+    if (key == "CELL" && cell_from(line, 5)) ok = true;
     if (key == "WAVE") wavelength_from(line, 5);
     if (key == "SPGR") {
-      const auto items = list_items(line.size() >= 5 ? std::string_view(line).substr(4) : std::string_view());
-      const std::string symbol = items.empty() ? "" : items[0].substr(0, 40);
-      // A symbol of no group is said and leaves the current group as it was.
+      // The symbol is the rest of the line (P n m a, as the reduction program
+      // writes it and reads it), or the text a pair of quotes holds.
+      std::string symbol = lsu::trim(lsu::adjustl(line.size() > 4 ? line.substr(4) : ""));
+      if (symbol.size() >= 2 && (symbol[0] == '\'' || symbol[0] == '"') && symbol.find(symbol[0], 1) != std::string::npos)
+        symbol = symbol.substr(1, symbol.find(symbol[0], 1) - 1);
+      symbol = symbol.substr(0, 40);
+      // A symbol of no group is said, fails the run, and leaves the current
+      // group as it was.
       latx_crystallographic_symmetry::Space_Group_Type group;
       latx_crystallographic_symmetry::Set_SpaceGroup(symbol, group);
       if (latx_crystallographic_symmetry::err_symm) {
         calc_shell::write_screen_and_log("   >>> SPGR of the .red file: " +
                                          lsu::trim(latx_crystallographic_symmetry::err_symm_mess));
+        calc_shell::count_refused_request();
         return true;
       }
       cs::current_space_group = group;
@@ -98,7 +114,7 @@ void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok) {
 
 void READ_X_INPUT_FILE(std::string_view file_name, bool& ok) {
   read_records(lsu::trim(file_name), ok, "READ_X_INPUT_FILE", [](const std::string& key, const std::string& line, bool& ok) {
-    if (key == "unit" && numbers(line, 10, cs::current_cell.par)) ok = true;
+    if (key == "unit" && cell_from(line, 10)) ok = true;
     if (key == "wavelength") wavelength_from(line, 11);
     return true;
   });
@@ -109,7 +125,7 @@ void READ_RMAT_INPUT_FILE(std::string_view file_name, bool& ok) {
   const bool debug = cs::debug_state.on;
   cs::debug_state.on = false;
   read_records(lsu::trim(file_name), ok, "", [](const std::string& key, const std::string& line, bool& ok) {
-    if (key == "CELL" && numbers(line, 5, cs::current_cell.par)) ok = true;
+    if (key == "CELL" && cell_from(line, 5)) ok = true;
     return true;
   });
   cs::debug_state.on = debug;

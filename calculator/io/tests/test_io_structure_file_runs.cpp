@@ -547,4 +547,39 @@ TEST(StructureFileRuns, ViewerBesideTabulonIsStartedOnTheFile) {
   EXPECT_NE(copy.find("PB1"), std::string::npos) << copy;
 }
 
+// The reduction program's control file gives its group on the rest of its
+// SPGR line (SPGR P n m a, as that program writes it), in quotes too, and no
+// deviations of its cell: the CELL echo gives none, where it took P alone
+// and echoed the deviations of the SHELX file read before. A symbol of no
+// group is said with the whole text and fails the run.
+TEST(StructureFileRuns, ReductionFileGivesItsGroupAndNoDeviations) {
+  const std::string red = "TITLE PbSO4\nINPFIL pbso4_all.hkl\nCELL     8.480000    5.398000    6.958000     90.0000     90.0000     90.0000\n";
+  const struct {
+    std::string spgr;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"SPGR P n m a\n", 0, "   =>  Hermann-Mauguin Symbol: P n m a\n"},
+      {"SPGR 'P 21/c'\n", 0, "   =>  Hermann-Mauguin Symbol: P 21/c\n"},
+      {"SPGR P21/x\n", 1, "   >>> SPGR of the .red file: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spgr);
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("x.res") << p21c_res("", "ZERR 4 0.0043 0.0043 0.0085 0 0 0\n");
+    std::ofstream("p.red") << red << c.spgr << "WAVE      0.80000\n";
+    EXPECT_EQ(run_job("CELL x.res\nCELL p.red\nSG_INFO\n"), c.status);
+    const std::string screen = read_file("screen.txt");
+    EXPECT_NE(screen.find("    > CELL PARAMETERS:      8.48000     5.39800     6.95800    90.00000    90.00000    90.00000\n"
+                          "                            0.00000     0.00000     0.00000     0.00000     0.00000     0.00000\n"),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+    if (c.status != 0) {
+      EXPECT_NE(screen.find("P21/x"), std::string::npos) << screen;
+    }
+  }
+}
+
 }  // namespace
