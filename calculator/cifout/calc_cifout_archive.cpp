@@ -2,6 +2,7 @@
 // CIF, the SHELXL result and reflection files embedded as text fields, the
 // atom and geometry loops in fixed columns, and the builder that assembles it.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -653,6 +654,28 @@ bool archive_numbers_readable(const std::string& file) {
   return readable;
 }
 
+namespace {
+
+// The wavelength of the settings that the archive gives where its CIF gives
+// none: the one the settings' [DEVICE] wave gave, as given, or that of the
+// anode their radiation names when it is not the diffractometer's usual one
+// (X_Cu on an APEX), else the diffractometer's text: one wavelength, which
+// the radiation type written after it follows.
+std::string settings_wavelength_text(const std::string& diffractometer_text) {
+  const std::string run = run_wavelength_text();
+  if (run.empty()) return diffractometer_text;
+  const auto anode_of = [](const std::string& text) {
+    float lambda = 0.0f;
+    if (!calc_shell::read_real(text.substr(0, text.find('(')), lambda)) return -1;
+    for (std::size_t i = 0; i < cs::anode_table.size(); ++i)
+      if (std::abs(cs::anode_table[i].ka1 - lambda) < cs::LOCK_wave_value || cs::anode_table[i].ka1 == lambda) return int(i);
+    return -1;
+  };
+  return cs::wavelength_as_given > 0.0f || anode_of(run) != anode_of(diffractometer_text) ? run : diffractometer_text;
+}
+
+}  // namespace
+
 std::string create_archive_CIF(std::vector<std::string> inputs) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_archive_CIF");
   // The data-collection CIF is added when at most one name is given; the
@@ -692,6 +715,19 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   const bool include_hkl = st::options.include_hkl_file;
   const std::string archive = include_hkl ? "tabulon_archive_hkl.cif" : "tabulon_archive.cif";
   const int errors_before = cs::input_errors;
+  // The folder of the determination: "<job>_<date>" in the conventions of the laboratory.
+  std::string folder = runtime_system::current_directory();
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+  std::string job;
+  calc_shell::get_job_from_folder_name(folder, job);
+  // The SQUEEZE results of the determination, when a result file is there
+  // (platon.sqf, platon_sqr.sqf or the job's own .sqz file), are read before
+  // the archive is written, whose text block tells of them; their block is
+  // written in its place below.
+  suspend_results_CIF();
+  SQUEEZE_results_read = false;
+  if (Squeeze_File_Reader) Squeeze_File_Reader(job);
   if (!calc_shell::open_output(CIF_unit, archive, {.status = "replace"})) return "";
   create_archive_mode = true;
   line("#");
@@ -708,10 +744,6 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
     say("     " + text);
   }
   if (archive_messages) say("");
-  // The folder of the determination: "<job>_<date>" in the conventions of the laboratory.
-  std::string folder = runtime_system::current_directory();
-  for (char& c : folder)
-    if (c == '/') c = '\\';
   if (const std::size_t u = folder.rfind('_'); u != std::string::npos) {
     std::string date = folder.substr(u + 1);
     date = date.substr(0, date.find('\\'));
@@ -725,10 +757,13 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   ru::write_line(CIF_unit, "");
   if (CIFDEP) {
     write_CIF_author(CIF_unit);
-    write_CIF_text(CIF_unit);
+    // The text block names the compound and the treatment of its hydrogen
+    // atoms as the input CIFs give them.
+    CIF_item_texts.clear();
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+      if (exists[i]) read_CIF_items(inputs[i]);
+    write_CIF_text(CIF_unit, SQUEEZE_results_read);
   }
-  std::string job;
-  calc_shell::get_job_from_folder_name(folder, job);
   line("data_" + lsu::u_case(job));
   ru::write_line(CIF_unit, "");
   write_CIF_file("CHEMICAL_INFORMATION");
@@ -775,9 +810,7 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   write_CIF_file("SADABS");
   write_CIF_file("TMIN");
   write_CIF_file("TMAX");
-  // The SQUEEZE results of the determination, when a result file is there
-  // (platon.sqf, platon_sqr.sqf or the job's own .sqz file).
-  if (Squeeze_File_Reader) Squeeze_File_Reader(job);
+  if (SQUEEZE_results_read) write_CIF_file("SQUEEZE");
   write_CIF_file("DATACOL");
   const char* table_A[] = {"_diffrn_ambient_temperature", "_diffrn_radiation_wavelength", "_diffrn_radiation_type",
                            "_diffrn_radiation_probe", "_diffrn_radiation_source", "_diffrn_radiation_monochromator",
@@ -798,7 +831,8 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
     if (std::string_view(tag) == "_diffrn_ambient_temperature" && value[0] == '?') value = CIF_item("_cell_measurement_temperature");
     if (std::string_view(tag) == "_diffrn_reflns_av_uneti/neti" && value[0] == '?') value = CIF_item("_diffrn_reflns_av_sigmaI/netI");
     if (const auto device = radiation_texts.find(tag); device != radiation_texts.end() && value[0] == '?') {
-      const std::string text = lsu::trim(st::current_CIF_texts[std::size_t(device->second)]);
+      std::string text = lsu::trim(st::current_CIF_texts[std::size_t(device->second)]);
+      if (std::string_view(tag) == "_diffrn_radiation_wavelength") text = settings_wavelength_text(text);
       if (!text.empty()) value = std::string_view(tag) == "_diffrn_radiation_type" ? radiation_type_beside(text, wavelength) : text;
     }
     if (std::string_view(tag) == "_diffrn_radiation_wavelength") wavelength = value;
