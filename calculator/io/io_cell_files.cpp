@@ -31,16 +31,6 @@ bool numbers(const std::string& line, std::size_t column, std::array<float, N>& 
   return true;
 }
 
-// The cell of a record, without deviations: those of a cell read before are
-// not this one's (a file that gives them sets them after).
-bool cell_from(const std::string& line, std::size_t column) {
-  if (!numbers(line, column, cs::current_cell.par)) return false;
-  cs::current_cell.esd = {};
-  cs::current_cell.esd_places = {};
-  cs::cell_esd_known = false;
-  return true;
-}
-
 bool wavelength_from(const std::string& line, std::size_t column) {
   std::array<float, 1> w{};
   if (!numbers(line, column, w)) return false;
@@ -72,7 +62,7 @@ void read_records(std::string name, bool& ok, const char* trace, Record record) 
 
 void READ_M50_FILE(std::string_view file_name, bool& ok) {
   read_records(lsu::trim(file_name), ok, "READ_M50_FILE", [](const std::string& key, const std::string& line, bool& ok) {
-    if (key == "cell" && cell_from(line, 5)) ok = true;
+    if (key == "cell" && numbers(line, 5, cs::current_cell.par)) ok = true;
     if (key == "lambda") wavelength_from(line, 7);
     if (key == "esdcell") {
       if (numbers(line, 8, cs::current_cell.esd)) cs::cell_esd_known = true;
@@ -85,7 +75,7 @@ void READ_M50_FILE(std::string_view file_name, bool& ok) {
 void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok) {
   read_records(lsu::trim(file_name), ok, "READ_RED_INPUT_FILE", [](const std::string& k, const std::string& line, bool& ok) {
     const std::string key = lsu::u_case(k);
-    if (key == "CELL" && cell_from(line, 5)) ok = true;
+    if (key == "CELL" && numbers(line, 5, cs::current_cell.par)) ok = true;
     if (key == "WAVE") wavelength_from(line, 5);
     if (key == "SPGR") {
       // The symbol is the rest of the line (P n m a, as the reduction program
@@ -114,7 +104,7 @@ void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok) {
 
 void READ_X_INPUT_FILE(std::string_view file_name, bool& ok) {
   read_records(lsu::trim(file_name), ok, "READ_X_INPUT_FILE", [](const std::string& key, const std::string& line, bool& ok) {
-    if (key == "unit" && cell_from(line, 10)) ok = true;
+    if (key == "unit" && numbers(line, 10, cs::current_cell.par)) ok = true;
     if (key == "wavelength") wavelength_from(line, 11);
     return true;
   });
@@ -125,7 +115,7 @@ void READ_RMAT_INPUT_FILE(std::string_view file_name, bool& ok) {
   const bool debug = cs::debug_state.on;
   cs::debug_state.on = false;
   read_records(lsu::trim(file_name), ok, "", [](const std::string& key, const std::string& line, bool& ok) {
-    if (key == "CELL" && cell_from(line, 5)) ok = true;
+    if (key == "CELL" && numbers(line, 5, cs::current_cell.par)) ok = true;
     return true;
   });
   cs::debug_state.on = debug;
