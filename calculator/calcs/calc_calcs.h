@@ -172,6 +172,12 @@ void install_current_group_operators();
 void install_group_of_symbol();
 // The operator texts of the last find_new_group.
 inline std::vector<std::string> new_group_op_texts;
+// For a group of one of the settings that have two origin choices, its
+// Hermann-Mauguin symbol with the choice written out (P 4/n:1, P 4/n:2),
+// which every reader takes for that choice (the symbol alone, or the
+// number, names one or the other by the reader's own rule); empty for
+// another group.
+std::string origin_choice_symbol(const latx_crystallographic_symmetry::Space_Group_Type& g);
 
 // ------------------------------------------- space-group and Laue lists
 

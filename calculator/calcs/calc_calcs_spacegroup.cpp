@@ -17,6 +17,7 @@
 #include "latx_crystallographic_symmetry.h"
 #include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
+#include "latx_symmetry_tables.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 
@@ -163,6 +164,23 @@ void install_group_of_symbol() {
 
 void install_current_group_operators() { install_group_operators(cs::current_space_group); }
 
+std::string origin_choice_symbol(const lcs::Space_Group_Type& g) {
+  const std::string hm = lsu::trim(g.HM_Symb);
+  const bool first = hm.ends_with(":1");
+  const std::string base = first ? hm.substr(0, hm.size() - 2) : hm;
+  if (g.SG_Num <= 0 || base.empty() || base.find(':') != std::string::npos) return "";
+  // The settings table marks origin choice 1 of a setting of two origin
+  // choices by a ":1" row of setting code "1..."; the symbol without it is
+  // origin choice 2. (Its other ":1" rows, P b n m:1 say, are settings of one
+  // origin that no other reader names so.)
+  const std::string key = lsu::u_case(base) + ":1";
+  for (int e = 1; e <= latx_symmetry_tables::num_spgr_settings; ++e) {
+    const latx_symmetry_tables::Spgr_Setting_Type& row = latx_symmetry_tables::Spgr_Info(e);
+    if (lsu::trim(row.Spg_HM) == key && row.Setting_Code[0] == '1') return first ? hm : hm + ":2";
+  }
+  return "";
+}
+
 // Symbol and rotation text of row n of the library's operation tables.
 std::string operation_symbol(bool hexagonal, int n) {
   return (hexagonal ? lcs::Hexagonal_Operator_Names : lcs::Cubic_Operator_Names)(n).Element_Symbol;
@@ -181,6 +199,9 @@ void report_on_group(const lcs::Space_Group_Type& g, bool info, bool all, bool s
     sh::write_screen_and_log("");
     sh::write_screen_and_log("          > HM symbol : " + lsu::trim(g.HM_Symb));
     sh::write_screen_and_log("                 IT # : " + i3(g.SG_Num));
+    // Of a group of two origin choices, the one held, named whole.
+    if (const std::string named = origin_choice_symbol(g); !named.empty())
+      sh::write_screen_and_log("        origin choice : " + named.substr(named.size() - 1) + " (" + named + ")");
     if (g.Centre_Kind == 0) sh::write_screen_and_log("              centric : yes (-1 not at origin)");
     else if (g.Centre_Kind == 1) sh::write_screen_and_log("              centric : no");
     else sh::write_screen_and_log("              centric : yes (-1 at origin)");

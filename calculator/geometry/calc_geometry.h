@@ -177,7 +177,6 @@ void write_geom_loops(int unit);
 
 void calcul_2theta(float stl, float& two_theta);
 void multi_matrix();
-void set_cell_content_for_solve();
 float find_root_brent(const std::function<float(float)>& f, float x1, float x2, float tol);
 void set_build_info();
 

@@ -500,17 +500,6 @@ void multi_matrix() {
   empty_line();
 }
 
-void set_cell_content_for_solve() {
-  // No formula weight yet: no estimate of the formula units can be made.
-  if (!(mol_weight > 0.0f)) return;
-  const float x = 0.90345f * cell_volume / mol_weight + 0.5f;
-  cs::current_z_unit = std::round(x);
-  auto& f = cs::current_formula;
-  for (int i = 1; i <= f.formula_n_elements; ++i) f.cell_content(i) = f.formula_count(i) * cs::current_z_unit;
-  calc_shell::build_formula_string();
-  calc_shell::flag("ZUNIT") = true;
-}
-
 float find_root_brent(const std::function<float(float)>& f, float x1, float x2, float tol) {
   return latx_math_general::brent_root(f, x1, x2, tol);
 }

@@ -459,6 +459,7 @@ void read_experiment_items(int unit, std::string_view file_name) {
   }
   if (z_given) {
     flag("ZUNIT") = true;
+    cs::z_unit_assumed = false;
     cs::current_z_unit = x;
     cs::z_unit_of_structure_held = true;
     CIF_parameter["cell_formula_units_Z"] = r.text(256);
@@ -495,6 +496,7 @@ void read_experiment_items(int unit, std::string_view file_name) {
         cs::current_z_unit = z;
         cs::z_unit_integer = int(z);
         cs::z_unit_of_structure_held = true;
+        cs::z_unit_assumed = false;
         flag("ZUNIT") = true;
         CIF_parameter["cell_formula_units_Z"] = std::to_string(int(z));
         for (int j = 1; j <= cs::current_formula.formula_n_elements; ++j)

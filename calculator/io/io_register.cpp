@@ -55,9 +55,10 @@ void create_tdw() {
 }
 
 // The structure of a CIF, then its experimental items on the unit given. The
-// archive reads its CIFs so, the data-collection CIF without a cell among them.
-void read_cif_with_items(const std::string& name, int unit) {
-  READ_CIF_INPUT_FILE(name, "?");
+// archive reads its CIFs so, the data-collection CIF without a cell among
+// them; a CIF that gives the structure of the run gives its cell.
+void read_cif_with_items(const std::string& name, int unit, bool cell_required = false) {
+  READ_CIF_INPUT_FILE(name, "?", cell_required);
   READ_CIF_INPUT_FILE_ZEK(unit, name);
   runtime_units::close(unit);
 }
@@ -86,8 +87,7 @@ void formula_weight_and_density(const std::string& name) {
 void read_cif_keyword() {
   if (!flag("READ_CIF") || lsu::is_blank(cs::CIF_file_name)) return;
   const std::string name = lsu::trim(cs::CIF_file_name);
-  read_cif_with_items(name, 55);
-  stop_unless_CIF_cell_read(name);
+  read_cif_with_items(name, 55, true);
   source_read(name, "CIF");
   if (cs::current_formula.formula_n_elements > 0) formula_weight_and_density(name);
   after_structure_read(name, "cif");
@@ -196,8 +196,7 @@ void read_structure_file() {
   if (ext == "cif") {
     cs::CIF_file_name = name;
     cs::input_is_cif = true;
-    read_cif_with_items(name, 11);
-    stop_unless_CIF_cell_read(name);
+    read_cif_with_items(name, 11, true);
     source_read(name, "CIF");
     if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
     if (flag("CREATE_INS")) create_INS_file(lower, ext);
@@ -286,8 +285,7 @@ void read_cell_from_file() {
       READ_M50_FILE(name, ok), problem = "   >>> Problem reading M50 file <<<", stops = true;
       break;
     case cs::cell_CIF:
-      READ_CIF_INPUT_FILE(name, "CELL");
-      stop_unless_CIF_cell_read(name);
+      READ_CIF_INPUT_FILE(name, "CELL", true);
       break;
     case cs::cell_INS: ok = read_INS_input_file(name, "CELL"), stops = true; break;
     case cs::cell_X: READ_X_INPUT_FILE(name, ok), problem = "   >>> Problem reading DENZO .x file"; break;

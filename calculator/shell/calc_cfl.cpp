@@ -788,6 +788,7 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     write_screen_and_log(rf::format_line_apart("(A,F5.1)", "  > Z (num. of molecular unit): ", cs::current_z_unit));
     write_screen_and_log("");
     flag("ZUNIT") = true;
+    cs::z_unit_assumed = false;
     cs::z_unit_of_structure_held = !cs::keyword_file_read_whole;
     if (flag("CHEM")) {
       for (int i = 1; i <= cs::current_formula.formula_n_elements; ++i)

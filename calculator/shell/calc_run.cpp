@@ -854,10 +854,10 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE"})) {
     if (!flag("CHEM")) refuse("  !! Chemical formula is missing !!");
     else {
-      // Z never given (or given as 1): the number of formula units is estimated from the cell volume.
-      if (static_cast<int>(cs::current_z_unit) == 1) run_handler("set_cell_content_for_solve");
+      // The cell content is the formula's times a Z given: without one the
+      // solution files say so and are not written, nor the CIF of their cell.
       run_handler("create_solve_files");
-      run_if_registered("create_struct_CIF_for_solve");
+      if (!cs::z_unit_assumed) run_if_registered("create_struct_CIF_for_solve");
     }
   } else if (is({"Z", "ZUNIT", "Z_UNIT"}) && cs::nb_arg > 0 && flag("ZUNIT") && flag("CELL") &&
              cs::current_formula.formula_n_elements > 0) {

@@ -662,6 +662,7 @@ void init_global_defaults() {
   cs::current_space_group = {};
   cs::current_z_unit = 1.0f;
   cs::z_unit_integer = 1;
+  cs::z_unit_assumed = false;
   cs::current_formula = {};
   cs::nb_atoms = 0;
   cs::current_atoms.fill({});

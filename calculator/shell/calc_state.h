@@ -282,6 +282,10 @@ inline float current_z_unit = 1.0f;
 // inherit it. A Z given in a keyword file read whole is that of the
 // structure file the file names, which the run reads after its lines.
 inline bool z_unit_of_structure_held = false;
+// Z is the 1 that a formula (CHEM) takes for its cell content when no Z is
+// given: the number of formula units is not known. A Z given (ZUNIT, a
+// structure file's) ends it.
+inline bool z_unit_assumed = false;
 inline int z_unit_integer = 1;
 inline Formula_Record current_formula;
 inline int nb_atoms = 0;

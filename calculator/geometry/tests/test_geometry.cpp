@@ -343,12 +343,6 @@ TEST(SmallCommands, SizeAnglesRootsAndTheZEstimate) {
   EXPECT_FLOAT_EQ(two_theta, 180.0f);
   EXPECT_NEAR(cg::find_root_brent([](float x) { return x - 0.25f; }, 0, 1, 1e-6f), 0.25f, 1e-6);
   EXPECT_NEAR(cg::find_root_brent([](float x) { return std::cos(x) - x; }, 0, 1, 1e-6f), 0.7390851f, 2e-6);
-  cg::cell_volume = 1000.0f, cg::mol_weight = 180.16f;
-  cs::current_formula.formula_n_elements = 1;
-  cs::current_formula.formula_count(1) = 6;
-  cg::set_cell_content_for_solve();
-  EXPECT_FLOAT_EQ(cs::current_z_unit, 6.0f);
-  EXPECT_FLOAT_EQ(cs::current_formula.cell_content(1), 36.0f);
 }
 
 TEST(SmallCommands, CellDeducedFromTheUBMatrix) {

@@ -492,7 +492,7 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndKeepTheOthersFiles) {
       {"j.cfl", "CREATE_TDW\n", " Space group has be known. Please enter SPGR instruction !", "", ""},
       {"j.cfl", "CREATE_CEL\n", " ! A CIF file has to be read first !", "", ""},
       {"j.cfl", "CELL 5 6 7\nSF_HKL 1 0 0\n", "   SPACE GROUP has to be known for structure factor calculation ...", "", ""},
-      {"j.cfl", "CELL 5 6 7\nSPGR P 1\nCHEM C6H6\nCREATE_SOLVE\n",
+      {"j.cfl", "CELL 5 6 7\nSPGR P 1\nCHEM C6H6\nZ 2\nCREATE_SOLVE\n",
        "  >>> FILE keyword is mandatory to create an input file for SIR97 <<<", "", "struct.cif"},
       {"j.cfl", "READ_CEL bad.CEL\nCREATE_CFL\n", "  > Problem reading bad.CEL file. Wrong format ?",
        "file has been created", ""},
