@@ -1457,17 +1457,22 @@ const std::vector<Group>& groups() {
       {{"2THETA", "2TH", "2TH_HKL", "2THETA_HKL", "TWO_THETA", "TWO_THETA_HKL"}, [] { value_list("2THETA", "2THETA_HKL"); }},
       {{"RESET", "RAZ", "INITIALIZE", "INITIALIZATION", "INIT"}, set_flag("RESET")},
       {{"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND"}, [] {
+         // A line run on its own runs its own command, none when it gives none;
+         // a keyword file read whole runs the command of each of its lines.
+         if (one_request_per_line()) cs::system_commands.clear();
+         flag("SYST") = !cs::system_commands.empty();
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SYST");
          // SYST and one word naming a crystal system is the system of sgpick's
          // files, not a command to run.
          if (lsu::trim(cs::current_keyword) == "SYST" && cs::nb_arg == 1 && names_crystal_system(arg(1)) &&
              pass_over_suite_keyword("SYST"))
            return;
-         cs::system_command = lsu::trim(cs::typed_arg_line);
-         if (!cs::system_command.empty()) flag("SYST") = true;
+         cs::system_commands.push_back(lsu::trim(cs::typed_arg_line));
+         flag("SYST") = true;
        }},
       {{"DIR"}, [] {
-         cs::system_command = cs::nb_arg > 0 ? "dir " + lsu::trim(cs::typed_arg_line) : "dir";
+         if (one_request_per_line()) cs::system_commands.clear();
+         cs::system_commands.push_back(cs::nb_arg > 0 ? "dir " + lsu::trim(cs::typed_arg_line) : "dir");
          flag("SYST") = true;
        }},
       {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",

@@ -35,21 +35,22 @@ std::vector<std::string> help_names(const std::vector<std::string>& words) {
 
 namespace {
 
-// Runs a command text as a program and its arguments, never through a shell.
+// Runs the text of a SYST line through the command interpreter, as the user
+// wrote it (redirections, pipes, wildcards, several commands): /bin/sh is
+// started with -c and the text, and waited for. A command that could not be
+// run, or that ended in failure, is said, and the request counts as not
+// carried out.
 void run_system_command(const std::string& command) {
-  std::istringstream in(command);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  if (words.empty()) return;
   int status = 0;
-  const std::string program = words.front();
-  words.erase(words.begin());
-  if (!runtime_system::execute_program(program, words, true, &status)) {
-    write_screen_and_log("");
-    write_screen_and_log("  !! The command " + program + " could not be started !!");
-    write_screen_and_log("");
-    count_refused_request();
-  }
+  const bool started = runtime_system::execute_program("/bin/sh", {"-c", command}, true, &status);
+  if (started && status == 0) return;
+  // The interpreter's own statuses of a command it could not start.
+  const bool not_run = !started || status == 126 || status == 127;
+  write_screen_and_log("");
+  write_screen_and_log(not_run ? "  !! The command " + command + " could not be started !!"
+                               : "  !! The command " + command + " ended in failure (status " + std::to_string(status) + ") !!");
+  write_screen_and_log("");
+  count_refused_request();
 }
 
 bool atoms_present() { return cs::nb_atoms > 0; }
@@ -348,7 +349,7 @@ void run_keywords() {
     } else if (handler == "refused HKL") {
       refuse("   CELL parameters have to be known for d_hkl calculation ...");
     } else if (handler == "system_command") {
-      run_system_command(cs::system_command);
+      for (const std::string& command : cs::system_commands) run_system_command(command);
     } else if (handler == "pause") {
       pause();
     } else if (handler == "decode_sym_op" && !flag("SYMM") && cs::nb_symm_op == 0) {
@@ -809,7 +810,8 @@ void run_keyword_interactive(std::string_view keyword_word) {
   else if (is({"PAUSE"})) {
     pause();
   } else if (is({"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND", "DIR"})) {
-    if (!lsu::is_blank(cs::system_command)) run_system_command(cs::system_command);
+    if (flag("SYST"))
+      for (const std::string& command : cs::system_commands) run_system_command(command);
   } else if (is({"RESET", "RAZ", "INITIALIZE", "INITIALIZATION", "INIT"})) {
     if (flag("RESET")) reset_state();
   } else if (is({"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS", "WRITE_ATMS",

@@ -686,7 +686,7 @@ void init_global_defaults() {
   cs::angle_count = cs::plane_count = cs::centroid_count = 0;
   cs::direct_angle_requests.count = cs::reciprocal_angle_requests.count = 0;
   cs::hkl_value_lists.clear();
-  cs::system_command.clear();
+  cs::system_commands.clear();
   cs::mendel_count = 0;
   for (std::string* name : {&cs::CIF_file_name, &cs::INS_file_name, &cs::PCR_file_name, &cs::CEL_file_name,
                             &cs::faces_file_name, &cs::TIDY_out_file_name, &cs::P4P_file_name, &cs::edit_file_name,

@@ -380,7 +380,10 @@ inline latx::barray1<std::array<std::string, 3>> plane_labels = latx::barray1<st
 inline latx::barray1<std::vector<std::string>> centroid_labels = latx::barray1<std::vector<std::string>>(100);
 inline std::array<float, 3> shift_2th{};
 inline std::map<std::string, Value_List> hkl_value_lists;  // STL, D_HKL, D_STAR, Q_HKL, THETA, 2THETA
-inline std::string system_command;
+// The commands of the SYST lines, each a text for the command interpreter:
+// the one of the line run at once, or those of a keyword file read whole in
+// the order of its lines.
+inline std::vector<std::string> system_commands;
 // The THERM keyword: its kind word (BISO, UISO, U_IJ, B_IJ, BETA ...), its
 // values and whether they are in the SHELX order 11 22 33 23 13 12.
 inline std::string therm_kind;
