@@ -627,9 +627,10 @@ void interactive_mode(std::string_view source) {
   const bool keyboard = source == "keyboard";
   if (keyboard) {
     ru::close(cs::typed_cfl_unit);
-    // The typed lines are kept in tabulon.cfl; the session goes on without it.
+    // The typed lines are kept in tabulon.cfl, each as it is typed; the
+    // session goes on without it.
     std::string why;
-    if (ru::open(cs::typed_cfl_unit, "tabulon.cfl", {.status = "replace"}, &why) != 0)
+    if (ru::open(cs::typed_cfl_unit, "tabulon.cfl", {.status = "replace", .in_place = true}, &why) != 0)
       report_unwritable_output("tabulon.cfl", why);
   } else {
     cs::cfl_reading_unit = cs::keyword_unit;

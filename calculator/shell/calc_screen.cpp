@@ -273,8 +273,11 @@ void stop_program(int status) {
 
 void open_log(bool append) {
   ru::close(cs::log_unit);
+  // The log is the record of the run as it goes: each line is in the file
+  // once it is said, the log of an earlier run gone from the start.
   ru::open_options options;
   options.status = append ? "unknown" : "replace";
+  options.in_place = true;
   if (append) options.position = "append";
   std::string why;
   if (ru::open(cs::log_unit, "tabulon.log", options, &why) != 0) stop_on_log_open_error("tabulon.log", why);
