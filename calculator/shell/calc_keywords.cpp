@@ -708,14 +708,19 @@ bool pair_request(cs::Label_Pair_List& list, const std::string& label_1, const s
 }
 
 void vector_angle(cs::Vector_Pair_List& list, Keyword_Flag name) {
-  if (cs::nb_arg < 6) warn_keyword_arguments("6", name.name);
-  for (int i = 1; i <= 6 && i <= cs::nb_arg; ++i)
-    if (!read_real(arg(i), cs::arg_real(i))) {
-      warn_keyword_arguments("uncorrect", name.name);
-      break;
-    }
+  // The two vectors are taken whole or not at all: a line short of its six
+  // components, or one that does not read, asks for no angle (one run on its
+  // own leaves none of an earlier line to compute again).
+  const bool alone = one_request_per_line();
+  const auto refused = [&](const char* count) {
+    if (alone) list.count = 0, flag(name) = false;
+    warn_keyword_arguments(count, name.name);
+  };
+  if (cs::nb_arg < 6) return refused("6");
+  for (int i = 1; i <= 6; ++i)
+    if (!read_real(arg(i), cs::arg_real(i))) return refused("uncorrect");
   // Requests beyond the list are refused.
-  const int slot = one_request_per_line() ? 1 : list.count + 1;
+  const int slot = alone ? 1 : list.count + 1;
   if (slot > 50) return warn_keyword_arguments("unknown", name.name);
   list.count = slot;
   list.u(slot) = {cs::arg_real(1), cs::arg_real(2), cs::arg_real(3)};
