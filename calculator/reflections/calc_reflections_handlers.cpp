@@ -67,11 +67,16 @@ bool arrays_ready() {
   return cs::hkl_file.read_done;
 }
 
+// SORT and SHELL: a file not held yet is taken up by them, which does what they ask.
 void typed_sort() {
-  if (cs::sort_count > 0 && arrays_ready()) READ_AND_SORT_HKL("sort", "out");
+  if (cs::sort_count == 0) return;
+  if (!h.allocated() && flag("FILE")) return take_up_file("sort");
+  READ_AND_SORT_HKL("sort", "out");
 }
 void typed_shell() {
-  if (cs::shell_count > 0 && arrays_ready()) READ_AND_SORT_HKL("shell", "out");
+  if (cs::shell_count == 0) return;
+  if (!h.allocated() && flag("FILE")) return take_up_file("shell");
+  READ_AND_SORT_HKL("shell", "out");
 }
 void typed_rint() {
   if (arrays_ready()) calcul_global_Rint("", "out");
@@ -101,6 +106,12 @@ void typed_fcf() {
   if (!flag("FCF_FILE")) return;
   allocate_HKL_arrays();
   READ_FCF_FILE();
+  // The arrays held the FCF's reflections: a request on the reflection file
+  // after it reads that file again.
+  deallocate_HKL_arrays();
+  cs::hkl_file.read_done = file_read_ok = false;
+  n_ref = 0;
+  theta_computed = hkl_sorted_by_theta = false;
 }
 void typed_hkl_diff() {
   if (flag("HKL_DIFF")) calcul_HKL_diff();

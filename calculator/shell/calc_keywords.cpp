@@ -203,23 +203,24 @@ void debug_level(int level) {
 }
 
 void file_keyword() {
-  // A line refused for an option changes nothing of the file before it.
+  // A line refused, for an option or a file that is not there, changes
+  // nothing of the file before it.
   if (!out_n_words_read("FILE", 2, {"PLOT", "NEG"}, listing_step) || !reflection_formats_read()) return;
-  reset_reflection_file(true);
-  if (cs::nb_arg == 0) return warn_keyword_arguments("0", "FILE");
-  std::string name = typed_arg(1);
-  if (name_dot(name) != std::string::npos) {
-    const std::string ext = lsu::u_case(name.size() >= 3 ? name.substr(name.size() - 3) : name);
-    cs::hkl_file.hkl = ext == "HKL", cs::hkl_file.cif = ext == "CIF", cs::hkl_file.raw = ext == "RAW";
-    cs::hkl_file.m91 = ext == "M91", cs::hkl_file.m95 = ext == "M95", cs::hkl_file.int_ = ext == "INT";
-    cs::hkl_file.col = ext == "COL";
-  } else {
-    name += ".hkl";
-    cs::hkl_file.hkl = true;
+  if (cs::nb_arg == 0) {
+    reset_reflection_file(true);
+    return warn_keyword_arguments("0", "FILE");
   }
+  std::string name = typed_arg(1);
+  const bool extension = name_dot(name) != std::string::npos;
+  if (!extension) name += ".hkl";
   bool exists = false;
   check_file_exist(name, exists, "out");
-  if (!exists) return;
+  if (!exists) return void(cs::structure_file_missing = true);
+  reset_reflection_file(true);
+  const std::string ext = lsu::u_case(name.size() >= 3 ? name.substr(name.size() - 3) : name);
+  cs::hkl_file.hkl = ext == "HKL", cs::hkl_file.cif = ext == "CIF", cs::hkl_file.raw = ext == "RAW";
+  cs::hkl_file.m91 = ext == "M91", cs::hkl_file.m95 = ext == "M95", cs::hkl_file.int_ = ext == "INT";
+  cs::hkl_file.col = ext == "COL";
   cs::hkl_file.name = name;
   flag("FILE") = true;
   for (int i = 2; i <= cs::nb_arg; ++i) {
@@ -239,12 +240,12 @@ void file_keyword() {
 }
 
 void expert_file(const char* name, bool cif) {
-  reset_reflection_file(false);
   std::string file = name;
-  cs::hkl_file.cif = cif, cs::hkl_file.hkl = !cif;
   bool exists = false;
   check_file_exist(file, exists, "out");
-  if (!exists) return;
+  if (!exists) return void(cs::structure_file_missing = true);
+  reset_reflection_file(false);
+  cs::hkl_file.cif = cif, cs::hkl_file.hkl = !cif;
   cs::hkl_file.name = file;
   flag("FILE") = true;
 }

@@ -177,7 +177,7 @@ inline latx::barray1<std::string> typed_arg_string = latx::barray1<std::string>(
 inline latx::barray1<float> arg_real = latx::barray1<float>(10);
 inline bool unknown_keyword = false, unknown_CFL_keyword = false;
 inline bool expert_keyword_refused = false;  // an expert keyword typed in user mode: nothing to run
-inline bool structure_file_missing = false;  // the structure file of the line is not there: nothing to run
+inline bool structure_file_missing = false;  // the structure or reflection file of the line is not there: nothing to run
 inline bool suite_line_passed_over = false;  // a line of another program of the suite: nothing to run
 inline int keyword_lines_read = 0;           // keyword lines of the input file that a parser took
 
