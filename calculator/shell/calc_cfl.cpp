@@ -683,9 +683,8 @@ void READ_CFL_INPUT_FILE(int unit) {
 }
 
 int cell_file_kind(std::string_view name) {
-  const std::size_t dot = name_dot(name);
-  if (dot == std::string_view::npos) return -1;
-  const std::string ext = lsu::trim(lsu::u_case(name.substr(dot)));
+  if (name_dot(name) == std::string_view::npos) return -1;
+  const std::string ext = "." + lsu::trim(lsu::u_case(file_kind(name)));
   static const std::pair<const char*, cs::Cell_File_Kind> kinds[] = {
       {".P4P", cs::cell_P4P}, {".M50", cs::cell_M50}, {".CIF", cs::cell_CIF}, {".CIF_OD", cs::cell_CIF},
       {".INS", cs::cell_INS}, {".RES", cs::cell_INS}, {".X", cs::cell_X},     {".RMAT", cs::cell_RMAT},

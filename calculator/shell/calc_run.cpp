@@ -198,9 +198,7 @@ void read_keywords_from_file(std::string name) {
     cs::input_file_given = true;
   }
   // The name as found on disk: its extension decides the kind of input.
-  const std::string lower = lsu::l_case(cs::input_file_name);
-  const std::size_t dot = name_dot(lower);
-  const std::string extension = dot == std::string::npos ? "" : lower.substr(dot + 1, 3);
+  const std::string extension = file_kind(lsu::trim(cs::input_file_name)).substr(0, 3);
   write_screen_and_log(" ");
   write_screen_and_log("  Input TABULON file: " + lsu::trim(cs::input_file_name));
   write_screen_and_log(" ");

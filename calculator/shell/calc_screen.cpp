@@ -441,6 +441,11 @@ std::size_t name_dot(std::string_view path) {
   return path.find('.', start);
 }
 
+std::string file_kind(std::string_view path) {
+  const std::size_t first = name_dot(path);
+  return first == std::string_view::npos ? std::string() : lsu::l_case(std::string(path.substr(path.rfind('.') + 1)));
+}
+
 std::string pymol_CIF_name(std::string_view structure_file, bool read_as_cif) {
   const std::string file = lsu::trim(structure_file);
   const std::size_t first = name_dot(file);
