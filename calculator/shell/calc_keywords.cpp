@@ -384,9 +384,9 @@ void request_kind(cs::Shell_Request& r, const std::string& w, bool& ok) {
   else ok = false;
 }
 
-// HKL_POS, HKL_NEG and ABSENT_HKL: their OUT, WRITE and ALL options, a number
-// for i_sig, and the name of the reflection file WRITE creates.
-void class_list(const std::string& mode, bool& out, bool& write, const std::string& suffix) {
+// HKL_POS, HKL_NEG and ABSENT_HKL: their OUT, WRITE and ALL options and a
+// number for i_sig.
+void class_list(const std::string& mode, bool& out, bool& write) {
   bool& all = mode == "ABSENT" ? cs::ABSENT_HKL_ALL : mode == "NEG" ? cs::HKL_NEG_ALL : cs::HKL_POS_ALL;
   all = out = write = false;
   for (int i = 1; i <= cs::nb_arg; ++i) {
@@ -398,9 +398,6 @@ void class_list(const std::string& mode, bool& out, bool& write, const std::stri
     // above it, and absent or negative ones only by the criterion.
     else if (read_real(a, cs::i_sig)) all = mode == "POS";
   }
-  const std::string name = lsu::trim(cs::hkl_file.name);
-  const std::size_t dot = name_dot(name);
-  if (write) cs::search_out_file = (dot == std::string::npos ? "" : name.substr(0, dot)) + suffix;
   (mode == "POS" ? flag("HKL_POS") : mode == "NEG" ? flag("HKL_NEG") : flag("ABSENT_HKL")) = true;
 }
 
@@ -1159,9 +1156,9 @@ const std::vector<Group>& groups() {
            if (begins(arg(i), "FRIEDEL")) cs::hkl_search_FRIEDEL = true;
          flag("EQUIV") = true;
        }},
-      {{"ABSENT_HKL", "HKL_ABSENT"}, [] { class_list("ABSENT", cs::ABSENT_HKL_OUT, cs::ABSENT_HKL_WRITE, "_ABSENT.hkl"); }},
-      {{"HKL_NEG", "HKL_NEGATIVE", "NEG_HKL", "NEGATIVE_HKL"}, [] { class_list("NEG", cs::HKL_NEG_OUT, cs::HKL_NEG_WRITE, "_NEG.hkl"); }},
-      {{"HKL_POS", "HKL_POSITIVE", "POS_HKL", "POSITIVE_HKL"}, [] { class_list("POS", cs::HKL_POS_OUT, cs::HKL_POS_WRITE, "_POS.hkl"); }},
+      {{"ABSENT_HKL", "HKL_ABSENT"}, [] { class_list("ABSENT", cs::ABSENT_HKL_OUT, cs::ABSENT_HKL_WRITE); }},
+      {{"HKL_NEG", "HKL_NEGATIVE", "NEG_HKL", "NEGATIVE_HKL"}, [] { class_list("NEG", cs::HKL_NEG_OUT, cs::HKL_NEG_WRITE); }},
+      {{"HKL_POS", "HKL_POSITIVE", "POS_HKL", "POSITIVE_HKL"}, [] { class_list("POS", cs::HKL_POS_OUT, cs::HKL_POS_WRITE); }},
       {{"STRUCT", "STRUCTURE_FACTOR", "FSTR"}, [] {
          flag("STRUCT") = true;
          if (cs::nb_arg == 0) warn_keyword_arguments("0", "STRUCTURE_FACTOR");
@@ -1219,14 +1216,6 @@ const std::vector<Group>& groups() {
            else if (begins(a, "SUPPRESS") || begins(a, "REMOVE")) cs::hkl_list_SUPPRESS = true;
            else read_real(a, cs::i_sig);
          }
-         // The output files take their names from the reflection file's.
-         const std::string name = lsu::trim(cs::hkl_file.name);
-         const std::size_t dot = name_dot(name);
-         const int r = cs::exti_rule;
-         const std::string rule = (r < 0 ? "m" : "") + std::to_string(std::abs(r)) + ".hkl";
-         cs::search_out_file = dot == std::string::npos ? "" : name.substr(0, dot) + "_exti_" + rule;
-         cs::suppress_out_file = dot == std::string::npos ? "" : name.substr(0, dot) + "_suppress_exti_" + rule;
-         if (dot == std::string::npos) cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = false;
          flag("FIND_HKL_LIST") = true;
        }},
       {{"LIST_EXTI", "LIST_EXTI_RULE", "LST_EXTI", "LST_EXTI_RULE"}, set_flag("LIST_EXTI")},

@@ -333,7 +333,6 @@ inline bool hkl_search_pattern = false, hkl_search_EQUIV = false, hkl_search_FRI
 inline bool HKL_POS_OUT = false, HKL_POS_WRITE = false, HKL_NEG_OUT = false, HKL_NEG_WRITE = false;
 inline bool ABSENT_HKL_ALL = false, ABSENT_HKL_OUT = false, ABSENT_HKL_WRITE = false;
 inline bool hkl_list_OUT = false, hkl_list_WRITE = false, hkl_list_SUPPRESS = false;
-inline std::string search_out_file, suppress_out_file;
 // The connectivity command: its atom or species, excluded ligands, distance
 // window and options. The window where a line gives none is the settings'
 // d_min_a and d_max_a, held here.
