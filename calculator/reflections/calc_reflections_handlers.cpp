@@ -20,6 +20,18 @@ void take_up_file(std::string_view run_word) {
   READ_AND_SORT_HKL(run_word, "out");
 }
 
+// The Rint of a keyword file read whole: in the group of the crystal system
+// its RINT line names, for this calculation alone, else in the group of the run.
+void batch_Rint() {
+  if (cs::rint_crystal_system.empty()) return calcul_global_Rint("", "out");
+  const std::string symbol = cs::current_space_group_symbol;
+  const auto group = cs::current_space_group;
+  calc_shell::set_crystal_system(cs::rint_crystal_system);
+  calcul_global_Rint("", "out");
+  cs::current_space_group_symbol = symbol;
+  cs::current_space_group = group;
+}
+
 void batch_reflection_file() {
   // The requests on the reflections of a file, refused without one (each
   // says so when it runs alone).
@@ -35,7 +47,7 @@ void batch_reflection_file() {
   take_up_file(cs::sort_count == 0 && cs::shell_count > 0 ? "shell" : "sort");
   if (!cs::hkl_file.read_done) return;
   if (cs::sort_count > 0 && cs::shell_count > 0) READ_AND_SORT_HKL("shell", "out");
-  if (flag("RINT")) calcul_global_Rint("", "out");
+  if (flag("RINT")) batch_Rint();
   if (flag("SEARCH_EXTI")) search_exti();
   if (flag("SEARCH_SPGR")) search_SPGR("out");
   if (flag("FIND_HKL")) search_hkl();

@@ -763,7 +763,10 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
                            std::to_string(symbol_width) + " that a symbol holds: it is read as '" +
                            lsu::trim(cs::current_space_group_symbol) + "'");
     flag("SPGR") = true;
-    flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = false;
+    // A group typed anew is listed plainly, whatever was asked of the one
+    // before; in a keyword file read whole the listing asked for is the
+    // one group's, on whichever line.
+    if (!cs::keyword_file_read_whole) flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = false;
     // The group's operators are the list from this line on, in a keyword
     // file read whole too: the SYMM lines after it add to them.
     run_if_registered("install_group_of_symbol");

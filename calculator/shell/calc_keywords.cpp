@@ -183,7 +183,10 @@ void reset_reflection_file(bool merge) {
   cs::hkl_file.format_text = format;
   cs::hkl_file.merge_done = merge ? false : merged;
   cs::list_every_n_on = false;
-  cs::shell_count = cs::sort_count = 0;
+  // A file taken at once leaves the shells and orders asked of the one
+  // before; in a keyword file read whole they are asked of the one file it
+  // reads, on whichever line.
+  if (!cs::keyword_file_read_whole) cs::shell_count = cs::sort_count = 0;
 }
 
 void debug_level(int level) {
@@ -411,6 +414,8 @@ bool atoms_known() { return cs::nb_atoms > 0; }
 bool wavelength_known() { return flag("WAVE"); }
 bool z_known() { return flag("ZUNIT"); }
 bool formula_known() { return !lsu::is_blank(cs::current_formula.formula_text); }
+bool qvec_known() { return flag("QVEC"); }
+bool supercell_known() { return flag("SUPERCELL"); }
 
 // A request of a keyword file read whole that a structure file read before it runs may grant.
 struct Deferred_Request {
@@ -421,11 +426,12 @@ struct Deferred_Request {
 std::vector<Deferred_Request> deferred_requests;
 
 // Whether the need of a request is met: now, or, in a keyword file read
-// whole, by the structure file of a READ_CIF or READ_INS line before it,
-// which run_keywords reads before it runs the request, and checks it then.
+// whole, whose lines may come in any order, by a line after it or the
+// structure file of a READ_CIF or READ_INS line, which run_keywords reads
+// before it runs the request and checks it then.
 bool met_or_to_come(Keyword_Flag key, Need need, const char* message) {
   if (need()) return true;
-  if (!cs::keyword_file_read_whole || !(flag("READ_CIF") || flag("READ_INS"))) return false;
+  if (!cs::keyword_file_read_whole) return false;
   deferred_requests.push_back({key, need, message});
   return true;
 }
@@ -686,6 +692,17 @@ void pattern_request() {
   g.pattern = g.out = true;
   flag("GEN_HKL") = true;
 }
+
+// The labels of every atom held, as a centroid request names its atoms.
+std::vector<std::string> all_atom_labels() {
+  std::vector<std::string> labels;
+  for (int j = 1; j <= cs::nb_atoms; ++j) labels.push_back(lsu::fit_width(cs::current_atoms(j).label, 8));
+  return labels;
+}
+
+// The centroid requests of BARY ALL lines of a keyword file read whole, by
+// their place in the list: their atoms are those that the whole file gives.
+std::vector<int> centroids_of_all_atoms;
 
 // A request of two atoms, with the atom it places on their line; false when
 // the list is full.
@@ -1163,7 +1180,13 @@ const std::vector<Group>& groups() {
          flag("STRUCT") = true;
          if (cs::nb_arg == 0) warn_keyword_arguments("0", "STRUCTURE_FACTOR");
        }},
-      {{"RINT", "R_INT"}, [] { flag("RINT") = true; if (cs::nb_arg > 0) set_crystal_system(arg(1)); }},
+      {{"RINT", "R_INT"}, [] {
+         flag("RINT") = true;
+         // In a keyword file read whole the group of the run is its SPGR line's,
+         // on whichever line; the system named here is the Rint calculation's own.
+         cs::rint_crystal_system = cs::keyword_file_read_whole && cs::nb_arg > 0 ? arg(1) : "";
+         if (cs::nb_arg > 0 && !cs::keyword_file_read_whole) set_crystal_system(arg(1));
+       }},
       {{"MERGE"}, [] {
          flag("MERGE") = true;
          if (cs::nb_arg == 0) return;
@@ -1182,7 +1205,11 @@ const std::vector<Group>& groups() {
          cs::current_space_group_symbol = s;
          latx_crystallographic_symmetry::Set_SpaceGroup(s, cs::current_space_group);
        }},
-      {{"FRIEDEL", "FRIEDEL_PAIRS"}, [] { flag("FRIEDEL") = true; if (cs::nb_arg > 0) set_crystal_system(arg(1)); }},
+      {{"FRIEDEL", "FRIEDEL_PAIRS"}, [] {
+         flag("FRIEDEL") = true;
+         // Not run in a keyword file read whole, its system leaves the group of the run.
+         if (cs::nb_arg > 0 && !cs::keyword_file_read_whole) set_crystal_system(arg(1));
+       }},
       {{"FIND_HKL_LIST", "FIND_HKL_LST", "EXTRACT_HKL_LIST", "EXTRACT_HKL_LST"}, [] {
          if (cs::nb_arg == 0) {
            cs::exti_rule = 0;
@@ -1411,8 +1438,10 @@ const std::vector<Group>& groups() {
        }},
       {{"BARY", "CENTROID"}, [] {
          flag("BARY") = false;
-         if (cs::nb_arg == 1 && arg(1) == "ALL") {
-           if (cs::nb_atoms == 0) {
+         const bool all = cs::nb_arg == 1 && arg(1) == "ALL";
+         if (all) {
+           // In a keyword file read whole the atoms are those of the whole file.
+           if (cs::nb_atoms == 0 && !cs::keyword_file_read_whole) {
              calc_shell::count_refused_request();
              return write_screen_and_log("! No input atoms !");
            }
@@ -1425,8 +1454,10 @@ const std::vector<Group>& groups() {
          const int slot = one_request_per_line() ? 1 : cs::centroid_count + 1;
          if (slot > 100) return warn_keyword_arguments("unknown", "BARY");
          std::vector<std::string> labels;
-         if (cs::nb_arg == 1 && arg(1) == "ALL") {
-           for (int j = 1; j <= cs::nb_atoms; ++j) labels.push_back(lsu::fit_width(cs::current_atoms(j).label, 8));
+         if (all && cs::keyword_file_read_whole) {
+           centroids_of_all_atoms.push_back(slot);
+         } else if (all) {
+           labels = all_atom_labels();
          } else if (cs::nb_arg >= 3 && begins(arg(2), ">")) {
            const std::string a1 = lsu::trim(arg(1)), a3 = lsu::trim(arg(3));
            const std::size_t p = a1.find_first_of("0123456789.-");
@@ -1512,15 +1543,22 @@ const std::vector<Group>& groups() {
          flag("TRANSMISSION") = true;
        }},
       {{"SG_ALL", "SP_ALL"}, [] { flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = flag("SG_SUB") = true; }},
+      // Typed, each listing of the group replaces the one asked before it; a
+      // keyword file read whole lists all that its lines ask for.
       {{"SG_INFO", "SP_INFO", "SPACE_GROUP_INFO", "LIST_SPACE_GROUP_INFO"}, [] {
          flag("SG_INFO") = true;
-         flag("SG_ALL") = flag("SG_EXTI") = flag("SG_SUB") = false;
+         if (!cs::keyword_file_read_whole) flag("SG_ALL") = flag("SG_EXTI") = flag("SG_SUB") = false;
          for (int i = 1; i <= cs::nb_arg; ++i)
            if (begins(arg(i), "ALL")) flag("SG_ALL") = flag("SG_EXTI") = true;
        }},
-      {{"SG_EXTI", "SP_EXTI", "SG_EXTINCTIONS", "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS"},
-       [] { flag("SG_EXTI") = true, flag("SG_INFO") = false; }},
-      {{"SG_SUB", "SG_SUBGROUP"}, [] { flag("SG_SUB") = true, flag("SG_INFO") = flag("SG_ALL") = false; }},
+      {{"SG_EXTI", "SP_EXTI", "SG_EXTINCTIONS", "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS"}, [] {
+         flag("SG_EXTI") = true;
+         if (!cs::keyword_file_read_whole) flag("SG_INFO") = false;
+       }},
+      {{"SG_SUB", "SG_SUBGROUP"}, [] {
+         flag("SG_SUB") = true;
+         if (!cs::keyword_file_read_whole) flag("SG_INFO") = flag("SG_ALL") = false;
+       }},
       {{"WRITE_SYM_OP", "WRITE_SYMM_OP", "WRITE_SYM", "WRITE_SYMM", "WRITE_SYMMETRY_OPERATORS", "WRITE_SYMOP"},
        [] {
          flag("WRITE_SYM_OP") = true;
@@ -1659,8 +1697,8 @@ const std::vector<Group>& groups() {
        })},
       {{"WRITE_CHEM", "WRITE_CHEMICAL_FORMULA", "WRITE_MOLECULE", "OUTPUT_CHEM", "OUTPUT_CHEMICAL_FORMULA",
         "OUTPUT_MOLECULE"}, [] { requested("WRITE_CHEM", formula_known, "  Chemical formula not known !"); }},
-      {{"WRITE_QVEC", "OUTPUT_QVEC"}, [] { write_request("WRITE_QVEC", flag("QVEC"), "  QVEC has to be known for WRITE_QVEC keyword"); }},
-      {{"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"}, [] { write_request("WRITE_SUPERCELL", flag("SUPERCELL"), "  SUPERCELL has to be known for WRITE_SUPERCELL keyword"); }},
+      {{"WRITE_QVEC", "OUTPUT_QVEC"}, [] { requested("WRITE_QVEC", qvec_known, "  QVEC has to be known for WRITE_QVEC keyword"); }},
+      {{"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"}, [] { requested("WRITE_SUPERCELL", supercell_known, "  SUPERCELL has to be known for WRITE_SUPERCELL keyword"); }},
       {{"WRITE_SG", "WRITE_SPGR", "WRITE_SPACE_GROUP"}, [] {
          requested("WRITE_SG", group_known, "  SPGR keyword is mandatory for WRITE_SG keyword");
          if (flag("WRITE_SG")) cs::sg_list_options.system.fill(true);
@@ -1806,8 +1844,16 @@ void read_keyword_lines(const std::vector<std::string>& lines, std::string_view 
 
 void settle_deferred_requests() {
   for (const Deferred_Request& r : deferred_requests)
-    if (!r.need() && flag(r.key)) write_request(r.key, false, r.message.c_str());
+    if (!r.need()) write_request(r.key, false, r.message.c_str());
   deferred_requests.clear();
+  for (int slot : centroids_of_all_atoms) {
+    if (cs::nb_atoms == 0) {
+      calc_shell::count_refused_request();
+      write_screen_and_log("! No input atoms !");
+    }
+    cs::centroid_labels(slot) = all_atom_labels();
+  }
+  centroids_of_all_atoms.clear();
 }
 
 void identification_keywords(std::string_view line_view) {

@@ -685,6 +685,7 @@ void init_global_defaults() {
   cs::threshold = 0.03f;
   cs::CONN_dmin_default = 0.5f, cs::CONN_dmax_default = 3.0f;
   cs::crystal_system_text = "?";
+  cs::rint_crystal_system.clear();
   cs::data_SG_symbol = "?";
   cs::SG_search_get = cs::SG_search_all = cs::SG_search_centred_only = false;
   cs::SG_search_non_P = true;

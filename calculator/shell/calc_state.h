@@ -352,6 +352,10 @@ inline std::array<std::string, 2> hkl_diff_files;
 inline float i_sig = 3.0f, threshold = 0.03f, exti_threshold = 0.03f;
 inline bool exti_all = false;
 inline std::string crystal_system_text = "?";
+// The crystal system of a RINT line of a keyword file read whole, whose group
+// its Rint step takes for itself; empty when the line names none. (Typed, the
+// system makes its group the current one at once.)
+inline std::string rint_crystal_system;
 // The space-group symbol found in data-collection files ("?" while unknown) and
 // the options of the space-group check.
 inline std::string data_SG_symbol = "?";
