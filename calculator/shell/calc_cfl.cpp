@@ -409,7 +409,7 @@ void hkl_keyword(bool structure_factor) {
                                    "is no index of a reflection that the listings hold: a number from -99.99 to 999.99");
   }
   count = cs::keyboard_input ? 1 : count + 1;
-  cs::hkl_list(count) = h;
+  (structure_factor ? cs::sf_hkl_list : cs::hkl_list)(count) = h;
   if (cs::cfl_nb_arg > 3) {
     // One reflection a line: what follows its indices is not taken.
     write_screen_and_log("");

@@ -744,14 +744,18 @@ void vector_angle(cs::Vector_Pair_List& list, Keyword_Flag name) {
 }
 
 void value_list(Keyword_Flag key, const char* warn_name) {
-  // A refused line leaves no list: nothing of an earlier line is converted again.
+  // A line run on its own converts its own values: a refused one leaves no
+  // list, nothing of an earlier line to convert again. A keyword file read
+  // whole converts the values of all its lines, a refused line adding none.
   cs::Value_List& list = cs::hkl_value_lists[std::string(key.name)];
-  list.count = 0;
-  flag(key) = false;
+  if (one_request_per_line()) list.count = 0, flag(key) = false;
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
+  if (list.count + cs::nb_arg > list.values.extent(1)) return warn_keyword_arguments("unknown", warn_name);
+  std::vector<float> values(std::size_t(cs::nb_arg), 0.0f);
   for (int i = 1; i <= cs::nb_arg; ++i)
-    if (!read_real(arg(i), list.values(i))) return write_read_error_line(key.name, std::to_string(i), typed_arg(i));
-  list.count = cs::nb_arg;
+    if (!read_real(arg(i), values[std::size_t(i - 1)]))
+      return write_read_error_line(key.name, std::to_string(i), typed_arg(i));
+  for (float v : values) list.values(++list.count) = v;
   flag(key) = true;
 }
 
@@ -835,7 +839,7 @@ constexpr const char* Not_In_Fixed_Order[] = {
     "EQUIV",       "MERGE",      "FRIEDEL",      "LIST_EXTI",    "MATMUL",      "DIAG",            "DIFF",
     "PLANE",       "APPLY_OP",   "STAR_K",       "NEWS",         "LST_LAUE",    "SHAN",            "MAG",
     "READ_NREPORT", "READ_FACES", "READ_TIDY_OUT", "VER",         "RESET",       "EDIT",            "WEB",
-    "UPDATE",      "WRITE_SUPERCELL"};
+    "UPDATE",      "WRITE_SUPERCELL", "MAN_EXPERT"};
 
 // Says of a request just taken from a file read whole that it is not run
 // there; the conversions that a SHELX file named on the command line runs
@@ -845,10 +849,58 @@ void say_when_not_in_fixed_order(const std::string& first_alias) {
   static const std::set<std::string, std::less<>> shelx_conversions = {"CREATE_CFL", "CREATE_TDW", "CREATE_CEL",
                                                                       "CREATE_ACE", "CREATE_PCR"};
   if (!cs::keyword_file_in_fixed_order && shelx_conversions.contains(first_alias)) return;
+  // The "&" form of an expert keyword is that keyword.
+  const std::string_view name = first_alias.starts_with('&') ? std::string_view(first_alias).substr(1) : first_alias;
   for (const char* k : Not_In_Fixed_Order)
-    if (first_alias == k && flag_named(k))
+    if (name == k && flag_named(k))
       return not_read_whole(" > " + first_alias + " is not run in a keyword file read whole: the fixed order of its " +
                             "keywords has no step for it");
+}
+
+// The requests of which the fixed order of a keyword file read whole runs
+// one, by the first alias of their group, and the flag that holds the
+// request (MAT and USER_MAT give one matrix, GEN_HKL and PDP one list of
+// reflections): its step runs the request of the last line that asked for
+// it, and an earlier line of another request is said not to be run.
+constexpr std::pair<const char*, const char*> One_Request_In_Fixed_Order[] = {
+    {"WRITE_SYM_OP", "WRITE_SYM_OP"}, {"LST_ATOMS", "LST_ATOMS"},     {"WRITE_ADP", "WRITE_ADP"},
+    {"WRITE_CELL", "WRITE_CELL"},     {"WC", "WRITE_CELL"},           {"&WC", "WRITE_CELL"},
+    {"THERM", "THERM"},               {"GEN_HKL", "GEN_HKL"},         {"PDP", "GEN_HKL"},
+    {"&PDP", "GEN_HKL"},              {"TRANSLATION", "TRANSLATION"}, {"MAT", "MAT"},
+    {"USER_MAT", "MAT"},              {"UB_MAT", "UB_MAT"},           {"FIND_HKL", "FIND_HKL"},
+    {"FIND_HKL_LIST", "FIND_HKL_LIST"}, {"SEARCH_EXTI", "SEARCH_EXTI"}, {"SEARCH_SPGR", "SEARCH_SPGR"},
+    {"GSG", "SEARCH_SPGR"},           {"&GSG", "SEARCH_SPGR"},        {"HKL_POS", "HKL_POS"},
+    {"HKL_NEG", "HKL_NEG"},           {"ABSENT_HKL", "ABSENT_HKL"},   {"MENDEL", "MENDEL"},
+    {"CONN", "CONN"},                 {"TRANSMISSION", "TRANSMISSION"}, {"LIST_SG", "LIST_SG"},
+    {"KEY", "KEY"},                   {"HELP", "HELP"},               {"XRAYS_WAVELENGTH", "XRAYS_WAVELENGTH"},
+    {"OBV_REV", "OBV_REV"},           {"SITE_INFO", "SITE_INFO"},     {"DATA_NEUTRONS", "DATA_NEUTRONS"},
+    {"DATA_XRAYS", "DATA_XRAYS"},     {"DATA_DENSITY", "DATA_DENSITY"}, {"DATA_RADIUS", "DATA_RADIUS"},
+    {"DATA_WEIGHT", "DATA_WEIGHT"},   {"MONOCLINIC", "MONOCLINIC"},   {"REPORT", "REPORT"},
+    {"MAN_HTML", "MAN_HTML"},         {"RINT", "RINT"},               {"FILE", "FILE"}};
+
+// The line of each such request in the keyword file being read whole, as
+// typed, by the flag of the request, with the line as the parser took it.
+struct Request_Line {
+  std::string typed, taken;
+};
+std::map<std::string, Request_Line, std::less<>> read_whole_requests;
+
+// Says of the earlier line of a request that its step runs once that the
+// line just taken replaces it.
+void say_when_request_replaced(const std::string& first_alias) {
+  if (!cs::keyword_file_read_whole) return;
+  for (const auto& [alias, key] : One_Request_In_Fixed_Order) {
+    if (first_alias != alias) continue;
+    if (!flag_named(key)) return;
+    const std::string k = lsu::trim(cs::current_keyword);
+    const Request_Line now{lsu::trim(cs::typed_line.substr(0, note_start(cs::typed_line))), k + " " + cs::arg_line};
+    Request_Line& before = read_whole_requests[key];
+    if (!before.taken.empty() && before.taken != now.taken)
+      not_read_whole(" > " + before.typed + " is not run in a keyword file read whole: its one " + key +
+                     " step runs the request of the last line, " + now.typed);
+    before = now;
+    return;
+  }
 }
 
 // The file of the READ_CIF and READ_INS lines of the keyword file being read
@@ -1609,8 +1661,11 @@ const std::vector<Group>& groups() {
          flag("MAN_HTML") = true;
          cs::html_browse = cs::nb_arg > 0 && begins(arg(1), "BROWSE");
        }},
-      {{"MAN_EXPERT", "HELP_EXPERT"}, [] { if (!cs::expert_mode) unknown_expert(); }},
-      {{"&MAN_EXPERT", "&HELP_EXPERT"}, [] {}},
+      {{"MAN_EXPERT", "HELP_EXPERT"}, [] {
+         if (!cs::expert_mode) return unknown_expert();
+         flag("MAN_EXPERT") = true;
+       }},
+      {{"&MAN_EXPERT", "&HELP_EXPERT"}, set_flag("MAN_EXPERT")},
       {{"NEWS"}, [] {
          flag("NEWS") = true;
          cs::news_selection = cs::nb_arg > 0 ? lsu::fit_width(arg(1), 4) : "all ";
@@ -1818,6 +1873,7 @@ void read_input_file_KEYWORDS() {
 void begin_keyword_file_read_whole() {
   cs::keyword_file_read_whole = true;
   read_whole_structure_files.clear();
+  read_whole_requests.clear();
 }
 
 void read_keyword_lines(const std::vector<std::string>& lines, std::string_view file) {
@@ -1919,8 +1975,19 @@ void identification_keywords(std::string_view line_view) {
   for (const Group& g : groups()) {
     for (const std::string& alias : g.aliases) {
       if (alias == key) {
+        // Whether the line's request is taken: not refused, nor an expert
+        // keyword outside expert mode, nor a line of another program.
+        const int errors = cs::input_errors;
+        const bool expert_refused = cs::expert_keyword_refused, passed_over = cs::suite_line_passed_over;
+        cs::expert_keyword_refused = cs::suite_line_passed_over = false;
         g.branch();
+        const bool taken = cs::input_errors == errors && !cs::expert_keyword_refused && !cs::suite_line_passed_over &&
+                           !cs::unknown_keyword;
+        cs::expert_keyword_refused = cs::expert_keyword_refused || expert_refused;
+        cs::suite_line_passed_over = cs::suite_line_passed_over || passed_over;
         say_when_not_in_fixed_order(g.aliases.front());
+        // A line refused leaves the request of the line before it.
+        if (taken) say_when_request_replaced(g.aliases.front());
         return;
       }
     }

@@ -203,7 +203,7 @@ inline constexpr std::string_view keyword_flag_names[] = {
     "DATA_XRAYS_PLOT", "DIAG", "DIFF", "DIR_ANG", "DIST", "DIST_", "DIST_DHA", "DIST_PLUS", "D_HKL", "D_STAR", "EDIT",
     "EQUIV", "FCF_FILE", "FILE", "FIND_HKL", "FIND_HKL_LIST", "FRIEDEL", "GEN_HKL", "GEN_SAT", "HEADER", "HELP",
     "HEXA_TWIN", "HEX_RHOMB", "HKL_DIFF", "HKL_NEG", "HKL_POS", "INSIDE", "KEY", "LIST_EXTI", "LIST_SG", "LST_ATOMS",
-    "LST_LAUE", "LST_MAT", "MAG", "MAN_HTML", "MAT", "MATMUL", "MENDEL", "MENDEL_PLOT", "MERGE", "MONOCLINIC", "MU",
+    "LST_LAUE", "LST_MAT", "MAG", "MAN_EXPERT", "MAN_HTML", "MAT", "MATMUL", "MENDEL", "MENDEL_PLOT", "MERGE", "MONOCLINIC", "MU",
     "NEWS", "NIGGLI", "OBV_REV", "P4P", "PAT_N", "PAT_X", "PAUSE", "PERMUT", "PLANE", "QVEC", "Q_HKL", "READ_CEL",
     "READ_CIF", "READ_FACES", "READ_INS", "READ_NREPORT", "READ_PCR", "READ_TIDY_OUT", "REC_ANG",
     "REF_ABS_CRYSALIS", "REF_APEX", "REF_D8V_CU", "REF_D8V_MO", "REF_DENZO", "REF_EVAL", "REF_KCCD", "REF_SADABS",
@@ -284,7 +284,9 @@ inline latx::barray1<Atom_Entry> current_atoms = latx::barray1<Atom_Entry>(1000)
 inline int nb_hkl = 0, nb_sf_hkl = 0;
 // The SF_HKL entries that the structure-factor listings have given, 1 to it.
 inline int nb_sf_hkl_listed = 0;
+// The reflections of the HKL lines and, apart, those of the SF_HKL lines.
 inline latx::barray1<vec3<float>> hkl_list = latx::barray1<vec3<float>>(500);
+inline latx::barray1<vec3<float>> sf_hkl_list = latx::barray1<vec3<float>>(500);
 inline vec3<float> current_qvec{};
 inline vec3<int> supercell_multipliers{1, 1, 1};
 inline bool supercell_pcr = false;

@@ -206,6 +206,65 @@ TEST(ReadWholeRuns, RequestsOfNoStepRunAsTheyDoLineByLine) {
   }
 }
 
+// A request that the fixed order runs once, asked again on a later line of
+// a keyword file read whole with other arguments: the earlier line is said
+// not to be run and the run fails, where the last line's request took its
+// place without a word; the same line twice is one request. Values and
+// reflections of lines of their own (THETA, STL, ...) are all converted, as
+// the lines run one by one convert them.
+TEST(ReadWholeRuns, AnEarlierLineOfARequestRunOnceIsSaidNotToBeRun) {
+  const std::string structure = "CELL 8.48 5.398 6.958 90 90 90\nWAVE 1.5406\nSPGR P n m a\n" + lead_sulfate_atoms +
+                                "FILE pbso4_all.hkl NO_STAT\n";
+  const struct {
+    std::string earlier, later;
+    const char* step;
+  } cases[] = {
+      {"FIND_HKL 1 1 1", "FIND_HKL 2 0 0", "FIND_HKL"},
+      {"MAT -c b a", "MAT b a -c", "MAT"},
+      {"GEN_HKL STL_MIN=0 STL_MAX=0.2 OUT", "&PDP", "GEN_HKL"},
+      {"LST_ATOMS CART", "LST_ATOMS", "LST_ATOMS"},
+      {"CONN S", "CONN Pb", "CONN"},
+      {"FILE pbso4_all.hkl OUT_10", "FILE pbso4_all.hkl NO_STAT", "FILE"},
+      {"RINT ORTHO", "RINT", "RINT"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    const Outcome twice = run_in_scratch("job.txt", structure + c.earlier + "\n" + c.later + "\n");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(twice.status, 1) << c.earlier;
+    EXPECT_EQ(count_of(screen, " > " + c.earlier + " is not run in a keyword file read whole: its one " + c.step +
+                                   " step runs the request of the last line, " + c.later + "\n"),
+              1)
+        << c.earlier << "\n" << screen;
+    const Outcome same = run_in_scratch("job.txt", structure + c.later + "\n" + c.later + "\n");
+    EXPECT_EQ(suite_testing::read_file("screen.txt").find("is not run"), std::string::npos) << c.later;
+  }
+  // A later line that asks for nothing (PDP outside expert mode) leaves the earlier request.
+  run_in_scratch("job.txt", structure + "GEN_HKL STL_MIN=0 STL_MAX=0.2 OUT\nPDP\n");
+  EXPECT_EQ(suite_testing::read_file("screen.txt").find("is not run"), std::string::npos);
+  const std::string values = "CELL 5 6 7 90 90 90\nWAVE 1.5406\nTHETA 20\nTHETA 30 40\nSTL 0.3\nSTL 0.4\n";
+  const Outcome read_whole = run_in_scratch("job.txt", values);
+  EXPECT_EQ(read_whole.status, 0) << read_whole.requests;
+  const Outcome one_by_one = run_in_scratch("job.cfl", values);
+  for (const char* value : {"20.0000", "30.0000", "40.0000", "0.30000", "0.40000"}) {
+    EXPECT_EQ(count_of(read_whole.requests, value), count_of(suite_testing::read_file("screen.txt"), value)) << value;
+    EXPECT_GT(count_of(read_whole.requests, value), 0) << value << "\n" << read_whole.requests;
+  }
+}
+
+// HKL and SF_HKL hold their reflections apart: in a keyword file read whole
+// the d-spacing of HKL 1 1 1 is listed beside the structure factor of
+// SF_HKL 2 0 0, where the second took the first's place in one list.
+TEST(ReadWholeRuns, ReflectionsOfHklAndSfHklAreTheirOwn) {
+  suite_testing::in_scratch_dir here;
+  const Outcome o = run_in_scratch("job.txt", "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nWAVE 1.5406\n" +
+                                                  lead_sulfate_atoms + "HKL 1 1 1\nSF_HKL 2 0 0\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.requests.find("1.00   1.00   1.00              3.8102"), std::string::npos) << o.requests;
+  EXPECT_NE(o.requests.find("      1      2   0   0"), std::string::npos) << o.requests;
+  EXPECT_EQ(o.requests.find("2.00   0.00   0.00              4.2400"), std::string::npos) << o.requests;
+}
+
 // A file's kind is its last extension: r.v2.cfl runs its lines one by one as
 // r.cfl does, and a SHELX file x.v1.res named on the command line is read as
 // x.res is, where the text after the first "." (v2.cfl, v1.res) made the one
