@@ -86,6 +86,11 @@ void set_transformation_matrices_list();
 bool get_matrice_inverse_transposee();
 void write_matrice();
 void write_list_matrice();
+// The label of entry k of the list (1 to 39): a user matrix by the label its
+// settings line gives it ("#35: a+b first"), else its own.
+std::string matrix_label(int k);
+// The user matrices of the settings file, as write_list_matrice lists the entries.
+void write_user_matrices();
 // The current cell, reflections and atoms under the current matrix.
 void transf_cell_parameters();
 void transf_hkl();

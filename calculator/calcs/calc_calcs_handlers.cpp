@@ -49,8 +49,9 @@ void apply_current_matrix_interactive() {
   if (calc_state::hkl_file.read_done || calc_reflections::file_read_ok) {
     calc_state::last_transformed_hkl_file.clear();
     transf_HKl_file();
-    // The transformed file becomes the current reflection file.
-    if (!calc_state::last_transformed_hkl_file.empty()) {
+    // The transformed file becomes the current reflection file, with the
+    // cell and the atoms that the updating moves into the new axes.
+    if (!calc_state::last_transformed_hkl_file.empty() && calc_state::update_parameters) {
       calc_state::hkl_file.name = calc_state::last_transformed_hkl_file;
       calc_reflections::HKL_SHELX_file = calc_state::last_transformed_hkl_file;
       calc_state::hkl_file.read_done = false;
@@ -117,6 +118,7 @@ void register_calcs_handlers() {
   for (const char* k : {"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"})
     register_handler(k, apply_current_matrix_interactive);
   register_handler("write_list_matrice", write_list_matrice);
+  register_handler("write_user_matrices", write_user_matrices);
   register_handler("space_group_info", SPACE_GROUP_INFO);
   register_handler("install_group_of_symbol", install_group_of_symbol);
   for (const char* k : {"decode_sym_op", "SYMM", "SYM", "SYMMETRY_OPERATOR"}) register_handler(k, decode_sym_op);

@@ -36,10 +36,11 @@ const Builtin builtin[34] = {
     {" #7: a b c  ==>  c  a  b", {0, 0, 1, 1, 0, 0, 0, 1, 0}},
     {" #8: P      ==>  R", {1, -1, 0, 0, 1, -1, 1, 1, 1}},
     {" #9: R      ==>  P", {t2, t1, t1, -t1, t1, t1, -t1, -t2, t1}},
-    {"#12: R_reverse  ==>  O_obverse", {-1, 0, 0, 0, -1, 0, 0, 0, 1}},
-    {"#13: R_obverse  ==>  R_reverse", {-1, 0, 0, 0, -1, 0, 0, 0, 1}},
-    {"#10: P      ==>  A", {-1, 0, 0, 0, -1, 1, 0, 1, 1}},
-    {"#11: A      ==>  P", {-1, 0, 0, 0, -0.5f, 0.5f, 0, 0.5f, 0.5f}},
+    // Each label numbers its own entry: MAT #n takes the matrix labelled #n.
+    {"#10: R_reverse  ==>  O_obverse", {-1, 0, 0, 0, -1, 0, 0, 0, 1}},
+    {"#11: R_obverse  ==>  R_reverse", {-1, 0, 0, 0, -1, 0, 0, 0, 1}},
+    {"#12: P      ==>  A", {-1, 0, 0, 0, -1, 1, 0, 1, 1}},
+    {"#13: A      ==>  P", {-1, 0, 0, 0, -0.5f, 0.5f, 0, 0.5f, 0.5f}},
     {"#14: P      ==>  B", {-1, 0, 1, 0, -1, 0, 1, 0, 1}},
     {"#15: B      ==>  P", {-0.5f, 0, 0.5f, 0, -1, 0, 0.5f, 0, 0.5f}},
     {"#16: P      ==>  C", {1, 1, 0, 1, -1, 0, 0, 0, -1}},
@@ -60,7 +61,9 @@ const Builtin builtin[34] = {
     {"#31: a b c  ==>  a+c   -b  -c   (mono. setting)", {1, 0, 1, 0, -1, 0, 0, 0, -1}},
     {"#32: a b c  ==>    c   -b   a   (mono. setting)", {0, 0, 1, 0, -1, 0, 1, 0, 0}},
     {"#33: a b c  ==>    a   -b  -a-c (mono. setting)", {1, 0, 0, 0, -1, 0, -1, 0, -1}},
-    {"#34: a b c  ==>   -a-c  b   c   (mono. setting)", {-1, 0, -1, 0, 1, 0, 0, 0, 1}},
+    // A change of setting keeps the hand of the axes (determinant +1): -a-c, -b, c
+    // gives the cell of #28 and #31, as -a-c, b, c would with the axes inverted.
+    {"#34: a b c  ==>   -a-c -b   c   (mono. setting)", {-1, 0, -1, 0, -1, 0, 0, 0, 1}},
 };
 
 using text::f;
@@ -79,6 +82,28 @@ bool invert_current() {
     for (int j = 1; j <= 3; ++j) matrix_inverse(i, j) = adj(i, j) / cs::matrix_determinant;
   matrix_inverse_transposed = transpose_3x3(matrix_inverse);
   return true;
+}
+
+// The entries first to last of the list, each with its inverse.
+void list_entries(int first, int last) {
+  for (int k = first; k <= last; ++k) {
+    cs::current_matrix = cs::matrix_list(k);
+    const bool ok = invert_current();
+    sh::write_screen_and_log("");
+    out("  " + lsu::trim(matrix_label(k)));
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log("        Direct matrix:                       Inverse matrix:");
+    for (int i = 1; i <= 3; ++i) {
+      std::string line = "  ";
+      for (int j = 1; j <= 3; ++j) line += f(cs::current_matrix(i, j), 10, 5);
+      line += "     ";
+      // A singular matrix has no inverse: its columns are left blank.
+      if (ok)
+        for (int j = 1; j <= 3; ++j) line += f(matrix_inverse(i, j), 10, 5);
+      out(line);
+    }
+    out("          > det = " + f(cs::matrix_determinant, 5, 2));
+  }
 }
 
 }  // namespace
@@ -147,11 +172,29 @@ bool get_matrice_inverse_transposee() {
   return false;
 }
 
+std::string matrix_label(int k) {
+  if (k < 35 || k > 39) return matrix_labels[std::size_t(k - 1)];
+  // A user matrix by the label its settings line gives it.
+  const std::string name = lsu::trim(cs::user_matrix_names[std::size_t(k - 35)]);
+  if (name.empty() || name == "?" || name.starts_with("#u")) return matrix_labels[std::size_t(k - 1)];
+  char b[16];
+  std::snprintf(b, sizeof b, "#%02d: ", k);
+  return b + name;
+}
+
+void write_user_matrices() {
+  if (cs::debug_state.on) sh::write_debug_trace(1, "write_user_matrices");
+  sh::write_screen_and_log("");
+  sh::write_screen_and_log("  > User transformation matrices of the settings file: ");
+  sh::write_screen_and_log("");
+  list_entries(35, 34 + std::clamp(cs::user_matrix_count, 0, 5));
+}
+
 void write_matrice() {
   if (cs::debug_state.on) sh::write_debug_trace(1, "write_matrice");
   if (cs::matrix_number >= 1 && cs::matrix_number <= 39) {
     sh::write_screen_and_log("");
-    out("  " + lsu::trim(matrix_labels[std::size_t(cs::matrix_number - 1)]));
+    out("  " + lsu::trim(matrix_label(cs::matrix_number)));
   }
   sh::write_screen_and_log("");
   sh::write_screen_and_log("  Transformation matrix for metrics:");
@@ -167,25 +210,7 @@ void write_list_matrice() {
   sh::write_screen_and_log("");
   sh::write_screen_and_log("  > List of transformation matrices implemented in TABULON: ");
   sh::write_screen_and_log("");
-  const int last = 34 + std::clamp(cs::user_matrix_count, 0, 5);
-  for (int k = 1; k <= last; ++k) {
-    cs::current_matrix = cs::matrix_list(k);
-    const bool ok = invert_current();
-    sh::write_screen_and_log("");
-    out("  " + lsu::trim(matrix_labels[std::size_t(k - 1)]));
-    sh::write_screen_and_log("");
-    sh::write_screen_and_log("        Direct matrix:                       Inverse matrix:");
-    for (int i = 1; i <= 3; ++i) {
-      std::string line = "  ";
-      for (int j = 1; j <= 3; ++j) line += f(cs::current_matrix(i, j), 10, 5);
-      line += "     ";
-      // A singular matrix has no inverse: its columns are left blank.
-      if (ok)
-        for (int j = 1; j <= 3; ++j) line += f(matrix_inverse(i, j), 10, 5);
-      out(line);
-    }
-    out("          > det = " + f(cs::matrix_determinant, 5, 2));
-  }
+  list_entries(1, 34 + std::clamp(cs::user_matrix_count, 0, 5));
 }
 
 }  // namespace calc_calcs

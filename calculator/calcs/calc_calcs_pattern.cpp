@@ -1,9 +1,11 @@
 // Simulation of a constant-wavelength powder pattern: pseudo-Voigt peaks of
 // the reflections' intensities on a regular 2θ grid, on a constant
 // background, written as an XY file and a PRF file with the reflection marks.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include "calc_calcs.h"
 #include "calc_settings.h"
@@ -88,23 +90,6 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
     return sh::commit_output(pattern_prf_name, prf) && xy_written;
   };
   const char* kind = xrays ? "X-ray" : "neutron";
-  xy << "! Simulation of " << kind << " diffraction pattern. XY file created by TABULON\n";
-  if (!lsu::trim(cs::CIF_file_name).empty()) xy << "! Input CIF file : " << lsu::trim(cs::CIF_file_name) << "\n";
-  else if (!lsu::trim(cs::INS_file_name).empty()) xy << "! Input INS file : " << lsu::trim(cs::INS_file_name) << "\n";
-  xy << "! Wavelength  (A)            = " << f(lambda, 12, 5) << "\n";
-  xy << "! 2theta_min  (deg.)         = " << f(tt_min, 8, 3) << "\n";
-  xy << "! 2theta_max  (deg.)         = " << f(tt_max, 8, 3) << "\n";
-  xy << "! 2theta_step (deg.)         = " << f(p.step, 8, 3) << "\n";
-  xy << "! Scale factor               = " << f(p.scale, 10, 6) << "\n";
-  xy << "! Constant background value  = " << f(p.background, 6, 0) << "\n";
-  xy << "! Profile function : pseudo-Voigt PV =  eta*L + (1-eta)*G\n";
-  xy << "!                                  eta = eta0 + 2Theta*eta1\n";
-  xy << "! Pseudo-Voigt profile : eta = " << f(p.eta0, 8, 3) << f(p.eta1, 8, 3) << "\n";
-  xy << "! Resolution UVW parameters  = " << f(p.u, 8, 4) << f(p.v, 8, 4) << f(p.w, 8, 4) << "\n";
-  if (size_given) xy << "! Particle size = " << f(particle_size, 8, 2) << " A\n";
-  xy << "! Constant background value  = " << f(p.background, 6, 0) << "\n";
-  xy << "!" << std::string(80, '-') << "\n";
-
   std::string title = std::string("Simulation of ") + kind + " diffraction pattern. PRF file created by TABULON";
   if (size_given) title += " (particle size=" + f(particle_size, xrays ? 8 : 6, 2) + " A)";
   else if (xrays && !lsu::trim(cs::CIF_file_name).empty())
@@ -118,8 +103,10 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
   prf << i(L, 5) << i(0, 5) << i(0, 5) << "\n";
   prf << " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n";
 
-  pattern_y.assign(static_cast<std::size_t>(std::max(points, 0)), 0.0f);
-  float ymax = 0.0f;
+  // The profile sums first: the scale that the pattern is written with
+  // depends on their greatest.
+  std::vector<double> sums(static_cast<std::size_t>(std::max(points, 0)), 0.0);
+  double greatest = 0.0;
   for (int j = 1; j <= points; ++j) {
     const float tt = static_cast<float>(j - 1) * p.step + tt_min;
     const float th = 0.5f * tt * pi_sp / 180.0f, t = std::tan(th);
@@ -141,21 +128,50 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
       sum += r.intensity * ((1.0f - eta) * (2.0f / H) * 0.46971864f * std::exp(-2.7725887f * x2) +
                             eta * (2.0f / (pi_sp * H)) / (1.0f + 4.0f * x2));
     }
-    const float y = p.scale * static_cast<float>(sum) + p.background;
+    sums[std::size_t(j - 1)] = sum;
+    greatest = std::max(greatest, sum);
+  }
+  // The counts of the PRF file stand in columns of eight: a pattern whose
+  // peaks the scale of the settings takes to a million or more is written
+  // with that scale divided by ten as often as it takes, and the scale used said.
+  float scale = p.scale;
+  while (scale > 0.0f && double(scale) * greatest >= 1.0e6) scale /= 10.0f;
+  if (scale != p.scale) {
+    const auto e = [](double v) {
+      char b[32];
+      std::snprintf(b, sizeof b, "%.4G", v);
+      return std::string(b);
+    };
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log("  > The scale factor " + e(p.scale) + " of the settings takes the greatest peak to " +
+                             e(double(p.scale) * greatest) + ", beyond the columns of the PRF file:");
+    sh::write_screen_and_log("    the pattern is written with the scale factor " + e(scale) + ".");
+  }
+  xy << "! Simulation of " << kind << " diffraction pattern. XY file created by TABULON\n";
+  if (!lsu::trim(cs::CIF_file_name).empty()) xy << "! Input CIF file : " << lsu::trim(cs::CIF_file_name) << "\n";
+  else if (!lsu::trim(cs::INS_file_name).empty()) xy << "! Input INS file : " << lsu::trim(cs::INS_file_name) << "\n";
+  xy << "! Wavelength  (A)            = " << f(lambda, 12, 5) << "\n";
+  xy << "! 2theta_min  (deg.)         = " << f(tt_min, 8, 3) << "\n";
+  xy << "! 2theta_max  (deg.)         = " << f(tt_max, 8, 3) << "\n";
+  xy << "! 2theta_step (deg.)         = " << f(p.step, 8, 3) << "\n";
+  xy << "! Scale factor               = " << f(scale, 10, 6) << "\n";
+  xy << "! Constant background value  = " << f(p.background, 6, 0) << "\n";
+  xy << "! Profile function : pseudo-Voigt PV =  eta*L + (1-eta)*G\n";
+  xy << "!                                  eta = eta0 + 2Theta*eta1\n";
+  xy << "! Pseudo-Voigt profile : eta = " << f(p.eta0, 8, 3) << f(p.eta1, 8, 3) << "\n";
+  xy << "! Resolution UVW parameters  = " << f(p.u, 8, 4) << f(p.v, 8, 4) << f(p.w, 8, 4) << "\n";
+  if (size_given) xy << "! Particle size = " << f(particle_size, 8, 2) << " A\n";
+  xy << "! Constant background value  = " << f(p.background, 6, 0) << "\n";
+  xy << "!" << std::string(80, '-') << "\n";
+
+
+  pattern_y.assign(static_cast<std::size_t>(std::max(points, 0)), 0.0f);
+  float ymax = 0.0f;
+  for (int j = 1; j <= points; ++j) {
+    const float tt = static_cast<float>(j - 1) * p.step + tt_min;
+    const float y = scale * static_cast<float>(sums[std::size_t(j - 1)]) + p.background;
     pattern_y[std::size_t(j - 1)] = y;
-    ymax = std::max(ymax, p.scale * static_cast<float>(sum));
-    if (ymax >= 1.0e6f) {
-      const std::string rule = " !! " + std::string(89, '-') + " !!", blank = " !! " + std::string(89, ' ') + " !!";
-      sh::write_screen_and_log("");
-      for (const std::string& line :
-           {rule, blank, std::string(" !! Problem of writing format in PRF file; Ymax too high: try changing the scale factor value !!"),
-            " !!" + std::string(38, ' ') + "Tabulon will be stopped" + std::string(29, ' ') + "!!", blank, rule})
-        sh::write_screen_and_log(line);
-      sh::write_screen_and_log("");
-      // The simulation fails: no partial pattern is written, and the run stops in failure.
-      calc_shell::count_refused_request();
-      sh::stop_program(1);
-    }
+    ymax = std::max(ymax, scale * static_cast<float>(sums[std::size_t(j - 1)]));
     const int dec = ymax < 100 ? 4 : ymax < 1000 ? 3 : ymax < 10000 ? 2 : ymax < 100000 ? 1 : 0;
     xy << "  " << f(tt, 15, 5) << "  " << f(y, 15, 5) << "\n";
     prf << f(tt, 12, 4) << "\t" << f(y, 8, dec) << "\t" << f(y, 8, dec) << "\t" << f(0.0, 8, dec) << "\t"

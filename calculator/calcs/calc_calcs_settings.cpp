@@ -42,7 +42,7 @@ void walk_list(const char* heading, int first, int last) {
   for (int k = first; k <= last; ++k) {
     cs::matrix_number = k;
     out("");
-    out("  *** M " + lsu::trim(matrix_labels[std::size_t(k - 1)]) + " ***");
+    out("  *** M " + lsu::trim(matrix_label(k)) + " ***");
     take_entry(k);
     write_matrice();
     cs::matrix_determinant = determinant_3x3(cs::current_matrix);

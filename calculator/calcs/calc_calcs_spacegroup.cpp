@@ -349,7 +349,10 @@ void find_new_group() {
   const std::string system = lsu::trim(g.Cryst_Sys);
   g.Hexa_Axes = system == "Trigonal" || system == "Hexagonal";
   new_group_op_texts.clear();
-  cs::nb_symm_op = cs::nb_group_symm_op = g.Multiplicity;
+  // Without updating, the cell and the atoms stay in the old axes, and so
+  // does their group: the group of the new axes is only listed.
+  const bool install = cs::update_parameters;
+  if (install) cs::nb_symm_op = cs::nb_group_symm_op = g.Multiplicity;
   if (!get_matrice_inverse_transposee()) return;
   // Each operator (R, t) of the group becomes (Q R Q^-1, Q t) in the new axes,
   // its translation reduced into the cell, with the centring of the new cell.
@@ -385,6 +388,11 @@ void find_new_group() {
   sh::write_screen_and_log(ok ? "  > New Space group: " + lsu::trim(found.HM_Symb.substr(0, 20))
                               : "  > New Space group: can not be deduced from symmetry operators list");
   if (!ok) return;
+  if (!install) {
+    sh::write_screen_and_log("  > Parameters not updated: the cell, the atoms and the space group " +
+                             lsu::trim(g.HM_Symb.substr(0, 20)) + " are kept.");
+    return;
+  }
   g = found;
   cs::current_space_group_symbol = lsu::fit_width(lsu::trim(found.HM_Symb), 20);
   lcs::Set_SpaceGroup(lsu::trim(found.HM_Symb), g);

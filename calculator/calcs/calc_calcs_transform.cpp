@@ -1,4 +1,5 @@
 // The current matrix applied to the cell, the HKL reflections and the atoms.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -82,14 +83,22 @@ void transf_cell_parameters() {
     out(line);
     sh::write_screen_and_log("");
   }
-  if (calc_geometry::cell_volume < 0.1f) calc_geometry::volume_calculation("no_out");
+  // The volume of the new cell from the cell transformed, sqrt(det G'), with
+  // det G' = det(M)^2 det G: not the volume of a cell held before it.
+  const double det_G = double(G(1, 1)) * (double(G(2, 2)) * G(3, 3) - double(G(2, 3)) * G(3, 2)) -
+                       double(G(1, 2)) * (double(G(2, 1)) * G(3, 3) - double(G(2, 3)) * G(3, 1)) +
+                       double(G(1, 3)) * (double(G(2, 1)) * G(3, 2) - double(G(2, 2)) * G(3, 1));
+  const double new_volume = std::fabs(double(det)) * std::sqrt(std::max(0.0, det_G));
   if (cell_output) {
-    out("  New cell volume : " + f(std::fabs(cs::matrix_determinant) * calc_geometry::cell_volume, 12, 2) + " A3");
+    out("  New cell volume : " + f(float(new_volume), 12, 2) + " A3");
     sh::write_screen_and_log("");
   }
   // Only the listing that runs keeps the cell: a keyword file that asks for
-  // one besides a MATR moves the cell with the atoms.
-  if (cs::update_parameters && !setting_listing_running) cs::current_cell.par = new_cell;
+  // one besides a MATR moves the cell with the atoms, and the volume with it.
+  if (cs::update_parameters && !setting_listing_running) {
+    cs::current_cell.par = new_cell;
+    calc_geometry::volume_calculation("no_out");
+  }
 }
 
 void transf_hkl() {

@@ -620,8 +620,14 @@ void programs_block() {
   // The solution reference comes quoted from the presets and may come
   // unquoted from a settings file: quoted once either way.
   const auto quoted = [](const std::string& t) { return t.starts_with('\'') ? t : "'" + t + "'"; };
-  item("_computing_structure_solution", 33, quoted(lsu::trim(texts[24])));
-  item("_computing_structure_refinement", 33, lsu::trim(texts[25]));
+  // The program references read from an input CIF stand, as its other items
+  // do: the archive writes the reference it says it extracted.
+  const auto read_or = [](const char* tag, const std::string& text) {
+    const std::string read = CIF_item(tag);
+    return read[0] != '?' ? read : text;
+  };
+  item("_computing_structure_solution", 33, read_or("_computing_structure_solution", quoted(lsu::trim(texts[24]))));
+  item("_computing_structure_refinement", 33, read_or("_computing_structure_refinement", lsu::trim(texts[25])));
   item("_computing_molecular_graphics", 33, lsu::trim(texts[26]));
   item("_computing_publication_material", 33, quoted(lsu::trim(texts[28])));
 }

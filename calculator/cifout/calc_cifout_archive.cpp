@@ -2,6 +2,7 @@
 // CIF, the SHELXL result and reflection files embedded as text fields, the
 // atom and geometry loops in fixed columns, and the builder that assembles it.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -653,6 +654,28 @@ bool archive_numbers_readable(const std::string& file) {
   return readable;
 }
 
+namespace {
+
+// The wavelength of the settings that the archive gives where its CIF gives
+// none: the one the settings' [DEVICE] wave gave, as given, or that of the
+// anode their radiation names when it is not the diffractometer's usual one
+// (X_Cu on an APEX), else the diffractometer's text: one wavelength, which
+// the radiation type written after it follows.
+std::string settings_wavelength_text(const std::string& diffractometer_text) {
+  const std::string run = run_wavelength_text();
+  if (run.empty()) return diffractometer_text;
+  const auto anode_of = [](const std::string& text) {
+    float lambda = 0.0f;
+    if (!calc_shell::read_real(text.substr(0, text.find('(')), lambda)) return -1;
+    for (std::size_t i = 0; i < cs::anode_table.size(); ++i)
+      if (std::abs(cs::anode_table[i].ka1 - lambda) < cs::LOCK_wave_value || cs::anode_table[i].ka1 == lambda) return int(i);
+    return -1;
+  };
+  return cs::wavelength_as_given > 0.0f || anode_of(run) != anode_of(diffractometer_text) ? run : diffractometer_text;
+}
+
+}  // namespace
+
 std::string create_archive_CIF(std::vector<std::string> inputs) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_archive_CIF");
   // The data-collection CIF is added when at most one name is given; the
@@ -798,7 +821,8 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
     if (std::string_view(tag) == "_diffrn_ambient_temperature" && value[0] == '?') value = CIF_item("_cell_measurement_temperature");
     if (std::string_view(tag) == "_diffrn_reflns_av_uneti/neti" && value[0] == '?') value = CIF_item("_diffrn_reflns_av_sigmaI/netI");
     if (const auto device = radiation_texts.find(tag); device != radiation_texts.end() && value[0] == '?') {
-      const std::string text = lsu::trim(st::current_CIF_texts[std::size_t(device->second)]);
+      std::string text = lsu::trim(st::current_CIF_texts[std::size_t(device->second)]);
+      if (std::string_view(tag) == "_diffrn_radiation_wavelength") text = settings_wavelength_text(text);
       if (!text.empty()) value = std::string_view(tag) == "_diffrn_radiation_type" ? radiation_type_beside(text, wavelength) : text;
     }
     if (std::string_view(tag) == "_diffrn_radiation_wavelength") wavelength = value;

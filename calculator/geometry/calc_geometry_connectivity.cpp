@@ -248,22 +248,30 @@ void bond_distribution_part() {
       have = ru::read_line(scratch_unit, text) == 0;
       continue;
     }
-    write_screen_and_log(lsu::trim(text));
-    if (ru::read_line(scratch_unit, text) == 0) write_screen_and_log(lsu::trim(text));
+    // The distribution counts the bonds of the rows it keeps.
+    std::vector<std::string> head{text}, rows;
+    if (ru::read_line(scratch_unit, text) == 0) head.push_back(text);
     std::vector<float> kept;
+    int bonds = 0, all_rows = 0;
     have = false;
     while (ru::read_line(scratch_unit, text) == 0) {
       if (lsu::is_blank(text)) {
         have = ru::read_line(scratch_unit, text) == 0;
         break;
       }
+      ++all_rows;
       int count = 0;
       float d = 0.0f;
       if (rf::read_list(text, count, d) == 0 && d > cs::CONN_dmin) {
-        write_screen_and_log(lsu::trim(text));
+        rows.push_back(text);
         kept.push_back(d);
+        bonds += count;
       }
     }
+    if (const std::size_t num = head[0].find("Num:"); num != std::string::npos && int(rows.size()) != all_rows)
+      head[0] = head[0].substr(0, num + 4) + rf::format_line("(I5)", bonds);
+    for (const std::string& l : head) write_screen_and_log(lsu::trim(l));
+    for (const std::string& l : rows) write_screen_and_log(lsu::trim(l));
     if (!kept.empty()) {
       float inverse_cubes = 0.0f, sum = 0.0f;
       for (float d : kept) inverse_cubes += 1.0f / (d * d * d), sum += d;
@@ -341,6 +349,58 @@ void bond_valence_part(int centre) {
 }
 
 // All atoms in the short form: first every distance, then the first angle of every entry.
+// The listing of every atom keeps the distance window's minimum, as the
+// listing of one atom does: a distance line below it, an angle whose bonds
+// at the centre (d12, d23) are not both within the window, and the rows of
+// the bond distributions below it are left out, each distribution counting
+// the bonds it keeps.
+
+// The distance of a distance line of the listing; false for another line.
+bool distance_of_line(const std::string& text, float& d) {
+  if (!(text.size() > 16 && text[15] == '(')) return false;
+  const std::string distance = column(text, 34, distance_text_end(text));
+  return calc_shell::read_real(lsu::trim(lsu::adjustl(distance.substr(0, distance.find('(')))), d);
+}
+
+bool below_minimum(const std::string& text) {
+  float d = 0.0f;
+  return distance_of_line(text, d) && d < cs::CONN_dmin;
+}
+
+// Whether the entry of an angle that a "d12 = ... d23 = ..." line heads has a
+// bond at the centre below the minimum.
+bool angle_below_minimum(const std::string& text) {
+  for (const char* bond : {"d12 =", "d23 ="}) {
+    const std::size_t at = text.find(bond);
+    if (at == std::string::npos) return false;
+    const std::string after = lsu::adjustl(text.substr(at + 5));
+    float d = 0.0f;
+    if (calc_shell::read_real(after.substr(0, after.find_first_of(" (")), d) && d < cs::CONN_dmin) return true;
+  }
+  return false;
+}
+
+// A bond distribution of the listing (its "Bond type:" line, its head and its
+// rows) without its rows below the minimum, its count that of the bonds kept;
+// nothing when it keeps none.
+std::vector<std::string> distribution_kept(const std::vector<std::string>& block) {
+  std::vector<std::string> kept;
+  int bonds = 0;
+  for (std::size_t i = 2; i < block.size(); ++i) {
+    int count = 0;
+    float d = 0.0f;
+    if (rf::read_list(block[i], count, d) == 0 && d < cs::CONN_dmin) continue;
+    kept.push_back(block[i]);
+    bonds += count;
+  }
+  if (kept.empty() || block.size() < 2) return {};
+  std::string header = block[0];
+  if (const std::size_t num = header.find("Num:"); num != std::string::npos && kept.size() != block.size() - 2)
+    header = header.substr(0, num + 4) + rf::format_line("(I5)", bonds);
+  kept.insert(kept.begin(), {header, block[1]});
+  return kept;
+}
+
 void list_all_atoms_short() {
   std::string text;
   int tables = 0;
@@ -352,13 +412,14 @@ void list_all_atoms_short() {
       write_screen_and_log("    ..... Interatomic distances .....");
       empty_line();
     }
-    if (column(text, 32, 33) != "):" || excluded(column(text, 26, 31))) continue;
+    if (column(text, 32, 33) != "):" || excluded(column(text, 26, 31)) || below_minimum(text)) continue;
     write_screen_and_log("    " + lsu::trim(column(text, 16, std::max(45, distance_text_end(text)))));
     write_geom_bond_row(text);
   }
   ru::rewind(scratch_unit);
   // The library lists the angles around every atom in turn: the n-th table is atom n's.
   int angle_tables = 0, in_entry = 0;
+  bool skipped = false;
   while (ru::read_line(scratch_unit, text) == 0) {
     const std::string adjusted = lsu::adjustl(text);
     if (starts(adjusted, "-  Angles around atom:") && angle_tables++ == 0) {
@@ -366,8 +427,9 @@ void list_all_atoms_short() {
       write_screen_and_log("    ..... Interatomic angles .....");
       empty_line();
     }
-    if (starts(adjusted, "Atm-1")) in_entry = 0;
+    if (starts(adjusted, "Atm-1")) in_entry = 0, skipped = angle_below_minimum(text);
     const bool angle_line = text.size() > 22 && text[4] == '(' && text[13] == '(' && text[22] == '(';
+    if (skipped) continue;
     if (angle_line && in_entry++ == 0) {
       write_screen_and_log(lsu::trim(text));
       write_geom_angle_row(text, angle_tables);
@@ -382,7 +444,26 @@ void list_all_atoms() {
   std::string text;
   bool blank_before = false;
   bool bond_valence_heading = false;  // the last line written is the title of the bond-valence section
+  bool skipped = false;                // the lines of an angle left out
+  // The lines of a bond distribution are gathered up to the line that ends
+  // it, a blank line or the next distribution's.
+  std::vector<std::string> distribution;
+  const auto write_distribution = [&] {
+    const std::vector<std::string> kept = distribution_kept(distribution);
+    distribution.clear();
+    if (!kept.empty()) empty_line();
+    for (const std::string& l : kept) write_screen_and_log(lsu::trim(l));
+  };
   while (ru::read_line(scratch_unit, text) == 0) {
+    const bool distribution_head = text.find("Bond type:") != std::string::npos;
+    if (!distribution.empty() && (distribution_head || lsu::is_blank(text))) write_distribution();
+    if (distribution_head || (!distribution.empty() && !lsu::is_blank(text))) {
+      distribution.push_back(text);
+      continue;
+    }
+    if (text.find("d12 =") != std::string::npos) skipped = angle_below_minimum(text);
+    else if (!starts(lsu::adjustl(text), "(")) skipped = false;
+    if (skipped || below_minimum(text)) continue;
     if (lsu::is_blank(text)) {
       blank_before = true;
       continue;
@@ -401,6 +482,7 @@ void list_all_atoms() {
     bond_valence_heading = text.find("{--- BOND-VALENCE") != std::string::npos;
     blank_before = false;
   }
+  if (!distribution.empty()) write_distribution();
 }
 
 }  // namespace

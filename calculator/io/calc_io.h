@@ -194,7 +194,10 @@ inline bool file_read_ok = false;
 inline std::string SAINT_version = "?", data_reduction_date = "?", anode_element = "?";
 inline std::string DEVICE_radiation = "?", RADIATION_wavelength = "?", RADIATION_type = "?";
 inline std::array<float, 2> crystal_mosaicity{};
-inline std::string chemical_name_common = "?", CIF_crystal_system = "?", CIF_lattice = "?";
+inline std::string chemical_name_common = "?", CIF_crystal_system = "?";
+// The lattice of the BRAVAIS record, the shell's lattice of the cell read from
+// a P4P file, which the crystal-system words of RINT and FRIEDEL take.
+inline std::string& CIF_lattice = calc_state::P4P_lattice_letter;
 inline std::string ABS_file_name, HKL_file_name, RAW_file_name;
 inline bool TWINABS_data = false, HKL_with_dir_cos = false;
 inline std::string absorption_version = "?", absorption_point_group = "?", absorption_ratio_line = "?",

@@ -408,11 +408,10 @@ void read_experiment_items(int unit, std::string_view file_name) {
   float x = 0.0f;
 
   if (r.take("_diffrn_radiation_wavelength") && first_real(r.value, x)) {
-    flag("WAVE") = true;
-    cs::current_wavelength = cell_measurement_wavelength = x;
-    // The lock to an anode line makes the beam X-rays: a neutron or electron
-    // beam asked for keeps its kind.
-    if (lsu::trim(cs::current_beam.beam_type) == "x-rays") calc_shell::INCIDENT_BEAM();
+    // Taken as a WAVE line takes it: locked to an anode line for an X-ray
+    // beam, and given as read in the CIF results.
+    cell_measurement_wavelength = x;
+    if (const std::string lock = calc_shell::take_wavelength(x); !lock.empty()) calc_shell::write_screen_and_log("  > " + lock);
   }
 
   r.text_if_unset("_exptl_crystal_description", crystal_description, 32);

@@ -198,6 +198,7 @@ void READ_P4P_FILE(std::string_view file_name) {
   field.fill("?");
   file_read_ok = false;
   cs::ub_matrix_known = false;
+  CIF_lattice = "?";
   std::array<bool, 3> ort{};
   std::string name(file_name);
   bool exists = false;

@@ -82,17 +82,25 @@ struct Command_Line_Files {
   bool hkl_inclusion_fixed = false;
 };
 
-struct Options {
+struct Option_Values {
   bool cif_format80 = true, include_res_file = false, include_hkl_file = false, include_experimenter = false;
-  bool update_parameters = true, report_header = true, hkl_statistics = true;
+  bool report_header = true;
   std::string report_logo_1 = "ZOLTA_logo.jpg", report_logo_2 = "OVLA_logo.jpg";
   std::string hkl_format = "(3I4,2F8.2,I4,6F8.5)";
   bool pdp_cu = true;
   std::string pdp_beam = "x-rays";
   float pdp_wave = 1.5406f;
-  char cartesian_frame_letter = 'A';
-  std::string cartesian_frame_type = "x // a";
   float CIF_torsion_limit = 170.0f;
+};
+
+// The options that a keyword also gives live in the shell's state, where the
+// calculations read them: the updating of the transformations (MAT UPDATE and
+// NO_UPDATE) and the statistics of the reflection files (FILE STAT and
+// NO_STAT). The Cartesian frame of cartesian_frame_type is the shell's
+// cartesian_frame_text, which CART_A and CART_C choose.
+struct Options : Option_Values {
+  bool& update_parameters = calc_state::update_parameters;
+  bool& hkl_statistics = calc_state::hkl_file.statistics;
 };
 
 // One profile and pattern set of the powder-pattern simulation.
@@ -175,7 +183,7 @@ void set_anode_wavelength(std::string_view text);
 void write_debug_value_line(std::string_view name, std::string_view value);
 // The full settings listing in the debug file (the DEBUG keyword).
 void write_debug_settings();
-// Copies the first CIF-text preset over the current texts; lists them in debug mode.
+// The CIF texts of a missing settings file, the start texts; lists them in debug mode.
 void set_default_cif_texts();
 // The option and number settings that stand in for a missing settings file.
 void write_debug_default_settings();

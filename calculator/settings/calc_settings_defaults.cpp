@@ -115,16 +115,19 @@ void init_settings_defaults() {
   hkl_reflections = 500000;
   create_ins = {};
   command_line_files = {};
-  options = {};
+  static_cast<Option_Values&>(options) = {};
   cs::keep_nexdist = false;
   cs::expert_mode = false;
   cs::skip_start_menu = true;
   cs::LOCK_wave_value = 0.02f;
   cs::update_parameters = true;
+  cs::hkl_file.statistics = true;
+  cs::cartesian_frame_text = "Ax // a";
   x_pattern = {0.0055f, -0.0015f, 0.0036f, 0.3f, 0.0f, 0.01f, 0.0f, 120.0f, 50.0f, 0.01f, 20.0f, 2};
   n_pattern = {0.0146f, -0.0375f, 0.0475f, 0.01f, 0.0f, 0.025f, 0.0f, 140.0f, 50.0f, 100.0f, 20.0f, 3};
   // The user matrices start as the identity, kept where a settings line cannot be read.
   user_matrix_table.count = 0;
+  user_matrix_table.label.fill("?");
   for (auto& m : user_matrix_table.matrix) m = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
   structure_programs = default_structure_programs();
   news_year = "all";

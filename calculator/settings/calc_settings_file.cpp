@@ -1,6 +1,7 @@
 // The settings file tabulon.ini: finding it, its sixteen passes, the device
 // presets applied after the [DEVICE] pass, and writing the settings held as a
 // settings file.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,25 @@ std::string value_of(std::string_view line) {
   return eq == std::string_view::npos ? std::string() : lsu::trim(lsu::adjustl(line.substr(eq + 1)));
 }
 
+// The notes on the lines of the file read, by their line numbers: said in
+// the listing in the order of the lines.
+std::vector<std::pair<int, std::string>> line_notes;
+std::string file_named;  // the settings file as the notes name it
+
+// The key of a line as written: the text before its "=".
+std::string key_as_written(std::string_view line) { return lsu::trim(lsu::adjustl(line.substr(0, line.find('=')))); }
+
+void note_line(int number, const std::string& text) {
+  line_notes.emplace_back(number, "  > " + file_named + ", line " + std::to_string(number) + ": " + text);
+}
+
+// A value that a key cannot take: said, and the line not used; the lines
+// after it are read as ever.
+void note_value(int number, std::string_view line, const std::string& why) {
+  note_line(number, "the value \"" + value_of(line) + "\" of \"" + key_as_written(line) + "\" " + why +
+                        ": the line is not used");
+}
+
 // One line of a section as the common rules see it: cut at its comment and left-justified.
 struct Section_Line {
   std::string text;   // the line after the comment rules, left-justified
@@ -104,11 +124,24 @@ void for_each_section(const std::vector<std::string>& lines, Header_Test header,
   }
 }
 
-void yes_switch(bool& setting, std::string_view value) {
-  if (calc_shell::is_yes_answer(value)) setting = true;
+// A switch whose value is neither a yes nor a no answer is said.
+bool answer_read(const Section_Line& s) {
+  const std::string v = value_of(s.text);
+  if (calc_shell::is_yes_answer(v) || calc_shell::is_no_answer(v)) return true;
+  note_value(s.number, s.text, "is neither a yes (1, Y) nor a no (0, N) answer");
+  return false;
 }
-void no_switch(bool& setting, std::string_view value) {
-  if (calc_shell::is_no_answer(value)) setting = false;
+void yes_switch(bool& setting, const Section_Line& s) {
+  if (answer_read(s) && calc_shell::is_yes_answer(value_of(s.text))) setting = true;
+}
+void no_switch(bool& setting, const Section_Line& s) {
+  if (answer_read(s) && calc_shell::is_no_answer(value_of(s.text))) setting = false;
+}
+// The number of a line's value; false, with the line said, when it is none.
+bool number_read(const Section_Line& s, float& x) {
+  if (first_real(value_of(s.text), x)) return true;
+  note_value(s.number, s.text, "is no number");
+  return false;
 }
 
 // ------------------------------------------------------------- the passes
@@ -177,8 +210,30 @@ void experimenter_pass(const std::vector<std::string>& lines) {
   debug_line("USER_team", e.team);
 }
 
+// The temperature of a [DEVICE] value in kelvin as the CIF numbers give it,
+// its standard uncertainty in brackets kept: "100", "100 K", "100K",
+// "293(2) K"; empty when the text is no such temperature.
+std::string kelvin_temperature(std::string text) {
+  text = lsu::trim(text);
+  if (!text.empty() && (text.back() == 'K' || text.back() == 'k')) text = lsu::trim(text.substr(0, text.size() - 1));
+  const std::size_t bracket = text.find('(');
+  const std::string number = text.substr(0, bracket);
+  if (!calc_shell::decimal_number(number) || !(std::strtod(number.c_str(), nullptr) >= 0.0)) return "";
+  if (bracket != std::string::npos &&
+      (text.back() != ')' || text.size() < bracket + 3 ||
+       text.substr(bracket + 1, text.size() - bracket - 2).find_first_not_of("0123456789") != std::string::npos))
+    return "";
+  return text;
+}
+
+// The wavelength of the [DEVICE] section and its line, taken once the
+// [OPTIONS] have given the lock (0 for none).
+float device_wavelength_given = 0.0f;
+int device_wavelength_line = 0;
+
 void device_pass(const std::vector<std::string>& lines) {
   Device_Settings& d = device;
+  device_wavelength_given = 0.0f;
   for_each_section(
       lines,
       [](const std::string& raw) { return lsu::u_case(raw.substr(0, std::min<std::size_t>(7, raw.size()))) == "[DEVICE"; },
@@ -188,15 +243,19 @@ void device_pass(const std::vector<std::string>& lines) {
         else if (begins(s.lower, "lab")) d.lab = v;
         else if (begins(s.lower, "radiation")) d.radiation = v;
         else if (begins(s.lower, "wave")) {
-          d.wave = v;
+          // A wavelength in angstrom above 0, taken as a WAVE line takes it.
           float w = 0.0f;
-          if (first_real(v, w)) {
-            cs::current_wavelength = w;
-            d.measurement_wavelength = w;
-            calc_shell::flag("WAVE") = true;
+          if (!number_read(s, w)) return true;
+          if (!(w > 0.0f)) {
+            note_value(s.number, s.text, "is no wavelength above 0");
+            return true;
           }
+          d.wave = v;
+          device_wavelength_given = w;
+          device_wavelength_line = s.number;
         } else if (begins(s.lower, "temperature")) {
-          // The first word of the value; a quoted value may hold blanks.
+          // The first word of the value; a quoted value may hold blanks. The
+          // CIF items take it as a temperature in kelvin: the number.
           std::string t = v;
           if (!t.empty() && (t[0] == '"' || t[0] == '\'')) {
             const std::size_t close = t.find(t[0], 1);
@@ -204,7 +263,9 @@ void device_pass(const std::vector<std::string>& lines) {
           } else {
             t = t.substr(0, t.find(' '));
           }
-          if (!t.empty()) d.measurement_temperature = cut(t, 64);
+          const std::string kelvin = kelvin_temperature(t);
+          if (kelvin.empty()) note_value(s.number, s.text, "is no temperature in kelvin (100, 100 K, 293(2) K)");
+          else d.measurement_temperature = cut(kelvin, 64);
         }
         return true;
       });
@@ -330,16 +391,12 @@ void parameters_pass(const std::vector<std::string>& lines) {
       lines, [](const std::string& raw) { return begins(lsu::adjustl(raw), "[PARAMETERS]"); },
       [](const Section_Line& s) {
         float* target = nullptr;
-        float* copy = nullptr;
         if (begins(s.lower, "i_sig")) target = &parameters.i_sig;
         else if (begins(s.lower, "threshold")) target = &parameters.threshold;
         else if (begins(s.lower, "d_min_a")) target = &parameters.d_min_a;
         else if (begins(s.lower, "d_max_a")) target = &parameters.d_max_a;
-        if (!target) return true;
         float x = 0.0f;
-        if (!first_real(value_of(s.text), x)) return false;
-        *target = x;
-        if (copy) *copy = x;
+        if (target && number_read(s, x)) *target = x;
         return true;
       });
   if (!debug_on()) return;
@@ -358,8 +415,9 @@ void arrays_pass(const std::vector<std::string>& lines) {
       [](const Section_Line& s) {
         if (!begins(s.lower, "hkl_reflections")) return true;
         float x = 0.0f;
-        if (!first_real(value_of(s.text), x)) return false;
+        if (!number_read(s, x)) return true;
         if (x < 500000.0f) hkl_reflections = static_cast<int>(x);
+        else if (x > 500000.0f) note_value(s.number, s.text, "is above the greatest number of reflections, 500000");
         return true;
       });
   if (debug_on())
@@ -373,16 +431,18 @@ void create_ins_pass(const std::vector<std::string>& lines) {
       [](const Section_Line& s) {
         const std::string v = value_of(s.text);
         if (begins(s.lower, "get_sample_id")) {
-          yes_switch(create_ins.get_sample_id, v);
+          yes_switch(create_ins.get_sample_id, s);
         } else if (begins(s.lower, "temperature")) {
           const bool kelvin = !v.empty() && (v.back() == 'K' || v.back() == 'k');
           float t = 0.0f;
-          if (!first_real(kelvin ? v.substr(0, v.size() - 1) : v, t)) return false;
+          if (!first_real(kelvin ? v.substr(0, v.size() - 1) : v, t)) {
+            note_value(s.number, s.text, "is no temperature (20 in degrees Celsius, or 293K)");
+            return true;
+          }
           create_ins.temperature = kelvin ? t - 273.0f : t;
         } else if (begins(s.lower, "u_threshold")) {
           float u = 0.0f;
-          if (!first_real(v, u)) return false;
-          create_ins.u_threshold = u;
+          if (number_read(s, u)) create_ins.u_threshold = u;
         }
         return true;
       });
@@ -434,7 +494,7 @@ void command_line_pass(const std::vector<std::string>& lines) {
         const std::string v = value_of(s.text);
         for (const File_Key& k : File_Keys) {
           if (!begins(s.lower, k.key)) continue;
-          if (calc_shell::is_yes_answer(v)) {
+          if (answer_read(s) && calc_shell::is_yes_answer(v)) {
             command_line_files.create[k.kind] = command_line_files.create_listed[k.kind] = true;
             request_file(k.kind);
             if (k.kind == PAT_PRF && (begins(s.lower, "create_pat_prf_1") || begins(s.lower, "create_pat_prf_out")))
@@ -466,43 +526,42 @@ void options_pass(const std::vector<std::string>& lines) {
         const std::string& k = s.lower;
         float x = 0.0f;
         if (begins(k, "lock_wave_value")) {
-          if (first_real(v, x)) cs::LOCK_wave_value = x;
-        } else if (begins(k, "cif_format80")) no_switch(o.cif_format80, v);
-        else if (begins(k, "include_res_file")) yes_switch(o.include_res_file, v);
+          if (number_read(s, x)) cs::LOCK_wave_value = x;
+        } else if (begins(k, "cif_format80")) no_switch(o.cif_format80, s);
+        else if (begins(k, "include_res_file")) yes_switch(o.include_res_file, s);
         else if (begins(k, "include_hkl_file")) {
-          if (!command_line_files.hkl_inclusion_fixed) yes_switch(o.include_hkl_file, v);
-        } else if (begins(k, "include_experimenter")) yes_switch(o.include_experimenter, v);
-        else if (begins(k, "update_parameters")) {
-          no_switch(o.update_parameters, v);
-          cs::update_parameters = o.update_parameters;
-        } else if (begins(k, "html_report_header") || begins(k, "report_header")) no_switch(o.report_header, v);
+          if (!command_line_files.hkl_inclusion_fixed) yes_switch(o.include_hkl_file, s);
+        } else if (begins(k, "include_experimenter")) yes_switch(o.include_experimenter, s);
+        else if (begins(k, "update_parameters")) no_switch(o.update_parameters, s);
+        else if (begins(k, "html_report_header") || begins(k, "report_header")) no_switch(o.report_header, s);
         else if (begins(k, "report_logo_1")) o.report_logo_1 = cut(v, 256);
         else if (begins(k, "report_logo_2")) o.report_logo_2 = cut(v, 256);
-        else if (begins(k, "expert_mode")) yes_switch(cs::expert_mode, v);
+        else if (begins(k, "expert_mode")) yes_switch(cs::expert_mode, s);
         else if (begins(k, "nexdist.out")) {
-          if (cs::expert_mode) yes_switch(cs::keep_nexdist, v);
+          if (cs::expert_mode) yes_switch(cs::keep_nexdist, s);
         } else if (begins(k, "debug_level_3")) {
-          if (calc_shell::is_yes_answer(v)) turn_debug_on(true, true);
+          if (answer_read(s) && calc_shell::is_yes_answer(v)) turn_debug_on(true, true);
         } else if (begins(k, "debug_level_2")) {
-          if (calc_shell::is_yes_answer(v)) turn_debug_on(true, false);
+          if (answer_read(s) && calc_shell::is_yes_answer(v)) turn_debug_on(true, false);
         } else if (begins(k, "debug")) {
-          if (calc_shell::is_yes_answer(v)) turn_debug_on(false, false);
-        } else if (begins(k, "hkl_statistics")) no_switch(o.hkl_statistics, v);
+          if (answer_read(s) && calc_shell::is_yes_answer(v)) turn_debug_on(false, false);
+        } else if (begins(k, "hkl_statistics")) no_switch(o.hkl_statistics, s);
         else if (begins(k, "hkl_format")) {
           o.hkl_format = lsu::trim(calc_shell::remove_quotes(v));
           cs::hkl_file.format_text = o.hkl_format;
-        } else if (begins(k, "skip_start_menu")) no_switch(cs::skip_start_menu, v);
-        else if (begins(k, "pdp_cu")) no_switch(o.pdp_cu, v);
+        } else if (begins(k, "skip_start_menu")) no_switch(cs::skip_start_menu, s);
+        else if (begins(k, "pdp_cu")) no_switch(o.pdp_cu, s);
         else if (begins(k, "pdp_beam")) {
           if (!v.empty() && (v[0] == 'n' || v[0] == 'N')) o.pdp_beam = "neutrons";
         } else if (begins(k, "pdp_wave")) {
-          if (!first_real(v, x)) return false;
-          o.pdp_wave = x;
+          if (number_read(s, x)) o.pdp_wave = x;
         } else if (begins(k, "cartesian_frame_type")) {
-          if (!v.empty() && (v[0] == 'c' || v[0] == 'C')) o.cartesian_frame_letter = 'C', o.cartesian_frame_type = "x // c";
+          // The frame of the Cartesian listings, as their CART_C and CART_A choose it.
+          if (!v.empty() && (v[0] == 'c' || v[0] == 'C')) cs::cartesian_frame_text = "Cx // c";
         } else if (begins(k, "cif_torsion_limit")) {
-          if (!first_real(v, x)) return false;
+          if (!number_read(s, x)) return true;
           if (std::fabs(x) < 180.0f) o.CIF_torsion_limit = x;
+          else note_value(s.number, s.text, "is no torsion limit below 180 degrees");
         }
         return true;
       });
@@ -523,7 +582,7 @@ void options_pass(const std::vector<std::string>& lines) {
   write_debug_value_line("Skip_start_menu", switch_text(cs::skip_start_menu));
   write_debug_value_line("hkl_statistics", switch_text(o.hkl_statistics));
   write_debug_value_line("hkl_format", o.hkl_format + "   ! ");
-  write_debug_value_line("cartesian_frame_type", std::string(1, o.cartesian_frame_letter) + "   ! ");
+  write_debug_value_line("cartesian_frame_type", cs::cartesian_frame_text.substr(0, 1) + "   ! ");
   if (cs::expert_mode) {
     write_debug_value_line("Ka1 Cu for pdp simulation", switch_text(o.pdp_cu));
     write_debug_value_line("Pattern simulation", o.pdp_beam == "neutrons" ? "N  ! Neutrons" : "X  ! X-rays");
@@ -553,7 +612,7 @@ void pattern_pass(const std::vector<std::string>& lines) {
           for (const Pattern_Key& k : Pattern_Keys) {
             if (!begins(s.lower, std::string(1, beam) + "_" + k.key)) continue;
             float x = 0.0f;
-            if (first_real(value_of(s.text), x)) set.*(k.member) = x;
+            if (number_read(s, x)) set.*(k.member) = x;
             return true;
           }
         }
@@ -576,10 +635,18 @@ void user_matrices_pass(const std::vector<std::string>& lines) {
     t.count = 0;
     for (++i; i < lines.size(); ++i) {
       const std::string& line = lines[i];
+      const int number = int(i + 1);
       if (lsu::is_blank(line) || line.find('=') == std::string::npos) break;
       const std::string head = lsu::l_case(line.substr(0, std::min<std::size_t>(5, line.size())));
-      if (head.size() < 5 || !begins(head, "mat_") || head[4] < '1' || head[4] > '5') continue;
-      if (t.count == 5) break;
+      if (!begins(head, "mat_")) continue;
+      if (head.size() < 5 || head[4] < '1' || head[4] > '5') {
+        note_line(number, "\"" + key_as_written(line) + "\" is no matrix of [USER TRANSFORMATION MATRICES] (mat_1 to "
+                          "mat_5): the line is not used");
+        continue;
+      }
+      // Each matrix is held with its own label, in the place its number
+      // gives, whatever the order of the lines: USER_MAT n, the listings and
+      // the labels name the same matrix.
       const int m = head[4] - '1';
       std::array<float, 9> values{};
       std::string numbers = line.substr(line.find('=') + 1);
@@ -593,18 +660,25 @@ void user_matrices_pass(const std::vector<std::string>& lines) {
         ++n;
         p = end;
       }
-      if (n == 9) t.matrix[std::size_t(m)] = values;
-      const std::size_t k = std::size_t(t.count++);
+      if (n == 9) {
+        t.matrix[std::size_t(m)] = values;
+      } else {
+        note_line(number, "\"" + key_as_written(line) + "\" gives " + std::to_string(n) +
+                              " numbers where a matrix has 9: the matrix is not used");
+        continue;
+      }
+      t.count = std::max(t.count, m + 1);
       const std::size_t bang = line.find('!');
-      t.label[k] = "?";
-      if (bang == std::string::npos) t.label[k] = cut(lsu::adjustl(line), 256);
-      else if (bang + 1 < lsu::trim(line).size()) t.label[k] = cut(lsu::adjustl(line.substr(bang + 1)), 256);
+      std::string& label = t.label[std::size_t(m)];
+      label = "?";
+      if (bang == std::string::npos) label = cut(lsu::adjustl(line), 256);
+      else if (bang + 1 < lsu::trim(line).size()) label = cut(lsu::adjustl(line.substr(bang + 1)), 256);
     }
     --i;
   }
   // The user matrices as entries 35 to 39 of the transformation list.
   cs::user_matrix_count = t.count;
-  for (int k = 0; k < t.count; ++k) cs::user_matrix_names[std::size_t(k)] = t.label[std::size_t(k)];
+  for (int k = 0; k < 5; ++k) cs::user_matrix_names[std::size_t(k)] = t.label[std::size_t(k)];
   for (int k = 0; k < 5; ++k) {
     for (int r = 1; r <= 3; ++r)
       for (int c = 1; c <= 3; ++c) cs::matrix_list(35 + k)(r, c) = t.matrix[std::size_t(k)][std::size_t(3 * (r - 1) + c - 1)];
@@ -669,8 +743,9 @@ void programs_pass(const std::vector<std::string>& lines) {
         for (const Key& k : keys) {
           if (!begins(s.lower, k.key)) continue;
           *k.value = cut(value_of(s.text), 256);
-          if (k.value == &p.structure_solution_cif_ref) current_CIF_texts[24] = *k.value;
-          if (k.value == &p.structure_refinement_cif_ref) current_CIF_texts[25] = *k.value;
+          // The CIF texts are written as CIF values: quoted when they hold blanks.
+          if (k.value == &p.structure_solution_cif_ref) current_CIF_texts[24] = lsu::trim(calc_shell::cif_column(*k.value, 0));
+          if (k.value == &p.structure_refinement_cif_ref) current_CIF_texts[25] = lsu::trim(calc_shell::cif_column(*k.value, 0));
           break;
         }
         return true;
@@ -736,8 +811,7 @@ const std::vector<Keyed_Section>& keyed_sections() {
 
 // The lines of the keyed sections that no key of theirs takes. A line that
 // names an outside application is the application passes' own, in any section.
-void note_unused_keys(const std::vector<std::string>& lines, const std::string& file) {
-  unused_settings_lines.clear();
+void note_unused_keys(const std::vector<std::string>& lines) {
   // A key line before the first section header belongs to no section.
   for (std::size_t j = 0; j < lines.size(); ++j) {
     if (lsu::adjustl(lines[j]).starts_with('[')) break;
@@ -749,8 +823,7 @@ void note_unused_keys(const std::vector<std::string>& lines, const std::string& 
                     [&](const char* a) { return upper.find(a) != std::string::npos; }))
       continue;
     const std::string key = lsu::trim(s.text.substr(0, s.text.find('=')));
-    unused_settings_lines.push_back("  > " + file + ", line " + std::to_string(j + 1) + ": \"" + key +
-                                    "\" stands before any section: the line is not used");
+    note_line(int(j + 1), "\"" + key + "\" stands before any section: the line is not used");
   }
   for (const Keyed_Section& section : keyed_sections())
     for_each_section(lines, section.header, [&](const Section_Line& s) {
@@ -760,10 +833,9 @@ void note_unused_keys(const std::vector<std::string>& lines, const std::string& 
       if (std::any_of(section.keys.begin(), section.keys.end(), [&](const std::string& k) { return begins(s.lower, k); }))
         return true;
       const std::string key = lsu::trim(s.text.substr(0, s.text.find('=')));
-      std::string note = "  > " + file + ", line " + std::to_string(s.number) + ": \"" + key + "\" is no key of " +
-                         section.name + ": the line is not used";
+      std::string note = "\"" + key + "\" is no key of " + section.name + ": the line is not used";
       if (begins(s.lower, "pdp_beam") || begins(s.lower, "pdp_wave")) note += " (pdp_beam and pdp_wave are keys of [OPTIONS])";
-      unused_settings_lines.push_back(note);
+      note_line(s.number, note);
       return true;
     });
 }
@@ -885,6 +957,8 @@ void read_ini_settings_file() {
   for (std::string line; ru::read_line(ini_unit, line) == 0;) lines.push_back(line.substr(0, std::min<std::size_t>(256, line.size())));
   ru::close(ini_unit);
 
+  line_notes.clear();
+  file_named = lsu::trim(p.ini_file_path);
   External_Applications& a = applications;
   external_application(lines, "BROWSER", a.browser, a.BROWSER_found);
   external_application(lines, "EDITOR", a.editor, a.EDITOR_found);
@@ -899,11 +973,22 @@ void read_ini_settings_file() {
   create_ins_pass(lines);
   command_line_pass(lines);
   options_pass(lines);
+  // The wavelength of the [DEVICE] section, locked to an anode line as a
+  // WAVE line is, with the lock that the [OPTIONS] give.
+  if (device_wavelength_given > 0.0f) {
+    device.measurement_wavelength = device_wavelength_given;
+    if (const std::string lock = calc_shell::take_wavelength(device_wavelength_given); !lock.empty())
+      note_line(device_wavelength_line, lock);
+  }
   pattern_pass(lines);
   user_matrices_pass(lines);
   user_shortcuts_pass(lines);
   programs_pass(lines);
-  note_unused_keys(lines, lsu::trim(p.ini_file_path));
+  note_unused_keys(lines);
+  std::stable_sort(line_notes.begin(), line_notes.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (const auto& [number, note] : line_notes) unused_settings_lines.push_back(note);
+  line_notes.clear();
 }
 
 void say_unused_settings_lines() {
@@ -991,7 +1076,7 @@ bool write_ini_settings_file(std::string_view path) {
   yes("pdp_cu", o.pdp_cu);
   key("pdp_beam", o.pdp_beam);
   real("pdp_wave", o.pdp_wave);
-  key("cartesian_frame_type", std::string(1, o.cartesian_frame_letter));
+  key("cartesian_frame_type", cs::cartesian_frame_text.substr(0, 1));
   real("CIF_torsion_limit", o.CIF_torsion_limit);
   out.push_back("");
   out.push_back("[PATTERN SIMULATION (Pseudo-Voigt profile)]");

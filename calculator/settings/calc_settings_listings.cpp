@@ -155,7 +155,7 @@ void write_debug_settings() {
   value("Skip_start_menu", cs::skip_start_menu ? "1     !" : "0     !");
   value("hkl_statistics", on_off(o.hkl_statistics));
   value("hkl_format", lsu::trim(o.hkl_format) + "  !");
-  value("cartesian_frame_type", std::string(1, o.cartesian_frame_letter) + "  !");
+  value("cartesian_frame_type", cs::cartesian_frame_text.substr(0, 1) + "  !");
   if (cs::expert_mode) value("Ka1 Cu for pdp simulation", on_off(o.pdp_cu));
   pattern_lines(false);
   const Structure_Programs& p = structure_programs;
@@ -177,7 +177,8 @@ void write_debug_settings() {
 }
 
 void set_default_cif_texts() {
-  current_CIF_texts = CIF_text_presets[0];
+  // A settings file that is missing names no diffractometer: the texts stay
+  // the start texts, as without any settings file.
   if (!cs::debug_state.on) return;
   value("-", "");
   value("BROWSER", applications.browser);
@@ -288,8 +289,8 @@ void write_settings_list() {
   out(std::string("   > get_sample_ID     = ") + (create_ins.get_sample_id ? "1" : "0") +
       "          ! 0: sample_ID =job / 1: get sample ID from folder name");
   number("   > Temperature       = ", "(F8.2)", create_ins.temperature, "   ! experimental temperature value");
-  number("   > U_threshold       =", "(F4.1)", create_ins.u_threshold,
-         "        ! atoms with U_iso > U_threshold will be excluded");
+  number("   > U_threshold       = ", "(F8.2)", create_ins.u_threshold,
+         "   ! atoms with U_iso > U_threshold will be excluded");
   title(" [COMMAND LINE ARGUMENT]");
   const auto& c = command_line_files.create_listed;
   auto sw = [&](const char* head, bool on, const char* on_tail, const char* off_tail) {
@@ -343,7 +344,7 @@ void write_settings_list() {
                           : "   > skip_start_menu            = 0           ! Start menu ON");
   option("   > hkl_statistics             = ", o.hkl_statistics, "Output statistics on hkl reflections");
   out("   > hkl_format                 = " + text(o.hkl_format.substr(0, 32)) + "   ! format for .hkl file (h,k,lF2,sig)");
-  out("   > Cartesian frame type       = " + std::string(1, o.cartesian_frame_letter) + "   ! A: x//A ; C:x//c");
+  out("   > Cartesian frame type       = " + cs::cartesian_frame_text.substr(0, 1) + "   ! A: x//A ; C:x//c");
   out(o.pdp_cu ? "   > pdp_cu                     = 1           ! Ka Cu for powder diffraction pattern simulation"
                : "   > pdp_cu                     = 0           ! Current wavelength for powder diffraction pattern simulation");
   out(std::string("   > pdp_beam                   = ") + (o.pdp_beam == "neutrons" ? "N" : "X") +

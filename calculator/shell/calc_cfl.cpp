@@ -170,7 +170,12 @@ void cell_keyword() {
   // A first word with a known extension names the file the cell is read
   // from: its kind and name are recorded for the reader, which takes the kind.
   if (const int kind = cs::cfl_nb_arg >= 1 ? cell_file_kind(a[0]) : -1; kind >= 0) {
+    // The deviations and the lattice of an earlier cell are not the file's:
+    // its reader gives those it has.
     cs::cell_esd_known = cs::ub_matrix_known = false;
+    cs::current_cell.esd = {};
+    cs::current_cell.esd_places = {};
+    cs::P4P_lattice_letter = "?";
     cs::cell_source = {};
     cs::cell_source.kind[std::size_t(kind)] = cs::cell_source.from_file = true;
     cs::cell_source_file[std::size_t(kind)] = lsu::trim(cs::cfl_typed_arg_string(1));
@@ -201,12 +206,13 @@ void cell_keyword() {
     }
   cs::cell_esd_known = cs::ub_matrix_known = false;
   cs::cell_source = {};
+  cs::P4P_lattice_letter = "?";
   int first = 0;
   if (count == 7) {
-    cs::current_wavelength = v[0];
+    // The wavelength of the line is taken as a WAVE line takes it.
     write_screen_and_log(" ");
     write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", v[0]));
-    flag("WAVE") = true;
+    if (const std::string lock = take_wavelength(v[0]); !lock.empty()) write_screen_and_log("  > " + lock);
     first = 1;
   }
   // The deviations typed with the values are the cell's own; none typed, it has none.
@@ -254,18 +260,18 @@ void wave_keyword() {
                                           [&](const cs::Anode& a) { return names_anode(w, a); });
   float wavelength = 0.0f;
   if (!anode && !number(w, wavelength)) return write_read_error_line("WAVE", "1", cs::cfl_typed_arg_string(1));
-  if (xrays) set_anode_wavelength(w);
-  else cs::anode_known = false;
-  if (!cs::anode_known) cs::current_wavelength = wavelength;
+  if (anode) {
+    set_anode_wavelength(w);
+    cs::wavelength_as_given = cs::wavelength_after_given = cs::current_wavelength;
+  } else {
+    cs::current_wavelength = wavelength;
+    flag("WAVE") = true;
+  }
   // The wavelength as given is echoed; then a value within the lock of an
-  // anode line takes that line. A neutron or electron beam keeps its kind:
-  // the lock, which makes the beam X-rays, is for an X-ray wavelength only.
+  // anode line takes that line, as the settings' wavelength does.
   if (!run_if_registered("write_wave_features"))
     write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", cs::current_wavelength));
-  flag("WAVE") = true;
-  cs::wavelength_as_given = cs::current_wavelength;
-  if (!cs::anode_known && lsu::trim(cs::current_beam.beam_type) == "x-rays") INCIDENT_BEAM();
-  cs::wavelength_after_given = cs::current_wavelength;
+  if (const std::string lock = anode ? "" : take_wavelength(wavelength); !lock.empty()) write_screen_and_log("  > " + lock);
   // Reflections read before the cell and wavelength were both known get their theta now.
   if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }

@@ -116,7 +116,7 @@ std::string fraction_fault(const std::string& word) {
 
 // --------------------------------------------------------------- decoders
 
-void INCIDENT_BEAM() {
+std::string lock_wavelength() {
   trace("INCIDENT_BEAM");
   cs::current_beam = {};
   for (cs::Anode& a : cs::anode_table) a.selected = false;
@@ -124,17 +124,36 @@ void INCIDENT_BEAM() {
     if (std::abs(a.ka1 - cs::current_wavelength) < cs::LOCK_wave_value) {
       // The line taken for the value given is said: the thetas use it.
       const auto value = [](const char* edit, float v) { return lsu::trim(lsu::adjustl(rf::format_line(edit, v))); };
+      std::string note;
       if (a.ka1 != cs::current_wavelength)
-        write_screen_and_log("  > The wavelength " + value("(F10.5)", cs::current_wavelength) +
-                             " A lies within LOCK_wave_value = " + value("(F6.3)", cs::LOCK_wave_value) + " A of the " +
-                             lsu::trim(a.symbol) + " Kalpha1 line: the thetas use " + value("(F10.5)", a.ka1) + " A");
+        note = "The wavelength " + value("(F10.5)", cs::current_wavelength) + " A lies within LOCK_wave_value = " +
+               value("(F6.3)", cs::LOCK_wave_value) + " A of the " + lsu::trim(a.symbol) +
+               " Kalpha1 line: the thetas use " + value("(F10.5)", a.ka1) + " A";
       cs::current_wavelength = a.ka1;
       a.selected = true;
       cs::anode_known = true;
-      return;
+      return note;
     }
   }
   cs::anode_known = false;
+  return "";
+}
+
+void INCIDENT_BEAM() {
+  if (const std::string note = lock_wavelength(); !note.empty()) write_screen_and_log("  > " + note);
+}
+
+std::string take_wavelength(float wavelength) {
+  cs::current_wavelength = wavelength;
+  cs::anode_known = false;
+  for (cs::Anode& a : cs::anode_table) a.selected = false;
+  flag("WAVE") = true;
+  cs::wavelength_as_given = wavelength;
+  // A neutron or electron beam keeps its kind: the lock, which makes the
+  // beam X-rays, is for an X-ray wavelength only.
+  const std::string note = lsu::trim(cs::current_beam.beam_type) == "x-rays" ? lock_wavelength() : std::string();
+  cs::wavelength_after_given = cs::current_wavelength;
+  return note;
 }
 
 void GET_ATOM_COORD(std::string text) {

@@ -253,11 +253,37 @@ void expert_file(const char* name, bool cif) {
   flag("FILE") = true;
 }
 
+// A matrix that makes no cell (|det| below 1e-4, as the inversion has it)
+// is refused: the matrix in use stays.
+bool matrix_not_singular(const cs::mat3<float>& m) {
+  CHECK_MATRICE(m);
+  if (std::fabs(cs::matrix_determinant) >= 1.0e-4f) return true;
+  write_screen_and_log("");
+  write_screen_and_log("  > Matrix determinant: " + runtime_format::format_line("(F8.3)", cs::matrix_determinant) +
+                       ": the matrix is singular and makes no cell; it is not used !");
+  write_screen_and_log("");
+  calc_shell::count_refused_request();
+  return false;
+}
+
 void matrix_keyword() {
   flag("MAT") = false;
+  // UPDATE and NO_UPDATE may follow any form of the matrix: the form is read
+  // from the other words.
+  std::vector<int> words;
+  bool update = false, no_update = false;
+  for (int i = 1; i <= cs::nb_arg; ++i) {
+    const std::string w = arg(i);
+    if (w.size() >= 9 && begins(w, "NO_UPDATE")) no_update = no_update || !update;
+    else if (w.size() >= 6 && begins(w, "UPDATE")) update = update || !no_update;
+    else words.push_back(i);
+  }
+  const int count = int(words.size());
+  const auto word = [&](int k) { return arg(words[std::size_t(k - 1)]); };
   int n = 0;
-  if (cs::nb_arg == 1) {
-    const std::string w = arg(1);
+  cs::mat3<float> m{};
+  if (count == 1) {
+    const std::string w = word(1);
     if (begins(w, "I") || begins(w, "+I")) n = 1;
     else if (begins(w, "-I")) n = 2;
     else if (begins(w, "#")) {
@@ -272,11 +298,11 @@ void matrix_keyword() {
       cs::matrix_number = 0;
       return warn_keyword_arguments("9", "MATRIX");
     }
-  } else if (cs::nb_arg == 2) {
+  } else if (count == 2) {
     static const std::vector<std::pair<std::pair<std::string, std::string>, int>> pairs = {
         {{"P", "R"}, 8}, {{"R", "P"}, 9}, {{"P", "A"}, 12}, {{"A", "P"}, 13}, {{"P", "B"}, 14}, {{"B", "P"}, 15},
         {{"P", "C"}, 16}, {{"C", "P"}, 17}, {{"P", "F"}, 18}, {{"F", "P"}, 19}, {{"P", "I"}, 20}, {{"I", "P"}, 21}};
-    const std::string a = arg(1), b = arg(2);
+    const std::string a = word(1), b = word(2);
     if (a.substr(0, 5) == "R_REV" && b.substr(0, 5) == "R_OBV") n = 10;
     else if (a.substr(0, 5) == "R_OBV" && b.substr(0, 5) == "R_REV") n = 11;
     for (const auto& [p, entry] : pairs)
@@ -287,48 +313,44 @@ void matrix_keyword() {
       calc_shell::count_refused_request();
       return;
     }
-  } else if (cs::nb_arg == 3) {
-    cs::matrix_number = 0;
+  } else if (count == 3) {
     for (int i = 1; i <= 3; ++i)
-      for (char letter : {'A', 'B', 'C'}) decode_abc_coefficient(arg(i), i, letter, cs::current_matrix);
-  } else if (cs::nb_arg >= 9) {
+      for (char letter : {'A', 'B', 'C'}) decode_abc_coefficient(word(i), i, letter, m);
+  } else if (count >= 9) {
     // The matrix is taken whole or not at all.
-    cs::mat3<float> m{};
-    if (cs::arg_line.find('/') != std::string::npos) {
-      if (!read_matrix_text(cs::arg_line, m)) return;
+    std::string text;
+    for (int k = 1; k <= count; ++k) text += word(k) + " ";
+    if (text.find('/') != std::string::npos) {
+      if (!read_matrix_text(text, m)) return;
     } else {
       for (int k = 0; k < 9; ++k)
-        if (!read_real(arg(k + 1), m(k / 3 + 1, k % 3 + 1)))
-          return write_read_error_line("MATRIX", std::to_string(k + 1), typed_arg(k + 1));
+        if (!read_real(word(k + 1), m(k / 3 + 1, k % 3 + 1)))
+          return write_read_error_line("MATRIX", std::to_string(words[std::size_t(k)]), typed_arg(words[std::size_t(k)]));
     }
-    if (!matrix_elements_usable(m)) return;
-    cs::matrix_number = 0;
-    cs::current_matrix = m;
   } else {
     cs::matrix_number = 0;
     return warn_keyword_arguments("9", "MATRIX");
   }
-  if (cs::nb_arg <= 2) {
-    cs::matrix_number = n;
+  if (count <= 2) {
     if (n < 1 || n > 39) {
+      cs::matrix_number = n;
       write_screen_and_log("");
       write_screen_and_log(" ... Numor of matrix has to be in the 1-39 range...");
       write_screen_and_log("");
       calc_shell::count_refused_request();
       return;
     }
-    cs::current_matrix = cs::matrix_list(n);
+    m = cs::matrix_list(n);
   }
-  if (!matrix_elements_usable()) return;
+  if (!matrix_elements_usable(m) || !matrix_not_singular(m)) return;
+  cs::matrix_number = n;
+  cs::current_matrix = m;
   flag("MAT") = true;
   CHECK_MATRICE(cs::current_matrix);
   write_screen_and_log("  > Matrix determinant: " + runtime_format::format_line("(F8.3)", cs::matrix_determinant));
   write_screen_and_log("");
-  for (int i = 1; i <= cs::nb_arg; ++i) {
-    const std::string w = arg(i);
-    if (w.size() >= 6 && begins(w, "UPDATE")) { cs::update_parameters = true; break; }
-    if (w.size() >= 9 && begins(w, "NO_UPDATE")) { cs::update_parameters = false; break; }
-  }
+  if (update) cs::update_parameters = true;
+  if (no_update) cs::update_parameters = false;
 }
 
 void framed_error(const std::string& text) {
@@ -343,6 +365,11 @@ void framed_error(const std::string& text) {
 void user_matrix_keyword() {
   if (cs::user_matrix_count == 0) return framed_error(" ... No matrix provided by user in the setting.ini file !");
   flag("MAT") = false;
+  // Without an argument the matrices are listed, and none is applied.
+  if (cs::nb_arg == 0) {
+    run_handler("write_user_matrices");
+    return;
+  }
   cs::matrix_number = 0;
   cs::user_matrix_request = "?";
   if (cs::nb_arg > 0) {
@@ -357,16 +384,18 @@ void user_matrix_keyword() {
         if (lsu::l_case(lsu::trim(cs::user_matrix_names[std::size_t(k - 1)])) == wanted) cs::matrix_number = k;
       if (cs::matrix_number == 0) return framed_error(" ... Matrix not defined in the setting file !");
     } else if (!read_int(w, cs::matrix_number)) {
-      cs::matrix_number = 1;
-      return;
+      cs::matrix_number = 0;
+      return warn_keyword_arguments("unknown", "USER_MAT");
     }
   }
   const int n = cs::matrix_number;
-  if (n < 0 || n > cs::user_matrix_count) {
+  if (n < 1 || n > cs::user_matrix_count) {
+    cs::matrix_number = 0;
     const std::string count = runtime_format::format_line("(I2)", cs::user_matrix_count);
     return framed_error(" ... Numor of user matrix has to be in the 1-" + count + " range...");
   }
   if (n > 0) {
+    if (!matrix_not_singular(cs::matrix_list(n + 34))) return;
     cs::matrix_number = n + 34;
     cs::current_matrix = cs::matrix_list(n + 34);
   }
@@ -493,6 +522,10 @@ void conn_keyword() {
   }
   if (args.size() >= 2 && (!read_real(args.back(), cs::CONN_dmax) || cs::CONN_dmax < 0.1f || cs::CONN_dmax > 25.0f))
     cs::CONN_dmax = cs::CONN_dmax_default;
+  // Two numbers after the atoms are the window, its minimum first, as MIN=
+  // and MAX= give it (CONN FE1 0.5 2.5).
+  if (float low = 0.0f; args.size() >= 3 && read_real(args[args.size() - 2], low))
+    cs::CONN_dmin = low < 0.05f ? cs::CONN_dmin_default : low;
   if (cs::CONN_dmax < cs::CONN_dmin) cs::CONN_dmin = cs::CONN_dmin_default, cs::CONN_dmax = cs::CONN_dmax_default;
   flag("CONN") = true;
 }
@@ -1312,6 +1345,23 @@ const std::vector<Group>& groups() {
          for (int k = 0; k < 9; ++k) {
            float& e = rows ? ub(k / 3 + 1, k % 3 + 1) : ub(k % 3 + 1, k / 3 + 1);
            if (!read_real(arg(k + 1), e)) return write_read_error_line("UB_MATRIX", std::to_string(k + 1), typed_arg(k + 1));
+         }
+         // A singular matrix (its determinant nought against the lengths of
+         // its rows) gives no reciprocal cell: refused, the matrix held stays.
+         double det = 0.0, rows_length = 1.0;
+         for (int j = 1; j <= 3; ++j) {
+           const int j2 = j % 3 + 1, j3 = (j + 1) % 3 + 1;
+           det += double(ub(1, j)) * (double(ub(2, j2)) * ub(3, j3) - double(ub(2, j3)) * ub(3, j2));
+           rows_length *= std::sqrt(double(ub(j, 1)) * ub(j, 1) + double(ub(j, 2)) * ub(j, 2) + double(ub(j, 3)) * ub(j, 3));
+         }
+         if (!(std::fabs(det) > 1.0e-6 * rows_length)) {
+           write_screen_and_log("");
+           write_screen_and_log("  > The UB matrix is singular (determinant " +
+                                lsu::trim(lsu::adjustl(runtime_format::format_line("(ES12.4)", det))) +
+                                "): it gives no cell and is not used !");
+           write_screen_and_log("");
+           calc_shell::count_refused_request();
+           return;
          }
          cs::ub_matrix = ub;
          flag("UB_MAT") = true;

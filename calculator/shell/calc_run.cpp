@@ -800,16 +800,18 @@ void run_keyword_interactive(std::string_view keyword_word) {
   else if (is({"USER_MODE", "USER"}))
     write_screen_and_log(cs::expert_mode ? " > Expert mode OFF." : " > User mode ON.");
   else if (is({"DEBUG", "DEBUG_ON", "DEBUG ON", "&DEBUG", "&DEBUG_ON", "&DEBUG ON"})) {
-    if (cs::expert_mode || k[0] == '&') {
+    // Said only when the debug file opened: a file that could not be opened
+    // has been said, and the mode stays off.
+    if ((cs::expert_mode || k[0] == '&') && cs::debug_state.on) {
       message(" > Debug mode activated.");
-      if (cs::debug_state.on) run_if_registered("write_debug_settings");
+      run_if_registered("write_debug_settings");
     }
   } else if (is({"DEBUG_2", "DEBUG_2_ON", "DEBUG_2 ON", "DEBUG 2 ON", "&DEBUG_2", "&DEBUG_2_ON", "&DEBUG_2 ON",
                  "&DEBUG 2 ON"})) {
-    if (cs::expert_mode || k[0] == '&') message(" > Debug mode (level 2) activated.");
+    if ((cs::expert_mode || k[0] == '&') && cs::debug_state.on) message(" > Debug mode (level 2) activated.");
   } else if (is({"DEBUG_3", "DEBUG_3_ON", "DEBUG_3 ON", "DEBUG 3 ON", "&DEBUG_3", "&DEBUG_3_ON", "&DEBUG_3 ON",
                  "&DEBUG 3 ON"})) {
-    if (cs::expert_mode || k[0] == '&') message(" > Debug mode (level 3) activated.");
+    if ((cs::expert_mode || k[0] == '&') && cs::debug_state.on) message(" > Debug mode (level 3) activated.");
   } else if (is({"DEBUG_OFF", "DEBUG OFF", "&DEBUG_OFF", "&DEBUG OFF"})) {
     if (cs::expert_mode || k[0] == '&') message(" > Debug mode OFF.");
   } else if (is({"KEY", "KEYS", "LST_KEYS", "LIST_KEYS", "LST_KEYWORDS", "LIST_KEYWORDS"}))

@@ -677,7 +677,7 @@ void init_global_defaults() {
   cs::current_matrix = {};
   cs::matrix_number = 0;
   cs::user_matrix_count = 0;
-  cs::update_parameters = false;
+  cs::update_parameters = true;
   cs::hkl_file = {};
   cs::list_every_n_on = false;
   cs::list_every_n = 1;

@@ -204,7 +204,18 @@ int cell_file_kind(std::string_view name);
 
 // ---------------------------------------------------------------- decoders
 
+// The lock of the current wavelength to an anode line: within LOCK_wave_value
+// of an anode's K-alpha1 line, the wavelength becomes that line and the anode
+// the beam's; says it on the screen.
 void INCIDENT_BEAM();
+// The same lock, which returns what it says ("" when the wavelength was the
+// line itself or no anode line is that close).
+std::string lock_wavelength();
+// A wavelength given as a number, by a WAVE line, by the wavelength of a CELL
+// line or by the settings' [DEVICE] wave, one way for all: the wavelength
+// known and given so (the CIF results give it as given), then, for an X-ray
+// beam, locked to an anode line. Returns what the lock did, for the caller to say.
+std::string take_wavelength(float wavelength);
 // The current wavelength of an anode code (XCU or X_CU, exact, trailing
 // blanks apart): its K-alpha1 line, the anode marked as the beam's and the
 // wavelength known; any other text leaves the wavelength, unknown, and no

@@ -280,8 +280,15 @@ TEST(Transformations, MatrixListing) {
   std::size_t blocks = 0;
   for (std::size_t p = text.find("> det ="); p != std::string::npos; p = text.find("> det =", p + 1)) ++blocks;
   EXPECT_EQ(blocks, 34u);
-  EXPECT_NE(text.find("#12: R_reverse  ==>  O_obverse"), std::string::npos);
-  EXPECT_LT(text.find("#12: R_reverse"), text.find("#10: P      ==>  A"));
+  // Each label numbers its own entry, in the order of the list.
+  const auto label = [](int k) { return std::string(k < 10 ? " #" : "#") + std::to_string(k) + ": "; };
+  for (int k = 1; k <= 34; ++k) {
+    EXPECT_NE(text.find(label(k)), std::string::npos) << k;
+    if (k > 1) {
+      EXPECT_LT(text.find(label(k - 1)), text.find(label(k))) << k;
+    }
+  }
+  EXPECT_NE(text.find("#10: R_reverse  ==>  O_obverse"), std::string::npos);
   // Entry 9 is the inverse of entry 8 and every built-in entry with its inverse is the identity.
   for (int k = 1; k <= 34; ++k) {
     cs::current_matrix = cs::matrix_list(k);

@@ -764,12 +764,8 @@ TEST(IoRuns, PatternThatIsNotSimulatedFailsTheRun) {
   } cases[] = {
       {"no wavelength", data + "/pbso4-start.cif", "",
        " WAVE parameter (wavelength in A) is a mandatory parameter for this calculation !"},
-      // The framed message of six lines between empty lines.
-      {"counts too high", data + "/readers/special.cif", "[PATTERN SIMULATION]\nn_pattern_scale = 1.0e9\n",
-       "   \n   !! ----------------------------------------------------------------------------------------- !!\n   !!                                                                                           !!\n"
-       "   !! Problem of writing format in PRF file; Ymax too high: try changing the scale factor value !!\n"
-       "   !!                                      Tabulon will be stopped                             !!\n"
-       "   !!                                                                                           !!\n   !! ----------------------------------------------------------------------------------------- !!\n   \n"},
+      // Counts too high for the columns of the PRF file are no reason to
+      // refuse a pattern: it is written at a scale that fits (CalcsRuns).
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;

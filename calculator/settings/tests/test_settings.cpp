@@ -170,7 +170,7 @@ TEST(SettingsFile, SectionsFollowTheirRules) {
   EXPECT_EQ(st::current_CIF_texts[9], "1.54178");
   EXPECT_EQ(st::current_CIF_texts[10], "CuK\\a");
   EXPECT_EQ(st::device.measurement_temperature, "150(2)");
-  // Parameters: a bad number ends the section; the second occurrence is read.
+  // Parameters: a bad number is not taken, the lines after it are; the second occurrence is read.
   EXPECT_FLOAT_EQ(st::parameters.i_sig, 2.5f);
   EXPECT_FLOAT_EQ(st::parameters.threshold, 0.03f);
   EXPECT_FLOAT_EQ(st::parameters.d_max_a, 3.5f);
@@ -189,13 +189,15 @@ TEST(SettingsFile, SectionsFollowTheirRules) {
   EXPECT_FLOAT_EQ(st::options.CIF_torsion_limit, 170.0f);
   EXPECT_EQ(st::options.hkl_format, "(3I4,2F8.2)");
   EXPECT_EQ(st::options.pdp_beam, "neutrons");
-  EXPECT_EQ(st::options.cartesian_frame_letter, 'C');
+  EXPECT_EQ(cs::cartesian_frame_text.substr(0, 1), "C");
   EXPECT_FLOAT_EQ(st::x_pattern.u, 0.01f);
   EXPECT_FLOAT_EQ(st::n_pattern.xmax, 150.0f);
-  // User matrices: labels in the order of the lines, the whole line without "!".
+  // User matrices: each label with its own matrix, the whole line without
+  // "!"; a matrix that does not read is not taken.
   ASSERT_EQ(st::user_matrix_table.count, 3);
-  EXPECT_EQ(st::user_matrix_table.label[0], "swap a and b");
-  EXPECT_EQ(st::user_matrix_table.label[1], "MAT_1 = 1 0 0 0 1 0 0 0 1");
+  EXPECT_EQ(st::user_matrix_table.label[2], "swap a and b");
+  EXPECT_EQ(st::user_matrix_table.label[0], "MAT_1 = 1 0 0 0 1 0 0 0 1");
+  EXPECT_EQ(st::user_matrix_table.label[1], "?");
   EXPECT_EQ(st::user_matrix_table.matrix[2][1], 1.0f);
   EXPECT_EQ(st::user_matrix_table.matrix[2][8], -1.0f);
   EXPECT_FLOAT_EQ(cs::matrix_list(37)(1, 2), 1.0f);
@@ -216,7 +218,8 @@ TEST(SettingsFile, DevicePresets) {
   };
   const Case cases[] = {
       {"APEX II", "X_Mo", nullptr, 0, 0.70932f},      {"D8 VENTURE", "?", nullptr, 7, 0.0f},
-      {"D8 VENTURE X", "X_Mo", "0.71073", -1, 0.71073f}, {"Excalibur", "X_Mo", nullptr, 4, 0.70932f},
+      // A wavelength of the file is locked to its anode line as a WAVE line is.
+      {"D8 VENTURE X", "X_Mo", "0.71073", -1, 0.70932f}, {"Excalibur", "X_Mo", nullptr, 4, 0.70932f},
       {"SuperNova", "neutrons", nullptr, 2, 0.0f},   {"KCCD", "NEUT", nullptr, 1, 0.0f},
   };
   for (const Case& c : cases) {
@@ -305,7 +308,12 @@ TEST(SettingsFile, MissingOrDamagedFileGivesTheDefaults) {
   EXPECT_NE(screen.find("!! ./calc/tabulon.ini does not exist. Default values will be used."), std::string::npos);
   EXPECT_EQ(st::paths.css_file_path, "./calc/tabulon.css");
   EXPECT_EQ(st::paths.ini_file_path, "");
-  EXPECT_EQ(st::current_CIF_texts, st::CIF_text_presets[0]);
+  // A missing file names no diffractometer: the texts of no settings file, not the first preset.
+  st::CIF_Text_Block start;
+  start.fill("?");
+  for (int k : {24, 25, 26, 27, 28}) start[std::size_t(k)] = st::current_CIF_texts[std::size_t(k)];
+  EXPECT_EQ(st::current_CIF_texts, start);
+  EXPECT_NE(st::current_CIF_texts, st::CIF_text_presets[0]);
   testing::internal::CaptureStdout();
   st::write_settings_list();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "   \n    No TABULON.ini setting file has been defined.\n   \n");

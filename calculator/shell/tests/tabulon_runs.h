@@ -53,6 +53,25 @@ inline int count_of(const std::string& text, const std::string& part) {
   return n;
 }
 
+// A run on the keyword file job.cfl in the emptied scratch folder, with the
+// settings file tabulon.ini when settings are given and copies of the files
+// named: its exit status and its screen.
+struct Job_Run {
+  int status = 0;
+  std::string screen;
+};
+inline Job_Run run_job(const std::string& job, const std::string& settings = "",
+                       const std::vector<std::string>& files = {}) {
+  empty_folder();
+  if (!settings.empty()) std::ofstream("tabulon.ini") << settings;
+  std::ofstream("job.cfl") << job;
+  for (const std::string& f : files) std::filesystem::copy_file(f, std::filesystem::path(f).filename());
+  Job_Run r;
+  r.status = run_tabulon({"job.cfl"});
+  r.screen = suite_testing::read_file("screen.txt");
+  return r;
+}
+
 }  // namespace tabulon_runs
 
 #endif

@@ -177,7 +177,7 @@ TEST(ShellKeywords, UserMatricesOfTheSettings) {
       {"USER_MAT $MyMat", 35, 1.0f, true, "  > Matrix determinant:   -1.000"},
       {"USER_MAT #2", 36, 0.0f, true, "  > Matrix determinant:    8.000"},
       {"USER_MAT 1", 35, 1.0f, true, "  > Matrix determinant:   -1.000"},
-      {"USER_MAT #3", 3, 0.0f, false, " ... Numor of user matrix has to be in the 1- 2 range..."},
+      {"USER_MAT #3", 0, 0.0f, false, " ... Numor of user matrix has to be in the 1- 2 range..."},
       {"USER_MAT $NONE", 0, 0.0f, false, " ... Matrix not defined in the setting file !"},
   };
   for (const Typed& t : cases) {
@@ -256,8 +256,8 @@ TEST(ShellKeywords, ARefusedLineKeepsTheRequestBeforeIt) {
       {{"MATR 2 0 0 0 1 0 0 0 1", "MATR 3 0 0 0 3 0 0 0 2000"}, [&] { return matrix_is({2, 0, 0, 0, 1, 0, 0, 0, 1}); },
        "MATR too large"},
       {{"DIAG 1 0 0 0 2 0 0 0 3", "DIAG 4 0 0 0 5 0 0 0 X"}, [&] { return matrix_is({1, 0, 0, 0, 2, 0, 0, 0, 3}); }, "DIAG"},
-      {{"UB_MATRIX 1 2 3 4 5 6 7 8 9", "UB_MATRIX 9 9 9 9 9 9 9 9 X"},
-       [] { return cs::ub_matrix(1, 1) == 1.0f && cs::ub_matrix(3, 3) == 9.0f && cs::ub_matrix(2, 1) == 2.0f; }, "UB"},
+      {{"UB_MATRIX 1 2 3 4 5 6 7 8 10", "UB_MATRIX 9 9 9 9 9 9 9 9 X"},
+       [] { return cs::ub_matrix(1, 1) == 1.0f && cs::ub_matrix(3, 3) == 10.0f && cs::ub_matrix(2, 1) == 2.0f; }, "UB"},
       {{"TRANSLATION 0.1 0.2 0.3", "TRANSLATION 0.5 0.5 X"},
        // Run at once, the refused line leaves no request: the atoms are not moved again.
        [] { return cs::translation_vector[0] == 0.1f && cs::translation_vector[2] == 0.3f && !sh::flag("TRANSLATION"); },
