@@ -143,7 +143,7 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
   const char* radius[7] = {TDW_POLY ? "RADIUS 0." : "RADIUS 1.", "RADIUS 0.5", TDW_POLY ? "RADIUS 0." : "RADIUS 1.",
                            "RADIUS 0.3", "RADIUS 0.8", "RADIUS 0.8", "RADIUS 0.8"};
   const std::string in(input_file);
-  const std::size_t p = in.find('.');
+  const std::size_t p = calc_shell::name_dot(in);
   tdw_file_name = p == std::string::npos ? "tabulon.TDW" : in.substr(0, p) + "_" + lsu::trim(input_type) + ".TDW";
   if (!flag("SPGR")) {
     write_screen_and_log("");

@@ -1025,4 +1025,37 @@ TEST(ReflectionRuns, AMissingReflectionFileLeavesTheOneBefore) {
     }
 }
 
+// The files made of a reflection file in a folder whose name holds a dot
+// are named after the file's own name, beside it: sub.d/r_sort_i.hkl,
+// sub.d/r_merge.hkl, sub.d/r_POS.hkl, sub.d/r_hklf5.hkl and the plots of
+// sub.d/run.fcf, where the first dot of the path cut the name (sub_merge.hkl,
+// and _merge.hkl for ./r.hkl).
+TEST(ReflectionRuns, FilesOfAReflectionFileAreNamedAfterItsOwnName) {
+  const std::string fcf = "data_run\nloop_\n _refln_index_h\n _refln_index_k\n _refln_index_l\n _refln_F_squared_calc\n"
+                          " _refln_F_squared_meas\n _refln_F_squared_sigma\n _refln_observed_status\n"
+                          " 1 0 0 105.32 101.20 2.10 o\n 0 1 0 50.00 48.00 1.00 o\n";
+  const struct {
+    const char* request;
+    const char* file;
+  } cases[] = {{"SORT INT\n", "r_sort_i.hkl"}, {"MERGE\n", "r_merge.hkl"}, {"HKL_POS WRITE\n", "r_POS.hkl"},
+               {"OBV_REV\n", "r_hklf5.hkl"}, {"FCF_FILE sub.d/run.fcf PLOT\n", "run_FCF.pgf"}};
+  for (const auto& c : cases)
+    for (const char* folder : {"sub.d/", "./"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      fs::create_directory("sub.d");
+      std::ofstream("sub.d/r.hkl") << "   1   0   0   12.34    0.56\n   0   1   1  234.50    3.21\n   2   0  -2    8.90    0.77\n";
+      std::ofstream("r.hkl") << "   1   0   0   12.34    0.56\n   0   1   1  234.50    3.21\n   2   0  -2    8.90    0.77\n";
+      std::ofstream("sub.d/run.fcf") << fcf;
+      std::ofstream("job.cfl") << "CELL 5 6 7 90 90 90\nWAVE 0.71073\nSPGR P 1\nFILE " << folder << "r.hkl NO_STAT\n" << c.request;
+      run_tabulon({"job.cfl"});
+      const bool fcf_plot = std::string(c.request).starts_with("FCF");
+      const std::string where = fcf_plot || std::string(folder) == "sub.d/" ? "sub.d/" : "";
+      EXPECT_TRUE(fs::exists(where + c.file)) << c.request << folder << suite_testing::read_file("screen.txt");
+      for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("_") || entry.path().filename().string().starts_with("sub_"))
+            << c.request << folder << entry.path();
+    }
+}
+
 }  // namespace
