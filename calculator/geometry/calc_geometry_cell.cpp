@@ -115,7 +115,7 @@ float scalar_product_calculation(const vec3<float>& A, const vec3<float>& B, con
          m.b * m.c * m.ca * (u[1] * v[2] + u[2] * v[1]);
 }
 
-void angle_calculation(const vec3<float>& A, const vec3<float>& B, const vec3<float>& C, const vec3<float>& D,
+bool angle_calculation(const vec3<float>& A, const vec3<float>& B, const vec3<float>& C, const vec3<float>& D,
                        float& angle) {
   trace(3, "angle_calculation");
   const bool three = D[0] < -98.0f && D[1] < -98.0f && D[2] < -98.0f;
@@ -129,14 +129,15 @@ void angle_calculation(const vec3<float>& A, const vec3<float>& B, const vec3<fl
     distance_calculation(C, D, d2);
     s = scalar_product_calculation(B, A, C, D);
   }
-  // Coincident points define no angle: reported as 0 rather than a NaN.
+  // Coincident points define no angle.
   if (d1 <= 0.0f || d2 <= 0.0f) {
     angle = 0.0f;
-    return;
+    return false;
   }
   float c = s / (d1 * d2);
   if (1.0f - std::fabs(c) < 0.00001f) c = c < 0.0f ? -1.0f : 1.0f;
   angle = latx_math_general::acosd_sp(c);
+  return true;
 }
 
 // ------------------------------------------------------------------ the cell

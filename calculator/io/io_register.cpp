@@ -175,8 +175,7 @@ void read_calculator_keywords_of_SHELX_file(const std::string& name) {
 void read_structure_file() {
   const std::string name = lsu::trim(cs::input_file_name);
   const std::string lower = lsu::l_case(name);
-  const std::size_t dot = calc_shell::name_dot(lower);
-  const std::string ext = dot == std::string::npos ? "" : lower.substr(dot + 1, 3);
+  const std::string ext = calc_shell::file_kind(lower).substr(0, 3);
   // The cell angles of the CIF results then take three decimals.
   calc_cifout::structure_file_option = ext == "cif" || ext == "ins" || ext == "res" || ext == "pcr";
   // The simulated pattern ends the run, as every command-line action does.

@@ -95,7 +95,7 @@ void READ_FCF_FILE() {
   line(rf::format_line("(5X,A,F10.4)", " R1 = ", S2 > 0.0 ? float(S1 / S2) : 0.0f));
   line(rf::format_line("(5X,A,F10.4)", "wR2 = ", S4 > 0.0 ? float(std::sqrt(S3 / S4)) : 0.0f));
   if (!cs::fcf_plot) return;
-  const std::size_t p = name.find('.');
+  const std::size_t p = calc_shell::name_dot(name);
   const std::string stem = p == std::string::npos ? name : name.substr(0, p);
   allocate_PGF_arrays(n_ref);
   for (int i = 1; i <= n_ref; ++i) {

@@ -433,15 +433,12 @@ void READ_AND_SORT_HKL(std::string_view run_word, std::string_view output_word) 
   const std::string extension = f.int_ ? ".int" : f.col ? ".col" : f.m91 ? ".m91" : f.m95 ? ".m95" : ".hkl";
   bool exists = false;
   calc_shell::check_file_exist(cs::hkl_file.name, exists, "out");
-  if (!exists) {
-    cs::hkl_file.name.clear();
-    return;
-  }
+  if (!exists) return;
   write_screen_and_log(" ");
   write_screen_and_log("  >> HKL file name: " + lsu::trim(f.name));
   write_screen_and_log(" ");
   const bool shell = run_word == "shell";
-  if (const std::size_t p = f.name.find('.'); p != std::string::npos) {
+  if (const std::size_t p = calc_shell::name_dot(f.name); p != std::string::npos) {
     const std::string base = f.name.substr(0, p);
     for (std::size_t i = 0; i < 5; ++i) output_names[i] = base + (shell ? shell_suffix[i] : sort_suffix[i]) + extension;
   }

@@ -50,7 +50,7 @@ bool create_output(int unit, const std::string& name) {
 
 std::string file_stem(const std::string& name) {
   const std::string t = lsu::trim(name);
-  const std::size_t dot = t.find('.');
+  const std::size_t dot = calc_shell::name_dot(t);
   return dot == std::string::npos ? t : t.substr(0, dot);
 }
 

@@ -225,14 +225,16 @@ TEST(GeometryCommands, DistancesNewAtomsPlanesAndCentroids) {
   out = listing(cg::plane);
   EXPECT_NE(out.find("C =    0.20000"), std::string::npos) << out;
   EXPECT_NE(out.find("0.00000", out.find("D = ")), std::string::npos) << out;
+  // A request naming no atom is said; the request after it is still made.
   cs::centroid_count = 2;
-  cs::centroid_labels(1) = {"C1", "C2"};
-  cs::centroid_labels(2) = {"c1", "C9"};  // letter case aside, C9 is no atom
+  cs::centroid_labels(1) = {"c1", "C9"};  // letter case aside, C9 is no atom
+  cs::centroid_labels(2) = {"C1", "C2"};
   out = listing(cg::barycentre);
   EXPECT_NEAR(cg::centroid_coord[0], 1.2f, 1e-6);
   EXPECT_NE(out.find("  SHELX instruction : MOVE   -1   0   0"), std::string::npos) << out;
   EXPECT_NE(out.find(">> C9 : wrong input label !!"), std::string::npos) << out;
-  EXPECT_EQ(cs::centroid_count, 1);
+  EXPECT_EQ(out.find("==> Centroid #:   1"), std::string::npos) << out;
+  EXPECT_NE(out.find("==> Centroid #:   2"), std::string::npos) << out;
 }
 
 // The MOVE that brings a centroid into the cell, 0 <= x <= 1: a coordinate

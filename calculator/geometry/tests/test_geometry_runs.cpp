@@ -380,6 +380,46 @@ TEST(GeometryRuns, TheCellOfAnOrientationMatrixComesWithItsVolume) {
                 "assert abs(n('_cell_volume') - cell.volume) < 1e-3, (n('_cell_volume'), cell.volume)\n",
                 (std::filesystem::current_path() / "tabulon.cif").string()),
             "");
+
+// An angle with a vector of zero length, or with an arm whose two atoms stand
+// at one place, has no value: it is said and fails the run, where 0.0000
+// degrees (0.00 deg.) was listed; a DIR_ANG or REC_ANG line short of its six
+// components asks for no angle, where it went on with zeros and its request
+// was listed again at the later lines. The other requests are computed.
+TEST(GeometryRuns, AnAngleWithAZeroVectorHasNoValue) {
+  const std::string cell = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM C1 C 0 0 0\nATOM C2 C 0.2 0 0\nATOM C3 C 0 0.2 0\n";
+  const struct {
+    const char* what;
+    std::string lines;
+    std::vector<std::string> held, not_held;
+  } cases[] = {
+      {"direct vector of zero length", "DIR_ANG 0 0 0 1 0 0\nDIR_ANG 1 0 0 0 1 0\n",
+       {" -> No angle between them: a vector of zero length has no direction\n", " -> Angle between them:  90.0000 degrees\n"},
+       {" -> Angle between them:   0.0000 degrees"}},
+      {"reciprocal vector of zero length", "REC_ANG 1 1 0 0 0 0\n",
+       {" -> No angle between them: a vector of zero length has no direction\n"}, {"Angle between them:"}},
+      {"three components", "DIR_ANG 1 0 0\nDIR_ANG 1 0 0 0 0 1\n",
+       {"Warning: 6 arguments are mandatory for DIR_ANG keyword ...", " -> Angle between them:  90.0000 degrees\n"},
+       {"Vector 2:   0.0000  0.0000  0.0000", "No angle between them"}},
+      {"coincident atoms", "ANG C1 C1 C2\nANG C2 C1 C3\n",
+       {". C1               - C1               - C2               : no angle, an arm of it joins two atoms at one place\n",
+        ". C2               - C1               - C3               =   90.00 deg.\n"},
+       {"=    0.00 deg."}},
+      {"coincident atoms of the second arm", "ANG C2 C1 C3 C3\n",
+       {". C1               - C2               ^ C3               - C3               : no angle, an arm of it joins two atoms at one place\n"},
+       {"- C3               ="}},
+  };
+  for (const auto& c : cases)
+    for (const char* way : {"job.cfl", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream(way) << cell << c.lines;
+      EXPECT_EQ(run_tabulon({way}), 1) << c.what << " " << way;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      for (const std::string& text : c.held)
+        EXPECT_EQ(tabulon_runs::count_of(screen, text), 1) << c.what << " " << way << ": " << text << "\n" << screen;
+      for (const std::string& text : c.not_held) EXPECT_EQ(screen.find(text), std::string::npos) << c.what << " " << way << ": " << text;
+    }
 }
 
 }  // namespace

@@ -607,7 +607,6 @@ TEST(Searches, ClassListsAndRuleFilesTogetherHoldEveryReflection) {
   cs::exti_rule = 3;
   cs::exti_all = false;
   cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = true;
-  cs::search_out_file = "class_exti_3.hkl", cs::suppress_out_file = "class_suppress_exti_3.hkl";
   out = listing(cr::search_HKL_list);
   auto lines = [](const std::string& name) {
     std::ifstream in(name);

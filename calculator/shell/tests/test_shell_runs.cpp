@@ -397,7 +397,7 @@ TEST(ShellRuns, KeywordFileReadWholeSaysWhatItDoesNotRun) {
       "EQUIV 1 0 0", "MERGE", "FRIEDEL", "LIST_EXTI", "MATMUL", "DIAG 1 0 0 0 1 0 0 0 1", "DIFF Pb S",
       "PLANE Pb S O1", "APPLY_OP", "STAR_K", "NEWS", "LST_LAUE", "SHAN Pb", "MAG Fe", "READ_NREPORT",
       "READ_FACES f.ins", "READ_TIDY_OUT t.out", "VER", "RESET", "EDIT d.hkl", "WEB x", "UPDATE",
-      "SUPERCELL 2 1 1\nWRITE_SUPERCELL", "READ_PCR s.pcr", "READ_CEL c.CEL", "SUPERCELL 2 1 1"};
+      "SUPERCELL 2 1 1\nWRITE_SUPERCELL", "READ_PCR s.pcr", "READ_CEL c.CEL", "SUPERCELL 2 1 1", "&MAN_EXPERT"};
   std::string reflections;
   for (int h = 1; h <= 4; ++h) reflections += "   " + std::to_string(h) + "   0   1  100.00    1.00\n";
   for (const char* request : requests) {
