@@ -176,13 +176,15 @@ TEST(Store, CapacityOverflowStopsTheProgram) {
 TEST(Reader, FormatsOfTheFirstLineAndOtherFileTypes) {
   suite_testing::in_scratch_dir here;
   fresh({10, 10, 10, 90, 90, 90}, "");
-  // Six fields under (3I4,2F8.2): read with (3I4,2F8.4,I4), four implied decimals.
+  // Six fields under (3I4,2F8.2): the batch read in its columns, and an F2
+  // without a point with the two implied decimals of its F8.2, as a file of
+  // five fields has it.
   std::ofstream("six.hkl") << "   1   0   0  123456    2.50   3\n   2   0   0  100.00    1.00   3\n";
   cs::hkl_file.format_text = "(3I4,2F8.2)";
   name_file("six.hkl");
   listing([] { cr::READ_AND_SORT_HKL("sort", "no_out"); });
   ASSERT_EQ(cr::n_ref, 2);
-  EXPECT_NEAR(cr::F2(1), 12.3456f, 1e-4);
+  EXPECT_NEAR(cr::F2(1), 1234.56f, 1e-2);
   EXPECT_EQ(cr::code(1), 3);
   // Free format: values from the following line when a line is short.
   cs::hkl_file.free_format = true;
