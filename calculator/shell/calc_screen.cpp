@@ -678,8 +678,8 @@ void init_global_defaults() {
   cs::CONN_dmin_default = 0.5f, cs::CONN_dmax_default = 3.0f;
   cs::crystal_system_text = "?";
   cs::data_SG_symbol = "?";
-  cs::SG_search_get = cs::SG_search_all = cs::SG_search_centred_only = false;
-  cs::SG_search_non_P = true;
+  cs::SG_search_get = cs::SG_search_centred_only = false;
+  cs::SG_search_all = cs::SG_search_non_P = true;
   cs::shell_count = cs::sort_count = 0;
   cs::hkl_generation = {};
   cs::distance_requests.count = cs::difference_requests.count = 0;

@@ -3,8 +3,9 @@
 // a line of any format that does not read named by its file and line (no
 // SHELX copy then, nor for a file of no reflection), the end record of a
 // file, a sorted .RAW file keeping its divided intensities, an .fcf list
-// refused at a line that does not read, and the files written beside the
-// file read.
+// refused at a line that does not read, the files written beside the file
+// read, and the space-group and tetragonal searches on data made to fit
+// their groups.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -291,6 +293,91 @@ TEST(ReflectionFileRuns, FilesWrittenBesideTheFileRead) {
     EXPECT_TRUE(fs::exists(c.written)) << c.job << suite_testing::read_file("screen.txt");
     EXPECT_FALSE(fs::exists(c.not_written)) << c.job;
   }
+}
+
+// Intensities of a hand-made crystal: a value of the reflection's orbit under
+// the rotations given (and Friedel's law), 0 where the absences say.
+using Orbit = std::function<std::vector<std::array<int, 3>>(int, int, int)>;
+float orbit_intensity(const Orbit& orbit, int h, int k, int l) {
+  std::array<int, 3> first{h, k, l};
+  for (const auto& m : orbit(h, k, l)) {
+    first = std::min(first, m);
+    first = std::min(first, std::array<int, 3>{-m[0], -m[1], -m[2]});
+  }
+  const unsigned hash = unsigned((first[0] + 17) * 7919 + (first[1] + 17) * 104729 + (first[2] + 17) * 1299709);
+  return 100.0f + float(hash % 9001) / 10.0f;
+}
+std::string made_reflections(int top, const Orbit& orbit, const std::function<bool(int, int, int)>& absent) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(2);
+  for (int h = -top; h <= top; ++h)
+    for (int k = -top; k <= top; ++k)
+      for (int l = -top; l <= top; ++l) {
+        if (h == 0 && k == 0 && l == 0) continue;
+        const float f2 = absent(h, k, l) ? 0.0f : orbit_intensity(orbit, h, k, l);
+        text << std::setw(4) << h << std::setw(4) << k << std::setw(4) << l << std::setw(8) << f2 << std::setw(8)
+             << 1.0f + 0.01f * f2 << "\n";
+      }
+  return text.str();
+}
+
+// SEARCH_SPGR lists P 32 1 2 and P 64 2 2 on data that fit them, with their
+// Hall symbols of 16 characters whole, where the two groups were never tried.
+TEST(ReflectionFileRuns, SpaceGroupCheckListsEveryGroupOfTheSystem) {
+  const Orbit none = [](int h, int k, int l) { return std::vector<std::array<int, 3>>{{h, k, l}}; };
+  const auto screw = [](int h, int k, int l) { return h == 0 && k == 0 && l % 3 != 0; };
+  const struct {
+    const char* system;
+    const char* row;
+  } cases[] = {
+      {"TRIG", ".   153                   P 32 1 2              P 32 2c (0 0 -1)       6     N\n"},
+      {"HEXA", ".   181                   P 64 2 2              P 64 2c (0 0 -1)       6     N\n"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    empty_folder();
+    std::ofstream("t.hkl") << made_reflections(4, none, screw);
+    std::ofstream("job.cfl") << "CELL 5 5 9 90 90 120\nFILE t.hkl NO_STAT\nSEARCH_SPGR " << c.system << "\n";
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << c.system;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_TRUE(holds(screen, c.row)) << c.system << "\n" << screen;
+  }
+}
+
+// SEARCH_TETRA on a primitive tetragonal crystal finds its fourfold axis as
+// it does after a SEARCH_SPGR TETRA line, where before any such line it tried
+// no primitive group ("Rint = 0.00 []" in every setting, no axis). The
+// crystal: P 42/n with its fourfold along a, in a file of upper-case name,
+// whose result file is named after it.
+TEST(ReflectionFileRuns, TetragonalSearchOfAPrimitiveCrystal) {
+  // Standard indices (H, K, L) = (k, l, h): the fourfold along the file's a.
+  const Orbit four_over_m = [](int h, int k, int l) {
+    const int H = k, K = l, L = h;
+    return std::vector<std::array<int, 3>>{{L, H, K}, {L, -K, H}, {L, -H, -K}, {L, K, -H}};
+  };
+  const auto absent = [](int h, int k, int l) {
+    const int H = k, K = l, L = h;
+    return (L == 0 && (H + K) % 2 != 0) || (H == 0 && K == 0 && L % 2 != 0);
+  };
+  const std::string data = made_reflections(5, four_over_m, absent);
+  const std::string start = "CELL 10.4 10 10 90 90 90\nWAVE 0.8\nFILE TET.HKL NO_STAT\n";
+  suite_testing::in_scratch_dir here;
+  std::string found[2];
+  for (int run = 0; run < 2; ++run) {
+    empty_folder();
+    std::ofstream("TET.HKL") << data;
+    std::ofstream("job.cfl") << start << (run == 1 ? "SEARCH_SPGR TETRA\n" : "") << "SEARCH_TETRA\n";
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << run;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::size_t from = screen.find("        abc setting : Rint =");
+    ASSERT_NE(from, std::string::npos) << screen;
+    found[run] = screen.substr(from, screen.find("     >> HKL file : ", from) - from);
+    EXPECT_TRUE(holds(found[run], "     >> Probable tetragonal axis : a (setting = bca)")) << found[run];
+    EXPECT_TRUE(holds(found[run], "[P 42/n")) << found[run];
+    EXPECT_TRUE(holds(screen, "     >> HKL file : TET_bca.hkl")) << screen;
+    EXPECT_TRUE(fs::exists("TET_bca.hkl"));
+  }
+  EXPECT_EQ(found[0], found[1]);
 }
 
 }  // namespace
