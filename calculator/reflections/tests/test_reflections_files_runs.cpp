@@ -4,8 +4,8 @@
 // SHELX copy then, nor for a file of no reflection), the end record of a
 // file, a sorted .RAW file keeping its divided intensities, an .fcf list
 // refused at a line that does not read, the files written beside the file
-// read, and the space-group and tetragonal searches on data made to fit
-// their groups.
+// read, the theta limits of the results CIF at the wavelength it states, and
+// the space-group and tetragonal searches on data made to fit their groups.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,6 +263,39 @@ TEST(ReflectionFileRuns, FcfListReadWholeOrRefused) {
     EXPECT_TRUE(holds(screen, b.said)) << b.line << screen;
     EXPECT_TRUE(holds(screen, ": no R1 and wR2 are given.")) << screen;
     EXPECT_FALSE(holds(screen, " R1 = ")) << screen;
+  }
+}
+
+// The theta limits of the results CIF are those of the wavelength that CIF
+// states: WAVE 0.71073, which the screen's thetas take as the Mo Kalpha1
+// line 0.70932, gives the CIF's 0.71073 and its thetas, as the settings'
+// wave does, where the CIF stated 0.71073 beside the thetas of 0.70932.
+TEST(ReflectionFileRuns, CifThetasOfTheWavelengthItStates) {
+  const double pi = std::acos(-1.0);
+  // In a 5 x 6 x 7 A cell: the largest d of 1 0 0, the smallest of 4 3 2.
+  const double d_max = 5.0, d_min = 1.0 / std::sqrt(16.0 / 25.0 + 9.0 / 36.0 + 4.0 / 49.0);
+  const auto theta = [&](double lambda, double d) { return std::asin(lambda / (2.0 * d)) * 180.0 / pi; };
+  std::ostringstream cif, screen_limits;
+  cif << std::fixed << std::setprecision(2) << "_diffrn_reflns_theta_min                " << std::setw(6)
+      << theta(0.71073, d_max) << "\n_diffrn_reflns_theta_max                " << std::setw(6) << theta(0.71073, d_min)
+      << "\n";
+  screen_limits << std::fixed << std::setprecision(2) << ". theta_min, theta_max (deg.):  " << std::setw(6)
+                << theta(0.70932, d_max) << "  " << std::setw(6) << theta(0.70932, d_min) << "\n";
+  const struct {
+    std::string settings, wave;
+  } cases[] = {{"", "WAVE 0.71073\n"}, {"[DEVICE]\nwave = 0.71073\n", ""}};
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    empty_folder();
+    if (!c.settings.empty()) std::ofstream("tabulon.ini") << c.settings;
+    std::ofstream("p.hkl") << "   1   0   0  100.00    1.00\n   4   3   2  100.00    1.00\n   2   2   2   10.00    1.00\n";
+    std::ofstream("job.cfl") << "ACTA\nCELL 5 6 7 90 90 90\n" << c.wave << "FILE p.hkl\n";
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << c.settings << c.wave;
+    const std::string written = suite_testing::read_file("tabulon.cif");
+    EXPECT_TRUE(holds(written, "_diffrn_radiation_wavelength               0.71073\n")) << written;
+    EXPECT_TRUE(holds(written, cif.str())) << cif.str() << written;
+    EXPECT_TRUE(holds(suite_testing::read_file("screen.txt"), screen_limits.str()))
+        << screen_limits.str() << suite_testing::read_file("screen.txt");
   }
 }
 
