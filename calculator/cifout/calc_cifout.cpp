@@ -206,30 +206,57 @@ std::size_t utf8_sequence(std::string_view text, std::size_t p, char32_t& code_p
   return n;
 }
 
+// The character that begins at text[p], p moved past it: a UTF-8 sequence,
+// else a byte of Latin-1, or of Windows-1252 from 80 to 9F (the byte itself
+// where Windows-1252 has no character).
+char32_t next_character(std::string_view text, std::size_t& p) {
+  char32_t c = static_cast<unsigned char>(text[p]);
+  const std::size_t n = c < 0x80 ? 0 : utf8_sequence(text, p, c);
+  p += std::max<std::size_t>(n, 1);
+  if (n == 0 && c >= 0x80 && c < 0xA0 && Windows_1252_high[c - 0x80] != 0) c = Windows_1252_high[c - 0x80];
+  return c;
+}
+
+bool ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 std::string CIF_ascii_text(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return std::string(text);
-  std::string ascii;
+  if (ascii(text)) return std::string(text);
+  std::string out;
   for (std::size_t p = 0; p < text.size();) {
-    if (static_cast<unsigned char>(text[p]) < 0x80) {
-      ascii += text[p++];
+    const char32_t c = next_character(text, p);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
       continue;
     }
-    char32_t c = 0;
-    std::size_t n = utf8_sequence(text, p, c);
-    if (n == 0) {
-      // A byte of Latin-1, or of Windows-1252 from 80 to 9F.
-      c = static_cast<unsigned char>(text[p]), n = 1;
-      if (c < 0xA0 && Windows_1252_high[c - 0x80] != 0) c = Windows_1252_high[c - 0x80];
-    }
-    p += n;
     const auto code = std::lower_bound(CIF_letter_codes.begin(), CIF_letter_codes.end(), c,
                                        [](const CIF_Letter_Code& l, char32_t v) { return l.code_point < v; });
-    ascii += code != CIF_letter_codes.end() && code->code_point == c ? code->text : "?";
+    out += code != CIF_letter_codes.end() && code->code_point == c ? code->text : "?";
   }
-  return ascii;
+  return out;
+}
+
+std::string report_encoded_text(std::string_view text, bool utf8) {
+  if (ascii(text)) return std::string(text);
+  std::string out;
+  for (std::size_t p = 0; p < text.size();) {
+    char32_t c = next_character(text, p);
+    // A control character of 80 to 9F is no letter of either encoding.
+    if (c >= 0x80 && c < 0xA0) c = U'?';
+    if (!utf8) {
+      out += c <= 0xFF ? static_cast<char>(c) : '?';
+      continue;
+    }
+    // The lead byte, then six bits in each continuation byte.
+    const int more = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    static const unsigned char lead[4] = {0x00, 0xC0, 0xE0, 0xF0};
+    out += static_cast<char>(lead[more] | (c >> (6 * more)));
+    for (int k = more - 1; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+  }
+  return out;
 }
 
 void write_line_to_unit(int unit, std::string_view text) { ru::write_line(unit, lsu::trim(CIF_ascii_text(text))); }

@@ -154,6 +154,13 @@ extern const std::span<const char32_t, 32> Windows_1252_high;
 // text is no UTF-8) by its CIF code or its transliteration, and one of
 // neither by "?".
 std::string CIF_ascii_text(std::string_view text);
+// The text as a report file holds it: in UTF-8 (the HTML report, whose head
+// says so) or in Latin-1 (the text and LaTeX reports). A byte that begins no
+// UTF-8 sequence is a character of Latin-1 (of Windows-1252 from 80 to 9F),
+// so a CIF in either reads; in Latin-1 a character beyond it is "?".
+std::string report_encoded_text(std::string_view text, bool utf8);
+// A line of a report file, in the encoding of its report (report_encoded_text).
+void write_report_line(int unit, std::string_view text);
 // A CIF line to the unit, without its trailing blanks, in ASCII (CIF_ascii_text).
 void write_line_to_unit(int unit, std::string_view text);
 // Five banner lines around a centred title.
@@ -211,26 +218,36 @@ std::vector<std::string> create_report(std::string_view cif, bool html, bool txt
 inline std::string CIF_block_name;
 enum class Report_Form { HTML, TXT, LATEX };
 
-// One loop of a CIF: its item names (lower case) and rows of values.
+// The loops of one kind of a CIF: the item names (lower case) of all of
+// them, and their rows of values, each value under its item's column ("?"
+// where the row's loop has no such item or the row ends before it).
 struct Cif_Loop {
   std::vector<std::string> names;
   std::vector<std::vector<std::string>> rows;
-  // The first row of each loop of the file that begins with the name.
-  std::vector<std::size_t> heads;
-  // The column of an item name, -1 when the loop has none.
+  // The first row of each loop of the file that holds the name, and the data
+  // block (1 for the first data_ line of the file, 0 before any) it stands in.
+  std::vector<std::size_t> heads, blocks;
+  // The column of an item name, -1 when no loop has it.
   int column(std::string_view name) const;
+  // The data block of a row.
+  std::size_t block_of_row(std::size_t row) const;
 };
-// The rows of every loop of the CIF lines whose first item is the name.
+// The rows of every loop of the CIF lines that holds the item name, in any
+// of its columns.
 Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_view name);
 
-// Screw axes as subscripts (HTML and LaTeX) and rotoinversions overlined (LaTeX).
+// The Hermann-Mauguin symbol of a report line (with its italics and blanks
+// of HTML or LaTeX) with its screw axes as subscripts (HTML and LaTeX) and
+// its rotoinversions overlined (LaTeX), the axes read as a space-group
+// symbol has them: a symbol without blanks (P4322, Fm-3m) as the one with them.
 void space_group_subscripts(std::string& symbol, bool html, bool latex);
 // The cell sentence of the report ("HTML" or "LATEX"): the free cell
 // parameters of the crystal system, then the volume piece that the caller's
 // text continues; nothing for another format.
 std::vector<std::string> report_cell_parameters(std::string_view format);
-// The formula the report's paragraphs name the compound by: the moiety
-// formula of the CIF, else its sum formula. Table 1 shows the moiety as read.
+// The formula the report's paragraphs and an archive's abstract name the
+// compound by: the moiety formula of the CIF, else its sum formula, "?"
+// without either. Table 1 shows the moiety as read.
 std::string report_compound_formula();
 // The fixed crystal-study paragraph of the benchtop diffractometer (code "X2S").
 void report_crystal_study(int unit, Report_Form form, std::string_view code);
@@ -301,7 +318,10 @@ inline void (*Absorption_Report)(float mu) = nullptr;
 void write_CIF_author(int unit);
 // A postal address as a CIF text field, one comma-separated part a line.
 void write_CIF_address(int unit, std::string_view text);
-// The publication text sections, pre-filled with the refinement sentences.
+// The publication text sections, pre-filled with the refinement sentences:
+// the compound named as report_compound_formula names it, the sentences of
+// the hydrogen atoms that the treatment of CIF_item_texts gives, and those of
+// SQUEEZE when its results were read.
 void write_CIF_text(int unit, bool squeeze_read = false);
 // Whether the text is one of the laboratory's team codes.
 bool is_team_code(std::string_view text);

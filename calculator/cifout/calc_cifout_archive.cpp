@@ -715,6 +715,19 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   const bool include_hkl = st::options.include_hkl_file;
   const std::string archive = include_hkl ? "tabulon_archive_hkl.cif" : "tabulon_archive.cif";
   const int errors_before = cs::input_errors;
+  // The folder of the determination: "<job>_<date>" in the conventions of the laboratory.
+  std::string folder = runtime_system::current_directory();
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+  std::string job;
+  calc_shell::get_job_from_folder_name(folder, job);
+  // The SQUEEZE results of the determination, when a result file is there
+  // (platon.sqf, platon_sqr.sqf or the job's own .sqz file), are read before
+  // the archive is written, whose text block tells of them; their block is
+  // written in its place below.
+  suspend_results_CIF();
+  SQUEEZE_results_read = false;
+  if (Squeeze_File_Reader) Squeeze_File_Reader(job);
   if (!calc_shell::open_output(CIF_unit, archive, {.status = "replace"})) return "";
   create_archive_mode = true;
   line("#");
@@ -731,10 +744,6 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
     say("     " + text);
   }
   if (archive_messages) say("");
-  // The folder of the determination: "<job>_<date>" in the conventions of the laboratory.
-  std::string folder = runtime_system::current_directory();
-  for (char& c : folder)
-    if (c == '/') c = '\\';
   if (const std::size_t u = folder.rfind('_'); u != std::string::npos) {
     std::string date = folder.substr(u + 1);
     date = date.substr(0, date.find('\\'));
@@ -748,10 +757,13 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   ru::write_line(CIF_unit, "");
   if (CIFDEP) {
     write_CIF_author(CIF_unit);
-    write_CIF_text(CIF_unit);
+    // The text block names the compound and the treatment of its hydrogen
+    // atoms as the input CIFs give them.
+    CIF_item_texts.clear();
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+      if (exists[i]) read_CIF_items(inputs[i]);
+    write_CIF_text(CIF_unit, SQUEEZE_results_read);
   }
-  std::string job;
-  calc_shell::get_job_from_folder_name(folder, job);
   line("data_" + lsu::u_case(job));
   ru::write_line(CIF_unit, "");
   write_CIF_file("CHEMICAL_INFORMATION");
@@ -798,9 +810,7 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   write_CIF_file("SADABS");
   write_CIF_file("TMIN");
   write_CIF_file("TMAX");
-  // The SQUEEZE results of the determination, when a result file is there
-  // (platon.sqf, platon_sqr.sqf or the job's own .sqz file).
-  if (Squeeze_File_Reader) Squeeze_File_Reader(job);
+  if (SQUEEZE_results_read) write_CIF_file("SQUEEZE");
   write_CIF_file("DATACOL");
   const char* table_A[] = {"_diffrn_ambient_temperature", "_diffrn_radiation_wavelength", "_diffrn_radiation_type",
                            "_diffrn_radiation_probe", "_diffrn_radiation_source", "_diffrn_radiation_monochromator",

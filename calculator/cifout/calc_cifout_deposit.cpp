@@ -52,6 +52,7 @@ bool is_team_code(std::string_view text) {
 }
 
 void write_CIF_address(int unit, std::string_view text) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_address");
   put(unit, ";");
   // One line for each part between commas; the comma of a cedilla's CIF code
   // (\,c) belongs to its letter.
@@ -110,8 +111,7 @@ void write_CIF_text(int unit, bool squeeze_read) {
   banner(unit, "TEXT");
   put(unit, "_publ_section_abstract");
   put(unit, ";");
-  put(unit, "The molecule of the title compound " +
-                lsu::trim(transf_moiety_string("CIF", CIF_plain("_chemical_formula_moiety"))));
+  put(unit, "The molecule of the title compound " + lsu::trim(transf_moiety_string("CIF", report_compound_formula())));
   put(unit, ";");
   ru::write_line(unit, "");
   for (const char* tag : {"_publ_section_comment", "_publ_section_related_literature", "_publ_section_exptl_prep"}) {

@@ -186,7 +186,6 @@ void xrays_keyword() {
 }  // namespace
 
 std::vector<std::string> create_structural_report() {
-  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_structural_report");
   const cs::Report_Options& o = cs::report_options;
   long_report = o.long_;
   const std::string cif = lsu::is_blank(cs::report_cif_name) ? std::string("archive.cif") : lsu::trim(cs::report_cif_name);

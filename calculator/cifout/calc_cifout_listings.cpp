@@ -57,9 +57,11 @@ void write_ref(std::string_view code_text) {
                    : code.starts_with("D8V") ? "D8V" : code);
     return;
   }
-  // Each item a CIF line that reads as one value; an item without a value is left out.
+  // Each item a CIF line that reads as one value; an item that the record
+  // gives no value (the SuperNova's wavelength) reads "?", unknown.
   auto item = [](const char* tag, std::size_t width, const st::CIF_Text_Block& b, int k) {
-    if (const std::string value = device_value(b, k); !value.empty()) say(lsu::fit_width(tag, width) + value);
+    const std::string value = device_value(b, k);
+    say(lsu::fit_width(tag, width) + (value.empty() ? "?" : value));
   };
   if (code == "KCCD") {
     const st::CIF_Text_Block& b = st::CIF_text_presets[1];

@@ -48,11 +48,28 @@ bool formula_letter(char c) {
   return std::isalpha(static_cast<unsigned char>(c)) || std::string_view(",!?#;_()/\\").find(c) != std::string_view::npos;
 }
 
+// A character of a formula in LaTeX's math mode, where the formulas of the
+// LaTeX report stand: the characters that LaTeX gives a meaning of its own
+// are written as themselves.
+std::string latex_math_text(char c) {
+  switch (c) {
+    case '&': case '%': case '#': case '$': case '_': case '{': case '}': return std::string("\\") + c;
+    case '\\': return "\\backslash{}";
+    case '^': return "\\hat{}";
+    default: return std::string(1, c);
+  }
+}
+
 }  // namespace
 
+void write_report_line(int unit, std::string_view text) {
+  ru::write_line(unit, report_encoded_text(text, unit == report_html_unit));
+}
+
 std::string report_compound_formula() {
-  const std::string moiety = v("_chemical_formula_moiety");
-  return moiety.empty() || moiety == "?" ? v("_chemical_formula_sum") : moiety;
+  const auto known = [](const std::string& f) { return !f.empty() && f != "?"; };
+  const std::string moiety = v("_chemical_formula_moiety"), sum = v("_chemical_formula_sum");
+  return known(moiety) ? moiety : known(sum) ? sum : "?";
 }
 
 // A formula with its counts and charges as subscripts, for the HTML report
@@ -71,11 +88,11 @@ std::string transf_moiety_string(std::string_view mode, std::string_view formula
   if (mode == "HTML") begin = "<sub>", end = "</sub>", space = "&nbsp;";
   else if (mode == "LATEX_alltt") begin = "\\sb{", space.clear();
   else if (mode == "CIF") begin = "~", end = "~", space.clear();
-  const bool as_html = mode == "HTML";
+  const bool as_html = mode == "HTML", as_latex = mode == "LATEX" || mode == "LATEX_alltt";
   std::string result;
   auto append = [&](const std::string& mark, char c) {
     result += mark;
-    result += as_html ? calc_help::html_text(std::string_view(&c, 1)) : std::string(1, c);
+    result += as_html ? calc_help::html_text(std::string_view(&c, 1)) : as_latex ? latex_math_text(c) : std::string(1, c);
   };
   std::size_t word_number = 0;
   for (std::size_t p = 0; p <= formula.size();) {
@@ -145,7 +162,7 @@ std::string latex(std::string_view text) {
   return out;
 }
 
-void w(int unit, std::string_view text) { ru::write_line(unit, text); }
+void w(int unit, std::string_view text) { write_report_line(unit, text); }
 
 // The logos that the LaTeX preamble copied into the working folder.
 std::vector<std::string> report_logo_copies;
@@ -426,9 +443,9 @@ void write_LaTeX_table_1(int u) {
   w(u, "\\newpage");
   w(u, "\\SousTitre{Structural data}");
   w(u, "\\begin{alltt}");
-  r("Empirical formula", "\\(" + lsu::trim(transf_moiety_string("LATEX_alltt", x("_chemical_formula_sum"))) + "\\)");
+  r("Empirical formula", "\\(" + lsu::trim(transf_moiety_string("LATEX_alltt", v("_chemical_formula_sum"))) + "\\)");
   if (v("_chemical_formula_sum") != v("_chemical_formula_moiety"))
-    r("Extended  formula", "\\(" + lsu::trim(transf_moiety_string("LATEX_alltt", x("_chemical_formula_moiety"))) + "\\)");
+    r("Extended  formula", "\\(" + lsu::trim(transf_moiety_string("LATEX_alltt", v("_chemical_formula_moiety"))) + "\\)");
   r("Formula weight", x("_chemical_formula_weight"));
   r("Temperature", x("_diffrn_ambient_temperature") + " K");
   r("Wavelength", x("_diffrn_radiation_wavelength") + " \\AA ");
@@ -613,6 +630,35 @@ void write_HTML_head(int u, const std::string& cif) {
   w(u, "<hr>");
 }
 
+// What a CIF leaves unsaid of its data collection is what the run knows of
+// it: the wavelength of the settings or of a WAVE line, the radiation that
+// the beam gives there (the settings' anode where the wavelength lies on its
+// line), the temperature of the settings.
+void take_data_collection_of_the_run() {
+  auto unknown = [](const char* tag) {
+    const std::string value = lsu::trim(CIF_plain(tag));
+    return value.empty() || value == "?";
+  };
+  if (unknown("_diffrn_radiation_wavelength")) {
+    if (const std::string run = run_wavelength_text(); !run.empty()) CIF_item_texts["_diffrn_radiation_wavelength"] = run;
+  }
+  if (unknown("_diffrn_radiation_type")) {
+    const cs::Beam_Record& beam = cs::current_beam;
+    // The anode of the settings' radiation, else the diffractometer's.
+    const st::CIF_Text_Block& device = st::current_CIF_texts;
+    const std::string named = lsu::trim(device[2]);
+    const std::string anode = named.empty() || named[0] == '?' ? device_value(device, 10) : named;
+    const std::string type = beam.beam_neutrons ? "neutron"
+                             : beam.beam_xrays  ? radiation_type_beside(anode, v("_diffrn_radiation_wavelength"))
+                                                : "?";
+    if (!type.empty() && type != "?") CIF_item_texts["_diffrn_radiation_type"] = type;
+  }
+  if (unknown("_diffrn_ambient_temperature")) {
+    const std::string t = lsu::trim(st::device.measurement_temperature);
+    if (!t.empty() && t != "?") CIF_item_texts["_diffrn_ambient_temperature"] = t;
+  }
+}
+
 // The values of the input CIF that the report prints (the single items, the
 // data-block name, the WinGX marker and the SQUEEZE results), and its lines
 // for the tables. A missing file is announced and ends the program. The
@@ -677,6 +723,7 @@ std::optional<std::vector<std::string>> get_CIF_parameter(std::string& cif) {
     }
     if (!last.empty() && CIF_item(last) != "?") CIF_item_texts[alias.field] = CIF_item(last);
   }
+  take_data_collection_of_the_run();
   return lines;
 }
 
@@ -718,7 +765,7 @@ std::string report_base(const std::string& cif) {
 }  // namespace
 
 std::vector<std::string> create_report(std::string_view cif_name, bool want_html, bool want_txt, bool want_latex) {
-  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_report");
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_structural_report");
   std::vector<std::string> written;
   std::string cif = lsu::trim(cif_name);
   const std::optional<std::vector<std::string>> input = get_CIF_parameter(cif);
@@ -728,6 +775,8 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
   // No picture section goes with the text report.
   const std::string picture = want_txt ? std::string() : report_picture(true);
   const Report_Files open = create_report_header(cif, base, want_html, want_txt, want_latex);
+  // The body is a step of its own in the trace, after the heads.
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_report");
 
   if (open.html) {
     const int u = report_html_unit;

@@ -36,15 +36,14 @@ const std::string Deg_sign = "\xB0";
 const std::string A_html = "\xC3\x85";
 const std::string Deg_html = "\xC2\xB0";
 
-void w(int unit, std::string_view text) { ru::write_line(unit, text); }
+void w(int unit, std::string_view text) { write_report_line(unit, text); }
 std::string t(std::string_view text) { return lsu::trim(text); }
 std::string f12(std::string_view text) { return lsu::fit_width(text, 12); }
 
-// The field of a row under its item name, else at its place in the fixed order.
-std::string field(const Cif_Loop& loop, const std::vector<std::string>& row, std::string_view name, std::size_t place) {
+// The field of a row under its item name, "?" when its loop has none.
+std::string field(const Cif_Loop& loop, const std::vector<std::string>& row, std::string_view name) {
   const int k = loop.column(lsu::l_case(name));
-  if (k >= 0 && std::size_t(k) < row.size()) return row[std::size_t(k)];
-  return place < row.size() ? row[place] : std::string("?");
+  return k >= 0 && std::size_t(k) < row.size() ? row[std::size_t(k)] : std::string("?");
 }
 
 }  // namespace
@@ -57,19 +56,42 @@ int Cif_Loop::column(std::string_view name) const {
   return -1;
 }
 
+std::size_t Cif_Loop::block_of_row(std::size_t row) const {
+  std::size_t block = 0;
+  for (std::size_t h = 0; h < heads.size() && heads[h] <= row; ++h) block = blocks[h];
+  return block;
+}
+
 Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_view name) {
   Cif_Loop loop;
+  const std::string wanted = lsu::l_case(name);
+  std::size_t block = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lsu::l_case(lsu::trim(lsu::adjustl(lines[i]))) != "loop_") continue;
+    const std::string head = lsu::trim(lsu::adjustl(lines[i]));
+    if (head.starts_with("data_")) ++block;
+    if (lsu::l_case(head) != "loop_") continue;
     std::vector<std::string> names;
     std::size_t j = i + 1;
-    for (; j < lines.size() && lsu::adjustl(lines[j]).starts_with("_"); ++j)
-      names.push_back(lsu::l_case(lsu::trim(lsu::adjustl(lines[j]))));
-    if (names.empty() || names.front() != lsu::l_case(name)) continue;
-    // Rows of a second loop of the same kind (another data block) follow on
-    // under a head of their own.
-    if (loop.names.empty()) loop.names = names;
+    for (; j < lines.size() && lsu::adjustl(lines[j]).starts_with("_"); ++j) {
+      const std::string item = lsu::trim(lsu::adjustl(lines[j]));
+      names.push_back(lsu::l_case(item.substr(0, item.find_first_of(" \t"))));
+    }
+    if (std::find(names.begin(), names.end(), wanted) == names.end()) continue;
+    // The columns of this loop among those of every loop of the kind: a
+    // loop of another data block may hold other items, or the same in
+    // another order.
+    std::vector<std::size_t> place;
+    for (const std::string& n : names) {
+      int k = loop.column(n);
+      if (k < 0) {
+        k = int(loop.names.size());
+        loop.names.push_back(n);
+        for (auto& row : loop.rows) row.push_back("?");
+      }
+      place.push_back(std::size_t(k));
+    }
     loop.heads.push_back(loop.rows.size());
+    loop.blocks.push_back(block);
     // One row a line: a row cut short reads "?" in its missing fields and
     // leaves the rows after it as they are.
     for (; j < lines.size(); ++j) {
@@ -79,31 +101,34 @@ Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_vi
         break;
       std::vector<latx_cif_values::Cif_Word> words;
       latx_cif_values::cif_words(lines[j], words);
-      std::vector<std::string> values;
-      for (const auto& word : words) values.push_back(word.text);
-      values.resize(loop.names.size(), "?");
+      std::vector<std::string> values(loop.names.size(), "?");
+      for (std::size_t w = 0; w < words.size() && w < place.size(); ++w) values[place[w]] = words[w].text;
       loop.rows.push_back(values);
     }
-    i = j;
+    i = j - 1;
   }
   return loop;
 }
 
 // ------------------------------------------------------ running-text pieces
 
-void space_group_subscripts(std::string& symbol, bool html, bool latex) {
-  static const char* const screw[11] = {"21", "31", "32", "41", "42", "43", "61", "62", "63", "64", "65"};
-  auto replace_all = [&](const std::string& pair, const std::string& form) {
-    for (std::size_t p = symbol.find(pair); p != std::string::npos; p = symbol.find(pair, p + form.size()))
-      symbol.replace(p, 2, form);
-  };
-  if (html)
-    for (const char* s : screw) replace_all(s, std::string(1, s[0]) + "<sub>" + s[1] + "</sub>");
-  if (latex) {
-    for (const char* s : screw) replace_all(s, std::string(1, s[0]) + "\\sb{" + s[1] + "}");
-    for (const char* s : {"-1", "-3", "-4"}) replace_all(s, std::string("\\overline{") + s[1] + "}");
-  }
+namespace {
+
+// Whether a cell is given on rhombohedral axes: three equal lengths and
+// three equal angles other than 90 degrees (the values without their
+// deviations).
+bool rhombohedral_axes(const std::string& a, const std::string& b, const std::string& c, const std::string& alpha,
+                       const std::string& beta, const std::string& gamma) {
+  auto number = [](const std::string& text, float& x) { return calc_shell::read_real(text.substr(0, text.find('(')), x); };
+  float l[3], angle[3];
+  const std::string* lengths[3] = {&a, &b, &c};
+  const std::string* angles[3] = {&alpha, &beta, &gamma};
+  for (int i = 0; i < 3; ++i)
+    if (!number(*lengths[i], l[i]) || !number(*angles[i], angle[i])) return false;
+  return l[0] == l[1] && l[1] == l[2] && angle[0] == angle[1] && angle[1] == angle[2] && angle[0] != 90.0f;
 }
+
+}  // namespace
 
 std::vector<std::string> report_cell_parameters(std::string_view format) {
   if (cs::debug_state.level_3) calc_shell::write_debug_trace(3, "report_cell_parameters");
@@ -131,10 +156,13 @@ std::vector<std::string> report_cell_parameters(std::string_view format) {
              html ? be + beta + D : "$\\beta = " + beta + " $\\degre, "};
   } else if (begins("orthorhombic")) {
     lines = {m + "a = " + a + ", ", "b = " + b + ", ", "c = " + c + A};
+  } else if (begins("rhomboedral") || begins("rhombohedral") ||
+             ((begins("trigonal") || begins("hexagonal")) && rhombohedral_axes(a, b, c, alpha, beta, gamma))) {
+    // The dictionary's spelling and the older one; a trigonal cell given on
+    // rhombohedral axes has a and alpha free.
+    lines = {m + "a = " + a + A, m + al + alpha + D};
   } else if (begins("tetragonal") || begins("hexagonal") || begins("trigonal")) {
     lines = {m + "a = " + a + ", ", "c = " + c + A};
-  } else if (begins("rhomboedral")) {
-    lines = {m + "a = " + a + A, m + al + alpha + D};
   } else if (begins("cubic")) {
     lines = {m + "a = " + a + A};
   }
@@ -316,7 +344,7 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
   const Cif_Loop atoms = scan_archive_loop(lines, "_atom_site_label");
   for (std::size_t r = 0; r <= atoms.rows.size(); ++r) {
     // The column header at the head of each loop.
-    if (std::find(atoms.heads.begin(), atoms.heads.end(), r) != atoms.heads.end()) {
+    for (auto n = std::count(atoms.heads.begin(), atoms.heads.end(), r); n > 0; --n) {
       if (txt) w(unit, rule);
       w(unit, indent + H2);
       if (txt) w(unit, rule);
@@ -326,12 +354,9 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
     const std::vector<std::string>& row = atoms.rows[r];
     // Fields named in the loop head are taken by name, so that a loop whose
     // columns come in another order is read right.
-    const std::string cells[6] = {field(atoms, row, "_atom_site_label", 0),
-                                  field(atoms, row, "_atom_site_fract_x", 2),
-                                  field(atoms, row, "_atom_site_fract_y", 3),
-                                  field(atoms, row, "_atom_site_fract_z", 4),
-                                  field(atoms, row, "_atom_site_occupancy", 7),
-                                  field(atoms, row, "_atom_site_u_iso_or_equiv", 5)};
+    const std::string cells[6] = {field(atoms, row, "_atom_site_label"),     field(atoms, row, "_atom_site_fract_x"),
+                                  field(atoms, row, "_atom_site_fract_y"),   field(atoms, row, "_atom_site_fract_z"),
+                                  field(atoms, row, "_atom_site_occupancy"), field(atoms, row, "_atom_site_u_iso_or_equiv")};
     std::string text = indent;
     for (const std::string& c : cells) text += f12(c) + "   ";
     w(unit, html ? calc_help::html_text(text) : text);
@@ -386,7 +411,7 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
                           "_atom_site_aniso_u_12"};
   for (const auto& row : aniso.rows) {
     std::string text = indent;
-    for (std::size_t i = 0; i < 7; ++i) text += f12(field(aniso, row, names[i], i)) + "   ";
+    for (std::size_t i = 0; i < 7; ++i) text += f12(field(aniso, row, names[i])) + "   ";
     w(unit, html ? calc_help::html_text(text) : text);
   }
   if (html) w(unit, "</pre>");
@@ -398,18 +423,48 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
 
 namespace {
 
+// The operator texts of each data block of the input CIF (operator n of a
+// block is the n-th of its list), under the current item name or the older one.
+using Block_Operators = std::map<std::size_t, std::vector<std::string>>;
+
+Block_Operators CIF_symmetry_operators(const std::vector<std::string>& lines) {
+  Block_Operators operators;
+  for (const char* name : {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"}) {
+    const Cif_Loop loop = scan_archive_loop(lines, name);
+    const int k = loop.column(name);
+    Block_Operators found;
+    for (std::size_t r = 0; r < loop.rows.size(); ++r) found[loop.block_of_row(r)].push_back(loop.rows[r][std::size_t(k)]);
+    // A block that lists its operators under both names keeps the first list.
+    operators.merge(found);
+  }
+  return operators;
+}
+
+// The operators that the symmetry codes of a data block refer to: its own,
+// or those of the only block of the file that lists any.
+const std::vector<std::string>& operators_of_block(const Block_Operators& operators, std::size_t block) {
+  static const std::vector<std::string> none;
+  if (const auto it = operators.find(block); it != operators.end()) return it->second;
+  return operators.size() == 1 ? operators.begin()->second : none;
+}
+
 // The footnotes of one table: the symmetry codes in the order they first
-// appear, and the number of each.
+// appear, each with the operators of its data block, and the number of each.
+// A code of one data block is another footnote than the same code of another.
 struct Symmetry_Footnotes {
-  std::vector<std::string> codes;
-  std::map<std::string, int> number;
+  struct Entry {
+    std::string code;
+    const std::vector<std::string>* operators;
+  };
+  std::vector<Entry> entries;
+  std::map<std::pair<const std::vector<std::string>*, std::string>, int> number;
 };
 
 // The footnote number of a symmetry code: the number of the same code met
 // before in the table, else the next number.
-int footnote_number_of_code(Symmetry_Footnotes& notes, const std::string& code) {
-  auto [it, added] = notes.number.try_emplace(code, int(notes.codes.size()) + 1);
-  if (added) notes.codes.push_back(code);
+int footnote_number_of_code(Symmetry_Footnotes& notes, const std::string& code, const std::vector<std::string>& operators) {
+  auto [it, added] = notes.number.try_emplace({&operators, code}, int(notes.entries.size()) + 1);
+  if (added) notes.entries.push_back({code, &operators});
   return it->second;
 }
 
@@ -417,10 +472,10 @@ int footnote_number_of_code(Symmetry_Footnotes& notes, const std::string& code) 
 std::string write_footnote_mark(int n) { return "_#" + std::to_string(n); }
 
 // The mark of the symmetry code of a geometry row; none for the atom itself.
-std::string footnote_mark(Symmetry_Footnotes& notes, const std::string& code_text) {
+std::string footnote_mark(Symmetry_Footnotes& notes, const std::string& code_text, const std::vector<std::string>& operators) {
   const std::string code = lsu::trim(lsu::adjustl(code_text));
   if (code == "." || code == "?" || code.empty()) return "";
-  return write_footnote_mark(footnote_number_of_code(notes, code));
+  return write_footnote_mark(footnote_number_of_code(notes, code, operators));
 }
 
 // Operator number and translation of a code n_klm, or of a bare number n.
@@ -438,14 +493,15 @@ bool parse_symmetry_code(const std::string& code, int& op, std::array<int, 3>& T
   return true;
 }
 
-void write_symmetry_transformations(int unit, Report_Form form, const Symmetry_Footnotes& notes,
-                                    const std::vector<std::string>& operators) {
+void write_symmetry_transformations(int unit, Report_Form form, const Symmetry_Footnotes& notes) {
   const std::string indent(form == Report_Form::LATEX ? 5 : 10, ' ');
   if (form == Report_Form::LATEX) w(unit, "\\begin{verbatim}");
-  for (std::size_t d = 1; d <= notes.codes.size(); ++d) {
+  for (std::size_t d = 1; d <= notes.entries.size(); ++d) {
     int op = 0;
     std::array<int, 3> T{};
-    const bool ok = parse_symmetry_code(notes.codes[d - 1], op, T);
+    const Symmetry_Footnotes::Entry& entry = notes.entries[d - 1];
+    const bool ok = parse_symmetry_code(entry.code, op, T);
+    const std::vector<std::string>& operators = *entry.operators;
     const std::string text = ok && op >= 1 && std::size_t(op) <= operators.size() ? operators[std::size_t(op - 1)] : "?";
     const std::string number = std::to_string(d) + (d < 10 ? "   " : "  ");
     const std::string line = indent + " #" + number + lsu::fit_width(text, 24) + "  T = [" +
@@ -455,44 +511,31 @@ void write_symmetry_transformations(int unit, Report_Form form, const Symmetry_F
   if (form == Report_Form::LATEX) w(unit, "\\end{verbatim}");
 }
 
-// The symmetry operators of the input CIF, in their file order.
-std::vector<std::string> CIF_symmetry_operators(const std::vector<std::string>& lines) {
-  for (const char* first : {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz", "_space_group_symop_id",
-                            "_symmetry_equiv_pos_site_id"}) {
-    const Cif_Loop loop = scan_archive_loop(lines, first);
-    if (loop.rows.empty()) continue;
-    int k = loop.column("_space_group_symop_operation_xyz");
-    if (k < 0) k = loop.column("_symmetry_equiv_pos_as_xyz");
-    if (k < 0) continue;
-    std::vector<std::string> ops;
-    for (const auto& row : loop.rows) ops.push_back(row[std::size_t(k)]);
-    return ops;
-  }
-  return {};
-}
-
 }  // namespace
 
 void write_report_geometry_tables(int unit, Report_Form form, const std::vector<std::string>& lines) {
   const bool html = form == Report_Form::HTML, txt = form == Report_Form::TXT, latex = form == Report_Form::LATEX;
   const std::string indent(latex ? 5 : 10, ' ');
   const std::string block = t(CIF_block_name);
-  const std::vector<std::string> operators = CIF_symmetry_operators(lines);
+  const Block_Operators operators = CIF_symmetry_operators(lines);
   const std::string pre = "<pre style='font-size:14' class='color_grey1'>";
   for (int table = 4; table <= 7; ++table) {
-    static const char* const first_item[4] = {"_geom_bond_atom_site_label_1", "_geom_angle_atom_site_label_1",
+    static const char* const item[4] = {"_geom_bond_atom_site_label_1", "_geom_angle_atom_site_label_1",
                                               "_geom_torsion_atom_site_label_1", "_geom_hbond_atom_site_label_D"};
-    const Cif_Loop loop = scan_archive_loop(lines, first_item[table - 4]);
+    const Cif_Loop loop = scan_archive_loop(lines, item[table - 4]);
     Symmetry_Footnotes notes;
     int rows = 0;
-    for (const auto& row : loop.rows) {
-      auto at = [&](const char* name, std::size_t place) { return field(loop, row, name, place); };
-      auto marked = [&](const std::string& label, const char* code_name, std::size_t place, std::size_t width) {
-        return lsu::fit_width(lsu::trim(label) + footnote_mark(notes, at(code_name, place)), width);
+    for (std::size_t r = 0; r < loop.rows.size(); ++r) {
+      const std::vector<std::string>& row = loop.rows[r];
+      const std::vector<std::string>& block_operators = operators_of_block(operators, loop.block_of_row(r));
+      auto at = [&](const char* name) { return field(loop, row, name); };
+      auto mark = [&](const char* code_name) { return footnote_mark(notes, at(code_name), block_operators); };
+      auto marked = [&](const std::string& label, const char* code_name, std::size_t width) {
+        return lsu::fit_width(lsu::trim(label) + mark(code_name), width);
       };
       std::string items;
       if (table == 6) {
-        std::string angle = at("_geom_torsion", 4);
+        std::string angle = at("_geom_torsion");
         const std::size_t open = angle.find('('), close = angle.find(')', open == std::string::npos ? 0 : open);
         if (open != std::string::npos && close != std::string::npos) angle = angle.substr(0, open);
         float value = 0.0f;
@@ -518,27 +561,27 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
         }
       }
       if (table == 4) {
-        items = lsu::fit_width(at("_geom_bond_atom_site_label_1", 0), 4) + " - " +
-                marked(at("_geom_bond_atom_site_label_2", 1), "_geom_bond_site_symmetry_2", 3, 8) + " = " +
-                t(at("_geom_bond_distance", 2));
+        items = lsu::fit_width(at("_geom_bond_atom_site_label_1"), 4) + " - " +
+                marked(at("_geom_bond_atom_site_label_2"), "_geom_bond_site_symmetry_2", 8) + " = " +
+                t(at("_geom_bond_distance"));
       } else if (table == 5) {
-        const std::string m1 = marked(at("_geom_angle_atom_site_label_1", 0), "_geom_angle_site_symmetry_1", 4, 8);
-        const std::string m3 = marked(at("_geom_angle_atom_site_label_3", 2), "_geom_angle_site_symmetry_3", 5, 8);
-        items = m1 + " - " + lsu::fit_width(at("_geom_angle_atom_site_label_2", 1), 8) + " - " + m3 + " = " +
-                t(at("_geom_angle", 3));
+        const std::string m1 = marked(at("_geom_angle_atom_site_label_1"), "_geom_angle_site_symmetry_1", 8);
+        const std::string m3 = marked(at("_geom_angle_atom_site_label_3"), "_geom_angle_site_symmetry_3", 8);
+        items = m1 + " - " + lsu::fit_width(at("_geom_angle_atom_site_label_2"), 8) + " - " + m3 + " = " +
+                t(at("_geom_angle"));
       } else if (table == 6) {
         std::string m[4];
         for (int i = 0; i < 4; ++i)
-          m[i] = marked(at(("_geom_torsion_atom_site_label_" + std::to_string(i + 1)).c_str(), std::size_t(i)),
-                        ("_geom_torsion_site_symmetry_" + std::to_string(i + 1)).c_str(), std::size_t(5 + i), 8);
-        items = m[0] + " - " + m[1] + " - " + m[2] + " - " + m[3] + " = " + t(at("_geom_torsion", 4));
+          m[i] = marked(at(("_geom_torsion_atom_site_label_" + std::to_string(i + 1)).c_str()),
+                        ("_geom_torsion_site_symmetry_" + std::to_string(i + 1)).c_str(), 8);
+        items = m[0] + " - " + m[1] + " - " + m[2] + " - " + m[3] + " = " + t(at("_geom_torsion"));
       } else {
-        items = lsu::fit_width(at("_geom_hbond_atom_site_label_D", 0), 4) + " - " +
-                lsu::fit_width(at("_geom_hbond_atom_site_label_H", 1), 4) + ".... " +
-                lsu::fit_width(at("_geom_hbond_atom_site_label_A", 2), 4) +
-                lsu::fit_width(footnote_mark(notes, at("_geom_hbond_site_symmetry_A", 7)), 8) +
-                f12(at("_geom_hbond_distance_DH", 3)) + f12(at("_geom_hbond_distance_HA", 4)) +
-                f12(at("_geom_hbond_distance_DA", 5)) + f12(at("_geom_hbond_angle_DHA", 6));
+        items = lsu::fit_width(at("_geom_hbond_atom_site_label_D"), 4) + " - " +
+                lsu::fit_width(at("_geom_hbond_atom_site_label_H"), 4) + ".... " +
+                lsu::fit_width(at("_geom_hbond_atom_site_label_A"), 4) +
+                lsu::fit_width(mark("_geom_hbond_site_symmetry_A"), 8) +
+                f12(at("_geom_hbond_distance_DH")) + f12(at("_geom_hbond_distance_HA")) +
+                f12(at("_geom_hbond_distance_DA")) + f12(at("_geom_hbond_angle_DHA"));
       }
       const std::string text = indent + items;
       if (html)
@@ -556,7 +599,7 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
       }
       if (latex) w(unit, table == 4 ? "\\end{verbatim} " : "\\end{verbatim}");
     }
-    if (!notes.codes.empty()) {
+    if (!notes.entries.empty()) {
       if (html) {
         if (table == 5 || table == 7) w(unit, "</pre>");
         w(unit, "");
@@ -571,7 +614,7 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
         w(unit, std::string(table == 4 ? "" : " ") + "Symmetry transformations used to generate equivalent atoms:");
         w(unit, "");
       }
-      write_symmetry_transformations(unit, form, notes, operators);
+      write_symmetry_transformations(unit, form, notes);
       if (html && table == 4) w(unit, "</pre></ul>");
     }
     if (html && table >= 5) w(unit, "</pre></ul>");

@@ -572,6 +572,19 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   const bool process_details_present = any("_exptl_absorpt_process_details");
   const bool SQUEEZE_results_present = any("SQUEEZE RESULTS");
   const bool authors_present = any("AUTHORS DETAILS");
+  // The text block names the compound by the archive's formulas, and its
+  // hydrogen atoms "mixed" where the archive says so or where its atom loop
+  // holds one that was not placed by calculation.
+  auto write_text_block = [&] {
+    auto& items = calc_cifout::CIF_item_texts;
+    items["_chemical_formula_moiety"] = moiety_text.null ? "?" : moiety_text.text;
+    items["_chemical_formula_sum"] = sum_text.null ? "?" : sum_text.text;
+    std::string given = "?";
+    for (std::size_t i = 0; i < lines.size() && given == "?"; ++i)
+      if (gives_item(lines[i], "_refine_ls_hydrogen_treatment")) given = item_value(lines, i, "_refine_ls_hydrogen_treatment").text;
+    items["_refine_ls_hydrogen_treatment"] = given.starts_with("mixed") ? given : hydrogen_treatment;
+    calc_cifout::write_CIF_text(output_unit, SQUEEZE_read);
+  };
   const st::Device_Settings& d = st::device;
   const bool D8V = d.device_D8_VENTURE || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo;
   // The items of the absorption block of tabulon.cif that takes the place of
@@ -633,6 +646,17 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   // each keeps its name, which other files may quote.
   const bool single_block =
       std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return first_word(l).starts_with("data_"); }) <= 1;
+  // A global block of the archive's own that keeps its name: the author block
+  // would be a second block of that name, which does not read. Its authors
+  // stand; the text sections go into it when it has none of them.
+  auto is_global = [](const std::string& l) { return lsu::l_case(first_word(l)) == "data_global"; };
+  const bool global_block_kept = !single_block && std::any_of(lines.begin(), lines.end(), is_global);
+  const bool text_into_global =
+      calc_cifout::CIFDEP && ACTA_mode && global_block_kept && !authors_present &&
+      std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return first_word(l).starts_with("_publ_section_") && first_word(l) != "_publ_section_title" &&
+               first_word(l) != "_publ_section_synopsis";
+      });
 
   Archive_Lines in{lines};
   std::string line;
@@ -645,9 +669,14 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
     }
     if (!authors_present && contains(line, "#  CIF files read  :")) {
       out(line);
-      if (calc_cifout::CIFDEP) {
+      if (calc_cifout::CIFDEP && global_block_kept) {
+        calc_shell::write_screen_and_log("");
+        calc_shell::write_screen_and_log("  > The archive has a data_global block of its own: its authors stand, no author "
+                                         "block is added.");
+        calc_shell::write_screen_and_log("");
+      } else if (calc_cifout::CIFDEP) {
         calc_cifout::write_CIF_author(output_unit);
-        if (ACTA_mode) calc_cifout::write_CIF_text(output_unit, SQUEEZE_read);
+        if (ACTA_mode) write_text_block();
       }
       continue;
     }
@@ -677,7 +706,13 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       const bool taken = std::any_of(lines.begin() + std::ptrdiff_t(in.next), lines.end(),
                                      [&](const std::string& l) { return first_word(l) == block; });
       out(taken || !single_block ? line : "data_" + lsu::u_case(structure_name));
+      if (text_into_global && is_global(line)) write_text_block();
       calc_cifout::sample_ID = structure_name;
+      continue;
+    }
+    if (text_into_global && is_global(line)) {
+      out(line);
+      write_text_block();
       continue;
     }
     if (gives_item(line, "_chemical_formula_moiety")) {

@@ -230,6 +230,7 @@ void read_structure_file() {
     source_read(name, "PCR");
     if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
     tdw();
+    pymol();
     if (flag("CREATE_CEL") || flag("CREATE_ACE")) flag("READ_PCR") = true;
     if (flag("CREATE_CEL")) CREATE_CEL_FROM_CIF();
     if (flag("CREATE_ACE")) CREATE_ACE_FROM_CIF();

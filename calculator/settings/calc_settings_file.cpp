@@ -480,7 +480,7 @@ void request_file(File_Kind kind) {
     case CEL: calc_shell::flag("CREATE_CEL") = true; break;
     case CFL: calc_shell::flag("CREATE_CFL") = true; break;
     case TDW: calc_shell::flag("CREATE_TDW") = true; break;
-    case CIF_PYMOL: cs::create_CIF_PYMOL = true; break;
+    case CIF_PYMOL: cs::CIF_PYMOL_asked = cs::create_CIF_PYMOL = true; break;
     case INS: calc_shell::flag("CREATE_INS") = true; break;
     case PCR: calc_shell::flag("CREATE_PCR") = true; break;
     case PAT_PRF: calc_shell::flag("CREATE_PAT_PRF") = true; break;

@@ -891,7 +891,8 @@ void read_file_keyword(Keyword_Flag key, std::string& name, const char* extensio
   }
   name = file;
   if (ins) {
-    cs::create_CIF_PYMOL = cs::q_peaks = false;
+    cs::create_CIF_PYMOL = cs::CIF_PYMOL_asked;
+    cs::q_peaks = false;
     for (int i = 2; i <= cs::nb_arg; ++i) {
       if (arg(i) == "PYMOL") cs::create_CIF_PYMOL = true;
       if (arg(i) == "Q_PEAKS") cs::q_peaks = true;
@@ -902,7 +903,7 @@ void read_file_keyword(Keyword_Flag key, std::string& name, const char* extensio
     return;
   }
   flag(key) = true;
-  cs::create_CIF_PYMOL = false;
+  cs::create_CIF_PYMOL = cs::CIF_PYMOL_asked;
   if (cs::nb_arg >= 2) {
     for (int i = 2; i <= cs::nb_arg; ++i) cs::create_CIF_PYMOL = cs::create_CIF_PYMOL || begins(arg(i), "PYMOL");
     cs::PYMOL_CIF_file_name = pymol_name(name);

@@ -926,7 +926,7 @@ int tabulon_main() {
     if (u == "DEBUG_2") cs::debug_state.level_2 = true;
     if (u == "DEBUG_3") cs::debug_state.level_2 = cs::debug_state.level_3 = true;
     if (u == "NO_OUT") cs::results_output = false;
-    if (u == "PYMOL") cs::create_CIF_PYMOL = true;
+    if (u == "PYMOL") cs::CIF_PYMOL_asked = cs::create_CIF_PYMOL = true;
     if (u == "PAT" || u == "PAT_X" || u == "PAT_N") {
       flag("CREATE_PAT_PRF") = true;
       if (u == "PAT_X") flag("PAT_X") = true;

@@ -59,7 +59,9 @@ bool put_in_place(const Held_Output& h) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::exists(h.held, ec)) return true;
-  fs::rename(h.held, h.name, ec);
+  // Its place as the held file was named beside it: a "\\" of the name that
+  // separates folders there does so here.
+  fs::rename(h.held, runtime_system::native_path(h.name), ec);
   if (!ec) return true;
   std::cout << "  > The file " << h.name << " can not be created: " << ec.message() << "\n";
   fs::remove(h.held, ec);
@@ -693,7 +695,7 @@ void init_global_defaults() {
                             &cs::web_address, &cs::structure_source_name, &cs::structure_source_kind,
                             &cs::PCR_file_name_before})
     name->clear();
-  cs::create_CIF_PYMOL = false;
+  cs::CIF_PYMOL_asked = cs::create_CIF_PYMOL = false;
   cs::PYMOL_CIF_file_name.clear();
   cs::cell_source = {};
   cs::cell_source_file = {};

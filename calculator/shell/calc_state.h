@@ -414,6 +414,10 @@ inline std::string PCR_file_name_before;
 inline bool READ_PCR_before = false;
 inline bool input_file_given = false, input_is_ins = false, input_is_pcr = false, input_is_cfl = false,
             input_is_cif = false;
+// The CIF for PyMOL of every structure file read, asked for by the settings
+// (create_CIF_PYMOL) or the command line (PYMOL); and whether the structure
+// file being read gets one: asked so, or by the word PYMOL on its line.
+inline bool CIF_PYMOL_asked = false;
 inline bool create_CIF_PYMOL = false;
 
 // Options of the output and request keywords, recorded for their handlers.

@@ -240,8 +240,25 @@ std::string file_argument(std::string_view path) {
 
 std::string native_path(std::string_view path) {
   std::string native(path);
-  for (char& c : native)
-    if (c == '\\') c = '/';
+  if (native.find('\\') == std::string::npos) return native;
+  // A backslash is a character of a file name here: a name that is there as
+  // it is given names that file.
+  struct stat st;
+  if (::lstat(native.c_str(), &st) == 0) return native;
+  // Elsewhere a backslash separates folders where the text before it names
+  // one (or is empty: the root), or where "." or ".." stands before or after
+  // it; a file named beside a name of the first kind (its report, its copy)
+  // keeps its backslashes too.
+  const auto dots = [](std::string_view part) { return part == "." || part == ".."; };
+  for (std::size_t p = native.find('\\'); p != std::string::npos; p = native.find('\\', p + 1)) {
+    const std::string folder = native.substr(0, p);
+    const std::size_t start = folder.find_last_of('/') == std::string::npos ? 0 : folder.find_last_of('/') + 1;
+    const std::size_t end = std::min(native.find_first_of("/\\", p + 1), native.size());
+    if (folder.empty() || dots(std::string_view(folder).substr(start)) ||
+        dots(std::string_view(native).substr(p + 1, end - p - 1)) ||
+        (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+      native[p] = '/';
+  }
   return native;
 }
 

@@ -4,7 +4,8 @@
 // time needs, and which pages of the process's memory were ever written.
 //
 // Paths given by users may use "/" or "\\" as separators; the routines that take
-// a path normalise it with native_path first. Programs are started directly,
+// a path normalise it with native_path first, which keeps a backslash of a
+// name that is there as given. Programs are started directly,
 // never through a command shell, so arguments reach them exactly as given.
 // No routine throws.
 #ifndef RUNTIME_SYSTEM_H
@@ -104,7 +105,10 @@ bool open_document(std::string_view path);
 
 // ---------------------------------------------------------------- files and directories
 
-// The path with every "\\" turned into "/".
+// The path with its "\\" turned into "/" where they separate folders: the
+// path as given when it names something that is there, else each "\\" after
+// a text that names a folder (or none, the root) or beside a "." or ".."
+// part; every other one is a character of the name.
 std::string native_path(std::string_view path);
 // True when the path names an existing file that is not a directory.
 bool file_exists(std::string_view path);

@@ -441,10 +441,10 @@ TEST(Listings, DeviceReferences) {
   EXPECT_NE(cu.find("_diffrn_radiation_wavelength      1.54178"), std::string::npos);
   EXPECT_NE(cu.find("_diffrn_radiation_type            CuK\\a"), std::string::npos);
   EXPECT_NE(cu.find("'D8 VENTURE Bruker AXS'"), std::string::npos);
-  // The SuperNova gives no wavelength: the run's own when it has one, else none; its texts of several words quoted.
+  // The SuperNova gives no wavelength: the run's own when it has one, else "?"; its texts of several words quoted.
   cs::current_wavelength = 0.0f;
   const std::string supernova = ref("SUPERNOVA");
-  EXPECT_EQ(supernova.find("_diffrn_radiation_wavelength"), std::string::npos) << supernova;
+  EXPECT_NE(supernova.find("  _diffrn_radiation_wavelength      ?\n"), std::string::npos) << supernova;
   EXPECT_NE(supernova.find("  _diffrn_radiation_source          'X-ray microsource'\n"), std::string::npos) << supernova;
   EXPECT_NE(supernova.find("  _diffrn_radiation_monochromator   'multiplayer optics'\n"), std::string::npos) << supernova;
   cs::current_wavelength = 1.5406f;

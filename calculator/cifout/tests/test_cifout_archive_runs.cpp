@@ -417,4 +417,93 @@ TEST(ArchiveRun, LoopsAreMappedByTheirItemNames) {
   EXPECT_FALSE(fs::exists("tabulon_archive.cif"));
 }
 
+// The text block of an archive made with CIFDEP tells of the structure of
+// its input CIFs, which it was written before: the compound by its moiety
+// formula (by its sum formula without one), the hydrogen atoms of a mixed
+// treatment, and the SQUEEZE results of a result file of the folder, whose
+// block the archive holds once; NO_SQUEEZE leaves both out. The abstract
+// named the compound "?" and the refinement had neither sentence.
+TEST(ArchiveRun, TextBlockTellsOfTheStructureRead) {
+  const struct {
+    const char* added;
+    bool squeeze_file;
+    std::vector<std::string> options;
+    const char* compound;
+    bool mixed, squeeze;
+  } cases[] = {
+      {"_chemical_formula_moiety 'C2 H4 O2, H2 O'\n_refine_ls_hydrogen_treatment mixed\n", true, {}, "C~2~H~4~O~2~,H~2~O",
+       true, true},
+      {"_refine_ls_hydrogen_treatment constr\n", true, {"no_squeeze"}, "C~2~H~4~O~2~", false, false},
+      {"", false, {}, "C~2~H~4~O~2~", false, false},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    enter_determination("tb_0101", job_cif + c.added);
+    if (c.squeeze_file)
+      std::ofstream("platon.sqf") << "# SQUEEZE RESULTS (APPEND TO CIF)\nloop_\n  _platon_squeeze_void_nr\n"
+                                     "  _platon_squeeze_void_volume\n  _platon_squeeze_void_count_electrons\n   1  123  45\n";
+    std::vector<std::string> arguments = {"create_archive", "job", "cifdep"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(run_tabulon(arguments), 0) << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    const std::string about = c.added + std::string(c.squeeze_file ? " with platon.sqf" : "") + "\n" + archive.substr(0, 4000);
+    EXPECT_NE(archive.find("\n;\nThe molecule of the title compound " + std::string(c.compound) + "\n;\n"), std::string::npos)
+        << about;
+    EXPECT_EQ(archive.find("Except XXX linked atoms") != std::string::npos, c.mixed) << about;
+    EXPECT_EQ(archive.find("was estimated following the BYPASS algorithm") != std::string::npos, c.squeeze) << about;
+    EXPECT_EQ(tabulon_runs::count_of(archive, "_platon_squeeze_void_nr"), c.squeeze ? 1 : 0) << about;
+    if (!suite_testing::have_python_module("gemmi")) continue;
+    EXPECT_EQ(python_check("import gemmi, sys\n"
+                           "d = gemmi.cif.read_file(sys.argv[1])\n"
+                           "g = d.find_block('global')\n"
+                           "assert g.find_value('_publ_section_abstract') is not None\n"
+                           "assert d.find_block('TB') is not None\n",
+                           "tabulon_archive.cif"),
+              "")
+        << about;
+  }
+}
+
+// An archive completed with CIFDEP and ACTA that has a global block of its
+// own (a published CIF: its structure's block, then data_global with the
+// journal and the authors) gets no second data_global, which no reader
+// takes: its authors stand, and the text sections go into its global block,
+// naming the compound by the archive's moiety and the hydrogen atoms that
+// its atom loop holds refined (whatever treatment the archive states). An
+// archive without one gets the author block as its global block.
+TEST(ArchiveRun, CompletedArchiveKeepsOneGlobalBlock) {
+  const std::string real = read_file(std::string(SUITE_TEST_DATA) + "/cu3182sup1.cif");
+  const std::string header = "#  CIF produced by WinGX routine CIF_UPDATE\n#  CIF files read  : struct dreduc abs\n\n";
+  const struct {
+    std::string archive;
+    const char* contact;  // the global block's contact author
+  } cases[] = {
+      {header + real, "Frank Seela"},
+      {header + replaced(real, "_refine_ls_hydrogen_treatment     mixed", "_refine_ls_hydrogen_treatment     constr"),
+       "Frank Seela"},
+      {header + real.substr(0, real.find("data_global")), "?, ?"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    fs::remove_all("cu_20261219");
+    fs::create_directory("cu_20261219");
+    fs::current_path("cu_20261219");
+    std::ofstream("archive.cif") << c.archive;
+    ASSERT_EQ(run_tabulon({"archive.cif", "cifdep", "acta"}), 0) << read_file("screen.txt");
+    const std::string completed = read_file("archive_tabulon.cif");
+    EXPECT_EQ(tabulon_runs::count_of(completed, "\ndata_global\n"), 1) << c.contact;
+    EXPECT_NE(completed.find("\nThe molecule of the title compound C~17~H~18~N~4~O~4~,H~2~O\n"), std::string::npos)
+        << c.contact << completed.substr(0, 3000);
+    EXPECT_EQ(tabulon_runs::count_of(completed, "Except XXX linked atoms"), 1) << c.contact;
+    if (!suite_testing::have_python_module("gemmi")) continue;
+    EXPECT_EQ(python_check("import gemmi, sys\n"
+                           "g = gemmi.cif.read_file('archive_tabulon.cif').find_block('global')\n"
+                           "assert gemmi.cif.as_string(g.find_value('_publ_contact_author_name')) == sys.argv[1]\n"
+                           "assert 'C~17~H~18~' in gemmi.cif.as_string(g.find_value('_publ_section_abstract'))\n",
+                           "'" + std::string(c.contact) + "'"),
+              "")
+        << c.contact;
+  }
+}
+
 }  // namespace

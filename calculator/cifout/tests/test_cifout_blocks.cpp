@@ -479,8 +479,9 @@ TEST(ReportText, SpaceGroupSubscriptsAndCellSentence) {
       {"P 41 21 2", false, true, "P 4\\sb{1} 2\\sb{1} 2"},
       {"R -3 c", false, true, "R \\overline{3} c"},
       {"R -3 c", true, false, "R -3 c"},
-      {"P -6 m 2", false, true, "P -6 m 2"},
-      {"P3121", true, false, "P3<sub>1</sub>2<sub>1</sub>"},
+      {"P -6 m 2", false, true, "P \\overline{6} m 2"},
+      {"P3121", true, false, "P3<sub>1</sub>21"},
+      {"P4232", false, true, "P4\\sb{2}32"},
       {"P 21 -1", true, true, "P 2<sub>1</sub> \\overline{1}"},
       {"P 21/c", false, false, "P 21/c"},
   };

@@ -549,8 +549,9 @@ namespace {
 // The data-collection block of a REF keyword, on the screen as in the results
 // CIF, reads as CIF for gemmi and for strict iotbx, each text of several words
 // one value: a wavelength that the diffractometer does not give is the one
-// the run was given, else it is left out (REF_SUPERNOVA wrote the item bare),
-// and the CrysAlis blocks, which have none, leave the WAVE item in the file.
+// the run was given, else "?" on the screen, whose block shows every item,
+// and none in the results CIF (REF_SUPERNOVA wrote the item bare, then not
+// at all), and the CrysAlis blocks, which have none, leave the WAVE item in the file.
 TEST(CifReadBack, DataCollectionBlocksReadAsCif) {
   if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.cif"))
     GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
@@ -568,7 +569,7 @@ assert source is None or gemmi.cif.as_string(source) in ('X-ray microsource', 's
     bool on_screen;
     const char* wavelength;
   } cases[] = {
-      {"REF_SUPERNOVA\n", true, "None"},
+      {"REF_SUPERNOVA\n", true, "?"},
       {"WAVE 1.5406\nREF_SUPERNOVA\n", true, "1.54060"},
       {"REF_XCALIBUR\n", true, "0.71073"},
       {"REF_KCCD\n", true, "0.71073"},

@@ -344,4 +344,42 @@ TEST(TwoWays, ReferencesOfTheDataOnceEach) {
   }
 }
 
+// The results CIF of REF keywords of every kind is one file whatever their
+// order: the data collection, then the programs, then the absorption
+// correction, each of the last keyword of its kind, a fixed order that the
+// order of the lines cannot change (the programs of a package came right
+// after an absorption correction given before them).
+TEST(TwoWays, ReferenceBlocksInOneOrderWhateverTheOrderOfTheLines) {
+  const std::string crystal = "ACTA\nCELL 5.0 6.0 7.0 90 90 90\nSPGR P n m a\nWAVE 0.71073\n";
+  const std::vector<std::string> lines = {"REF_SADABS", "REF_KCCD", "REF_D8V_CU", "REF_SUPERNOVA", "REF_ABS_CRYSALIS",
+                                          "REF_DENZO"};
+  // The last of each kind stands: the SuperNova, the CrysAlis correction, Denzo.
+  const std::vector<std::vector<std::string>> orders = {
+      lines, {"REF_DENZO", "REF_SADABS", "REF_ABS_CRYSALIS", "REF_D8V_CU", "REF_KCCD", "REF_SUPERNOVA"}};
+  std::vector<std::string> files;
+  for (const auto& order : orders) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream job("job.cfl");
+    job << crystal;
+    for (const std::string& l : order) job << l << "\n";
+    job.close();
+    ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << read_file("screen.txt");
+    std::istringstream in(read_file("tabulon.cif"));
+    std::string kept;
+    for (std::string l; std::getline(in, l);)
+      if (l.find("_audit_creation_date") == std::string::npos) kept += l + "\n";
+    files.push_back(kept);
+  }
+  EXPECT_EQ(files[0], files[1]);
+  const std::string& cif = files[0];
+  const std::size_t collection = cif.find("DATA COLLECTION"), programs = cif.find("COMPUTER PROGRAMS USED"),
+                    absorption = cif.find("_exptl_absorpt_correction_type");
+  ASSERT_NE(absorption, std::string::npos) << cif;
+  EXPECT_LT(collection, programs) << cif;
+  EXPECT_LT(programs, absorption) << cif;
+  EXPECT_NE(cif.find("'SuperNova, Dual, Cu at zero, Atlas'"), std::string::npos) << cif;
+  EXPECT_NE(cif.find("'HKL Denzo and Scalepack (Otwinowski & Minor 1997)'"), std::string::npos) << cif;
+}
+
 }  // namespace

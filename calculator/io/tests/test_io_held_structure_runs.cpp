@@ -251,6 +251,27 @@ TEST(HeldStructure, AShelxAtomOfNoSpeciesIsRefused) {
   }
 }
 
+// The CIFs for PyMOL in the working folder.
+int pymol_files() {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(".")) n += entry.path().string().find("_pml.") != std::string::npos;
+  return n;
+}
+
+// The CIF for PyMOL of the structure of readers/special, written once, said
+// once and read back by gemmi with the six sites and the cell of the structure.
+void expect_one_pymol_cif(const std::string& file) {
+  EXPECT_EQ(count_of(read_file("screen.txt"), "   >> " + file + " CIF file for Pymol has been created.\n"), 1)
+      << read_file("screen.txt");
+  EXPECT_EQ(pymol_files(), 1);
+  if (!suite_testing::have_python_module("gemmi")) return;
+  EXPECT_EQ(suite_testing::python_check("import gemmi, sys\n"
+                                        "s = gemmi.make_small_structure_from_block(gemmi.cif.read(sys.argv[1]).sole_block())\n"
+                                        "assert len(s.sites) == 6 and abs(s.cell.beta - 105.8) < 1e-3, s\n",
+                                        file),
+            "");
+}
+
 // The CIF for PyMOL of a structure file has one name, whether the file is
 // read by its keyword or named on the command line: x.cif gives x_pml.cif
 // (the CIF keyword gave x_cif_pml.CIF), X.res gives X_res_pml.CIF (READ_INS
@@ -279,19 +300,56 @@ TEST(HeldStructure, ThePymolCifHasOneName) {
     fs::copy_file(fixture("readers/special.cel"), "P.CEL");
     if (*c.lines) std::ofstream(c.arguments[0]) << c.lines;
     EXPECT_EQ(run_tabulon(c.arguments), 0) << read_file("screen.txt");
-    EXPECT_EQ(count_of(read_file("screen.txt"), "   >> " + std::string(c.file) + " CIF file for Pymol has been created.\n"),
-              1)
-        << read_file("screen.txt");
-    int pymol_files = 0;
-    for (const auto& entry : fs::directory_iterator(".")) pymol_files += entry.path().string().find("_pml.") != std::string::npos;
-    EXPECT_EQ(pymol_files, 1);
-    if (!suite_testing::have_python_module("gemmi")) continue;
-    EXPECT_EQ(suite_testing::python_check("import gemmi, sys\n"
-                                          "s = gemmi.make_small_structure_from_block(gemmi.cif.read(sys.argv[1]).sole_block())\n"
-                                          "assert len(s.sites) == 6 and abs(s.cell.beta - 105.8) < 1e-3, s\n",
-                                          c.file),
-              "");
+    expect_one_pymol_cif(c.file);
   }
+}
+
+// The CIF for PyMOL asked for by the settings (create_CIF_PYMOL = 1) or by
+// the word PYMOL of the command line is written after every structure file
+// read, by each reader's keyword and as the input file alike; the word
+// PYMOL of a keyword line asks for it for that line alone. The setting and
+// the command line reached READ_PCR alone, and a control file named on the
+// command line got none.
+TEST(HeldStructure, ThePymolCifOfTheSettingsAndOfTheCommandLine) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* lines;  // of the keyword file named first
+    const char* file;   // empty: none is written
+  } cases[] = {
+      {{"j.cfl"}, "READ_CIF s.cif\n", "s_pml.cif"},
+      {{"j.cfl"}, "READ_INS X.res\n", "X_res_pml.CIF"},
+      {{"j.cfl"}, "READ_CEL P.CEL\n", "P_CEL_pml.CIF"},
+      {{"j.cfl"}, "READ_PCR p.pcr\n", "p_pcr_pml.CIF"},
+      {{"p.pcr"}, "", "p_pcr_pml.CIF"},
+      {{"X.res"}, "", "X_res_pml.CIF"},
+      {{"s.cif"}, "", "s_pml.cif"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const char* asked : {"setting", "command line", "nothing"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(asked) + ": " + c.arguments[0] + " " + c.lines);
+      empty_folder();
+      fs::copy_file(fixture("readers/special.cif"), "s.cif");
+      fs::copy_file(fixture("readers/special.res"), "X.res");
+      fs::copy_file(fixture("readers/special.cel"), "P.CEL");
+      fs::copy_file(fixture("readers/special.pcr"), "p.pcr");
+      if (*c.lines) std::ofstream(c.arguments[0]) << c.lines;
+      if (std::string(asked) == "setting") std::ofstream("tabulon.ini") << "[COMMAND LINE ARGUMENTS]\ncreate_CIF_PYMOL = 1\n";
+      std::vector<std::string> arguments = c.arguments;
+      if (std::string(asked) == "command line") arguments.push_back("pymol");
+      EXPECT_EQ(run_tabulon(arguments), 0) << read_file("screen.txt");
+      if (std::string(asked) == "nothing") EXPECT_EQ(pymol_files(), 0);
+      else expect_one_pymol_cif(c.file);
+    }
+  }
+  // The word of a line asks for the file of that line alone.
+  empty_folder();
+  fs::copy_file(fixture("readers/special.cif"), "s.cif");
+  fs::copy_file(fixture("readers/special.res"), "X.res");
+  std::ofstream("j.cfl") << "READ_CIF s.cif PYMOL\nREAD_INS X.res\n";
+  EXPECT_EQ(run_tabulon({"j.cfl"}), 0) << read_file("screen.txt");
+  EXPECT_TRUE(fs::exists("s_pml.cif"));
+  EXPECT_FALSE(fs::exists("X_res_pml.CIF"));
 }
 
 // A PowderCELL file names its group by its number where the number gives the

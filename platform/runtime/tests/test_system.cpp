@@ -245,12 +245,24 @@ TEST_F(System, UnwaitedProgramsLeaveNoZombie) {
 
 TEST_F(System, FilesAndDirectories) {
   const std::string d = dir.string();
-  EXPECT_EQ(rs::native_path("C:\\data\\run\\x.pcr"), "C:/data/run/x.pcr");
-  EXPECT_EQ(rs::native_path("a/b\\c"), "a/b/c");
   fs::create_directory(dir / "sub");
   std::FILE* f = std::fopen((dir / "sub" / "f.dat").c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
+  f = std::fopen((dir / "a\\b_c.cif").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  // A backslash separates folders where the text before it names one; a
+  // name that is there as given, and a name beside it, keep theirs.
+  EXPECT_EQ(rs::native_path(d + "\\sub\\f.dat"), d + "/sub/f.dat");
+  EXPECT_EQ(rs::native_path(d + "/sub\\new\\x.pcr"), d + "/sub/new\\x.pcr");
+  EXPECT_EQ(rs::native_path("none\\..\\.\\x.pcr"), "none/.././x.pcr");
+  EXPECT_EQ(rs::native_path(d + "/a\\b_c.cif"), d + "/a\\b_c.cif");
+  EXPECT_EQ(rs::native_path(d + "/a\\b_c_report.txt"), d + "/a\\b_c_report.txt");
+  EXPECT_TRUE(rs::file_exists(d + "/a\\b_c.cif"));
+  fs::create_directory(dir / "a");
+  EXPECT_EQ(rs::native_path(d + "/a\\b_c.cif"), d + "/a\\b_c.cif");
+  EXPECT_EQ(rs::native_path(d + "/a\\b_c_report.txt"), d + "/a/b_c_report.txt");
   EXPECT_TRUE(rs::file_exists(d + "\\sub\\f.dat"));
   EXPECT_FALSE(rs::file_exists(d + "/sub"));
   EXPECT_FALSE(rs::file_exists(d + "/sub/none"));
