@@ -485,12 +485,11 @@ bool read_int() {
   float w = 0.0f;
   std::string iomsg;
   if (const int status = rf::read_list(third, &iomsg, w); status != 0 || !(w > 0.0f)) {
+    const std::string why = status == runtime_iostat::iostat_end ? std::string("an empty line")
+                            : status != 0                        ? iomsg
+                                          : "'" + lsu::trim(lsu::adjustl(third)) + "' is no wavelength above 0";
     line_number = 3;
-    stop_reading("The header of ", "its third line gives no wavelength (" +
-                       (status == runtime_iostat::iostat_end ? std::string("an empty line")
-                        : status != 0                        ? iomsg
-                                                             : "'" + lsu::trim(lsu::adjustl(third)) + "' is no wavelength above 0") +
-                       ")");
+    stop_reading("The header of ", "its third line gives no wavelength (" + why + ")");
   }
   cs::current_wavelength = w;
   trace(3, "READ and CHECK HKL");
