@@ -157,16 +157,10 @@ std::string CIF_value_esd(double value, double esd) {
   return text + "(" + std::to_string(digits) + ")";
 }
 
-namespace {
-
-// The wavelength of the data: the value of the WAVE line as given, before its
-// lock to an anode line, or the current one.
 float data_wavelength() {
   const bool given = cs::wavelength_as_given > 0.0f && cs::current_wavelength == cs::wavelength_after_given;
   return given ? cs::wavelength_as_given : cs::current_wavelength;
 }
-
-}  // namespace
 
 std::string run_wavelength_text() {
   if (!calc_shell::flag("WAVE") || !(cs::current_wavelength > 0.0f)) return "";
@@ -1067,7 +1061,7 @@ void write_CIF_file(std::string_view code_text) {
     item("_diffrn_radiation_wavelength", 40, rf::format_line("(F10.5)", data_wavelength()));
   } else if (code == "CELL_WAVE") {
     const std::string w = CIF_item("_cell_measurement_wavelength");
-    item("_cell_measurement_wavelength", 40, w[0] != '?' ? w : rf::format_line("(F10.5)", cs::current_wavelength));
+    item("_cell_measurement_wavelength", 40, w[0] != '?' ? w : rf::format_line("(F10.5)", data_wavelength()));
   } else if (code == "ZUNIT") {
     item("_cell_formula_units_Z", 41, rf::format_line_apart("(F4.1)", cs::current_z_unit));
   } else if (code == "UNIT_CELL_INFO") {

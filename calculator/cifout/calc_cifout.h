@@ -130,6 +130,9 @@ std::string CIF_value_esd(double value, double esd);
 // The wavelength of the data that the run gives, as the CIF files write it
 // (the value of the WAVE line as typed while it stands), empty for none.
 std::string run_wavelength_text();
+// That wavelength as a number (the current one when no WAVE line stands):
+// the thetas a CIF gives are computed with the wavelength it states.
+float data_wavelength();
 // The radiation type to write beside a wavelength: the text given when it
 // names the anode line the wavelength lies on (within LOCK_wave_value), else
 // that line ("CuK\a"), "?" for a wavelength of no anode line; an unknown

@@ -293,7 +293,9 @@ void calcul_reciprocal_cell() {
   const std::array<double, 6> q = cell_in_double();
   const double ca = cosd_dp(q[3]), cb = cosd_dp(q[4]), cg = cosd_dp(q[5]);
   const double sa = sind_dp(q[3]), sb = sind_dp(q[4]), sg = sind_dp(q[5]);
-  const double v = cell_volume;
+  // The volume of the cell in use, not one kept from a cell before it (the
+  // cell of a UB matrix takes the place of the cell read beside it).
+  const double v = q[0] * q[1] * q[2] * std::sqrt(std::max(0.0, volume_radicand(q[3], q[4], q[5])));
   reciprocal_cell_cos = {q[1] * q[2] * sa / v, q[2] * q[0] * sb / v, q[0] * q[1] * sg / v,
                          (cb * cg - ca) / (sb * sg), (cg * ca - cb) / (sg * sa), (ca * cb - cg) / (sa * sb)};
 }
@@ -376,6 +378,14 @@ void calcul_dhkl() {
       const std::string fmt = lead + "3(1X,F6.2),5X,A)";
       line(qvec ? rf::format_line(fmt, marker, hkl[0], hkl[1], hkl[2], " <<< not allowed !")
                 : rf::format_line(fmt, hkl[0], hkl[1], hkl[2], " <<< not allowed !"));
+      return;
+    }
+    // The origin of reciprocal space has no spacing: said, not listed as an infinite d.
+    if (hkl[0] == 0.0f && hkl[1] == 0.0f && hkl[2] == 0.0f) {
+      const std::string fmt = lead + "3(1X,F6.2),5X,A)";
+      const char* why = " <<< 0 0 0 has no d-spacing !";
+      line(qvec ? rf::format_line(fmt, marker, hkl[0], hkl[1], hkl[2], why) : rf::format_line(fmt, hkl[0], hkl[1], hkl[2], why));
+      if (!qvec) calc_shell::count_refused_request();
       return;
     }
     float Q = 0.0f, d = 0.0f, stl = 0.0f;

@@ -310,8 +310,9 @@ void CLASSEMENT(int index, const std::string& mode) {
   } else if (mode == "sort_int" || mode == "sort_isig") {
     message(mode == "sort_int" ? "  ... Sorting hkl in decreasing intensities ..."
                                : "  ... Sorting hkl in decreasing intensities/sigma ...");
+    // Every reflection keeps the F2 it was stored with (a .RAW file's
+    // divided by its power of ten), which moved with it.
     order_by(mode, "-", mode == "sort_int" ? I_ : I_sigma);
-    for (int i = 1; i <= n_ref; ++i) F2(i) = I_(i);
   }
   if (sort_mode) hkl_sorted_by_theta = false;
   Pass p;

@@ -54,6 +54,12 @@ std::string file_stem(const std::string& name) {
   return dot == std::string::npos ? t : t.substr(0, dot);
 }
 
+bool ends_the_rows(const std::string& text) {
+  const std::string w = lsu::l_case(lsu::adjustl(text));
+  return w.starts_with('_') || w.starts_with(';') || w.starts_with("loop_") || w.starts_with("data_") ||
+         w.starts_with("save_") || w.starts_with("global_") || w.starts_with("stop_");
+}
+
 void write_plot(const std::string& file, int n, std::string_view kind) {
   // The calculator's .pgf writer, then the plotter on the file.
   const int count = std::max(0, std::min(n, PGF_data_X.allocated() ? PGF_data_X.extent(1) : 0));

@@ -694,8 +694,8 @@ void init_global_defaults() {
   cs::crystal_system_text = "?";
   cs::rint_crystal_system.clear();
   cs::data_SG_symbol = "?";
-  cs::SG_search_get = cs::SG_search_all = cs::SG_search_centred_only = false;
-  cs::SG_search_non_P = true;
+  cs::SG_search_get = cs::SG_search_centred_only = false;
+  cs::SG_search_all = cs::SG_search_non_P = true;
   cs::shell_count = cs::sort_count = 0;
   cs::hkl_generation = {};
   cs::distance_requests.count = cs::difference_requests.count = 0;

@@ -368,9 +368,11 @@ inline std::string crystal_system_text = "?";
 // system makes its group the current one at once.)
 inline std::string rint_crystal_system;
 // The space-group symbol found in data-collection files ("?" while unknown) and
-// the options of the space-group check.
+// the options of the space-group check, before any SEARCH_SPGR line those that
+// a line without options sets while no group is known: the tetragonal search
+// tries every group of the system, primitive ones too.
 inline std::string data_SG_symbol = "?";
-inline bool SG_search_get = false, SG_search_non_P = true, SG_search_all = false, SG_search_centred_only = false;
+inline bool SG_search_get = false, SG_search_non_P = true, SG_search_all = true, SG_search_centred_only = false;
 inline int exti_rule = 0;
 inline int shell_count = 0, sort_count = 0;
 inline latx::barray1<Shell_Request> shell_requests = latx::barray1<Shell_Request>(100);

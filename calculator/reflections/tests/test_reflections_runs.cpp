@@ -117,7 +117,7 @@ TEST(ReflectionRuns, ShellListingKeepsWideValuesApart) {
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     empty_folder();
-    std::ofstream("r.hkl") << "   1   0   0    2.37    1.00\n   0   1   0 18000.00    1.00\n -10-100   2 9000.00    1.00\n";
+    std::ofstream("r.hkl") << "   1   0   0    2.37    1.00\n   0   1   018000.00    1.00\n -10-100   2 9000.00    1.00\n";
     std::ofstream("r.cfl") << "CELL 5 6 7 90 90 90\nFILE r.hkl NO_STAT\n" << c.request;
     ASSERT_EQ(run_tabulon({"r.cfl"}), 0) << c.request;
     const std::string screen = suite_testing::read_file("screen.txt");
