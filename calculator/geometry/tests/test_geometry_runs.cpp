@@ -380,6 +380,7 @@ TEST(GeometryRuns, TheCellOfAnOrientationMatrixComesWithItsVolume) {
                 "assert abs(n('_cell_volume') - cell.volume) < 1e-3, (n('_cell_volume'), cell.volume)\n",
                 (std::filesystem::current_path() / "tabulon.cif").string()),
             "");
+}
 
 // An angle with a vector of zero length, or with an arm whose two atoms stand
 // at one place, has no value: it is said and fails the run, where 0.0000
