@@ -513,6 +513,7 @@ TEST(ArchiveRun, CompletedArchiveKeepsOneGlobalBlock) {
               "")
         << c.contact;
   }
+}
 
 // The archive options are taken out of the command line wherever they stand:
 // before the job word they give the archive they give after it (the job word
