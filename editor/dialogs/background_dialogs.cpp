@@ -161,11 +161,13 @@ void Exclude_Regions_Dialog(int& p) {
       WDialogFieldState(Region_Grid, count == 0 ? FieldDisabled : FieldEnabled);
       label_regions(count);
     } else if (df::Pressed(type, Exclude_Regions_Id, 1)) {
+      const Pattern_Type kept = pat;  // which a refused OK gives back
       pat.Nex = df::Integer_Value(Region_Count);
       for (int column = 1; column <= 2; ++column)
         for (int i = 1; i <= pat.Nex; ++i)
           if (!df::Get_Cell_Real(Region_Grid, column, i, column == 1 ? pat.Excl_Low(i) : pat.Excl_High(i))) {
             latx_gui_messages::Error_Message("Cells are undefined. Please check it!");
+            pat = kept;
             return false;
           }
       return true;

@@ -235,11 +235,13 @@ void Background_Points_Dialog(int& p) {
         latx_gui_messages::Error_Message(linear ? "You need 2 points as minimum" : Too_Few_Spline_Points);
         return false;
       }
+      const Pattern_Type kept = pat;  // which a refused OK gives back
       for (int i = 1; i <= count; ++i) {
         const bool read = df::Get_Cell_Real(Point_Grid, 1, i, pat.Bck_Pos(i)) &&
                           df::Get_Cell_Real(Point_Grid, 2, i, pat.Glb_Par(13 + i));
         if (!read) {
           latx_gui_messages::Error_Message(Undefined);
+          pat = kept;
           return false;
         }
         if (linear) {
@@ -307,11 +309,13 @@ void Background_Coefficients_Dialog(int& p) {
     } else if (df::Pressed(type, Coefficients_Id, cg::Refine_All) || df::Pressed(type, Coefficients_Id, cg::Fix_All)) {
       show(es::Event.value1 == cg::Refine_All ? "refin" : "fixed");
     } else if (df::Pressed(type, Coefficients_Id, 1)) {
+      const Pattern_Type kept = pat;  // which a refused OK gives back
       for (const Coefficient_Block& b : blocks)
         for (int j = 1; j <= b.count; ++j) {
           const int slot = b.first_slot + j - 1;
           if (!cg::Get_Refinable(b.grid, 2 * j - 1, b.row, pat.Glb_Par(slot), pat.Glb_Code(slot))) {
             latx_gui_messages::Error_Message(Undefined);
+            pat = kept;
             return false;
           }
         }

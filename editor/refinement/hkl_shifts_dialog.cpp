@@ -244,54 +244,68 @@ void Hkl_Shifts_Dialog(int& n, int& i) {
       }
       WDialogSelect(Shifts_Id);
     } else if (df::Pressed(type, Shifts_Id, 1)) {
-      ph.Sol = df::Check_State(In_Use);
-      if (ph.Sol == 0) return true;
-      bool read = true;
-      for (int k = 0; k < 3; ++k) read = cg::Get_Refinable(Shift_Grid, 2 * k + 1, 1, kp.Prof_Par(38 + k), kp.Prof_Code(38 + k)) && read;
-      if (!read) {
-        latx_gui_messages::Error_Message("Some cells are undefined");
-        return false;
-      }
-      const int page = page_in_front();
-      if (page == Axis_Page) {
-        ph.ModS = ph.ModS == 1 ? 1 : -1;  // the cosine form of the axis model stays the cosine form
-        WDialogSelect(Axis_Page);
-        for (int c = 1; c <= 3; ++c) read = df::Get_Cell_Real(Axis_Grid, c, 1, ph.Shift_Axis(c)) && read;
+      // The phase and its contribution as opened, which a refused OK gives back.
+      const Phase_Type kept = ph;
+      const Phase_Pattern_Type kept_contribution = kp;
+      const auto accept = [&]() -> bool {
+        ph.Sol = df::Check_State(In_Use);
+        if (ph.Sol == 0) return true;
+        bool read = true;
+        for (int k = 0; k < 3; ++k)
+          read = cg::Get_Refinable(Shift_Grid, 2 * k + 1, 1, kp.Prof_Par(38 + k), kp.Prof_Code(38 + k)) && read;
         if (!read) {
-          latx_gui_messages::Error_Message("Some cells are undefined in axis vector");
+          latx_gui_messages::Error_Message("Some cells are undefined");
           return false;
         }
-      } else if (page == Rules_Page) {
-        WDialogSelect(Rules_Page);
-        int complete = 0;
-        for (int r = 1; r <= Max_Rules; ++r) {
-          bool row = true;
-          for (int c = 1; c <= 5 && row; ++c) {
-            WKitLastError();
-            WGridGetCellInteger(Rules_Grid, c, r, ph.Shift_Cond(c, r));
-            row = WKitLastError() == ErrNone;
+        const int page = page_in_front();
+        if (page == Axis_Page) {
+          ph.ModS = ph.ModS == 1 ? 1 : -1;  // the cosine form of the axis model stays the cosine form
+          WDialogSelect(Axis_Page);
+          for (int c = 1; c <= 3; ++c) read = df::Get_Cell_Real(Axis_Grid, c, 1, ph.Shift_Axis(c)) && read;
+          if (!read) {
+            latx_gui_messages::Error_Message("Some cells are undefined in axis vector");
+            return false;
           }
-          row = row && cg::Get_Refinable(Rules_Grid, 6, r, kp.Prof_Par(63 + r), kp.Prof_Code(63 + r));
-          if (!row) break;
-          complete = r;
+        } else if (page == Rules_Page) {
+          WDialogSelect(Rules_Page);
+          int complete = 0;
+          for (int r = 1; r <= Max_Rules; ++r) {
+            bool row = true;
+            for (int c = 1; c <= 5 && row; ++c) {
+              WKitLastError();
+              WGridGetCellInteger(Rules_Grid, c, r, ph.Shift_Cond(c, r));
+              row = WKitLastError() == ErrNone;
+            }
+            row = row && cg::Get_Refinable(Rules_Grid, 6, r, kp.Prof_Par(63 + r), kp.Prof_Code(63 + r));
+            if (!row) break;
+            complete = r;
+          }
+          if (complete < 2) {
+            latx_gui_messages::Error_Message("Insufficient number of relations");
+            return false;
+          }
+          ph.ModS = -complete;
+        } else if (page == General_Page) {
+          WDialogSelect(General_Page);
+          const int entry = df::Menu_Option(Laue);
+          if (entry >= 1) {
+            ph.ModS = Entry_Codes[static_cast<std::size_t>(entry - 1)];
+            int column = -1;
+            for (const int slot : slots_of(*class_of(ph.ModS)))
+              read = cg::Get_Refinable(General_Grid, column += 2, 1, kp.Prof_Par(63 + slot), kp.Prof_Code(63 + slot)) &&
+                     read;
+            if (!read) {
+              latx_gui_messages::Error_Message("Some Cells are undefined");
+              return false;
+            }
+          }
         }
-        if (complete < 2) {
-          latx_gui_messages::Error_Message("Insufficient number of relations");
-          return false;
-        }
-        ph.ModS = -complete;
-      } else if (page == General_Page) {
-        WDialogSelect(General_Page);
-        const int entry = df::Menu_Option(Laue);
-        if (entry >= 1) {
-          ph.ModS = Entry_Codes[static_cast<std::size_t>(entry - 1)];
-          int column = -1;
-          for (const int slot : slots_of(*class_of(ph.ModS)))
-            read = cg::Get_Refinable(General_Grid, column += 2, 1, kp.Prof_Par(63 + slot), kp.Prof_Code(63 + slot)) && read;
-          if (!read) latx_gui_messages::Error_Message("Some Cells are undefined");
-        }
-      }
-      return true;
+        return true;
+      };
+      if (accept()) return true;
+      ph = kept;
+      kp = kept_contribution;
+      return false;
     }
     return df::Pressed(type, Shifts_Id, 2);
   });

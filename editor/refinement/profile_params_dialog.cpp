@@ -319,8 +319,13 @@ void Profile_Parameters_Dialog(int& n, int& i) {
       for (const int grid : grids) cg::Set_All(grid, 1, 17, 2, 1, state, "(f10.3)");
       WDialogSelect(Profile_Id);
     } else if (df::Pressed(type, Profile_Id, 1)) {
-      const auto refuse = [](const char* message) {
+      // Read into the job, which a refused OK gives back as it was.
+      const Phase_Pattern_Type contribution = kp;
+      const int ratio_neg = pat.Ratio_Neg;
+      const auto refuse = [&](const char* message) {
         latx_gui_messages::Error_Message(message);
+        kp = contribution;
+        pat.Ratio_Neg = ratio_neg;
         WDialogSelect(Profile_Id);
         return false;
       };

@@ -37,9 +37,14 @@ std::vector<GridColumn> pairs(std::initializer_list<const char*> headings, const
   return columns;
 }
 
-DialogField grid(int id, std::vector<GridColumn> columns, int rows = 1, int parent = 0, int max_rows = 0) {
+// A grid of `rows` lines; one of a single row is labelled "Coefficients", the rows of one of a count
+// take labels of `label_width` characters.
+DialogField grid(int id, std::vector<GridColumn> columns, int rows = 1, int parent = 0, int max_rows = 0,
+                 int label_width = 0) {
   return {.id = id, .kind = FieldGrid, .parent = parent, .height = rows, .columns = std::move(columns), .rows = rows,
-          .max_rows = max_rows, .row_labels = rows == 1 ? std::vector<std::string>{"Coefficients"} : std::vector<std::string>{}};
+          .max_rows = max_rows,
+          .row_labels = rows == 1 ? std::vector<std::string>{"Coefficients"} : std::vector<std::string>{},
+          .row_label_width = label_width};
 }
 
 std::vector<DialogField> buttons() {
@@ -154,6 +159,7 @@ void Instrumental_Params_Dialog(int& p) {
       cg::Set_All(Main_Grid, {1, 3, 5, 7}, 1, state, format);
       if (thermal) cg::Set_All(Thermal_Grid, {1, 3, 5, 7, 9}, 1, state, "(f14.6)");
     } else if (df::Pressed(type, Instrumental_Id, 1)) {
+      const Pattern_Type kept = pat;  // which a refused OK gives back
       bool read = true;
       if (pat.Uni == 0) {
         for (const auto& [column, slot] : Two_Theta_Slots)
@@ -166,7 +172,10 @@ void Instrumental_Params_Dialog(int& p) {
           for (int slot = 4; slot <= 8; ++slot)
             read = cg::Get_Refinable(Thermal_Grid, 2 * (slot - 4) + 1, 1, pat.Glb_Par(slot), pat.Glb_Code(slot)) && read;
       }
-      if (!read) latx_gui_messages::Error_Message(Undefined);
+      if (!read) {
+        latx_gui_messages::Error_Message(Undefined);
+        pat = kept;
+      }
       return read;
     }
     return df::Pressed(type, Instrumental_Id, 2);
@@ -201,10 +210,12 @@ void Microabsorption_Dialog(int& p) {
         pat.Patt_More = others ? 2 : 0;
         return true;
       }
+      const Pattern_Type kept = pat;  // which a refused OK gives back
       bool read = true;
       for (int k = 0; k < 3; ++k) read = cg::Get_Refinable(Micro_Grid, 2 * k + 1, 1, pat.Glb_Par(10 + k), pat.Glb_Code(10 + k)) && read;
       if (!read) {
         latx_gui_messages::Error_Message(Undefined);
+        pat = kept;
         return false;
       }
       pat.Patt_More = others ? 3 : 1;
@@ -219,7 +230,7 @@ void Propagation_Vectors_Dialog(int& n) {
                  {{.id = Kvector_Count, .kind = FieldIntegerSpin, .caption = "Number of Propagation vectors:", .text = "0",
                    .low = 0, .high = Max_Dialog_Kvectors, .width = 6, .background = df::Yellow},
                   {.id = Minus_K, .kind = FieldCheckBox, .caption = "-k is added to the list"},
-                  grid(Kvector_Grid, pairs({"X", "Y", "Z"}, "(f12.5)"), 4, 0, Max_Dialog_Kvectors)});
+                  grid(Kvector_Grid, pairs({"X", "Y", "Z"}, "(f12.5)"), 4, 0, Max_Dialog_Kvectors, 8)});
   WDialogLoad(Kvectors_Id);
   WDialogSetRange(Kvector_Count, 0, Max_Dialog_Kvectors);
   WDialogSetColour(Kvector_Count, -1, df::Yellow);
@@ -251,6 +262,7 @@ void Propagation_Vectors_Dialog(int& n) {
       cg::Set_All(Kvector_Grid, {1, 3, 5}, df::Integer_Value(Kvector_Count), refine_state(es::Event.value1), "(f12.5)");
     } else if (df::Pressed(type, Kvectors_Id, 1)) {
       const int count = std::clamp(df::Integer_Value(Kvector_Count), 0, Max_Dialog_Kvectors);
+      const Phase_Type kept = ph;  // which a refused OK gives back
       ph.Nvk = count;
       bool read = true;
       for (int r = 1; r <= count; ++r)
@@ -261,7 +273,10 @@ void Propagation_Vectors_Dialog(int& n) {
       } else {
         ph.Nvk_Neg = "N";
       }
-      if (!read) latx_gui_messages::Error_Message(Undefined);
+      if (!read) {
+        latx_gui_messages::Error_Message(Undefined);
+        ph = kept;
+      }
       return read;
     }
     return df::Pressed(type, Kvectors_Id, 2);
@@ -276,7 +291,7 @@ void Further_Params_Dialog(int& n, int& i) {
                        {{.kind = FieldText, .heading = "Name", .width = 14, .max_length = Further_Name_Width},
                         {.kind = FieldReal, .heading = "Coefficients", .width = 12, .format = "(f10.4)"},
                         {.kind = FieldCheckBox, .heading = ""}},
-                       6, 0, Max_Further)});
+                       6, 0, Max_Further, 12)});
   WDialogLoad(Further_Id);
   WDialogSetColour(Further_Count, -1, df::Yellow);
   WDialogSetRange(Further_Count, 0, Max_Further);
@@ -315,26 +330,30 @@ void Further_Params_Dialog(int& n, int& i) {
             "symmetry modes are counted on the atoms page");
         return false;
       }
+      // The phase and its contribution as opened, which a refused OK gives back.
+      const Phase_Type kept = ph;
+      const Phase_Pattern_Type kept_contribution = kp;
+      const auto refuse = [&](const std::string& message) {
+        latx_gui_messages::Error_Message(message);
+        ph = kept;
+        kp = kept_contribution;
+        return false;
+      };
       ph.Furth = count;
       ph.Last_Prof_Slot = 97 + ph.Furth;
       for (int j = 1; j <= ph.Furth; ++j) {
         std::string name;
         WGridGetCellString(Further_Grid, 1, j, name);
-        if (std::abs(ph.Jbt) == 4 && lsu::trim(name).size() > Read_Further_Name) {
-          // The control file reads a rigid-body phase's further parameter by its first 9 columns.
-          latx_gui_messages::Error_Message("The name of a further parameter takes at most 9 characters");
-          return false;
-        }
-        if (lsu::trim(lsu::adjustl(name)).find(' ') != std::string::npos) {
-          // a blank ends the name where the file is read
-          latx_gui_messages::Error_Message("The name of a further parameter holds no blank");
-          return false;
-        }
+        // the file reads a further parameter by its name: a line without one is read as another
+        if (lsu::trim(name).empty()) return refuse("Parameter #" + std::to_string(j) + " has no name");
+        // The control file reads a rigid-body phase's further parameter by its first 9 columns.
+        if (std::abs(ph.Jbt) == 4 && lsu::trim(name).size() > Read_Further_Name)
+          return refuse("The name of a further parameter takes at most 9 characters");
+        // a blank ends the name where the file is read
+        if (lsu::trim(lsu::adjustl(name)).find(' ') != std::string::npos)
+          return refuse("The name of a further parameter holds no blank");
         lsu::assign_text(ph.Furth_Name(j), lsu::trim(name));
-        if (!cg::Get_Refinable(Further_Grid, 2, j, kp.Prof_Par(97 + j), kp.Prof_Code(97 + j))) {
-          latx_gui_messages::Error_Message(Undefined);
-          return false;
-        }
+        if (!cg::Get_Refinable(Further_Grid, 2, j, kp.Prof_Par(97 + j), kp.Prof_Code(97 + j))) return refuse(Undefined);
       }
       return true;
     }
@@ -372,13 +391,17 @@ void Integrated_Intensities_Dialog(int& n, int& i) {
       cg::Set_All(Scale_Grid, 1, 11, 2, 1, state, "(g10.5)");
       cg::Set_All(Extinction_Grid, 1, 13, 2, 1, state, "(g10.5)");
     } else if (df::Pressed(type, Intensities_Id, 1)) {
+      const Phase_Pattern_Type kept = kp;  // which a refused OK gives back
       bool read = true;
       for (int c = 1; c <= 6 && read; ++c) read = df::Get_Cell_Real(Cell_Grid, c, 1, kp.Cell_Par(c));
       for (int k = 0; k < 6 && read; ++k)
         read = cg::Get_Refinable(Scale_Grid, 2 * k + 1, 1, kp.Prof_Par(Scale_Slots[k]), kp.Prof_Code(Scale_Slots[k]));
       for (int k = 0; k < 7 && read; ++k)
         read = cg::Get_Refinable(Extinction_Grid, 2 * k + 1, 1, kp.Prof_Par(13 + k), kp.Prof_Code(13 + k));
-      if (!read) latx_gui_messages::Error_Message(Undefined);
+      if (!read) {
+        latx_gui_messages::Error_Message(Undefined);
+        kp = kept;
+      }
       return read;
     }
     return df::Pressed(type, Intensities_Id, 2);

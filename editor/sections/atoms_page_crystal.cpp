@@ -428,24 +428,28 @@ bool read_sash_block(int k, Sash_Record_Type& rec) {
   return !df::Kit_Failed();
 }
 
-// The form-factor records of the phase's atoms, in the order of the atoms:
-// the special atoms' from the grid, the others' as opened. The records of
-// the atoms of later phases move by a changed number.
-void write_records(const Layout& l, int n) {
-  std::vector<Sash_Record_Type> records;
+// The form-factor records of the phase's n atoms, in the order of the atoms:
+// the special atoms' from the grid, the others' as opened; false, after "Some
+// cells are undefined (III)", when a block cannot be read.
+bool read_records(const Layout& l, int n, std::vector<Sash_Record_Type>& records) {
   int k = 0;
-  bool read = true;
   for (int r = 1; r <= n; ++r) {
     const Atom_Type& a = Atoms(l.offset + r);
     if (!has_sash_record(a)) continue;
     const bool opened = r <= l.opened_atoms && l.has_record[static_cast<std::size_t>(r)];
     Sash_Record_Type rec = opened ? l.records[static_cast<std::size_t>(r)] : default_record();
-    if (a.N_t == 4 && k < Max_Special && read) {
-      read = read_sash_block(++k, rec);
-      if (!read) latx_gui_messages::Error_Message("Some cells are undefined (III)");
+    if (a.N_t == 4 && k < Max_Special && !read_sash_block(++k, rec)) {
+      latx_gui_messages::Error_Message("Some cells are undefined (III)");
+      return false;
     }
     records.push_back(rec);
   }
+  return true;
+}
+
+// The records in place of those of the phase's atoms as opened. The records
+// of the atoms of later phases move by a changed number.
+void write_records(const Layout& l, const std::vector<Sash_Record_Type>& records) {
   Form_Factor_Type& ff = Form_Factors;
   const int base = records_up_to(l.offset);
   const int old_count = static_cast<int>(std::count(l.has_record.begin(), l.has_record.end(), true));
@@ -464,10 +468,12 @@ void write_records(const Layout& l, int n) {
   for (std::size_t i = 0; i < records.size(); ++i) ff.Sash(base + 1 + static_cast<int>(i)) = records[i];
 }
 
-// OK: the grids into the model; false, with the model as it was, when the
-// atoms would not fit.
+// OK: the grids into the model; false, with the model as it was and the page
+// open, when a cell cannot be read, an atom has no label or the atoms would
+// not fit.
 bool write_back(const Layout& l) {
   const int n = df::Integer_Value(Count);
+  const apf::Kept_Atoms kept(l.phase);
   if (!apf::Make_Room(l.phase, n)) return false;
   Phases(l.phase).Nat = n;
   const bool species = bond_valence_phase(l.phase);
@@ -498,10 +504,18 @@ bool write_back(const Layout& l) {
     }
     if (!read || df::Kit_Failed()) {
       latx_gui_messages::Error_Message("Some cells are undefined (II)");
-      break;
+      kept.Restore();
+      return false;
     }
   }
-  if (G.sash != 0) write_records(l, n);
+  std::vector<Sash_Record_Type> records;
+  bool written = G.sash == 0 || read_records(l, n, records);
+  for (int r = 1; r <= n && written; ++r) written = apf::Labelled(Atoms(l.offset + r), r);
+  if (!written) {
+    kept.Restore();
+    return false;
+  }
+  if (G.sash != 0) write_records(l, records);
   return true;
 }
 

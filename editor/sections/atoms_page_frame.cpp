@@ -2,6 +2,7 @@
 
 #include "control_model.h"
 #include "latx_gui_messages.h"
+#include "latx_string_utilities.h"
 #include "run_dimensions.h"
 #include "runtime_format.h"
 
@@ -46,6 +47,19 @@ void Load_Atoms_Page(int page, int ph) {
 }
 
 std::string Atom_Row_Label(int r) { return runtime_format::format_line("(a,i3)", "Atom #", r); }
+
+Kept_Atoms::Kept_Atoms(int ph) : phase_(ph), count_(Phases(ph).Nat), atoms_(Atoms) {}
+
+void Kept_Atoms::Restore() const {
+  Atoms = atoms_;
+  Phases(phase_).Nat = count_;
+}
+
+bool Labelled(const Atom_Type& a, int r) {
+  if (!latx_string_utilities::trim(a.Atom).empty()) return true;
+  latx_gui_messages::Error_Message(Atom_Row_Label(r) + " has no label");
+  return false;
+}
 
 bool Make_Room(int ph, int n) {
   const int shift = n - std::max(Phases(ph).Nat, 0);

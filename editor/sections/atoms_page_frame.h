@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "control_model.h"
 #include "gui_kit.h"
 
 namespace atoms_page_frame {
@@ -31,6 +32,23 @@ gui::DialogField Count_Field();
 void Load_Atoms_Page(int page, int ph);
 // "Atom #" and the row in three places.
 std::string Atom_Row_Label(int r);
+
+// Whether the atom of row r has a label, which the control file reads it by;
+// when not, an error box names the row.
+bool Labelled(const control_model::Atom_Type& a, int r);
+
+// The atoms of every phase and the count of phase ph as a page opened them.
+// A page reads its grids into the atoms in place, where the marks of the
+// codes that the user ticks are found; a refused OK puts them back.
+class Kept_Atoms {
+ public:
+  explicit Kept_Atoms(int ph);
+  void Restore() const;
+
+ private:
+  int phase_, count_;
+  decltype(control_model::Atoms) atoms_;
+};
 
 // Moves the atoms of the phases after ph so that they follow a count of n
 // atoms of ph; false, with an error box and nothing moved, when the atoms of

@@ -308,6 +308,7 @@ bool read_atoms(const Rigid_Page& p, std::vector<Atom_Type>& atoms, bool report 
       if (report) latx_gui_messages::Error_Message("Some Cells are undefined in free atoms area");
       return false;
     }
+    if (report ? !apf::Labelled(a, r) : lsu::trim(a.Atom).empty()) return false;
     take(a, origin);
   }
   const int nblocks = df::Integer_Value(Block_Count);

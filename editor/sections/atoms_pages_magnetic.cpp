@@ -126,10 +126,12 @@ void count_changed(const Page_Layout& p) {
   tail_read_only(p);
 }
 
-// OK: the grids into the atoms of the phase. Every row is written as far as
-// it can be read; false, after "Some Cells are undefined", when a cell could not.
+// OK: the grids into the atoms of the phase; false, after "Some Cells are
+// undefined" or the row of an atom without label, with the atoms as they were
+// and the page open, when a row cannot be read.
 bool write_back(const Page_Layout& p, int ph, int opened) {
   const int n = df::Integer_Value(Count);
+  const apf::Kept_Atoms kept(ph);
   if (!apf::Make_Room(ph, n)) return false;
   Phases(ph).Nat = n;
   const int off = Atom_Offset(ph);
@@ -154,6 +156,8 @@ bool write_back(const Page_Layout& p, int ph, int opened) {
     all_read = all_read && read && !df::Kit_Failed();
   }
   if (!all_read) latx_gui_messages::Error_Message("Some Cells are undefined");
+  for (int r = 1; r <= n && all_read; ++r) all_read = apf::Labelled(Atoms(off + r), r);
+  if (!all_read) kept.Restore();
   return all_read;
 }
 

@@ -268,8 +268,9 @@ void atoms_refine_check() {
   if (column >= 6 && column <= 14) cg::On_Grid_Refine_Check(2, Format);
 }
 
-// OK: the atoms the grids describe; false, after "Some Cells are undefined",
-// when a cell cannot be read (the page stays open, the model as it was).
+// OK: the atoms the grids describe; false, after "Some Cells are undefined" or
+// the row of an atom without label, when a row cannot be read (the page stays
+// open, the model as it was).
 bool read_atoms(Page_State& s, int n, std::vector<Atom_Type>& atoms) {
   keep_sub_grid_numbers(s);
   bool read = true;
@@ -290,6 +291,7 @@ bool read_atoms(Page_State& s, int n, std::vector<Atom_Type>& atoms) {
     // A kind the list does not offer (no option shown) stays the atom's.
     const int kind = kind_of_row(r);
     if (kind != 0) a.N_t = kind - 1;
+    if (read && !apf::Labelled(a, r)) return false;
     atoms.push_back(a);
   }
   for (std::size_t i = 0; i < s.magnetic_rows.size() && read; ++i)

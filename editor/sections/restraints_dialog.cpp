@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "codeword_grids.h"
@@ -453,10 +455,26 @@ bool store_moments() {
   return read;
 }
 
-bool store() {
+bool store_pages() {
   if (!store_limits() || !store_linear()) return false;
   if (Job_Options.Nph < 1) return true;
   return store_distances() && store_angles() && store_moments();
+}
+
+// OK: every page into the job; false, with the job as it was, when a page cannot be read, so that
+// a Cancel after it leaves the job as opened.
+bool store() {
+  const Job_Options_Type options = Job_Options;
+  const auto limits = std::tuple{wa::ILI, wa::VLIM1, wa::VLIM2, wa::DVX, wa::JPOUT};
+  const auto linear = Lin_Restraints;
+  const std::optional<Phase_Type> first_phase =
+      Job_Options.Nph >= 1 ? std::optional<Phase_Type>(Phases(1)) : std::nullopt;
+  if (store_pages()) return true;
+  Job_Options = options;
+  std::tie(wa::ILI, wa::VLIM1, wa::VLIM2, wa::DVX, wa::JPOUT) = limits;
+  Lin_Restraints = linear;
+  if (first_phase) Phases(1) = *first_phase;
+  return false;
 }
 
 bool magnetic(int jbt) { return std::abs(jbt) == 1 || std::abs(jbt) == 5; }

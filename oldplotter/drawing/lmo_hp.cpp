@@ -272,7 +272,7 @@ void ecrire_texte_hp() {
   if (pl::show_file_names) {
     if ((lp::current_format >= 101 && lp::current_format <= 106) || lf::fit_file_loaded) {
       positionnement_hp(hp_x_right - 2200.0f, hp_y_top - 400.0f);
-      ecrire_hp(std::filesystem::path(macros::trimmed(lp::current_file)).filename().string() + ":");
+      ecrire_hp(lmo_text::result_file_name() + ":");
     }
     int n = 0;
     pl::for_each_curve([&](int k) {

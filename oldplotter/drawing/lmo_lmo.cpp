@@ -263,8 +263,11 @@ bool read_entry(const std::string& line, bool scaling, int& count, bool& dropped
     lp::PMF_pattern_features(n) = style_read;
   else if (pl::plot_file_mode)
     lp::MIC_pattern_features(n) = style_read;
-  else
+  else {
+    // The curve is drawn again as the file holds it, rather than in the settings' look.
     lp::pattern_features(n) = style_read;
+    pl::user_colors = pl::user_markers = pl::user_styles = pl::user_pen_widths = true;
+  }
   entry_colours.push_back(colour);
   return true;
 }

@@ -60,7 +60,7 @@ inline bool& user_markers = lmo_box::user_markers;
 inline bool& user_pen_widths = lmo_box::user_pen_widths;
 inline bool& user_colors = lmo_box::user_colors;
 inline bool zero_diff_line_on = false;
-inline float diff_shift = 0.0f;
+inline float& diff_shift = lmo_file::diff_shift;
 inline bool redraw_one_pattern = false, background_mode_pending = false, select_points_pending = false;
 inline int one_pattern_index = 1;
 inline bool keep_cursor = false;

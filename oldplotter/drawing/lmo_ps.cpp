@@ -546,10 +546,9 @@ void ecrire_noms_fichiers_ps() {
   if (rietveld_mode || lmo_file::pmf_loaded) {
     couleur_ps(0);
     positionnement_ps(ps_frame_right - (rietveld_mode ? 110.0f : 150.0f), ps_frame_top - 25.0f);
-    std::filesystem::path file = std::filesystem::path(rtrim(lp::current_file)).filename();
+    std::filesystem::path file = lmo_text::result_file_name();
     if (!rietveld_mode) file.replace_extension();
-    const std::string name = file.string();
-    ecrire_ps(name + ":", "");
+    ecrire_ps(file.string() + ":", "");
   }
   float offset = 0.0f;
   pl::for_each_curve([&](int k) {

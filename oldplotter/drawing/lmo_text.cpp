@@ -124,14 +124,20 @@ constexpr double legend_margin = 0.01, frame_margin = 0.02;
 
 }  // namespace
 
+std::string result_file_name() {
+  // The result file by its name, as the printed pages give it, whatever folder it was opened from:
+  // the file of the first curve, which a result file's reading gives each of its curves.
+  std::string name, folder;
+  if (lp::data_file_features.extent(1) >= 1)
+    macros::get_name_directory(macros::trimmed(lp::data_file_features(1).file_name), name, folder);
+  return name;
+}
+
 void display_file_name(int target) {
   namespace pl = lmo_plot;
   const lp::position_record& fp = lp::file_names_position;
-  // The profile file by its name, as the printed pages give it, whatever folder it was opened from.
-  std::string profile_file, folder;
-  macros::get_name_directory(macros::trimmed(lp::current_file), profile_file, folder);
   const std::string heading =
-      lp::current_format >= 101 && lp::current_format <= 106 ? shown(profile_file + ":") : std::string();
+      lp::current_format >= 101 && lp::current_format <= 106 ? shown(result_file_name() + ":") : std::string();
   const std::vector<int> curves = named_curves();
   std::vector<std::string> entries;
   for (const int k : curves)

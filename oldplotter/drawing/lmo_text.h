@@ -18,6 +18,10 @@ void display_legendes(int target);
 // marker and line; headed by the profile file's name in a refinement plot.
 void display_file_name(int target);
 
+// The name, without its folder, of the result file whose curves are plotted: the heading of their
+// legend on the screen and in the HPGL and PostScript copies, whatever file was written since.
+std::string result_file_name();
+
 // The legend of curve k in the lists of curves (the plot and its HPGL and PostScript copies): its
 // title, or the name of its file when it was read without one.
 std::string curve_legend(int k);

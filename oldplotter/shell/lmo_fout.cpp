@@ -11,10 +11,10 @@
 #include "runtime_format.h"
 
 #include <cmath>
-#include <tuple>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 namespace lmo_fout {
@@ -30,6 +30,16 @@ namespace {
 void created(const std::string& name, int points, bool command) {
   if (command) return;
   inform(" The " + trimmed(name) + " has been created: it contains " + format_line("(I5)", points) + " points");
+}
+
+// Whether the n points of pattern p lie on the grid of the save range, within a thousandth of its
+// step: the interpolation then gives their counts back.
+bool on_grid(int p, int n) {
+  for (int i = 1; i <= n; ++i) {
+    const double at = save_x_start + static_cast<double>(i - 1) * save_x_step;
+    if (std::fabs(lp::X(i, p) - at) > 1.0e-3 * save_x_step) return false;
+  }
+  return NPTS == n;
 }
 
 // The range asked for, in the single reals it is typed in: a point the range names is saved.
@@ -95,15 +105,24 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
   if (!may_replace(name, command)) return;
   const bool both_sigmas = difference && has_sigmas(1) && has_sigmas(2);
   const bool sigmas = difference ? both_sigmas : has_sigmas(p) && save_sigma;
+  // The points of patterns 1 and 2 that a difference point was made of.
+  const auto made_of = [&](int n) {
+    if (n >= 1 && n <= static_cast<int>(lp::difference_points.size()))
+      return lp::difference_points[static_cast<std::size_t>(n - 1)];
+    return std::pair{n, n};
+  };
+  // A difference point as the two counts give it, on the linear scale whatever scale the
+  // difference was made on.
+  const auto count = [&](int n) {
+    if (!difference) return count_of(n, p) * factor;
+    const auto [i, k] = made_of(n);
+    return (count_of(i, 1) - count_of(k, 2)) * factor;
+  };
   // The deviation of a difference point from those of the two points it was made of. A store of
   // one sigma column holds the last pattern read (2) there, and pattern 1's in the saved first pattern.
   const auto difference_sigma = [&](int n) {
-    int i = n, k = n;
-    if (n >= 1 && n <= static_cast<int>(lp::difference_points.size()))
-      std::tie(i, k) = lp::difference_points[static_cast<std::size_t>(n - 1)];
-    const double first = lp::sigma_in_y_scale(lp::sigma_arrays ? lp::sigma(i, 1) : lp::tmp_sigY(i), lp::Y(i, 1),
-                                              lp::X(i, 1)),
-                 second = deviation_of(k, 2);
+    const auto [i, k] = made_of(n);
+    const double first = lp::sigma_arrays ? lp::sigma(i, 1) : lp::tmp_sigY(i), second = sigma_of(k, 2);
     return std::sqrt(first * first + second * second) * factor;
   };
   std::string text;
@@ -121,21 +140,21 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
       if (lp::cw_data) line("! WAVE (A): " + wave_fields(p));
       if (factor > eps_small) line("! REM : data have been multiplied by " + factor_field(factor));
       line("! X_data : " + padded(macros::utf8_text(lp::x_legend_text), 256));
-      line("! Y_data : " + padded(macros::utf8_text(lf::shown_y_legend()), 256));
+      line("! Y_data : " + padded(macros::utf8_text(lf::y_legend_text), 256));
     }
     line(sigmas ? "!     X         Y        sig_Y" : "!     X         Y");
     line(rule);
   }
   // The deviation written with point i, and the columns' extremes: each field is widened where a
   // value would not fit it (a time of flight of 100000 or more, ten million counts).
-  const auto deviation = [&](int i) { return both_sigmas ? difference_sigma(i) : deviation_of(i, p) * factor; };
+  const auto deviation = [&](int i) { return both_sigmas ? difference_sigma(i) : sigma_of(i, p) * factor; };
   column_range xs, ys;
   bool finite = true;
   for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
     const double x = lp::X(i, p);
     if (!within_saved_range(x)) continue;
-    xs.add(x), ys.add(lp::Y(i, p) * factor);
-    finite = finite && lp::real_value(x) && lp::real_value(lp::Y(i, p) * factor);
+    xs.add(x), ys.add(count(i));
+    finite = finite && lp::real_value(x) && lp::real_value(count(i));
     if (sigmas) ys.add(deviation(i)), finite = finite && lp::real_value(deviation(i));
   }
   if (!finite) {
@@ -152,7 +171,7 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
   const std::string x_field = fitted_f(10, 4, xs), y_field = fitted_f(15, 5, ys, 1);
   NPTS = 0;
   for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
-    const double x = lp::X(i, p), y = lp::Y(i, p) * factor;
+    const double x = lp::X(i, p), y = count(i);
     if (!within_saved_range(x)) continue;
     ++NPTS;
     if (both_sigmas && lp::tof_data)
@@ -179,15 +198,14 @@ void save_as_instrm_0_file(const std::string& mode) {
   const bool multidetector = format == 3 || format == 7;
   const bool raw_sigma = lp::sigma_kind(lp::nb_patterns) == 1;
   if (command) {
-    // The step of the grid spans the pattern with ten points fewer than it has.
-    if (n < 12) {
-      macros::show_message("! " + std::to_string(n) + " points: too few to resample on an INSTRM=0 grid !",
-                           "Lumeo message:");
+    // The grid of the pattern's own points: its mean step.
+    if (n < 2) {
+      macros::show_message("! One point: nothing to resample on an INSTRM=0 grid !", "Lumeo message:");
       return;
     }
     save_header = true;
     save_x_start = lp::X(1, p), save_x_end = lp::X(n, p);
-    save_x_step = (lp::X(n, p) - lp::X(1, p)) / static_cast<float>(n - 11);
+    save_x_step = (lp::X(n, p) - lp::X(1, p)) / static_cast<float>(n - 1);
   } else {
     if (raw_sigma)
       macros::show_message(multidetector ? " !! Data will be multiplied by the mean number of detector for each "
@@ -248,7 +266,7 @@ void save_as_instrm_0_file(const std::string& mode) {
   const float scale = multidetector ? lf::mean_nb_counters : 1.0f;
   // The spline works on arrays from 1.
   std::vector<float> x(n + 1), y(n + 1), y2;
-  for (int i = 1; i <= n; ++i) x[i] = lp::X(i, p), y[i] = scale * lp::Y(i, p);
+  for (int i = 1; i <= n; ++i) x[i] = lp::X(i, p), y[i] = scale * count_of(i, p);
   lumeo_math::derivee_seconde(x, y, n, y2);
   std::vector<long long> values(points);
   column_range counts;
@@ -268,6 +286,12 @@ void save_as_instrm_0_file(const std::string& mode) {
   }
   if (!commit_file(name, text)) return;
   created(name, NPTS, command);
+  if (command && !on_grid(p, n)) {
+    macros::show_message(name + ": the " + std::to_string(n) + " points of " + trimmed(source) +
+                             " are not evenly spaced: their counts are interpolated on " + std::to_string(NPTS) +
+                             " points of step " + trimmed(macros::left_adjusted(format_line("(F14.6)", save_x_step))),
+                         "Lumeo message:", false);
+  }
 }
 
 void save_as_single_scans() {
@@ -297,12 +321,11 @@ void save_as_single_scans() {
     line("! NUMBER OF DATA:    " + format_line("(I6)", lp::nombre_de_points(k)));
     line("! ");
     column_range xs, ys;
-    for (int i = 1; i <= lp::nombre_de_points(k); ++i) xs.add(lp::X(i, k)), ys.add(lp::Y(i, k));
+    for (int i = 1; i <= lp::nombre_de_points(k); ++i) xs.add(lp::X(i, k)), ys.add(count_of(i, k));
     const std::string columns = "(1X," + fitted_f(15, 5, xs) + ",2" + fitted_f(15, 5, ys, 1) + ")";
     for (int i = 1; i <= lp::nombre_de_points(k); ++i) {
-      const double y = lp::Y(i, k);
-      const double counts = lp::linear_y(y, lp::X(i, k));
-      line(format_line(columns, lp::X(i, k), y, lp::sigma_in_y_scale(std::sqrt(std::max(counts, 0.0)), y, lp::X(i, k))));
+      const double counts = count_of(i, k);
+      line(format_line(columns, lp::X(i, k), counts, std::sqrt(std::max(counts, 0.0))));
     }
     if (!commit_file(scan + ".dat", text)) return;
     list += scan + ".dat" + (temperature > 0.01f ? "     " + format_line("(F7.2)", temperature) : std::string()) + "\n";

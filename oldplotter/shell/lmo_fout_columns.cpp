@@ -55,7 +55,7 @@ void origin_lines(std::string& text, bool lower_case) {
        format_line("(I3)", lp::data_file_features(p).format_number));
   if (lp::cw_data) line("! WAVE (A): " + wave_fields(p));
   line("! X_data : " + padded(macros::utf8_text(lp::x_legend_text), 256));
-  line("! Y_data : " + padded(macros::utf8_text(lf::shown_y_legend()), 256));
+  line("! Y_data : " + padded(macros::utf8_text(lf::y_legend_text), 256));
   line(rule);
 }
 
@@ -91,15 +91,15 @@ void save_as_sup_file(int p) {
   const bool sigmas = has_sigmas(p) && lp::sigma_arrays;
   column_range values;
   for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
-    values.add(lp::X(i, p)), values.add(lp::Y(i, p));
+    values.add(lp::X(i, p)), values.add(count_of(i, p));
     if (sigmas) values.add(lp::sigma(i, p));
   }
   const std::string field = fitted_f(15, 5, values);
   for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
     if (sigmas)
-      line(std::string(10, ' ') + format_line("(3(2X," + field + "))", lp::X(i, p), lp::Y(i, p), lp::sigma(i, p)));
+      line(std::string(10, ' ') + format_line("(3(2X," + field + "))", lp::X(i, p), count_of(i, p), lp::sigma(i, p)));
     else
-      line(std::string(10, ' ') + format_line("(2(2X," + field + "))", lp::X(i, p), lp::Y(i, p)));
+      line(std::string(10, ' ') + format_line("(2(2X," + field + "))", lp::X(i, p), count_of(i, p)));
   }
   if (!commit_file(sup_file_name, text)) return;
   if (lp::write_log_file) {
@@ -151,8 +151,8 @@ void save_as_multi_file() {
   for (int k = 1; k <= n; ++k)
     for (int p = 1; p <= lp::nombre_de_points(k); ++p) {
       if (x_wanted[k - 1]) values.add(lp::X(p, k));
-      if (y_wanted[k - 1]) values.add(lp::Y(p, k));
-      if (y_wanted[k - 1] && sigmas) values.add(deviation_of(p, k));
+      if (y_wanted[k - 1]) values.add(count_of(p, k));
+      if (y_wanted[k - 1] && sigmas) values.add(sigma_of(p, k));
     }
   const std::string cell = "(1X," + fitted_decimals(15, 5, values) + ")";
   for (int p = 1;; ++p) {
@@ -173,7 +173,8 @@ void save_as_multi_file() {
       if (!held || static_cast<float>(lp::X(p, k)) < x_start || static_cast<float>(lp::X(p, k)) > x_end) {
         row += sigmas ? missing_cell + missing_cell : missing_cell;
       } else {
-        row += sigmas ? format_line(cell, lp::Y(p, k)) + format_line(cell, deviation_of(p, k)) : format_line(cell, lp::Y(p, k));
+        row += sigmas ? format_line(cell, count_of(p, k)) + format_line(cell, sigma_of(p, k))
+                      : format_line(cell, count_of(p, k));
         value = true;
       }
     }
@@ -227,8 +228,8 @@ void save_as_xyy_file() {
   column_range values;
   for (const int k : listed)
     for (int p = 1; p <= lp::nombre_de_points(k); ++p) {
-      values.add(lp::X(p, k)), values.add(lp::Y(p, k));
-      if (sigmas) values.add(deviation_of(p, k));
+      values.add(lp::X(p, k)), values.add(count_of(p, k));
+      if (sigmas) values.add(sigma_of(p, k));
     }
   const std::string field = fitted_decimals(15, 5, values);
   for (std::size_t at = 0; at < listed.size(); ++at) {
@@ -238,8 +239,8 @@ void save_as_xyy_file() {
       if (static_cast<float>(x) < x_start || static_cast<float>(x) > x_end) continue;
       std::vector<std::string> cells(1 + per_pattern * listed.size(), tab + std::string(15, ' '));
       cells[0] = format_line("(1X," + field + ")", x);
-      cells[1 + per_pattern * at] = tab + format_line("(" + field + ")", lp::Y(p, k));
-      if (sigmas) cells[2 + per_pattern * at] = tab + format_line("(" + field + ")", deviation_of(p, k));
+      cells[1 + per_pattern * at] = tab + format_line("(" + field + ")", count_of(p, k));
+      if (sigmas) cells[2 + per_pattern * at] = tab + format_line("(" + field + ")", sigma_of(p, k));
       for (const auto& cell : cells) text += cell;
       text += "\n";
     }

@@ -78,9 +78,9 @@ int current_pattern(bool command) {
   return p >= 1 && p <= lp::nb_patterns ? p : 0;
 }
 
-double sigma_of(int i, int p) { return lp::sigma_arrays ? lp::sigma(i, p) : lp::sigma(i, 1); }
+double count_of(int i, int p) { return lp::linear_y(lp::Y(i, p), lp::X(i, p)); }
 
-double deviation_of(int i, int p) { return lp::sigma_in_y_scale(sigma_of(i, p), lp::Y(i, p), lp::X(i, p)); }
+double sigma_of(int i, int p) { return lp::sigma_arrays ? lp::sigma(i, p) : lp::sigma(i, 1); }
 
 bool has_sigmas(int p) { return lp::sigma_read(p) == 1; }
 

@@ -19,11 +19,12 @@ std::string without_directory(const std::string& path);
 std::string before_extension(const std::string& name);
 // The current pattern: the last one read in a command file, else the one shown first; 0 when none.
 int current_pattern(bool command);
+// The count of point i of pattern p on the linear scale, whatever Y scale the plot shows it on:
+// the files hold the counts as the refinement program and the readers take them.
+double count_of(int i, int p);
 // The standard deviation of point i of pattern p (the reading column when the store keeps one),
-// as read.
+// as read: on the linear scale of the count it is written beside.
 double sigma_of(int i, int p);
-// The same in the Y scale of the stored value it is written beside.
-double deviation_of(int i, int p);
 bool has_sigmas(int p);
 // The legend of pattern p (its short name), else its title, trimmed.
 std::string legend_of(int p);

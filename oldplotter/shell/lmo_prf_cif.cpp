@@ -303,8 +303,8 @@ void position_y3y4() {
     }
   const float range = ymax - ymin;
   const float shift = lp::prf_diff_shift;
-  const float offset = std::fabs(ymin - (shift * static_cast<float>(nb_phases) + 1.0f) * range * 0.2f);
-  for (int i = 1; i <= n; ++i) lp::Y(i, 3) = lp::Y(i, 1) - lp::Y(i, 2) - offset;
+  diff_shift = std::fabs(ymin - (shift * static_cast<float>(nb_phases) + 1.0f) * range * 0.2f);
+  for (int i = 1; i <= n; ++i) lp::Y(i, 3) = lp::Y(i, 1) - lp::Y(i, 2) - diff_shift;
   if (sc_plot || debvin_loaded || fourth_curve) return;
   const float t1 = lp::prf_tics[0] > 0.0f ? lp::prf_tics[0] : 20.0f, t2 = lp::prf_tics[1];
   for (int k = 1; k <= lp::nombre_de_points(4); ++k) {

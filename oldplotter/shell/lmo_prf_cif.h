@@ -59,6 +59,9 @@ inline std::filesystem::file_time_type prf_file_time{};
 inline int alloc_ok = 1;
 inline bool keep_x_range = false;
 inline float plot_xmin = 0.0f, plot_xmax = 0.0f;
+// The offset of the difference curve: pattern 3 holds Yobs - Ycalc - diff_shift, and its zero
+// line is drawn at -diff_shift (set by position_y3y4).
+inline float diff_shift = 0.0f;
 
 // ---------------------------------------------------------------- the driver and its services
 

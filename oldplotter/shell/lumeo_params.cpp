@@ -428,7 +428,7 @@ void reinitialisation() {
 }
 
 double linear_y(double y, double x) {
-  if (y_sqrt) return y > 0.0 ? y * y : -y * y;
+  if (y_sqrt) return y >= 0.0 ? y * y : -y * y;
   if (y_log) return std::exp(y);
   if (y_q2 && x != 0.0) return y / (x * x);
   return y;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,26 +236,30 @@ TEST(LumeoChosenLooks, TheColoursAndFontsChosenAreDrawnAndKeptByThePlotFile) {
   EXPECT_TRUE(picture(dir / "reopened_anew.png") == reopened);
 }
 
+// A profile file of a peak at 20 degrees whose calculated profile is the observed one less
+// `difference`, and one reflection at 15 degrees.
+void write_profile(const fs::path& file, double difference) {
+  std::ofstream prf(file);
+  char line[160];
+  prf << "Profile CELL: 5 5 5 90 90 90 SPGR: P 1\n";
+  std::snprintf(line, sizeof line, "%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f%5d\n", 1, 201, 1.5406, 1.5406, 0.0, 0.0, 0.0,
+                0);
+  prf << line;
+  std::snprintf(line, sizeof line, "%6d     0%6d\n", 1, 0);
+  prf << line << " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n";
+  for (int i = 0; i <= 200; ++i) {
+    const double x = 10.0 + 0.1 * i, y = 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2));
+    std::snprintf(line, sizeof line, "%12.4f\t%8.2f\t%8.2f\t%8.2f\t%8.2f\n", x, y, y - difference, difference, 100.0);
+    prf << line;
+  }
+  prf << "     15.0000\t        \t        \t        \t        \t     -50\t(  1  0  0)\t  0  1\n";
+}
+
 // The reflection indices of a profile, written beside its reflection at 15 degrees, take the colour
 // (813) and the font (820) chosen.
 TEST(LumeoChosenLooks, TheIndicesOfAProfileTakeTheirColourAndFont) {
   const fs::path dir = fresh_folder("index_looks");
-  {
-    std::ofstream prf(dir / "run.prf");
-    char line[160];
-    prf << "Profile CELL: 5 5 5 90 90 90 SPGR: P 1\n";
-    std::snprintf(line, sizeof line, "%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f%5d\n", 1, 201, 1.5406, 1.5406, 0.0, 0.0,
-                  0.0, 0);
-    prf << line;
-    std::snprintf(line, sizeof line, "%6d     0%6d\n", 1, 0);
-    prf << line << " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n";
-    for (int i = 0; i <= 200; ++i) {
-      const double x = 10.0 + 0.1 * i, y = 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2));
-      std::snprintf(line, sizeof line, "%12.4f\t%8.2f\t%8.2f\t%8.2f\t%8.2f\n", x, y, y - 5.0, 5.0, 100.0);
-      prf << line;
-    }
-    prf << "     15.0000\t        \t        \t        \t        \t     -50\t(  1  0  0)\t  0  1\n";
-  }
+  write_profile(dir / "run.prf", 5.0);
   const std::string labels = "\"- Reflexion text -\"", colour = "\"Select color for (hkl) indices:\"",
                     font = "\"Select a font for (hkl) indices:\"";
   const std::string script = "command 0 801\ncheck " + labels + " 3\nbutton " + labels + " 6\n" + grab(dir, "labelled") +
@@ -267,6 +272,75 @@ TEST(LumeoChosenLooks, TheIndicesOfAProfileTakeTheirColourAndFont) {
   const int coloured = pixels_near(picture(dir / "coloured.png"), magenta);
   EXPECT_GT(coloured, 40);
   EXPECT_GT(pixels_near(picture(dir / "larger.png"), magenta), 2 * coloured);
+}
+
+// The rows of the picture that the colour crosses over more than half the width of the frame.
+std::vector<int> rows_across(const QImage& image, QRgb colour) {
+  std::vector<int> rows;
+  for (int y = 0; y < image.height(); ++y) {
+    int n = 0;
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+    if (n > image.width() / 3) rows.push_back(y);
+  }
+  return rows;
+}
+
+// The heights of the lines of a PostScript export drawn in a colour, "r g b  setrgbcolor" (its
+// texts left out).
+std::set<std::string> heights_in(const fs::path& eps, const std::string& colour) {
+  std::set<std::string> heights;
+  const std::vector<std::string> lines = lines_of(eps);
+  bool in_colour = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find("setrgbcolor") != std::string::npos) in_colour = lines[i] == colour;
+    const bool segment = lines[i].ends_with(" moveto") || lines[i].ends_with(" lineto");
+    if (!in_colour || !segment || (i + 1 < lines.size() && lines[i + 1].ends_with(" show"))) continue;
+    std::istringstream in(lines[i]);
+    std::string x, y;
+    in >> x >> y;
+    heights.insert(y);
+  }
+  return heights;
+}
+
+// The zero line of the difference (702) lies at the difference's zero, below the profile by the
+// shift the difference curve is drawn with: of a profile whose difference is zero at every point it
+// is the difference curve itself, on the screen and in the PostScript export, where it was drawn at
+// Y = 0 among the observed counts.
+TEST(LumeoChosenLooks, TheZeroLineOfTheDifferenceLiesUnderTheDifferenceCurve) {
+  const fs::path dir = fresh_folder("zero_difference");
+  write_profile(dir / "run.prf", 0.0);
+  const std::string script = grab(dir, "curve") + "command 0 702\n" + grab(dir, "zero_line") +
+                             "command 0 132\nbutton \"      Orientation\" 3\nfile export\nbutton \"Lumeo message:\" 1\n"
+                             "button \"Lumeo\" 2\nbutton \"Lumeo message:\" 1\n";
+  ASSERT_EQ(run_lumeo(dir, {"run.prf"}, script), 0) << suite_testing::read_file(dir / "output.txt");
+  const QRgb blue = qRgb(0, 0, 255);
+  const std::vector<int> curve = rows_across(picture(dir / "curve.png"), blue);
+  ASSERT_FALSE(curve.empty()) << "the flat difference curve";
+  EXPECT_EQ(rows_across(picture(dir / "zero_line.png"), blue), curve);
+  const std::set<std::string> heights = heights_in(dir / "export.EPS", " 0.00 0.00 1.00  setrgbcolor");
+  EXPECT_EQ(heights.size(), 1u) << "the curve and its zero line at one height";
+}
+
+// The file-name heading of a profile's curves names the profile file, on the screen and in the
+// PostScript and HPGL exports, whatever file was written before: an export named it instead
+// ("( export.EPS:) show", and on the screen after it).
+TEST(LumeoChosenLooks, TheHeadingOfAProfilesCurvesNamesTheProfileFile) {
+  const fs::path dir = fresh_folder("profile_heading");
+  write_profile(dir / "run.prf", 5.0);
+  const std::string orientation = "button \"      Orientation\" 3\n", box = "button \"Lumeo message:\" 1\n";
+  const std::string script = grab(dir, "read") + "command 0 132\n" + orientation + "file export\n" + box +
+                             "button \"Lumeo\" 2\n" + box + "command 0 133\n" + orientation + "file plot\n" + box +
+                             "button \"Lumeo\" 2\n" + box + "command 0 125\nfile p.lmo\n" + box +
+                             "command 0 702\ncommand 0 702\n" + grab(dir, "written");
+  ASSERT_EQ(run_lumeo(dir, {"run.prf"}, script), 0) << suite_testing::read_file(dir / "output.txt");
+  const std::string eps = suite_testing::read_file(dir / "export.EPS");
+  const std::string hpgl = suite_testing::read_file(dir / "plot.HGL");
+  EXPECT_NE(eps.find("\n( run.prf:)  show\n"), std::string::npos);
+  EXPECT_EQ(eps.find("export"), std::string::npos);
+  EXPECT_NE(hpgl.find("LB run.prf:\x03"), std::string::npos);
+  EXPECT_EQ(hpgl.find("LB export"), std::string::npos);
+  EXPECT_TRUE(picture(dir / "written.png") == picture(dir / "read.png")) << "the screen's heading as read";
 }
 
 }  // namespace

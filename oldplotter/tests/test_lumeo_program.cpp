@@ -150,7 +150,23 @@ TEST(LumeoProgram, CommandFileSavesXYAndInstrmZeroFiles) {
   EXPECT_EQ(count(xy, "\n    20."), 10) << "the points from 20.5 to 21 in 0.05 steps\n" << xy;
   EXPECT_NE(xy.find("\n    21.0000      120.00000"), std::string::npos) << xy;
   const std::string grid = suite_testing::read_file(dir / "scan_INSTRM0.dat");
-  EXPECT_NE(grid.find("\n      20.000000       0.067241      21.950001"), std::string::npos) << grid;
+  // The 40 points on the grid of their own step, their counts as read.
+  EXPECT_NE(grid.find("\n      20.000000       0.050000      21.950001"), std::string::npos) << grid;
+  EXPECT_NE(grid.find("\n     130     131     132     133     134     135     136     137     138     139\n"),
+            std::string::npos)
+      << grid;
+  // Points that do not lie on one grid are interpolated on it, and the run says so.
+  {
+    std::ofstream out(dir / "uneven.dat");
+    for (int i = 0; i < 20; ++i) out << 20.0 + 0.05 * i + (i % 2 == 1 ? 0.01 : 0.0) << " " << 100 + i << "\n";
+  }
+  std::ofstream(dir / "uneven.cmd") << "FILE uneven.dat 1\nSAVE_AS_INSTRM_0\n";
+  const Lumeo_Run uneven = lumeo({"uneven.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(uneven.status, 0) << uneven.errors;
+  const std::string said = "uneven_INSTRM0.dat: the 20 points of uneven.dat are not evenly spaced: their counts "
+                           "are interpolated on 20 points of step 0.050526";
+  EXPECT_NE(uneven.errors.find(said), std::string::npos) << uneven.errors;
+  EXPECT_EQ(run.errors.find("evenly"), std::string::npos) << run.errors;
 
   // Tabs between the keywords and their arguments, and CRLF line ends, read as blanks and LF do.
   fs::rename(dir / "scan_dat.XY", dir / "blanks.XY");
@@ -877,6 +893,36 @@ TEST(LumeoProgram, TheSpaceGroupPromptRefusesASymbolItCannotSetAndKeepsItsReport
   const QImage before(QString::fromStdString((dir / "before.png").string()));
   ASSERT_FALSE(before.isNull());
   EXPECT_EQ(QImage(QString::fromStdString((dir / "after.png").string())), before);
+}
+
+// A text window closed by its close box while it waits for a line ends its questions, and the main
+// window's commands are served again: the space-group prompt (1005) ends its loop, removes sg.out
+// and leaves the report window open; the molecular-weight questions (1008) end. Both windows stayed,
+// a group typed afterwards was still taken and Exit was not served.
+TEST(LumeoProgram, ATextWindowClosedWhileItWaitsEndsItsQuestions) {
+  const struct {
+    const char* name;
+    std::string steps;
+    bool report;  // the space-group report window is grabbed once the prompt is closed
+  } cases[] = {
+      {"space groups", "command 0 1005\ntype 1 \"P n m a\"\nclose window 1\ngrab window 2 report.png\n", true},
+      {"molecular weight", "command 0 1008\ntype 1 2\nclose window 1\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = suite_testing::scratch_path();
+    fs::remove(dir / "lumeo.set");
+    fs::remove(dir / "report.png");
+    std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
+                                      << c.steps << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+    const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_FALSE(fs::exists(dir / "sg.out"));
+    if (c.report) {
+      EXPECT_GT(QImage(QString::fromStdString((dir / "report.png").string())).height(), 100)
+          << "the report window stays";
+    }
+  }
 }
 
 TEST(LumeoProgram, MainWindowByItsEventScript) {

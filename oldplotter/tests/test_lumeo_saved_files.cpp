@@ -196,9 +196,9 @@ TEST(LumeoSavedFiles, TheNormalisedScansAreDrawnInPlaceOfTheRawOnes) {
   EXPECT_EQ(merged, opened);
 }
 
-// The multicolumn file of a square-root scale names the Y legend of the plot, and the plot file
-// names each curve by its legend.
-TEST(LumeoSavedFiles, TheFilesNameTheScaleShownAndTheCurves) {
+// The multicolumn file of a square-root plot holds the counts under the linear Y legend, and the
+// plot file names each curve by its legend.
+TEST(LumeoSavedFiles, TheFilesOfAScaledPlotHoldTheCountsAndNameTheCurves) {
   const fs::path dir = fresh_folder("legends");
   write_pattern(dir / "a.xy");
   const std::string columns = "\"Select X and Y columns to save:\"";
@@ -206,7 +206,7 @@ TEST(LumeoSavedFiles, TheFilesNameTheScaleShownAndTheCurves) {
                              " 5\nfile sq.xyn\nbutton \"Lumeo message:\" 1\ncommand 0 302\n"
                              "command 0 125\nfile a.lmo\nbutton \"Lumeo message:\" 1\n";
   ASSERT_EQ(run_lumeo(dir, {"a.xy"}, script), 0) << suite_testing::read_file(dir / "output.txt");
-  EXPECT_EQ(trimmed(line_starting(dir / "sq.xyn", "! Y_data")), "! Y_data : SQRT[Intensity (arb. units)]");
+  EXPECT_EQ(trimmed(line_starting(dir / "sq.xyn", "! Y_data")), "! Y_data : Intensity (arb. units)");
   const std::string plot = suite_testing::read_file(dir / "a.lmo");
   EXPECT_EQ(plot.find("''"), std::string::npos) << plot;
   EXPECT_NE(plot.find(" a.xy"), std::string::npos) << plot;
@@ -294,6 +294,37 @@ TEST(LumeoSavedFiles, APlotFileOfAProfileNamesItAndOpensAgainWithItsCurves) {
         << suite_testing::read_file(dir / "lumeo.log");
     EXPECT_EQ(suite_testing::read_file(dir / "q.lmo"), suite_testing::read_file(dir / "p.lmo"));
   }
+}
+
+// A plot file opened draws each curve as the file holds it: a curve made dashed (310), of squares of
+// size 3 (309), 3 pixels wide (311) and red (308), saved (125), is drawn so again by the plot file
+// opened in the same run and in a new one (111), where it came back in the settings' look, blue
+// circles.
+TEST(LumeoSavedFiles, APlotFileOpensWithTheLooksItHolds) {
+  const fs::path dir = fresh_folder("curve_looks");
+  write_pattern(dir / "a.xy");
+  const std::string curve = "\"  1- a.xy\"", saved = "button \"Lumeo message:\" 1\n";
+  const auto grab = [&](const char* name) { return "grab window 0 " + (dir / name).string() + "\n"; };
+  const std::string looks = "command 0 310\ncheck " + curve + " 4\nbutton " + curve + " 8\n"
+                            "command 0 309\ncheck " + curve + " 7\ntext " + curve + " 11 3.0\nbutton " + curve + " 12\n"
+                            "command 0 311\ntext " + curve + " 2 3\nbutton " + curve + " 3\n"
+                            "command 0 308\ncolour " + curve + " 255 0 0\nbutton " + curve + " 1\n";
+  ASSERT_EQ(run_lumeo(dir, {"a.xy"}, looks + grab("chosen.png") + "command 0 125\nfile p.lmo\n" + saved +
+                                         "command 0 111\nfile p.lmo\n" + grab("same_run.png")),
+            0)
+      << suite_testing::read_file(dir / "output.txt");
+  const std::vector<std::string> plot = lines_of(dir / "p.lmo");
+  ASSERT_GT(plot.size(), 15u);
+  std::istringstream entry(plot[15]);
+  std::string name, format, colour, marker, size, style, pen;
+  entry >> name >> format >> colour;
+  for (std::string part; colour.find(')') == std::string::npos && entry >> part;) colour += part;
+  entry >> marker >> size >> style >> pen;
+  EXPECT_EQ(colour + " " + marker + " " + size + " " + style + " " + pen, "RGB(255,0,0) 6 3.00 2 3") << plot[15];
+  ASSERT_EQ(run_lumeo(dir, {}, "command 0 111\nfile p.lmo\n" + grab("new_run.png")), 0)
+      << suite_testing::read_file(dir / "output.txt");
+  EXPECT_TRUE(same_plot(dir / "chosen.png", dir / "same_run.png"));
+  EXPECT_TRUE(same_plot(dir / "chosen.png", dir / "new_run.png"));
 }
 
 // One section of a multi-detector file of 70 counters shown alone by the sections dialog is
@@ -494,15 +525,13 @@ std::vector<std::array<double, 3>> saved_points(const fs::path& file) {
   return points;
 }
 
-// A command file run on the square-root or logarithmic Y scale of the settings saves each Y beside
-// its deviation on the same scale: half the width that Y +- sigma takes there (0.5006 beside
-// sqrt(100) = 10, 0.1003 beside ln 100), where the deviation of the linear scale stood beside the
-// transformed Y; the two files of a difference are both on the scale, and the deviations of the
-// difference are those of its two points on it. The file saved, whose header names its scale, reads
-// back to the linear values and deviations: read again and saved on the same scale it gives the
-// same lines, on the linear scale the lines of the data it was saved from (the logarithm's 0
-// coming back as 1); a file of the same lines without that header reads as written.
-TEST(LumeoSavedFiles, AFileSavedOnAYScaleHoldsItsDeviationsOnThatScale) {
+// A command file run on the square-root or logarithmic Y scale of the settings saves the counts
+// and their deviations on the linear scale, as the refinement program and the readers take them:
+// the lines of the linear scale (the logarithm's 0, whose linear value that scale loses, as 1), and
+// a difference of two files that of their counts, with the deviations of its two points. A file
+// that an earlier lumeo saved on a scale, whose header names it, still reads back to the linear
+// values and deviations; the same lines without that header read as written.
+TEST(LumeoSavedFiles, AFileSavedOnAYScaleHoldsTheLinearCountsAndDeviations) {
   const fs::path dir = fresh_folder("scaled_deviations");
   const std::vector<std::array<double, 2>> a = {{100, 10}, {400, 20}, {0, 1}}, b = {{36, 6}, {100, 10}, {4, 2}};
   for (const auto& [name, points] : {std::pair{"a.xy", a}, std::pair{"b.xy", b}}) {
@@ -511,55 +540,171 @@ TEST(LumeoSavedFiles, AFileSavedOnAYScaleHoldsItsDeviationsOnThatScale) {
   }
   std::ofstream(dir / "save.cmd") << "FILE a.xy 1\nSAVE_AS_XY\n";
   std::ofstream(dir / "difference.cmd") << "SUBSTRACT a.xy b.xy 1\n";
-  const struct {
-    const char* setting;
-    double (*scale)(double);
-  } scales[] = {
-      {"lin", [](double y) { return y; }},
-      {"sqrt", [](double y) { return y > 0.0 ? std::sqrt(y) : -std::sqrt(std::fabs(y)); }},
-      {"log", [](double y) { return y > 1.0e-5 ? std::log(y) : 0.0; }},
-  };
-  std::ofstream(dir / "again.cmd") << "FILE again.xy 1\nSAVE_AS_XY\n";
-  const auto save_again = [&](const std::string& setting, bool header) {
-    std::ofstream out(dir / "again.xy");
-    for (const std::string& line : lines_of(dir / "a_xy.XY"))
-      if (header || line.rfind("! Y_data", 0) != 0) out << line << "\n";
-    out.close();
+  for (const char* setting : {"lin", "sqrt", "log"}) {
+    SCOPED_TRACE(setting);
+    const bool log = std::string(setting) == "log";
     std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n y_scale = " << setting << "\n";
-    EXPECT_EQ(run_lumeo(dir, {"again.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
-    return saved_points(dir / "again_xy.XY");
-  };
-  for (const auto& c : scales) {
-    SCOPED_TRACE(c.setting);
-    std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n y_scale = " << c.setting << "\n";
     ASSERT_EQ(run_lumeo(dir, {"save.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
     ASSERT_EQ(run_lumeo(dir, {"difference.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
-    // The deviation on the scale of a point of linear value y (1 for the logarithm's 0, whose linear
-    // value is lost).
-    const auto deviation = [&](double y, double sigma) {
-      if (std::string(c.setting) == "log" && y <= 1.0e-5) y = 1.0;
-      return 0.5 * (c.scale(y + sigma) - c.scale(y - sigma));
-    };
     const auto saved = saved_points(dir / "a_xy.XY"), difference = saved_points(dir / "a-b.xy");
     ASSERT_EQ(saved.size(), a.size());
     ASSERT_EQ(difference.size(), a.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
-      EXPECT_NEAR(saved[i][1], c.scale(a[i][0]), 1e-5) << i;
-      EXPECT_NEAR(saved[i][2], deviation(a[i][0], a[i][1]), 1e-5) << i;
-      EXPECT_NEAR(difference[i][1], c.scale(a[i][0]) - c.scale(b[i][0]), 1e-5) << i;
-      EXPECT_NEAR(difference[i][2], std::hypot(deviation(a[i][0], a[i][1]), deviation(b[i][0], b[i][1])), 1e-5) << i;
+      const double count = log && a[i][0] <= 1.0e-5 ? 1.0 : a[i][0];
+      EXPECT_NEAR(saved[i][1], count, 1e-5 * std::max(1.0, count)) << i;
+      EXPECT_NEAR(saved[i][2], a[i][1], 1e-5 * a[i][1]) << i;
+      EXPECT_NEAR(difference[i][1], count - b[i][0], 1e-5 * std::max(1.0, count)) << i;
+      EXPECT_NEAR(difference[i][2], std::hypot(a[i][1], b[i][1]), 1e-5) << i;
     }
-    EXPECT_EQ(save_again(c.setting, true), saved);
-    const auto linear = save_again("lin", true);
-    ASSERT_EQ(linear.size(), a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      const bool lost = std::string(c.setting) == "log" && a[i][0] <= 1.0e-5;
-      EXPECT_NEAR(linear[i][1], lost ? 1.0 : a[i][0], 1e-3 * std::max(1.0, a[i][0])) << i;
-      if (!lost) {
-        EXPECT_NEAR(linear[i][2], a[i][1], 1e-3 * a[i][1]) << i;
-      }
+    EXPECT_EQ(trimmed(line_starting(dir / "a_xy.XY", "! Y_data")), "! Y_data : Intensity (arb. units)");
+  }
+
+  // The square roots and their deviations as an earlier lumeo saved them on that scale.
+  const std::vector<std::string> header = {"! Initial file:   a.xy", "! Initial format:   1",
+                                           "! X_data : 2 Theta (deg.)", "! Y_data : SQRT[Intensity (arb. units)]",
+                                           "!     X         Y        sig_Y"};
+  const auto save_again = [&](bool with_scale) {
+    std::ofstream out(dir / "again.xy");
+    for (const std::string& line : header)
+      if (with_scale || line.rfind("! Y_data", 0) != 0) out << line << "\n";
+    for (std::size_t i = 0; i < 2; ++i)
+      out << 10 + i << " " << std::sqrt(a[i][0]) << " "
+          << 0.5 * (std::sqrt(a[i][0] + a[i][1]) - std::sqrt(a[i][0] - a[i][1])) << "\n";
+    out.close();
+    std::ofstream(dir / "again.cmd") << "FILE again.xy 1\nSAVE_AS_XY\n";
+    std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n y_scale = lin\n";
+    EXPECT_EQ(run_lumeo(dir, {"again.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
+    return saved_points(dir / "again_xy.XY");
+  };
+  const auto linear = save_again(true);
+  ASSERT_EQ(linear.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(linear[i][1], a[i][0], 1e-3 * a[i][0]) << i;
+    EXPECT_NEAR(linear[i][2], a[i][1], 1e-3 * a[i][1]) << i;
+  }
+  const auto as_written = save_again(false);
+  ASSERT_EQ(as_written.size(), 2u);
+  EXPECT_NEAR(as_written[1][1], 20.0, 1e-5) << "no header names the scale";
+}
+
+// The counts of a GSAS file of constant steps: after its title and its BANK line, which gives
+// their number, ten fields of eight columns a line, each the number of counters (I2) and the
+// count (I6).
+std::vector<double> gsas_counts(const fs::path& file) {
+  std::vector<double> counts;
+  const std::vector<std::string> lines = lines_of(file);
+  std::string bank;
+  std::size_t number = 0;
+  std::istringstream(lines.at(1)) >> bank >> number >> number;
+  for (std::size_t l = 2; l < lines.size() && counts.size() < number; ++l)
+    for (std::size_t at = 0; at + 8 <= std::min<std::size_t>(lines[l].size(), 80); at += 8)
+      if (const std::string field = lines[l].substr(at + 2, 6); field.find_first_not_of(' ') != std::string::npos)
+        counts.push_back(std::stod(field));
+  counts.resize(std::min(counts.size(), number));
+  return counts;
+}
+
+// The numbers of the lines after the first `skip` lines, one list.
+std::vector<double> numbers_after(const fs::path& file, std::size_t skip) {
+  std::vector<double> numbers;
+  const std::vector<std::string> lines = lines_of(file);
+  for (std::size_t l = skip; l < lines.size(); ++l) {
+    std::istringstream in(lines[l]);
+    for (double v; in >> v;) numbers.push_back(v);
+  }
+  return numbers;
+}
+
+// The Rp figures of a summary of the refinement program.
+std::vector<std::string> rp_figures(const fs::path& summary) {
+  std::vector<std::string> figures;
+  for (const std::string& line : lines_of(summary))
+    if (const std::size_t at = line.find("Rp:"); at != std::string::npos) figures.push_back(line.substr(at, 10));
+  return figures;
+}
+
+// A pattern saved by a command file keeps its points and holds its counts on the linear scale,
+// whatever Y scale the settings show it on: the 2919 points of PbSO4, from 10 to 155.9 in steps of
+// 0.05, each count as the GSAS file gives it, in the INSTRM=0 file (where its grid had 2909 points
+// of a step of range/(n - 11), the counts interpolated) and in the XY file, and the same files on
+// the square-root and logarithmic scales (which wrote whole square roots and logarithms). The
+// refinement program reads the INSTRM=0 file as it reads the data file: the same Rp of the
+// starting model.
+TEST(LumeoSavedFiles, APatternIsSavedWithItsPointsAndItsCountsOnEveryScale) {
+  const fs::path examples = fs::path(LUMEO_EXAMPLES) / "pbso4";
+  const std::vector<double> counts = gsas_counts(examples / "PBSO4.CWN");
+  ASSERT_EQ(counts.size(), 2919u);
+  std::string instrm0, xy;
+  for (const char* setting : {"lin", "sqrt", "log"}) {
+    SCOPED_TRACE(setting);
+    const fs::path dir = fresh_folder(std::string("counts_") + setting);
+    fs::copy_file(examples / "PBSO4.CWN", dir / "PBSO4.CWN");
+    std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n y_scale = " << setting << "\n";
+    std::ofstream(dir / "save.cmd") << "FILE PBSO4.CWN 11\nSAVE_AS_INSTRM_0\nSAVE_AS_XY\n";
+    ASSERT_EQ(run_lumeo(dir, {"save.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
+    const std::vector<std::string> grid = lines_of(dir / "PBSO4_INSTRM0.dat");
+    ASSERT_GT(grid.size(), 7u);
+    EXPECT_EQ(grid[7].substr(0, 45), "      10.000000       0.050000     155.900009");
+    EXPECT_EQ(numbers_after(dir / "PBSO4_INSTRM0.dat", 8), counts);
+    const auto points = saved_points(dir / "PBSO4_CWN.XY");
+    ASSERT_EQ(points.size(), counts.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(points[i][0], 10.0 + 0.05 * static_cast<double>(i), 1e-4) << i;
+      EXPECT_NEAR(points[i][1], counts[i], 1e-5) << i;
     }
-    EXPECT_EQ(save_again("lin", false), saved) << "no header names the scale";
+    if (instrm0.empty()) {
+      instrm0 = suite_testing::read_file(dir / "PBSO4_INSTRM0.dat");
+      xy = suite_testing::read_file(dir / "PBSO4_CWN.XY");
+      continue;
+    }
+    EXPECT_EQ(suite_testing::read_file(dir / "PBSO4_INSTRM0.dat"), instrm0);
+    EXPECT_EQ(suite_testing::read_file(dir / "PBSO4_CWN.XY"), xy);
+  }
+
+  // The starting model (no cycle) against the GSAS file and against the INSTRM=0 file.
+  const fs::path dir = suite_testing::scratch_path() / "counts_log";
+  std::string job = suite_testing::read_file(examples / "pbso4.pcr");
+  job.replace(job.find("\n 25  0.10"), 4, "\n  0");
+  std::ofstream(dir / "gsas.pcr") << job;
+  job.replace(job.find("\nPBSO4.CWN\n"), 11, "\nPBSO4_INSTRM0.dat\n");
+  const std::string instrument = "   0   0   1   0   4   0   3  12";
+  job.replace(job.find(instrument), instrument.size(), "   0   0   1   0   4   0   3   0");
+  std::ofstream(dir / "free.pcr") << job;
+  ASSERT_EQ(run_in(dir, QVRUN_PROGRAM, {"gsas"}), 0) << suite_testing::read_file(dir / "output.txt");
+  ASSERT_EQ(run_in(dir, QVRUN_PROGRAM, {"free"}), 0) << suite_testing::read_file(dir / "output.txt");
+  const std::vector<std::string> rp = rp_figures(dir / "gsas.sum");
+  ASSERT_FALSE(rp.empty());
+  EXPECT_EQ(rp_figures(dir / "free.sum"), rp);
+}
+
+// The menu's writers of a square-root plot save what they save of the linear plot: the counts and
+// their deviations on the linear scale, in the INSTRM=0, XY, multicolumn and XYY files alike.
+TEST(LumeoSavedFiles, TheMenuWritersOfAScaledPlotSaveTheLinearCounts) {
+  const std::string box = "button \"Lumeo message:\" 1\n", columns = "\"Select X and Y columns to save:\"",
+                    y_columns = "\"Select Y columns to save:\"";
+  const std::string script = "command 0 213\ncommand 0 122\n" + box + "button \"Create INSTRM_0 file:\" 9\n" + box +
+                             "command 0 121\nbutton \"Save data as XY file in a selected X range:\" 7\n" + box +
+                             "command 0 119\nwait dialog " + columns + "\nbutton " + columns + " 5\nfile a.xyn\n" +
+                             box + "command 0 120\nwait dialog " + y_columns + "\nbutton " + y_columns +
+                             " 4\nfile a.xyy\n" + box;
+  const std::vector<std::string> files = {"a_INSTRM0.dat", "a_xy.XY", "a.xyn", "a.xyy"};
+  std::vector<std::string> linear;
+  for (const char* setting : {"lin", "sqrt"}) {
+    SCOPED_TRACE(setting);
+    const fs::path dir = fresh_folder(std::string("menu_counts_") + setting);
+    write_pattern(dir / "a.xy");
+    std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n y_scale = " << setting << "\n";
+    ASSERT_EQ(run_lumeo(dir, {"a.xy"}, script), 0) << suite_testing::read_file(dir / "output.txt");
+    if (linear.empty()) {
+      const std::vector<double> grid = numbers_after(dir / "a_INSTRM0.dat", 8);
+      ASSERT_EQ(grid.size(), 38u);
+      for (std::size_t i = 0; i < grid.size(); ++i) EXPECT_EQ(grid[i], 100.0 + 10.0 * static_cast<double>(i)) << i;
+      EXPECT_EQ(lines_of(dir / "a.xyn").back(), "        17.70000       470.00000        47.00000");
+      for (const std::string& f : files) linear.push_back(suite_testing::read_file(dir / f));
+      continue;
+    }
+    for (std::size_t f = 0; f < files.size(); ++f)
+      EXPECT_EQ(suite_testing::read_file(dir / files[f]), linear[f]) << files[f];
   }
 }
 

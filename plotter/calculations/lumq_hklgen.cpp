@@ -269,7 +269,15 @@ void HKLGen_Calculate(bool& error, std::string& message) {
   }
 
   std::array<float, 6> cell = HKLGen_Cell;
-  const auto field = [&](int i) { return static_cast<float>(get_real(cell_fields[i], cell[i])); };
+  // A field that holds no number, or one outside its range (a length at or below zero), gives no
+  // value: the cell is refused rather than taken with the value of the generation before.
+  bool unread = false;
+  const auto field = [&](int i) {
+    gui::WKitLastError();
+    const float value = static_cast<float>(get_real(cell_fields[i], cell[i]));
+    unread = unread || gui::WKitLastError() != gui::ErrNone;
+    return value;
+  };
   const std::string system = lsu::trim(HKLGen_CrystalSys);
   if (system == "Triclinic") {
     for (int i = 0; i < 6; ++i) cell[i] = field(i);
@@ -288,7 +296,7 @@ void HKLGen_Calculate(bool& error, std::string& message) {
     cell = {a, a, a, 90.0f, 90.0f, 90.0f};
   }
   HKLGen_Cell = cell;
-  if (std::any_of(cell.begin(), cell.end(), [](float v) { return v <= 0.0f; })) {
+  if (unread || std::any_of(cell.begin(), cell.end(), [](float v) { return v <= 0.0f; })) {
     message = "Wrong cell parameters";
     return;
   }

@@ -462,6 +462,38 @@ TEST(LumeoProgram, GeneratesTheReflectionsOfACellOverAPattern) {
   EXPECT_GT(pixels_of(marks, qRgb(0, 128, 0)), 1000);
 }
 
+// HKL Gen refuses a cell parameter that its field cannot give, at or below zero, beyond the field's
+// range or no number, with "Wrong cell parameters" and no reflection drawn, where the field handed
+// back the value before (a = 0 drew the reflections of a = 5); the cell mended, it draws them.
+TEST(LumeoProgram, HklGenRefusesACellParameterItsFieldCannotGive) {
+  std::ofstream pattern(suite_testing::scratch_file("flat.xy"));
+  pattern << "flat\n10 0\n";
+  for (int i = 1; i <= 2918; ++i) pattern << 10.0 + 0.05 * i << " 100\n";
+  pattern.close();
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const struct {
+    int field;
+    const char *value, *mended;
+  } cells[] = {{1423, "0", "8.478"}, {1425, "x", "5.397"}, {1427, "1500", "6.958"}};
+  std::string script = "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\ncommand 0 40154\n"
+                       "text 157 1424 \"P n m a\"\ntext 157 1421 1.909\nbutton 157 1\nwait dialog 156\n";
+  for (const auto& c : cells) {
+    const std::string field = std::to_string(c.field);
+    script += "text 156 " + field + " " + c.value + "\nbutton 156 1437\nwait dialog \"Error Message\"\n"
+              "button \"Error Message\" 1\ngrab window 0 " + shots + field + ".png\ntext 156 " + field + " " +
+              c.mended + "\n";
+  }
+  script += "button 156 1437\ngrab window 0 " + shots + "marks.png\nbutton 156 2\nclose window 0\nwait exit\n";
+  const suite_testing::scripted_run run = run_scripted(script, {suite_testing::scratch_file("flat.xy")});
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const auto& c : cells) {
+    const QImage refused(QString::fromStdString(shots + std::to_string(c.field) + ".png"));
+    ASSERT_FALSE(refused.isNull()) << c.field;
+    EXPECT_EQ(pixels_of(refused, qRgb(0, 128, 0)), 0) << c.field << ": no reflection drawn";
+  }
+  EXPECT_GT(pixels_of(QImage(QString::fromStdString(shots + "marks.png")), qRgb(0, 128, 0)), 1000);
+}
+
 TEST(LumeoProgram, SavesThePreferencesItReadsAtItsNextStart) {
   const std::string shots = suite_testing::scratch_path().string() + "/";
   const suite_testing::scripted_run first = run_scripted("timeout 60\n"

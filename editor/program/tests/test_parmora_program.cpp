@@ -1258,6 +1258,63 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
   }
 }
 
+// A dialog whose OK is refused, then closed by Cancel, leaves the job as it
+// was read: the file saved is the file saved with no dialog opened, and so it
+// opens again. Refused: a count raised over rows left blank (atoms of a
+// magnetic or crystal phase, the rigid-body phase's further parameters,
+// propagation vectors, excluded regions), an atom without label, a further
+// parameter given a value and no name, which the file would read as its
+// name ("0.750000" with the values after it one place on).
+TEST(ParmoraProgram, ADialogWhoseOKIsRefusedAndThenCancelledSavesTheJobAsRead) {
+  const fs::path examples = fs::path(EDITOR_EXAMPLES) / "pbso4", data = EDITOR_DATA;
+  // The dialog opened by button `button` of the notebook's first phase page, edited, its OK refused
+  // by an error box, then Cancel.
+  const auto phase_page = [](int button, int dialog, const std::string& edit) {
+    const std::string d = std::to_string(dialog);
+    return "button 181 1030\nwait dialog 104\nbutton 263 " + std::to_string(button) + "\nwait dialog " + d + "\n" +
+           edit + "button " + d + " 1\nwait dialog \"Error Message\"\nbutton \"Error Message\" 1\nbutton " + d +
+           " 2\nbutton 104 1\n";
+  };
+  struct Case {
+    const char* name;
+    fs::path file;
+    std::vector<std::string> data;
+    std::string steps;
+  };
+  const std::vector<Case> cases = {
+      {"magnetic atoms raised", data / "magnetic.pcr", {}, phase_page(1034, 178, "text 178 1356 3\n")},
+      {"magnetic atom without label", data / "magnetic.pcr", {}, phase_page(1034, 178, "cell 178 1357 1 2 \"\"\n")},
+      {"crystal atoms raised", examples / "pbso4.pcr", {"PBSO4.CWN"}, phase_page(1034, 174, "text 174 1356 6\n")},
+      {"crystal atom without label", examples / "pbso4.pcr", {"PBSO4.CWN"},
+       phase_page(1034, 174, "cell 174 1353 1 1 \"\"\n")},
+      {"further parameters raised", data / "molecule.pcr", {}, phase_page(1396, 172, "text 172 1274 3\n")},
+      {"further parameter without name", data / "molecule.pcr", {},
+       phase_page(1396, 172, "text 172 1274 2\ncell 172 1350 2 2 0.75\n")},
+      {"propagation vectors raised", data / "magnetic.pcr", {}, phase_page(1273, 170, "text 170 1347 2\n")},
+      {"excluded regions raised", examples / "pbso4.pcr", {"PBSO4.CWN"},
+       "button 181 1004\nwait dialog 107\nbutton 107 1134\nwait dialog 119\ntext 119 1181 4\nbutton 119 1\n"
+       "wait dialog \"Error Message\"\nbutton \"Error Message\" 1\nbutton 119 2\nbutton 107 1\n"},
+  };
+  const fs::path base = suite_testing::scratch_path();
+  const auto saved_after = [&](const Case& c, const std::string& folder, const std::string& steps) {
+    const fs::path dir = base / c.name / folder;
+    fs::create_directories(dir);
+    const std::string pcr = c.file.filename().string();
+    fs::copy_file(c.file, dir / pcr, fs::copy_options::overwrite_existing);
+    for (const std::string& d : c.data) fs::copy_file(examples / d, dir / d, fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << steps
+                                      << "command 0 40008\ncommand 0 40012\nwait exit\n";
+    std::string errors;
+    EXPECT_EQ(run_parmora(dir, pcr, errors), 0) << c.name << ", " << folder << ": " << errors;
+    return suite_testing::read_file(dir / pcr);
+  };
+  for (const Case& c : cases) {
+    const std::string unedited = saved_after(c, "unedited", "");
+    ASSERT_FALSE(unedited.empty()) << c.name;
+    EXPECT_EQ(saved_after(c, "refused", c.steps), unedited) << c.name;
+  }
+}
+
 // A background switched to another kind, in the background type dialog or
 // the points dialog, leaves the codes of the coefficients or heights that
 // the new kind has not: the first save is the file that opening it and saving

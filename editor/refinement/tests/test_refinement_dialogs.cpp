@@ -200,6 +200,7 @@ TEST_F(RefinementDialogs, PropagationVectorsAndFurtherParameters) {
   ph.Jbt = 4;  // a rigid-body phase: its file holds further parameters
   ph.Furth = 2;
   lsu::assign_text(ph.Furth_Name(1), "Tau");
+  lsu::assign_text(ph.Furth_Name(2), "Phi");
   Phase_Patterns(1, 1).Prof_Par(98) = 3.0f;
   {
     const User user({[] {
@@ -212,8 +213,8 @@ TEST_F(RefinementDialogs, PropagationVectorsAndFurtherParameters) {
   }
   ASSERT_EQ(box.seen().size(), 2u);
   EXPECT_EQ(box.seen()[0].text, "Some fields are undefined") << "a new vector without components";
-  EXPECT_EQ(box.seen()[1].text, "Some fields are undefined") << "new parameter rows left empty";
-  EXPECT_EQ(ph.Furth, 4) << "the count is stored before the rows";
+  EXPECT_EQ(box.seen()[1].text, "Parameter #3 has no name") << "new parameter rows left empty";
+  EXPECT_EQ(ph.Furth, 2) << "a refused OK, then Cancel, leaves the phase as it was";
   EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Par(98), 3.0f);
   // a name with a blank inside would end at the blank where the file is read
   {

@@ -200,6 +200,7 @@ TEST_F(LumeoReflectionText, ThePostScriptPageLabelsTheReflections) {
   // The whole export renders with the labels in the reflections' colour above the profile.
   const std::filesystem::path dir = suite_testing::scratch_path();
   lp::current_file = (dir / "labels.dat").string();
+  lp::data_file_features(1).file_name = lp::current_file;
   lmo_ps::landscape_on = 0;
   lmo_ps::create_postscript_file("CMD");
   const std::string page_text = suite_testing::read_file(dir / "labels.EPS");

@@ -102,9 +102,10 @@ TEST_F(LumeoWriters, InstrmZeroGridOfTheRefinementProgram) {
   lf::plot_title = "smooth";
   lo::save_as_instrm_0_file("CMD");
   ASSERT_TRUE(lp::ok) << lp::message;
-  EXPECT_FLOAT_EQ(lo::save_x_step, 100.0f / 990.0f);
-  EXPECT_EQ(lo::NPTS, 991);
-  EXPECT_NEAR(lo::save_x_end, 10.0f + 990.0f * (100.0f / 990.0f), 1.0e-3f);
+  // The grid of the pattern's own step keeps its points.
+  EXPECT_NEAR(lo::save_x_step, 0.1f, 1.0e-6f);
+  EXPECT_EQ(lo::NPTS, 1001);
+  EXPECT_NEAR(lo::save_x_end, 110.0f, 1.0e-3f);
   const auto lines = lines_of("p_INSTRM0.dat");
   EXPECT_EQ(lines[0], "! INSTRM_0 file created by Lumeo:");
 
@@ -112,11 +113,11 @@ TEST_F(LumeoWriters, InstrmZeroGridOfTheRefinementProgram) {
   dp::Diffraction_Pattern pattern;
   dp::Read_Pattern_File("p_INSTRM0.dat", pattern, "FreeFormat");
   ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
-  ASSERT_EQ(pattern.npts, 991);
+  ASSERT_EQ(pattern.npts, 1001);
   ASSERT_TRUE(read("p_INSTRM0.dat", 2)) << lp::message;
-  ASSERT_EQ(lp::nombre_de_points(2), 991);
-  for (int i = 1; i <= 991; ++i) {
-    const double x = 10.0 + (i - 1) * (100.0 / 990.0);
+  ASSERT_EQ(lp::nombre_de_points(2), 1001);
+  for (int i = 1; i <= 1001; ++i) {
+    const double x = 10.0 + (i - 1) * 0.1;
     ASSERT_NEAR(pattern.x(i), x, 1.0e-3) << i;
     ASSERT_NEAR(lp::X(i, 2), x, 1.0e-3) << i;
     ASSERT_NEAR(pattern.y(i), 1000.0 + 400.0 * std::sin(x / 7.0), 1.0) << i;
@@ -124,7 +125,7 @@ TEST_F(LumeoWriters, InstrmZeroGridOfTheRefinementProgram) {
   }
   EXPECT_EQ(lf::plot_title, "smooth");
 
-  // 35 points give 25 values: two lines of ten and one of five; halves round up.
+  // 35 points give 35 values: three lines of ten and one of five; halves round up.
   for (float level : {2.5f, -2.5f}) {
     {
       std::ofstream out("c.xy");
@@ -136,8 +137,7 @@ TEST_F(LumeoWriters, InstrmZeroGridOfTheRefinementProgram) {
     ASSERT_GE(c.size(), 3u);
     const std::string value = level > 0 ? "       3" : "      -2";
     EXPECT_EQ(c[c.size() - 1], value + value + value + value + value);
-    EXPECT_EQ(c[c.size() - 2].size(), 80u);
-    EXPECT_EQ(c[c.size() - 3].size(), 80u);
+    for (std::size_t k = 2; k <= 4; ++k) EXPECT_EQ(c[c.size() - k].size(), 80u);
   }
 }
 
@@ -182,10 +182,10 @@ TEST_F(LumeoWriters, AWriteThatFailsLeavesWhatWasThere) {
   EXPECT_TRUE(fs::is_directory("a_xy.XY"));
   EXPECT_FALSE(fs::exists("a_xy.XY.part"));
   EXPECT_TRUE(lp::run_failed);
-  // Too few points for the INSTRM=0 grid.
+  // Two points make the INSTRM=0 grid of their own step.
   lo::save_as_instrm_0_file("CMD");
-  EXPECT_FALSE(lp::ok);
-  EXPECT_FALSE(fs::exists("a_INSTRM0.dat"));
+  EXPECT_TRUE(lp::ok);
+  EXPECT_EQ(lines_of("a_INSTRM0.dat").back(), "      10      20");
 }
 
 }  // namespace

@@ -57,6 +57,25 @@ Kit kit;
 
 std::string Trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
+// Ends a wait for a typed line when the close box of the window watched is clicked.
+class CloseBoxWatch : public QObject {
+ public:
+  explicit CloseBoxWatch(QEventLoop& loop) : loop_(loop) {}
+  bool clicked = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    event->ignore();
+    clicked = true;
+    loop_.quit();
+    return true;
+  }
+
+ private:
+  QEventLoop& loop_;
+};
+
 QSize ScreenSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry().size() : QSize(1024, 768);
@@ -581,11 +600,19 @@ std::string read_scroll_line(int window) {
   QEventLoop loop;
   QObject::connect(input, &QLineEdit::returnPressed, &loop, &QEventLoop::quit);
   QObject::connect(view.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+  const int layer = found->layer;
+  QPointer<QWidget> frame = found->frame;
+  CloseBoxWatch close_box(loop);
+  frame->installEventFilter(&close_box);
   {
     const gui::detail::InputWait waiting;  // an event script may type the line
     loop.exec();
   }
-  if (!view) return {};
+  if (frame) frame->removeEventFilter(&close_box);
+  // The close box clicked while the line was awaited closes the window as its close request
+  // would in the message loop, which the program does not reach while it waits here.
+  if (close_box.clicked) detail::Dispatch(gui::MsgCloseRequest, {.win = layer});
+  if (!view || close_box.clicked) return {};
   const QString typed = input->text();
   input->clear();
   input->hide();
