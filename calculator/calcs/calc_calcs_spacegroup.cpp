@@ -118,7 +118,28 @@ bool list_begins_with_group(const lcs::Space_Group_Type& g) {
 
 }  // namespace
 
+bool symm_lines_are_group(const lcs::Space_Group_Type& g) {
+  if (cs::nb_group_symm_op != 0 || cs::nb_symm_op != g.Multiplicity) return false;
+  for (int j = 1; j <= g.Multiplicity; ++j) {
+    const lcs::Sym_Oper_Type& op = g.SymOp(j);
+    bool found = false;
+    for (int k = 1; k <= cs::nb_symm_op && !found; ++k) {
+      const cs::Symm_Op_Entry& line = cs::symm_op_list(k);
+      found = line.rot == op.Rot_Mat;
+      for (std::size_t i = 0; i < 3 && found; ++i) {
+        const float d = line.transl[i] - op.Transl[i];
+        found = std::abs(d - std::round(d)) <= 1.0e-3f;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
 void install_group_operators(const lcs::Space_Group_Type& g) {
+  // SYMM lines that are the operators of the group stay the list, as typed
+  // and in their order.
+  if (symm_lines_are_group(g)) return;
   const int n = std::min(g.Multiplicity, 200);
   // The operators that SYMM lines added behind those of this group stay
   // behind them, each in both its forms.
@@ -154,11 +175,24 @@ void install_group_operators(const lcs::Space_Group_Type& g) {
   for (const cs::Symm_Op_Entry& op : added) cs::symm_op_list(++cs::nb_symm_op) = op;
 }
 
+namespace {
+
+// The operators that a group installed leave the list; those of the SYMM
+// lines behind them stay, in their order.
+void drop_group_operators() {
+  const int group = std::min(cs::nb_group_symm_op, cs::nb_symm_op);
+  for (int k = group + 1; k <= cs::nb_symm_op; ++k) cs::symm_op_list(k - group) = cs::symm_op_list(k);
+  cs::nb_symm_op -= group;
+  cs::nb_group_symm_op = 0;
+}
+
+}  // namespace
+
 void install_group_of_symbol() {
   lcs::Space_Group_Type g;
   sh::set_group_of_symbol(lsu::trim(cs::current_space_group_symbol), g);
-  // A symbol of no group leaves no operators, as its listing will say.
-  if (g.SG_Num == 0 && g.Multiplicity == 0) cs::nb_symm_op = cs::nb_group_symm_op = 0;
+  // A symbol of no group leaves no operators of a group, as its listing will say.
+  if (g.SG_Num == 0 && g.Multiplicity == 0) drop_group_operators();
   else install_group_operators(g);
 }
 
@@ -263,10 +297,11 @@ void SPACE_GROUP_INFO() {
     sh::write_screen_and_log("");
     sh::write_screen_and_log(" >>> Erroneous space group !!!");
     sh::write_screen_and_log("");
-    // No group stands in for the refused one, nor its operators: the files
-    // written after it carry no symmetry.
+    // No group stands in for the refused one, nor the operators a group
+    // installed: the files written after it carry no symmetry. The operators
+    // of SYMM lines stay, in their order.
     cs::current_space_group = lcs::Space_Group_Type{};
-    cs::nb_symm_op = cs::nb_group_symm_op = 0;
+    drop_group_operators();
     sh::flag("SPGR") = false;
     calc_shell::count_refused_request();
     return;

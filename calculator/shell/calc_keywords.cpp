@@ -623,7 +623,6 @@ void sg_list_filter() {
   };
   // The system of each Laue class of the LST_LAUE table.
   constexpr int laue_system[14] = {0, 1, 2, 3, 3, 4, 4, 4, 4, 4, 5, 5, 6, 6};
-  const bool alone = cs::nb_arg == 1;
   for (int i = 1; i <= cs::nb_arg; ++i) {
     const std::string w = lsu::l_case(lsu::trim(arg(i)));
     if (w == "all") o.system.fill(true);
@@ -655,13 +654,10 @@ void sg_list_filter() {
         o.system[std::size_t(laue_system[k - 1])] = true;
       }
       continue;
-    } else {
-      continue;
     }
-    const bool property = one_of(w, {"centric", "centro", "acentric", "non-centro", "enantio", "enantiomorphic",
-                                     "chiral", "polar", "mult", "multip", "multipl", "multiplicity"});
-    if (property && alone) o.system.fill(true);
   }
+  // Filters without a crystal system (LST_SG i, LST_SG chiral polar) filter every system.
+  if (std::none_of(o.system.begin(), o.system.end(), [](bool on) { return on; })) o.system.fill(true);
 }
 
 void gen_hkl_keyword() {
@@ -870,7 +866,7 @@ constexpr const char* Not_In_Fixed_Order[] = {
     "CREATE_ACE",  "CREATE_CEL", "CREATE_CFL",   "CREATE_TDW",   "CREATE_INS",  "CREATE_PCR",      "CREATE_SOLVE",
     "CREATE_TIDY", "SIR",        "HKL_DIFF",     "FCF_FILE",     "P4P",         "SEARCH_MONO",     "SEARCH_TETRA",
     "EQUIV",       "MERGE",      "FRIEDEL",      "LIST_EXTI",    "MATMUL",      "DIAG",            "DIFF",
-    "PLANE",       "APPLY_OP",   "STAR_K",       "NEWS",         "LST_LAUE",    "SHAN",            "MAG",
+    "PLANE",       "STAR_K",       "NEWS",         "LST_LAUE",    "SHAN",            "MAG",
     "READ_NREPORT", "READ_FACES", "READ_TIDY_OUT", "VER",         "RESET",       "EDIT",            "WEB",
     "UPDATE",      "WRITE_SUPERCELL", "MAN_EXPERT"};
 

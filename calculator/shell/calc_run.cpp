@@ -273,6 +273,10 @@ std::vector<Run_Step> run_order_steps() {
       // The operators of a SYMM line, or the general positions that the group
       // of an SPGR line installed in the step above.
       {f("SYMM") || f("SPGR"), "decode_sym_op"},
+      // APPLY_OP where that step does not apply the operators: no atom or no
+      // operator to apply, or those of a space group, said.
+      {f("APPLY_OP") && (cs::nb_atoms <= 0 || cs::nb_symm_op <= 0), "APPLY_OP"},
+      {f("APPLY_OP") && cs::nb_atoms > 0 && cs::nb_symm_op > 0 && group_operators_listed(), "APPLY_OP of a space group"},
       // WRITE_SYM_OP where that step does not run it: no operator to list, said.
       {f("WRITE_SYM_OP") && !f("SYMM") && (!f("SPGR") || cs::nb_symm_op == 0), "WRITE_SYM_OP"},
       {f("THERM"), "calc_therm_iso"},

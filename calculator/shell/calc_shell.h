@@ -340,6 +340,9 @@ bool& flag(Keyword_Flag k);
 // request); a name that is no keyword flag stops the program, as a fault of
 // the program.
 bool& flag_named(std::string_view k);
+// The operator list holds operators that a space group installed (SPGR, a
+// structure file), not only those of SYMM lines.
+inline bool group_operators_listed() { return flag("SPGR") && calc_state::nb_group_symm_op > 0; }
 
 // ---------------------------------------------------- modes and dispatcher
 

@@ -113,11 +113,12 @@ TEST(OperatorListings, KindsOfHandReadOperators) {
   const Case cases[] = {
       {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "Identity"},
       {{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}, "Inversion"},
-      {{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0.5f, 0, 0}, "Rotoinversion"},
+      {{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0.5f, 0, 0}, "Inversion"},  // the centre at 1/4,0,0
       {{1, 0, 0, 0, -1, 0, 0, 0, 1}, {0, 0, 0}, "Rotoinversion"},
       {{1, 0, 0, 0, -1, 0, 0, 0, 1}, {0, 0, 0.5f}, "Glide plane"},
       {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, {0, 0.5f, 0}, "Screw axis"},
-      {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, {0, -0.5f, 0}, "Pure rotation"},
+      {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, {0, -0.5f, 0}, "Screw axis"},
+      {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, {0.5f, 0, 0.5f}, "Pure rotation"},  // the axis at 1/4,y,1/4
       {{0, -1, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0}, "Pure rotation"},
       {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0.5f, 0}, "Pure translation"},
       {{1, 0, 0, 0, 1, 0, 0, 0, 0}, {0, 0, 0}, "No valid symmetry operation"},
