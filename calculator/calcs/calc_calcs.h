@@ -167,11 +167,20 @@ void find_new_group();
 // The operators of the current space group as the current operator list
 // (texts and matrices).
 void install_current_group_operators();
+// The operator list is that of SYMM lines alone, which are the operators of g
+// (each of its operators one of the lines, translations modulo whole cells).
+bool symm_lines_are_group(const latx_crystallographic_symmetry::Space_Group_Type& g);
 // The operators of the group of the current symbol as the head of the list
 // (none for a symbol of no group), the SYMM operators behind them kept.
 void install_group_of_symbol();
 // The operator texts of the last find_new_group.
 inline std::vector<std::string> new_group_op_texts;
+// For a group of one of the settings that have two origin choices, its
+// Hermann-Mauguin symbol with the choice written out (P 4/n:1, P 4/n:2),
+// which every reader takes for that choice (the symbol alone, or the
+// number, names one or the other by the reader's own rule); empty for
+// another group.
+std::string origin_choice_symbol(const latx_crystallographic_symmetry::Space_Group_Type& g);
 
 // ------------------------------------------- space-group and Laue lists
 
@@ -222,9 +231,11 @@ void structure_factor_stage(float s_min, float s_max, int max_reflections);
 
 // ------------------------------------------------------ operator listings
 
-// Geometric kind of the operator (64 characters): "Identity", "Inversion",
-// "Pure rotation", "Rotoinversion", "Pure translation", "Screw axis",
-// "Glide plane" or "No valid symmetry operation" (determinant neither 1 nor -1).
+// Geometric kind of the operator (64 characters) by its rotation and the
+// screw or glide part of its translation: "Identity", "Inversion", "Pure
+// rotation", "Rotoinversion" (a mirror among them), "Pure translation",
+// "Screw axis", "Glide plane" or "No valid symmetry operation" (determinant
+// neither 1 nor -1).
 void classify_symm_op(std::string& kind, const mat3<float>& R, const vec3<float>& t);
 // Every operator of the current list with its kind, matrix and formulas.
 void write_symm_op_mat();
@@ -319,6 +330,8 @@ int GET_SITE_MULTIPLICITY(const vec3<float>& x);
 vec3<float> transform_atom_position(int atom, int op);
 // Every operator applied to every atom, listed (no reduction into the cell).
 void apply_symm();
+// APPLY_OP: apply_symm, or the want of atoms or operators said as a request refused.
+void apply_op_request();
 // Completes the other form of every operator and applies them when asked.
 void decode_sym_op();
 

@@ -124,9 +124,12 @@ void register_calcs_handlers() {
   for (const char* k : {"decode_sym_op", "SYMM", "SYM", "SYMMETRY_OPERATOR"}) register_handler(k, decode_sym_op);
   register_handler("take_group_of_symm_lines", [] { take_group_of_symm_lines(); });
   for (const char* k : {"APPLY_OP", "APPLY_SYMMETRY_OPERATOR", "APPLY_SYM_OP", "APPLY_SYMOP"})
-    register_handler(k, [] {
-      if (calc_state::nb_atoms > 0) apply_symm();
-    });
+    register_handler(k, apply_op_request);
+  // In a file read whole the SYMM step applies the operators of SYMM lines alone.
+  register_handler("APPLY_OP of a space group", [] {
+    calc_shell::not_read_whole(" > APPLY_OP is not run in a keyword file read whole with a space group: its "
+                               "SYMM step applies the operators of SYMM lines alone (SITE_INFO lists the orbits)");
+  });
   for (const char* k : {"transl_coord", "TRANSLATION", "TRANS", "TRANSLATE", "MOVE"}) register_handler(k, transl_coord);
   for (const char* k : {"inside_unit_cell", "INSIDE"}) register_handler(k, inside_unit_cell);
   register_handler("generate_HKL", generate_HKL);
@@ -159,10 +162,7 @@ void register_calcs_handlers() {
       if (calc_state::hkl_file.read_done && calc_reflections::n_ref > 0) calc_reflections::get_numref_SPG();
     });
   for (const char* k : {"list_space_groups", "LIST_SG", "LST_SG", "LSPGR", "LIST_SPACE_GROUPS"})
-    register_handler(k, [] {
-      list_space_groups();
-      calc_state::current_space_group.Hexa_Axes = false;
-    });
+    register_handler(k, list_space_groups);
   for (const char* k : {"list_Laue_classes", "LST_LAUE", "LIST_LAUE", "LST_LAUE_CLASS", "LIST_LAUE_CLASS"})
     register_handler(k, list_Laue_classes);
   register_handler("write_symm_op_mat", write_symm_op_mat);

@@ -153,7 +153,7 @@ void twin_obverse_reverse() {
     return sh::refuse_request(" Please input hkl file !");
   }
   const std::string file = lsu::trim(cs::hkl_file.name);
-  const std::size_t dot = file.find('.');
+  const std::size_t dot = sh::name_dot(file);
   const std::string name = (dot == std::string::npos || dot == 0 ? "" : file.substr(0, dot)) + "_hklf5.hkl";
   bool written = sh::open_output(hklf5_unit, name, {.status = "replace"});
   struct Sums {

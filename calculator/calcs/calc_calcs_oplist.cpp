@@ -39,6 +39,13 @@ mat3<float> real_rotation(const mat3<int>& r) {
 
 }  // namespace
 
+// An operator (R, t) of rotation order n repeated n times is the pure
+// translation (I, w_n) with w_n = (1 + R + ... + R^(n-1)) t; w_n / n, its
+// intrinsic part, is the screw or glide part of the operator, the rest of t
+// only places its element. The kind follows from the rotation and whether
+// that part is a lattice translation, wherever the element lies and
+// whatever the signs of t (-x,y-1/2,-z is a 2_1 screw axis, -x+1/2,-y,-z an
+// inversion centre at 1/4,0,0, -x+2/3,-x+y+1/3,-z+1/3 a pure twofold axis).
 void classify_symm_op(std::string& kind, const mat3<float>& R, const vec3<float>& t) {
   constexpr float eps = 0.0001f;
   const float d = determinant_3x3(R);
@@ -47,20 +54,37 @@ void classify_symm_op(std::string& kind, const mat3<float>& R, const vec3<float>
     kind = lsu::fit_width("No valid symmetry operation", 64);
     return;
   }
-  bool unit = true, minus = true;
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) {
-      const float e = i == j ? 1.0f : 0.0f;
-      if (std::fabs(R(i, j) - e) >= eps) unit = false;
-      if (std::fabs(R(i, j) + e) >= eps) minus = false;
+  const auto is = [&](const mat3<float>& A, float diagonal) {
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j)
+        if (std::fabs(A(i, j) - (i == j ? diagonal : 0.0f)) >= eps) return false;
+    return true;
+  };
+  // The order n of R and the sum of the translations of the powers of (R, t).
+  int n = 0;
+  mat3<float> power = R;
+  vec3<float> sum = t;
+  for (int k = 1; k <= 6 && n == 0; ++k) {
+    if (is(power, 1.0f)) n = k;
+    else {
+      vec3<float> next = t;
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) next[std::size_t(i - 1)] += R(i, j) * sum[std::size_t(j - 1)];
+      sum = next;
+      power = matrix_product_3x3(power, R);
     }
-  // Only positive translations along a kept axis count as a shift.
-  const bool shift = (R(1, 1) > 0 && t[0] > 0) || (R(2, 2) > 0 && t[1] > 0) || (R(3, 3) > 0 && t[2] > 0);
+  }
+  const bool lattice_part = std::all_of(sum.begin(), sum.end(), [&](float s) {
+    const float w = n > 0 ? s / float(n) : 0.0f;
+    return std::fabs(w - std::round(w)) < eps;
+  });
+  const bool proper = std::fabs(d - 1.0f) < eps;
   const char* k;
-  if (shift) k = unit ? "Pure translation" : std::fabs(d - 1.0f) < eps ? "Screw axis" : "Glide plane";
-  else if (unit) k = "Identity";
-  else if (minus && t[0] + t[1] + t[2] < eps) k = "Inversion";
-  else k = std::fabs(d - 1.0f) < eps ? "Pure rotation" : "Rotoinversion";
+  if (is(R, 1.0f)) k = std::all_of(t.begin(), t.end(), [&](float c) { return std::fabs(c) < eps; }) ? "Identity" : "Pure translation";
+  else if (is(R, -1.0f)) k = "Inversion";
+  else if (proper) k = lattice_part ? "Pure rotation" : "Screw axis";
+  else if (n == 2) k = lattice_part ? "Rotoinversion" : "Glide plane";  // a mirror or a glide plane
+  else k = "Rotoinversion";
   kind = lsu::fit_width(k, 64);
 }
 
@@ -96,7 +120,8 @@ void write_symm_op_mat() {
         line += "  " + rf::format_line("(3F4.0,2X,F6.3)", R(i, 1), R(i, 2), R(i, 3), t[std::size_t(i - 1)]);
       out(line);
     }
-    out("        > rotational part:");
+    out(" ");
+    out("       > rotational part:");
     for (int i = 1; i <= 3; ++i)
       out(std::string(10, ' ') + "|" + rf::format_line("(3F9.4)", R(i, 1), R(i, 2), R(i, 3)) + " |");
     out("");

@@ -57,7 +57,7 @@ float root(G&& g, float a, float b) {
   return 0.5f * (a + b);
 }
 
-std::string base_of(const std::string& name) { return name.substr(0, name.find('.')); }
+std::string base_of(const std::string& name) { return name.substr(0, calc_shell::name_dot(name)); }
 
 }  // namespace
 

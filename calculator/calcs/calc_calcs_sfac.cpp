@@ -250,7 +250,7 @@ void calcul_SFAC_hkl() {
   // run line by line its own), or the whole list when none was added.
   const int first = cs::nb_sf_hkl_listed < cs::nb_sf_hkl ? cs::nb_sf_hkl_listed + 1 : 1;
   for (int n = first; n <= cs::nb_sf_hkl; ++n) {
-    const vec3<float>& given = cs::hkl_list(n);
+    const vec3<float>& given = cs::sf_hkl_list(n);
     const vec3<int> h{int(given[0]), int(given[1]), int(given[2])};
     const vec3<float> hr{float(h[0]), float(h[1]), float(h[2])};
     if (lru::hkl_absentr(hr, sg)) {

@@ -47,8 +47,10 @@ void write_space_group(int first, int last, int& n_enantio, int& n_chiral, int& 
   if (cs::debug_state.level_2) sh::write_debug_trace(2, "write_space_group");
   const cs::Space_Group_List_Options& o = cs::sg_list_options;
   int rows = 0;
+  // Each group is built in a record of its own: the current group stays the
+  // one that later keywords (SITE_INFO, WRITE_SYM_OP, ...) work in.
+  lcs::Space_Group_Type g;
   for (int number = first; number <= last; ++number) {
-    lcs::Space_Group_Type& g = cs::current_space_group;
     g = {};
     lcs::Set_SpaceGroup(rf::format_line("(I3)", number), g);
     if (o.centric && g.Centre_Kind == 1) continue;
@@ -110,6 +112,12 @@ void list_space_groups() {
     out("     (" + section_sign + " polar space group)");
     out("");
   }
+  // The library's lattice and table of operator symbols are again those of
+  // the current group.
+  const lcs::Space_Group_Type& current = cs::current_space_group;
+  if (current.Multiplicity > 0) lcs::Hexa_Flag = current.Hexa_Axes;
+  if (current.Multiplicity > 0 && std::string_view("PABCIFR").find(current.Latt_Symb.substr(0, 1)) != std::string_view::npos)
+    lcs::latsym(current.Latt_Symb);
 }
 
 void list_Laue_classes() {

@@ -17,6 +17,7 @@
 #include "latx_crystallographic_symmetry.h"
 #include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
+#include "latx_symmetry_tables.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 
@@ -117,7 +118,28 @@ bool list_begins_with_group(const lcs::Space_Group_Type& g) {
 
 }  // namespace
 
+bool symm_lines_are_group(const lcs::Space_Group_Type& g) {
+  if (cs::nb_group_symm_op != 0 || cs::nb_symm_op != g.Multiplicity) return false;
+  for (int j = 1; j <= g.Multiplicity; ++j) {
+    const lcs::Sym_Oper_Type& op = g.SymOp(j);
+    bool found = false;
+    for (int k = 1; k <= cs::nb_symm_op && !found; ++k) {
+      const cs::Symm_Op_Entry& line = cs::symm_op_list(k);
+      found = line.rot == op.Rot_Mat;
+      for (std::size_t i = 0; i < 3 && found; ++i) {
+        const float d = line.transl[i] - op.Transl[i];
+        found = std::abs(d - std::round(d)) <= 1.0e-3f;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
 void install_group_operators(const lcs::Space_Group_Type& g) {
+  // SYMM lines that are the operators of the group stay the list, as typed
+  // and in their order.
+  if (symm_lines_are_group(g)) return;
   const int n = std::min(g.Multiplicity, 200);
   // The operators that SYMM lines added behind those of this group stay
   // behind them, each in both its forms.
@@ -153,15 +175,45 @@ void install_group_operators(const lcs::Space_Group_Type& g) {
   for (const cs::Symm_Op_Entry& op : added) cs::symm_op_list(++cs::nb_symm_op) = op;
 }
 
+namespace {
+
+// The operators that a group installed leave the list; those of the SYMM
+// lines behind them stay, in their order.
+void drop_group_operators() {
+  const int group = std::min(cs::nb_group_symm_op, cs::nb_symm_op);
+  for (int k = group + 1; k <= cs::nb_symm_op; ++k) cs::symm_op_list(k - group) = cs::symm_op_list(k);
+  cs::nb_symm_op -= group;
+  cs::nb_group_symm_op = 0;
+}
+
+}  // namespace
+
 void install_group_of_symbol() {
   lcs::Space_Group_Type g;
   sh::set_group_of_symbol(lsu::trim(cs::current_space_group_symbol), g);
-  // A symbol of no group leaves no operators, as its listing will say.
-  if (g.SG_Num == 0 && g.Multiplicity == 0) cs::nb_symm_op = cs::nb_group_symm_op = 0;
+  // A symbol of no group leaves no operators of a group, as its listing will say.
+  if (g.SG_Num == 0 && g.Multiplicity == 0) drop_group_operators();
   else install_group_operators(g);
 }
 
 void install_current_group_operators() { install_group_operators(cs::current_space_group); }
+
+std::string origin_choice_symbol(const lcs::Space_Group_Type& g) {
+  const std::string hm = lsu::trim(g.HM_Symb);
+  const bool first = hm.ends_with(":1");
+  const std::string base = first ? hm.substr(0, hm.size() - 2) : hm;
+  if (g.SG_Num <= 0 || base.empty() || base.find(':') != std::string::npos) return "";
+  // The settings table marks origin choice 1 of a setting of two origin
+  // choices by a ":1" row of setting code "1..."; the symbol without it is
+  // origin choice 2. (Its other ":1" rows, P b n m:1 say, are settings of one
+  // origin that no other reader names so.)
+  const std::string key = lsu::u_case(base) + ":1";
+  for (int e = 1; e <= latx_symmetry_tables::num_spgr_settings; ++e) {
+    const latx_symmetry_tables::Spgr_Setting_Type& row = latx_symmetry_tables::Spgr_Info(e);
+    if (lsu::trim(row.Spg_HM) == key && row.Setting_Code[0] == '1') return first ? hm : hm + ":2";
+  }
+  return "";
+}
 
 // Symbol and rotation text of row n of the library's operation tables.
 std::string operation_symbol(bool hexagonal, int n) {
@@ -181,6 +233,9 @@ void report_on_group(const lcs::Space_Group_Type& g, bool info, bool all, bool s
     sh::write_screen_and_log("");
     sh::write_screen_and_log("          > HM symbol : " + lsu::trim(g.HM_Symb));
     sh::write_screen_and_log("                 IT # : " + i3(g.SG_Num));
+    // Of a group of two origin choices, the one held, named whole.
+    if (const std::string named = origin_choice_symbol(g); !named.empty())
+      sh::write_screen_and_log("        origin choice : " + named.substr(named.size() - 1) + " (" + named + ")");
     if (g.Centre_Kind == 0) sh::write_screen_and_log("              centric : yes (-1 not at origin)");
     else if (g.Centre_Kind == 1) sh::write_screen_and_log("              centric : no");
     else sh::write_screen_and_log("              centric : yes (-1 at origin)");
@@ -242,10 +297,11 @@ void SPACE_GROUP_INFO() {
     sh::write_screen_and_log("");
     sh::write_screen_and_log(" >>> Erroneous space group !!!");
     sh::write_screen_and_log("");
-    // No group stands in for the refused one, nor its operators: the files
-    // written after it carry no symmetry.
+    // No group stands in for the refused one, nor the operators a group
+    // installed: the files written after it carry no symmetry. The operators
+    // of SYMM lines stay, in their order.
     cs::current_space_group = lcs::Space_Group_Type{};
-    cs::nb_symm_op = cs::nb_group_symm_op = 0;
+    drop_group_operators();
     sh::flag("SPGR") = false;
     calc_shell::count_refused_request();
     return;

@@ -111,26 +111,17 @@ bool take_group_of_symm_lines() {
   lcs::err_symm_mess = message_before;
   if (!generated) return false;
   // SYMM lines are the group when each operator of the group generated from
-  // them is one of the lines (translations modulo whole cell edges): the
+  // them is one of the lines (translations modulo whole cells): the
   // identity among them, and no product missing. Generator lines are the
   // group they generate.
-  for (int j = 1; j <= g.Multiplicity && !cs::symm_op_generators; ++j) {
-    const lcs::Sym_Oper_Type& op = g.SymOp(j);
-    bool found = false;
-    for (int k = 1; k <= cs::nb_symm_op && !found; ++k) {
-      const cs::Symm_Op_Entry& line = cs::symm_op_list(k);
-      found = line.rot == op.Rot_Mat;
-      for (std::size_t i = 0; i < 3 && found; ++i) {
-        const float d = line.transl[i] - op.Transl[i];
-        found = std::abs(d - std::round(d)) <= 1.0e-3f;
-      }
-    }
-    if (!found) return false;
-  }
+  if (!cs::symm_op_generators && !symm_lines_are_group(g)) return false;
+  // SYMM lines stay the operator list, as typed and in their order: APPLY_OP
+  // and the listings number them as the user did. Generator lines give way
+  // to the operators of their group.
   cs::current_space_group = g;
   cs::current_space_group_symbol = lsu::fit_width(lsu::trim(g.HM_Symb), 20);
   sh::flag("SPGR") = true;
-  install_current_group_operators();
+  if (cs::symm_op_generators) install_current_group_operators();
   sh::write_screen_and_log("");
   const std::string lines = cs::symm_op_generators ? "generator" : "SYMM";
   sh::write_screen_and_log(g.SG_Num != 0 ? "     >> Space group deduced from the " + lines + " lines: " + lsu::trim(g.HM_Symb)
@@ -138,18 +129,34 @@ bool take_group_of_symm_lines() {
   return true;
 }
 
+void apply_op_request() {
+  if (cs::nb_atoms <= 0) {
+    sh::write_screen_and_log(" > No input atoms !");
+    return sh::count_refused_request();
+  }
+  if (cs::nb_symm_op <= 0) {
+    sh::write_screen_and_log("   No space group is defined and no SYMM line has given an operator: there is none to apply.");
+    return sh::count_refused_request();
+  }
+  apply_symm();
+}
+
 void decode_sym_op() {
   if (cs::debug_state.level_3) sh::write_debug_trace(3, "decode_sym_op");
   if (cs::symm_op_as_matrix) get_op_text();
   else get_op_mat();
-  // The operators in the form WRITE_SYM_OP asked for (SHELX cards, one line, matrices).
-  if (sh::flag("WRITE_SYM_OP")) sh::run_handler("WRITE_SYM_OP");
-  if (cs::nb_atoms <= 0) return;
-  if (sh::flag("SPGR")) {
-    if (sh::flag("SITE_INFO")) sh::run_handler("GET_SITE_INFO");
-    return;
+  // The operators in the form WRITE_SYM_OP asked for: the SHELX cards and the
+  // one line are those of a space group; the operators of SYMM lines alone
+  // are listed with their matrices.
+  if (sh::flag("WRITE_SYM_OP")) {
+    if (cs::current_space_group.Multiplicity > 0) sh::run_handler("WRITE_SYM_OP");
+    else write_symm_op_mat();
   }
-  if (sh::flag("APPLY_OP")) apply_symm();
+  if (cs::nb_atoms <= 0) return;
+  if (sh::flag("SPGR") && sh::flag("SITE_INFO")) sh::run_handler("GET_SITE_INFO");
+  // The operators of SYMM lines are applied to the atoms, a group that they
+  // make among them; those that a space group installed are not.
+  if (sh::flag("APPLY_OP") && !sh::group_operators_listed()) apply_symm();
 }
 
 }  // namespace calc_calcs

@@ -59,6 +59,13 @@ std::string CIF_plain(std::string_view tag) {
   return v;
 }
 
+std::string CIF_value_text(std::string_view value) {
+  const std::string v = lsu::trim(value);
+  if (v.starts_with('\n')) return v;
+  const bool quoted = v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front();
+  return quoted ? v : lsu::trim(calc_shell::cif_column(v, 0));
+}
+
 namespace {
 
 // A text field opened on line i: its lines up to the closing ";", i left on
@@ -150,16 +157,10 @@ std::string CIF_value_esd(double value, double esd) {
   return text + "(" + std::to_string(digits) + ")";
 }
 
-namespace {
-
-// The wavelength of the data: the value of the WAVE line as given, before its
-// lock to an anode line, or the current one.
 float data_wavelength() {
   const bool given = cs::wavelength_as_given > 0.0f && cs::current_wavelength == cs::wavelength_after_given;
   return given ? cs::wavelength_as_given : cs::current_wavelength;
 }
-
-}  // namespace
 
 std::string run_wavelength_text() {
   if (!calc_shell::flag("WAVE") || !(cs::current_wavelength > 0.0f)) return "";
@@ -328,6 +329,50 @@ void verif_CIF_character(std::string& text) {
 
 // ---------------------------------------------------------- the cell with esd
 
+namespace {
+
+// The cell parameters (a, b, c, alpha, beta, gamma) that the rotations of the
+// current group hold equal, each given the first of its class: a rotation
+// whose column i is +-e_j carries the edge i onto the edge j, and two edges
+// carried alike (same sign) their angle onto the other pair's. Parameters of
+// the cell that are not equal are not tied (a cell that does not follow its group).
+std::array<int, 6> tied_cell_parameters(const std::array<double, 6>& c) {
+  std::array<int, 6> tie{0, 1, 2, 3, 4, 5};
+  const auto root = [&](int i) {
+    while (tie[std::size_t(i)] != i) i = tie[std::size_t(i)];
+    return i;
+  };
+  const auto join = [&](int i, int j) {
+    if (std::abs(c[std::size_t(i)] - c[std::size_t(j)]) > 1e-5 * std::max(1.0, std::abs(c[std::size_t(i)]))) return;
+    const int a = root(i), b = root(j);
+    tie[std::size_t(std::max(a, b))] = std::min(a, b);
+  };
+  const int angle_of[3][3] = {{-1, 5, 4}, {5, -1, 3}, {4, 3, -1}};  // the angle between two edges
+  const auto& g = cs::current_space_group;
+  for (int k = 1; k <= g.Multiplicity; ++k) {
+    const auto& R = g.SymOp(k).Rot_Mat;
+    std::array<int, 3> image{-1, -1, -1}, sign{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const bool axis = std::abs(R(j + 1, i + 1)) == 1 && std::abs(R(1 + (j + 1) % 3, i + 1)) == 0 &&
+                          std::abs(R(1 + (j + 2) % 3, i + 1)) == 0;
+        if (axis) image[std::size_t(i)] = j, sign[std::size_t(i)] = R(j + 1, i + 1);
+      }
+    for (int i = 0; i < 3; ++i) {
+      if (image[std::size_t(i)] < 0) continue;
+      join(i, image[std::size_t(i)]);
+      for (int l = i + 1; l < 3; ++l)
+        if (image[std::size_t(l)] >= 0 && image[std::size_t(l)] != image[std::size_t(i)] &&
+            sign[std::size_t(i)] == sign[std::size_t(l)])
+          join(angle_of[i][l], angle_of[image[std::size_t(i)]][image[std::size_t(l)]]);
+    }
+  }
+  for (int i = 0; i < 6; ++i) tie[std::size_t(i)] = root(i);
+  return tie;
+}
+
+}  // namespace
+
 void cell_volume(double& volume, double& esd) {
   const auto& p = cs::current_cell.par;
   const auto& e = cs::current_cell.esd;
@@ -340,17 +385,29 @@ void cell_volume(double& volume, double& esd) {
   std::array<double, 6> c{};
   for (int i = 0; i < 6; ++i) c[std::size_t(i)] = p[std::size_t(i)];
   volume = V(c);
-  // Propagated from the six esds, the parameters taken as uncorrelated.
+  // Propagated from the esds of the independent parameters, taken as
+  // uncorrelated: the parameters that the group's lattice ties (a = b of a
+  // tetragonal or hexagonal cell, a = b = c and alpha = beta = gamma on
+  // rhombohedral axes) are one, its derivative the sum of theirs.
+  const std::array<int, 6> tie = tied_cell_parameters(c);
   double var = 0.0;
   for (int i = 0; i < 6; ++i) {
-    if (e[std::size_t(i)] <= 0.0f) continue;
+    if (tie[std::size_t(i)] != i) continue;
+    float sigma = 0.0f;
     std::array<double, 6> up = c;
     const double h = 1e-4 * std::max(1.0, std::abs(c[std::size_t(i)]));
-    up[std::size_t(i)] += h;
+    for (int j = 0; j < 6; ++j)
+      if (tie[std::size_t(j)] == i) up[std::size_t(j)] += h, sigma = std::max(sigma, e[std::size_t(j)]);
+    if (sigma <= 0.0f) continue;
     const double dv = (V(up) - volume) / h;
-    var += dv * dv * double(e[std::size_t(i)]) * double(e[std::size_t(i)]);
+    var += dv * dv * double(sigma) * double(sigma);
   }
   esd = std::sqrt(var);
+}
+
+bool measured_volume_holds(double volume) {
+  const double measured = measured_cell_volume, su = measured_cell_volume_esd;
+  return measured > 0.0 && std::abs(measured - volume) <= std::max(su, 0.005) + 1e-5 * volume;
 }
 
 namespace {
@@ -366,8 +423,7 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
   if (index == 7) {
     cell_volume(v, e);
     // The measured volume and its deviation, when they are those of this cell.
-    const double measured = measured_cell_volume, su = measured_cell_volume_esd;
-    if (measured > 0.0 && std::abs(measured - v) <= std::max(su, 0.005) + 1e-5 * v) v = measured, e = su;
+    if (measured_volume_holds(v)) v = measured_cell_volume, e = measured_cell_volume_esd;
   } else {
     // The value as the CELL line typed it, while the cell holds its rounding.
     const float held = cs::current_cell.par[std::size_t(index - 1)];
@@ -444,11 +500,10 @@ void space_group_block() {
       item(tag, 41, "?");
   }
   std::vector<std::string> rows;
-  if (create_archive_mode) {
-    for (int k = 1; k <= g.Multiplicity; ++k) {
-      const std::string& read = k <= 96 ? CIF_symop_line[std::size_t(k)] : std::string("?");
-      rows.push_back(read.empty() || read[0] == '?' ? quoted(g.SymopSymb(k)) : lsu::trim(read));
-    }
+  // An archive lists the operators as its main CIF writes them, when they are
+  // its group's; else those of the group.
+  if (create_archive_mode && !CIF_symop_line.empty() && int(CIF_symop_line.size()) == g.Multiplicity) {
+    rows = CIF_symop_line;
   } else if (g.SG_Num != 0 || g.Multiplicity > 0) {
     for (int k = 1; k <= g.Multiplicity; ++k) rows.push_back(quoted(g.SymopSymb(k)));
   } else {
@@ -633,6 +688,11 @@ const st::CIF_Text_Block& diffractometer_texts(const std::string& code) {
   return st::CIF_text_presets[std::size_t(preset)];
 }
 
+bool is_known(std::string_view text) {
+  const std::string t = lsu::trim(lsu::adjustl(text));
+  return !t.empty() && t[0] != '?';
+}
+
 // The programs of the data collection, cell refinement and data reduction.
 const std::initializer_list<std::pair<const char*, int>> Reduction_Programs = {
     {"_computing_data_collection", 21}, {"_computing_cell_refinement", 22}, {"_computing_data_reduction", 23}};
@@ -642,32 +702,29 @@ const std::initializer_list<std::pair<const char*, int>> Reduction_Programs = {
 void programs_block() {
   write_CIF_banner("COMPUTER PROGRAMS USED");
   const auto& texts = st::current_CIF_texts;
+  // The programs that an input CIF names stand, as its other items do (the
+  // archive writes the reference it says it extracted): the settings' stand
+  // only for those it leaves unknown.
+  const auto program = [](const char* tag, const std::string& setting) {
+    if (const std::string read = CIF_item(tag); is_known(read)) return CIF_value_text(read);
+    return setting;
+  };
   if (create_archive_mode)
-    for (const auto& [tag, k] : Reduction_Programs) item(tag, 33, lsu::trim(texts[std::size_t(k)]));
+    for (const auto& [tag, k] : Reduction_Programs) item(tag, 33, program(tag, lsu::trim(texts[std::size_t(k)])));
   // The solution reference comes quoted from the presets and may come
   // unquoted from a settings file: quoted once either way.
   const auto quoted = [](const std::string& t) { return t.starts_with('\'') ? t : "'" + t + "'"; };
-  // The program references read from an input CIF stand, as its other items
-  // do: the archive writes the reference it says it extracted.
-  const auto read_or = [](const char* tag, const std::string& text) {
-    const std::string read = CIF_item(tag);
-    return read[0] != '?' ? read : text;
-  };
-  item("_computing_structure_solution", 33, read_or("_computing_structure_solution", quoted(lsu::trim(texts[24]))));
-  item("_computing_structure_refinement", 33, read_or("_computing_structure_refinement", lsu::trim(texts[25])));
-  item("_computing_molecular_graphics", 33, lsu::trim(texts[26]));
-  item("_computing_publication_material", 33, quoted(lsu::trim(texts[28])));
+  item("_computing_structure_solution", 33, program("_computing_structure_solution", quoted(lsu::trim(texts[24]))));
+  item("_computing_structure_refinement", 33, program("_computing_structure_refinement", lsu::trim(texts[25])));
+  item("_computing_molecular_graphics", 33, program("_computing_molecular_graphics", lsu::trim(texts[26])));
+  item("_computing_publication_material", 33,
+       program("_computing_publication_material", quoted(lsu::trim(texts[28]))));
 }
 
 const std::initializer_list<std::pair<const char*, int>> Datacol_Items = {
     {"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}, {"_diffrn_detector", 17}};
 
 Absorption_Values current_absorption() { return Absorption_State ? Absorption_State() : Absorption_Values{}; }
-
-bool is_known(std::string_view text) {
-  const std::string t = lsu::trim(lsu::adjustl(text));
-  return !t.empty() && t[0] != '?';
-}
 
 // A known value follows its tag from column 55 in F7.3, an unknown "?" from column 54.
 void absorption_item(std::string_view tag, float value) {
@@ -1004,7 +1061,7 @@ void write_CIF_file(std::string_view code_text) {
     item("_diffrn_radiation_wavelength", 40, rf::format_line("(F10.5)", data_wavelength()));
   } else if (code == "CELL_WAVE") {
     const std::string w = CIF_item("_cell_measurement_wavelength");
-    item("_cell_measurement_wavelength", 40, w[0] != '?' ? w : rf::format_line("(F10.5)", cs::current_wavelength));
+    item("_cell_measurement_wavelength", 40, w[0] != '?' ? w : rf::format_line("(F10.5)", data_wavelength()));
   } else if (code == "ZUNIT") {
     item("_cell_formula_units_Z", 41, rf::format_line_apart("(F4.1)", cs::current_z_unit));
   } else if (code == "UNIT_CELL_INFO") {

@@ -22,6 +22,7 @@ namespace calc_cifout {
 
 inline constexpr int CIF_unit = calc_state::cif_unit;  // every CIF is written here
 inline constexpr int input_unit = 42;    // input CIFs and SHELXL files
+inline constexpr int archive_output_unit = 62;  // the completed archive, archive_tabulon.cif
 inline constexpr int report_html_unit = 46, report_txt_unit = 48, report_latex_unit = 49;
 
 // ------------------------------------------------------------ module state
@@ -29,8 +30,9 @@ inline constexpr int report_html_unit = 46, report_txt_unit = 48, report_latex_u
 // CIF item values read from input CIFs, by tag in lower case; the first file
 // that gives an item sets it. An item that no file gave reads "?".
 inline std::map<std::string, std::string> CIF_item_texts;
-// Operator lines of the archive's main CIF, 1 to 96; "?" when unset.
-inline std::array<std::string, 97> CIF_symop_line;
+// The operator lines of the archive's main CIF as written there, when they
+// are the operators of its group, each once; empty otherwise.
+inline std::vector<std::string> CIF_symop_line;
 inline std::string CIF_esd_text = "?";
 inline bool create_archive_mode = false, SHELX_input = false, structure_file_option = false;
 inline bool CIF_output_on = false;
@@ -105,6 +107,9 @@ inline int nb_accented_characters = 0;
 std::string CIF_item(std::string_view tag);
 // The value without its quotes (a text field without its delimiters).
 std::string CIF_plain(std::string_view tag);
+// A value read from a CIF as an item line writes it: a text field or a
+// quoted value as read, a bare one quoted when it is no single word.
+std::string CIF_value_text(std::string_view value);
 // A _chemical_formula_sum as this program writes it: each species as its
 // symbol is written, apart from the others, with its count right after it, as
 // short as it can be written; a count that an older file wrote apart
@@ -125,6 +130,9 @@ std::string CIF_value_esd(double value, double esd);
 // The wavelength of the data that the run gives, as the CIF files write it
 // (the value of the WAVE line as typed while it stands), empty for none.
 std::string run_wavelength_text();
+// That wavelength as a number (the current one when no WAVE line stands):
+// the thetas a CIF gives are computed with the wavelength it states.
+float data_wavelength();
 // The radiation type to write beside a wavelength: the text given when it
 // names the anode line the wavelength lies on (within LOCK_wave_value), else
 // that line ("CuK\a"), "?" for a wavelength of no anode line; an unknown
@@ -175,6 +183,9 @@ void write_CIF_cell_parameter(int index);
 void write_cell_parameter_esd(int index, std::string& esd_text, std::string& with_esd, std::string& without_esd);
 // The cell volume and its standard deviation from the current cell.
 void cell_volume(double& volume, double& esd);
+// Whether the measured cell volume is that of the cell in use, of the volume
+// given (within the measured deviation, or 0.005 A3, and its rounding).
+bool measured_volume_holds(double volume);
 
 // --------------------------------------------------------------- writers
 
@@ -284,6 +295,8 @@ inline void (*Squeeze_File_Reader)(std::string_view job) = nullptr;
 // kept): the file-import module, which owns the readers, fills it when it
 // registers its handlers.
 inline void (*Input_CIF_Reader)(std::string_view file) = nullptr;
+// Reads the structure alone (cell, group, atoms) of a CIF into the current one.
+inline void (*Input_CIF_Structure_Reader)(std::string_view file) = nullptr;
 
 // The absorption values that the ABSORPTION, TMIN, TMAX and F000 blocks write.
 struct Absorption_Values {

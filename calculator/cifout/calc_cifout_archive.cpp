@@ -63,35 +63,31 @@ void get_space_group_from_CIF(std::string_view file) {
     say(" > No lines could be read. Program will be stopped");
     return;
   }
+  // The group of the file as its structure is read: its operators decide,
+  // unless they all belong to the group of its symbol (a symbol that names
+  // another setting, origin or axes than its operators gives way to them).
   int first = 1;
   std::string symbol;
   sf::Read_CIF_HM(lines, first, int(lines.size()), symbol);
-  symbol = lsu::trim(symbol);
-  if (const std::size_t p = symbol.find("::R"); p != std::string::npos) symbol.replace(p, 3, ":R");
-  if (const std::size_t p = symbol.find(":H"); p != std::string::npos) symbol = lsu::trim(symbol.substr(0, p));
-  if (symbol.empty()) {
+  if (lsu::is_blank(symbol)) {
     first = 1;
     sf::Read_CIF_Hall(lines, first, int(lines.size()), symbol);
-    symbol = lsu::trim(symbol);
   }
-  if (!symbol.empty()) {
+  sf::init_err_strfiles();
+  cs::current_space_group = {};
+  const bool read = sf::Read_CIF_Space_Group(lines, 1, int(lines.size()), cs::current_space_group);
+  std::vector<std::string> notes = sf::CIF_Group_Notes;
+  sf::init_err_strfiles();
+  if (!read) cs::current_space_group = {};
+  if (read && !lsu::is_blank(symbol)) return;
+  // Without a symbol, or with operators that give no group, the symbol alone.
+  if (!read && !lsu::is_blank(symbol)) {
+    symbol = lsu::trim(symbol);
+    if (const std::size_t p = symbol.find("::R"); p != std::string::npos) symbol.replace(p, 3, ":R");
+    if (const std::size_t p = symbol.find(":H"); p != std::string::npos) symbol = lsu::trim(symbol.substr(0, p));
     sym::Set_SpaceGroup(symbol, cs::current_space_group);
     return;
   }
-  // Every operator of the list, as every CIF reader takes them: a repeated one
-  // is one operator, and operators that do not form a group give the group
-  // they generate (the first 48 alone could leave out the centring).
-  std::vector<std::string> ops(lines.size(), std::string(64, ' '));
-  int n = 0;
-  first = 1;
-  sf::Read_CIF_Symm(lines, first, int(lines.size()), n, ops);
-  std::vector<std::string> notes;
-  cs::current_space_group = {};
-  sf::init_err_strfiles();
-  if (n == 0 || !sf::CIF_Operators_Group(std::span<const std::string>(ops.data(), std::size_t(n)),
-                                         cs::current_space_group, notes))
-    cs::current_space_group = {};
-  sf::init_err_strfiles();
   if (cs::results_output) {
     say("");
     say(cs::current_space_group.SG_Num != 0 ? "     >> Space group deduced from symmetry operators list !!"
@@ -527,34 +523,46 @@ void item40(std::string_view tag, std::string_view value) {
   write_CIF_item(tag, 40, v);
 }
 
-// The operator lines of the main CIF's _space_group_symop_operation_xyz loop
-// into CIF_symop_line, one per operator of the current group: each row as
-// written, or, in a loop of several columns, its operator as written. A blank
-// line or the end of the loop ends them early.
+// The operator lines of the main CIF's operator loop (of either name), each
+// row as written, or, in a loop of several columns, its operator as written;
+// kept in CIF_symop_line when they are the operators of the current group,
+// each once (a list that repeats one, or lacks some, gives way to the group's).
 void take_operator_lines(const std::vector<std::string>& lines) {
+  CIF_symop_line.clear();
   // A line without the blanks or tabs that indent it or follow its text.
   const auto text_of = [](const std::string& l) {
     const std::size_t first = l.find_first_not_of(" \t");
     return first == std::string::npos ? std::string() : l.substr(first, l.find_last_not_of(" \t") + 1 - first);
   };
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (text_of(lines[i]) != "_space_group_symop_operation_xyz") continue;
+  std::vector<std::string> rows, operators;
+  for (std::size_t i = 0; i < lines.size() && rows.empty(); ++i) {
+    const std::string tag = lsu::l_case(text_of(lines[i]));
+    if (tag != "_space_group_symop_operation_xyz" && tag != "_symmetry_equiv_pos_as_xyz") continue;
     std::size_t head = i;
     while (head > 0 && text_of(lines[head - 1]).starts_with("_")) --head;
-    std::size_t rows = i + 1;
-    while (rows < lines.size() && text_of(lines[rows]).starts_with("_")) ++rows;
-    const std::size_t columns = rows - head, column = i - head;
-    const int n = std::min(96, cs::current_space_group.Multiplicity);
-    for (int k = 1; k <= n && rows < lines.size(); ++k, ++rows) {
-      const std::string row = text_of(lines[rows]);
+    std::size_t next = i + 1;
+    while (next < lines.size() && text_of(lines[next]).starts_with("_")) ++next;
+    const std::size_t columns = next - head, column = i - head;
+    for (; next < lines.size(); ++next) {
+      const std::string row = text_of(lines[next]);
+      if (row.starts_with("#")) continue;
       if (row.empty() || row.starts_with("_") || lsu::l_case(row).starts_with("loop_")) break;
       std::vector<latx_cif_values::Cif_Word> words;
       latx_cif_values::cif_words(row, words);
-      if (columns == 1) CIF_symop_line[std::size_t(k)] = row;
-      else if (column < words.size()) CIF_symop_line[std::size_t(k)] = as_written(words[column]);
+      if (column >= words.size()) return;
+      rows.push_back(columns == 1 ? row : as_written(words[column]));
+      operators.push_back(words[column].text);
     }
-    return;
   }
+  const auto& g = cs::current_space_group;
+  if (rows.empty() || int(rows.size()) != g.Multiplicity) return;
+  // The rows are the group's when they form a group of as many operators.
+  sym::Space_Group_Type listed;
+  std::vector<std::string> notes;
+  namespace sf = latx_structure_files;
+  const bool group = sf::CIF_Operators_Group(operators, listed, notes) && listed.Multiplicity == g.Multiplicity;
+  sf::init_err_strfiles();
+  if (group && notes.empty()) CIF_symop_line = rows;
 }
 
 }  // namespace
@@ -630,7 +638,8 @@ bool archive_numbers_readable(const std::string& file) {
     }
     if (!words[0].quoted && first.starts_with('_')) {
       if (loop_header) {
-        loop_tags.push_back(first);
+        // A header line may hold several names.
+        for (const cv::Cif_Word& w : words) loop_tags.push_back(lsu::l_case(w.text));
         continue;
       }
       loop_tags.clear();
@@ -773,6 +782,9 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   if (Input_CIF_Reader)
     for (std::size_t i = 0; i < inputs.size(); ++i)
       if (exists[i]) Input_CIF_Reader(inputs[i]);
+  // The structure archived is the main CIF's: the cell of a data-collection
+  // CIF read after it (none, or the diffractometer's) is not its cell.
+  if (Input_CIF_Structure_Reader && inputs.size() > 1) Input_CIF_Structure_Reader(inputs[0]);
   // The items the import module does not take, first file first.
   for (std::size_t i = 0; i < inputs.size(); ++i)
     if (exists[i]) read_CIF_items(inputs[i]);
@@ -786,7 +798,6 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   write_CIF_file("UNIT_CELL_INFO");
   get_space_group_from_CIF(inputs[0]);
   // The operator lines of the main CIF as written there.
-  CIF_symop_line.fill("?");
   take_operator_lines(file_lines(inputs[0]));
   write_CIF_file("SPACE_GROUP");
   write_CIF_file("CELL_PARAM_ESD");

@@ -3,6 +3,7 @@
 // orientation matrix, the reflection limits and loop, the SQUEEZE results and
 // the anisotropic atom loops; the accented-character table and struct.cif.
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <filesystem>
 #include <sstream>
@@ -74,13 +75,20 @@ std::array<std::string, 4> folders_above() {
 void data_limits_block() {
   const int n = cr::n_ref;
   int lo[3] = {INT_MAX, INT_MAX, INT_MAX}, hi[3] = {INT_MIN, INT_MIN, INT_MIN};
-  float theta_lo = 1e30f, theta_hi = -1e30f;
+  float stl_lo = 1e30f, stl_hi = -1e30f;
   for (int i = 1; i <= n; ++i) {
     const int idx[3] = {cr::h(i), cr::k(i), cr::l(i)};
     for (int j = 0; j < 3; ++j) lo[j] = std::min(lo[j], idx[j]), hi[j] = std::max(hi[j], idx[j]);
-    theta_lo = std::min(theta_lo, cr::Theta_hkl(i));
-    theta_hi = std::max(theta_hi, cr::Theta_hkl(i));
+    stl_lo = std::min(stl_lo, cr::sinTheta_lambda(i));
+    stl_hi = std::max(stl_hi, cr::sinTheta_lambda(i));
   }
+  // The theta limits at the wavelength the file states, which the thetas of
+  // the screen, at the anode line that wavelength is locked to, may not be.
+  const auto theta = [](float stl) {
+    const float x = data_wavelength() * stl;
+    return x * x < 1.0f ? std::asin(x) * 180.0f / 3.1415927f : 90.0f;
+  };
+  const float theta_lo = theta(stl_lo), theta_hi = theta(stl_hi);
   empty();
   item("_diffrn_reflns_number", 40, rf::format_line("(I6)", n));
   const char* names[3] = {"h", "k", "l"};
@@ -355,7 +363,8 @@ void write_import_CIF_header() {
     calc_shell::check_file_exist(hkl, exists, "no_out");
   }
   if (!lsu::is_blank(d.RAW_file)) box(" . RAW file (SAINT " + t(d.SAINT_version) + ") : " + t(d.RAW_file));
-  else if (d.direction_cosines_read) box(" . RAW file (SAINT " + t(d.SAINT_version) + ") : " + hkl);
+  // A reflection file with direction cosines is SAINT's own, no RAW file.
+  else if (d.direction_cosines_read) box(" . HKL file (SAINT " + t(d.SAINT_version) + ") : " + hkl);
   else if (!lsu::is_blank(d.absorption_version))
     box(" . HKL file (" + t(d.absorption_program) + " " + t(d.absorption_version) + "): " + hkl);
   else box(" . HKL file (" + t(d.absorption_program) + ")       : " + hkl);

@@ -34,19 +34,17 @@ void command_line_hkl_choice() {
   }
 }
 
-// The command-line arguments after the job word, the archive options taken out.
+// The archive options, wherever they stand on the command line, and the
+// words after the job word, the options taken out.
 std::vector<std::string> job_arguments() {
   command_line_hkl_choice();
-  std::vector<std::string> names;
-  for (int i = 2; i <= runtime_system::command_argument_count(); ++i) {
-    const std::string a = runtime_system::get_command_argument(i);
-    const std::string u = lsu::u_case(a);
+  for (int i = 1; i <= runtime_system::command_argument_count(); ++i) {
+    const std::string u = lsu::u_case(runtime_system::get_command_argument(i));
     if (u == "CIFDEP") CIFDEP = true;
     else if (u == "NO_SQUEEZE" || u == "NO_SQZ") include_squeeze = false;
-    else if (u != "NO_HKL" && u != "INCLUDE_HKL" && !u.starts_with("DEBUG") && u != "LOG" && u != "NO_OUT")
-      names.push_back(a);
   }
-  return names;
+  const std::vector<std::string>& words = cs::command_words;
+  return words.empty() ? words : std::vector<std::string>(words.begin() + 1, words.end());
 }
 
 // The options of the archive job, listed with the command-line arguments.
@@ -103,8 +101,11 @@ void open_archive_CIF_output() {
   command_line_hkl_choice();
   const std::string archive = st::options.include_hkl_file ? "archive_tabulon_hkl.cif" : "archive_tabulon.cif";
   std::string why;
-  if (runtime_units::open(CIF_unit, calc_shell::output_path(archive), {}, &why) != 0) fail(archive, why);
-  runtime_units::close(CIF_unit);
+  // The completed archive can be written: its unit stays open until the
+  // completion writes it, so that a run that fails before leaves none (the
+  // unit is abandoned with the run's unfinished outputs).
+  runtime_units::close(archive_output_unit);
+  if (runtime_units::open(archive_output_unit, calc_shell::output_path(archive), {}, &why) != 0) fail(archive, why);
   // A new results file holds its header, then the author block, whose
   // data_global is the block of the results.
   if (!open_results_CIF(false)) fail("tabulon.cif", "");

@@ -83,8 +83,9 @@ void distance_calculation(const vec3<float>& a, const vec3<float>& b, float& d);
 float scalar_product_calculation(const vec3<float>& a, const vec3<float>& b, const vec3<float>& c,
                                  const vec3<float>& d);
 // The angle at B between A and C, or with D present (not the -99 sentinel)
-// the angle between B->A and C->D; degrees.
-void angle_calculation(const vec3<float>& a, const vec3<float>& b, const vec3<float>& c, const vec3<float>& d,
+// the angle between B->A and C->D; degrees. False, and the angle 0, when
+// two points of an arm coincide: an arm of zero length makes no angle.
+bool angle_calculation(const vec3<float>& a, const vec3<float>& b, const vec3<float>& c, const vec3<float>& d,
                        float& angle);
 // The -99 sentinel point: no fourth point.
 inline constexpr vec3<float> no_point{-99.0f, -99.0f, -99.0f};
@@ -177,7 +178,6 @@ void write_geom_loops(int unit);
 
 void calcul_2theta(float stl, float& two_theta);
 void multi_matrix();
-void set_cell_content_for_solve();
 float find_root_brent(const std::function<float(float)>& f, float x1, float x2, float tol);
 void set_build_info();
 

@@ -176,15 +176,18 @@ void calcul_angles() {
     vec3<float> a{}, b{}, c{}, d = no_point;
     if (!decode("ang", i, 1, a) || !decode("ang", i, 2, b) || !decode("ang", i, 3, c)) continue;
     float angle = 0.0f;
-    if (label[3].compare(0, 3, "ZZZ") == 0) {
-      angle_calculation(a, b, c, d, angle);
-      line(rf::format_line("(10X,7A,F7.2,A)", "    . ", label[0], " - ", label[1], " - ", label[2], " = ", angle, " deg."));
-    } else {
-      if (!decode("ang", i, 4, d)) continue;
-      angle_calculation(a, b, c, d, angle);
-      line(rf::format_line("(10X,9A,F7.2,A)", "    . ", label[1], " - ", label[0], " ^ ", label[2], " - ", label[3],
-                           " = ", angle, " deg."));
+    const bool three = label[3].compare(0, 3, "ZZZ") == 0;
+    if (!three && !decode("ang", i, 4, d)) continue;
+    const std::string atoms = three ? rf::format_line("(10X,6A)", "    . ", label[0], " - ", label[1], " - ", label[2])
+                                    : rf::format_line("(10X,8A)", "    . ", label[1], " - ", label[0], " ^ ", label[2],
+                                                      " - ", label[3]);
+    // An arm whose two atoms stand at one place has no direction: no angle.
+    if (!angle_calculation(a, b, c, d, angle)) {
+      line(atoms + " : no angle, an arm of it joins two atoms at one place");
+      calc_shell::count_refused_request();
+      continue;
     }
+    line(atoms + rf::format_line("(A,F7.2,A)", " = ", angle, " deg."));
   }
 }
 
@@ -273,11 +276,13 @@ void barycentre() {
         empty_line();
         line(rf::format_line("(10x,3a)", ">> ", lsu::trim(label), " : wrong input label !!"));
         empty_line();
-        --cs::centroid_count;
-        return calc_shell::count_refused_request();
+        calc_shell::count_refused_request();
+        atoms.clear();
+        break;
       }
       atoms.push_back(found);
     }
+    // A request that names an atom not held gives no centroid; the others are made.
     if (atoms.empty()) continue;
     vec3<float> sum{};
     for (int a : atoms) sum = sum + cs::current_atoms(a).x;
@@ -370,12 +375,16 @@ void calcul_vector_angle(std::string_view space) {
     const double l1 = length(v1), l2 = length(v2);
     double s = 0.0;
     for (int r = 1; r <= 3; ++r) s += v2[std::size_t(r - 1)] * (G(r, 1) * v1[0] + G(r, 2) * v1[1] + G(r, 3) * v1[2]);
-    // A zero vector has no direction: its angle is shown as 0.
-    const double angle = l1 > 0.0 && l2 > 0.0 ? latx_math_general::acosd_dp(s / l1 / l2) : 0.0;
     empty_line();
     line(rf::format_line("(a,3f8.4,a,f8.4,1x,a)", " -> Vector 1: ", v1[0], v1[1], v1[2], " Length: ", l1, unit));
     line(rf::format_line("(a,3f8.4,a,f8.4,1x,a)", " -> Vector 2: ", v2[0], v2[1], v2[2], " Length: ", l2, unit));
-    line(rf::format_line("(a,f8.4,a)", " -> Angle between them: ", angle, " degrees"));
+    // A zero vector has no direction, and makes no angle with another.
+    if (!(l1 > 0.0 && l2 > 0.0)) {
+      write_screen_and_log(" -> No angle between them: a vector of zero length has no direction");
+      calc_shell::count_refused_request();
+      continue;
+    }
+    line(rf::format_line("(a,f8.4,a)", " -> Angle between them: ", latx_math_general::acosd_dp(s / l1 / l2), " degrees"));
   }
 }
 

@@ -115,7 +115,7 @@ float scalar_product_calculation(const vec3<float>& A, const vec3<float>& B, con
          m.b * m.c * m.ca * (u[1] * v[2] + u[2] * v[1]);
 }
 
-void angle_calculation(const vec3<float>& A, const vec3<float>& B, const vec3<float>& C, const vec3<float>& D,
+bool angle_calculation(const vec3<float>& A, const vec3<float>& B, const vec3<float>& C, const vec3<float>& D,
                        float& angle) {
   trace(3, "angle_calculation");
   const bool three = D[0] < -98.0f && D[1] < -98.0f && D[2] < -98.0f;
@@ -129,14 +129,15 @@ void angle_calculation(const vec3<float>& A, const vec3<float>& B, const vec3<fl
     distance_calculation(C, D, d2);
     s = scalar_product_calculation(B, A, C, D);
   }
-  // Coincident points define no angle: reported as 0 rather than a NaN.
+  // Coincident points define no angle.
   if (d1 <= 0.0f || d2 <= 0.0f) {
     angle = 0.0f;
-    return;
+    return false;
   }
   float c = s / (d1 * d2);
   if (1.0f - std::fabs(c) < 0.00001f) c = c < 0.0f ? -1.0f : 1.0f;
   angle = latx_math_general::acosd_sp(c);
+  return true;
 }
 
 // ------------------------------------------------------------------ the cell
@@ -292,7 +293,9 @@ void calcul_reciprocal_cell() {
   const std::array<double, 6> q = cell_in_double();
   const double ca = cosd_dp(q[3]), cb = cosd_dp(q[4]), cg = cosd_dp(q[5]);
   const double sa = sind_dp(q[3]), sb = sind_dp(q[4]), sg = sind_dp(q[5]);
-  const double v = cell_volume;
+  // The volume of the cell in use, not one kept from a cell before it (the
+  // cell of a UB matrix takes the place of the cell read beside it).
+  const double v = q[0] * q[1] * q[2] * std::sqrt(std::max(0.0, volume_radicand(q[3], q[4], q[5])));
   reciprocal_cell_cos = {q[1] * q[2] * sa / v, q[2] * q[0] * sb / v, q[0] * q[1] * sg / v,
                          (cb * cg - ca) / (sb * sg), (cg * ca - cb) / (sg * sa), (ca * cb - cg) / (sa * sb)};
 }
@@ -323,6 +326,7 @@ void write_UB_matrix() {
   latx_sxtal_geometry::Write_Cell_From_UB(cs::ub_matrix, work_unit);
   ru::close(work_unit);
   ru::open(work_unit, work_file, {.status = "old", .action = "read"});
+  bool taken = false;
   for (int n = 1; n <= 5; ++n) {
     std::string text;
     if (ru::read_line(work_unit, text) != 0) continue;
@@ -339,9 +343,13 @@ void write_UB_matrix() {
       cs::current_cell.esd_places = {};
       cs::cell_esd_known = false;
       calc_shell::flag("CELL") = true;
+      taken = true;
     }
   }
   ru::close(work_unit, "delete");
+  // The cell of the matrix comes with its own volume, reciprocal cell and
+  // metric: none of the cell entered before stays with it.
+  if (taken) volume_calculation("no_out");
 }
 
 // ------------------------------------------------------- d-spacings and size
@@ -370,6 +378,14 @@ void calcul_dhkl() {
       const std::string fmt = lead + "3(1X,F6.2),5X,A)";
       line(qvec ? rf::format_line(fmt, marker, hkl[0], hkl[1], hkl[2], " <<< not allowed !")
                 : rf::format_line(fmt, hkl[0], hkl[1], hkl[2], " <<< not allowed !"));
+      return;
+    }
+    // The origin of reciprocal space has no spacing: said, not listed as an infinite d.
+    if (hkl[0] == 0.0f && hkl[1] == 0.0f && hkl[2] == 0.0f) {
+      const std::string fmt = lead + "3(1X,F6.2),5X,A)";
+      const char* why = " <<< 0 0 0 has no d-spacing !";
+      line(qvec ? rf::format_line(fmt, marker, hkl[0], hkl[1], hkl[2], why) : rf::format_line(fmt, hkl[0], hkl[1], hkl[2], why));
+      if (!qvec) calc_shell::count_refused_request();
       return;
     }
     float Q = 0.0f, d = 0.0f, stl = 0.0f;
@@ -493,17 +509,6 @@ void multi_matrix() {
   rows("  . matrix 2:", m[1]);
   rows("  . matrix 1 * matrix 2:", matmul_product);
   empty_line();
-}
-
-void set_cell_content_for_solve() {
-  // No formula weight yet: no estimate of the formula units can be made.
-  if (!(mol_weight > 0.0f)) return;
-  const float x = 0.90345f * cell_volume / mol_weight + 0.5f;
-  cs::current_z_unit = std::round(x);
-  auto& f = cs::current_formula;
-  for (int i = 1; i <= f.formula_n_elements; ++i) f.cell_content(i) = f.formula_count(i) * cs::current_z_unit;
-  calc_shell::build_formula_string();
-  calc_shell::flag("ZUNIT") = true;
 }
 
 float find_root_brent(const std::function<float(float)>& f, float x1, float x2, float tol) {

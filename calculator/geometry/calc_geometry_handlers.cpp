@@ -97,7 +97,6 @@ void register_geometry_handlers() {
         content_identified())
       cell_content_chain();
   });
-  register_handler("set_cell_content_for_solve", set_cell_content_for_solve);
   register_handler("write_UB_matrix", write_UB_matrix);
   register_handler("calcul_connectivity_atom", connectivity);
   for (const char* k : {"CONN", "CONNECT", "CONNECTIVITY"}) register_handler(k, connectivity);

@@ -11,6 +11,7 @@
 #include <array>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -238,8 +239,9 @@ void import_data_collection();
 // cell of struct.cif (command line SOLVE_TO_INS or CREATE_INS, with ANIS).
 void create_INS_file_from_solve();
 void solve_to_ins_job();
-// The temperature in degrees Celsius of an answer to its prompt.
-float solve_temperature(std::string_view answer);
+// The temperature in degrees Celsius of an answer to its prompt; none for an
+// answer that gives no temperature (the prompt is then asked again).
+std::optional<float> solve_temperature(std::string_view answer);
 
 // ------------------------------------------------------------------ readers
 
@@ -258,7 +260,7 @@ struct Structure_Snapshot {
   std::string group_symbol, hall_symbol;
   std::vector<std::string> hall_operators;
   float z_unit = 1.0f;
-  bool z_unit_of_structure_held = false;
+  bool z_unit_of_structure_held = false, z_unit_assumed = false;
   int z_unit_integer = 1;
   calc_state::Formula_Record formula;
   std::string title;
@@ -281,8 +283,10 @@ bool holds_a_structure(const Structure_Snapshot& snapshot);
 bool drop_z_of_previous_file();
 
 // The structure of a CIF file: mode "NO_OUT" title and cell, silently; "CELL"
-// title and cell; any other the space group, species and atoms as well.
-void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode);
+// title and cell; any other the space group, species and atoms as well. With
+// cell_required, a cell that cannot be used stops the program before anything
+// of the file is listed (stop_unless_CIF_cell_read).
+void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode, bool cell_required = false);
 // Why the cell of the CIF read last is not usable (a length missing, a value
 // that is no number); empty when it is. A CIF of the data collection alone
 // has none, and the archive reads it so.
@@ -322,6 +326,14 @@ float site_occupation_factor(int i);
 // (none given, or one refused) the file is not written, said and counted as
 // a refused request.
 bool cell_known_for(const std::string& file);
+// Whether every atom has a chemical species for a file whose atom lines give
+// it: an atom of none (a structure whose file gave none) is said, the file
+// not written, and counted as a refused request.
+bool species_known_for(const std::string& file);
+// The name of the current group for a file of another program: of a group
+// of two origin choices its symbol with the choice written out (P 4/n:2),
+// which every reader takes alike; else the current symbol.
+std::string group_name_for_files();
 // Whether a cell and a group are known for a structure file to be written:
 // with no group (none given, a refused one, a file whose group is unknown,
 // SYMM lines that make no group) there is no symmetry to write, and the file
@@ -345,10 +357,13 @@ void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok);
 void READ_X_INPUT_FILE(std::string_view file_name, bool& ok);
 void READ_RMAT_INPUT_FILE(std::string_view file_name, bool& ok);
 
-// The standardised structure printed by TIDY (group, cell, atoms).
-void read_TIDY_out_input_file(std::string_view file_name);
-// The faces (and the cell, when given) of a faces file.
-void read_faces_file(std::string_view file_name);
+// The standardised structure printed by TIDY (group, cell, atoms, each atom
+// of the species of its label); false, said with the file, line and field,
+// when a line of it cannot be taken, the structure held before then kept.
+bool read_TIDY_out_input_file(std::string_view file_name);
+// The faces (and the cell, when given) of a faces file; false, said as the
+// TIDY output is, when a line cannot be taken, the faces before then kept.
+bool read_faces_file(std::string_view file_name);
 
 // ------------------------------------------------------------------ writers
 

@@ -31,7 +31,7 @@ using calc_shell::write_screen_and_log;
 
 namespace {
 
-constexpr int results_unit = 41, output_unit = 42, shelx_unit = 22;
+constexpr int results_unit = 41, output_unit = calc_cifout::archive_output_unit, shelx_unit = 22;
 
 bool contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
 
@@ -450,6 +450,12 @@ std::string device_text(const std::string& name) {
   return it == setting.end() ? v : st::current_CIF_texts[it->second];
 }
 
+// Whether the settings or a CIF know the text: neither blank nor "?".
+bool device_text_known(const std::string& name) {
+  const std::string t = lsu::trim(lsu::adjustl(device_text(name)));
+  return !t.empty() && t[0] != '?';
+}
+
 // The index of the last line of the value of the item on line i: the line
 // itself, the next line, or the closing ";" of a text field.
 std::size_t value_end(const std::vector<std::string>& lines, std::size_t i) {
@@ -587,6 +593,9 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   };
   const st::Device_Settings& d = st::device;
   const bool D8V = d.device_D8_VENTURE || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo;
+  // A D8 VENTURE states its own monochromator in place of the archive's, when
+  // its settings know it; else the archive's stays.
+  const bool monochromator_replaced = D8V && device_text_known("diffrn_radiation_monochromator");
   // The items of the absorption block of tabulon.cif that takes the place of
   // the archive's coefficient: the archive's own lines of them give way to it.
   const std::set<std::string> absorption_items = [&] {
@@ -608,7 +617,10 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   };
 
   // The items with a value of the pass's own that the archive lacks, each
-  // written once where its family of items stands.
+  // written once where its family of items stands: the hydrogen treatment
+  // of its atoms. The programs of the settings fill only the program items
+  // the archive leaves unknown; they are no facts of a structure whose
+  // archive does not name them.
   struct Missing_Item {
     std::string name;
     std::size_t before;
@@ -619,8 +631,6 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   };
   if (hydrogen_present && lacks("_refine_ls_hydrogen_treatment"))
     missing.push_back({"_refine_ls_hydrogen_treatment", place_of_missing(lines, {"_refine_ls_", "_atom_sites_solution_"})});
-  for (const char* name : {"_computing_structure_solution", "_computing_publication_material"})
-    if (lacks(name)) missing.push_back({name, place_of_missing(lines, {"_computing_"})});
   auto write_computing = [&](std::string_view item) {
     if (item == "_computing_structure_solution")
       return value_item("_computing_structure_solution", device_text("computing_structure_solution"));
@@ -636,8 +646,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
         ++m;
         continue;
       }
-      if (m->name == "_refine_ls_hydrogen_treatment") item_line(m->name, hydrogen_treatment);
-      else write_computing(m->name);
+      item_line(m->name, hydrogen_treatment);
       m = missing.erase(m);
     }
   };
@@ -750,13 +759,11 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       }
       continue;
     }
-    if (gives_absorption_item(line)) {
-      drop_value(in, line, first_word(line));
-      continue;
-    }
-    // The SQUEEZE results stand before the correction type, which the
-    // archive keeps unless the absorption block above gave it.
+    // The SQUEEZE results follow the correction type, which the archive
+    // keeps with its absorption items unless the absorption block above gave it.
     if (contains(line, "_exptl_absorpt_correction_type") && !SQUEEZE_results_present && SQUEEZE_read) {
+      if (gives_absorption_item(line)) drop_value(in, line, first_word(line));
+      else copy_item(in, line, "_exptl_absorpt_correction_type");
       out("");
       out(separator);
       out("#                   SQUEEZE RESULTS                                          #");
@@ -764,6 +771,11 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       out("");
       for (std::size_t i = 1; i < squeeze_lines.size(); ++i) out(squeeze_lines[i]);
       out("");
+      continue;
+    }
+    if (gives_absorption_item(line)) {
+      drop_value(in, line, first_word(line));
+      continue;
     }
     // The values the pass has of its own (the hydrogen treatment of the
     // atoms, the programs of the settings) fill the items the archive leaves
@@ -796,7 +808,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       // monochromator that a D8 VENTURE writes in place of the archive's).
       auto put = [&](const char* item) {
         const std::string name = "_" + std::string(item);
-        const bool replaced = D8V && name == "_diffrn_radiation_monochromator";
+        const bool replaced = monochromator_replaced && name == "_diffrn_radiation_monochromator";
         if (replaced || std::none_of(lines.begin(), lines.end(), [&](const std::string& l) { return gives_item(l, name); }))
           value_item(name, device_text(item));
       };
@@ -815,7 +827,9 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       take_value(in, line, "_diffrn_ambient_temperature", true);
       continue;
     }
-    if (contains(line, "_diffrn_radiation_monochromator") && D8V) {
+    if (contains(line, "_diffrn_radiation_monochromator") && monochromator_replaced) {
+      // Written with the other device items before the temperature, or here.
+      if (device_type_present) value_item("_diffrn_radiation_monochromator", device_text("diffrn_radiation_monochromator"));
       drop_value(in, line, "_diffrn_radiation_monochromator");
       continue;
     }
@@ -866,14 +880,14 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
 namespace calc_io {
 
 void complete_archive_CIF() {
-  for (int i = 2; i <= runtime_system::command_argument_count(); ++i) {
+  for (int i = 1; i <= runtime_system::command_argument_count(); ++i) {
     const std::string u = lsu::u_case(runtime_system::get_command_argument(i));
     if (u == "CIFDEP") calc_cifout::CIFDEP = true;
     if (u == "ACTA") ACTA_mode = true;
     if (u == "INCLUDE_HKL" || u == "NO_HKL") st::options.include_hkl_file = u == "INCLUDE_HKL";
     if (u == "NO_SQUEEZE" || u == "NO_SQZ") calc_cifout::include_squeeze = false;
   }
-  std::string name = runtime_system::get_command_argument(1);
+  std::string name = cs::command_words.empty() ? std::string() : cs::command_words.front();
   bool exists = false;
   calc_shell::check_file_exist(name, exists, "out");
   if (!exists) {

@@ -78,14 +78,20 @@ void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok) {
     if (key == "CELL" && numbers(line, 5, cs::current_cell.par)) ok = true;
     if (key == "WAVE") wavelength_from(line, 5);
     if (key == "SPGR") {
-      const auto items = list_items(line.size() >= 5 ? std::string_view(line).substr(4) : std::string_view());
-      const std::string symbol = items.empty() ? "" : items[0].substr(0, 40);
-      // A symbol of no group is said and leaves the current group as it was.
+      // The symbol is the rest of the line (P n m a, as the reduction program
+      // writes it and reads it), or the text a pair of quotes holds.
+      std::string symbol = lsu::trim(lsu::adjustl(line.size() > 4 ? line.substr(4) : ""));
+      if (symbol.size() >= 2 && (symbol[0] == '\'' || symbol[0] == '"') && symbol.find(symbol[0], 1) != std::string::npos)
+        symbol = symbol.substr(1, symbol.find(symbol[0], 1) - 1);
+      symbol = symbol.substr(0, 40);
+      // A symbol of no group is said, fails the run, and leaves the current
+      // group as it was.
       latx_crystallographic_symmetry::Space_Group_Type group;
       latx_crystallographic_symmetry::Set_SpaceGroup(symbol, group);
       if (latx_crystallographic_symmetry::err_symm) {
         calc_shell::write_screen_and_log("   >>> SPGR of the .red file: " +
                                          lsu::trim(latx_crystallographic_symmetry::err_symm_mess));
+        calc_shell::count_refused_request();
         return true;
       }
       cs::current_space_group = group;

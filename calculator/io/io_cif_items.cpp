@@ -224,11 +224,15 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& value, bool& 
   found = false;
   for (std::string line; next_line(unit, line);) {
     line = lsu::adjustl(line);
-    if (lsu::is_blank(line) || lsu::l_case(line.substr(0, name.size())) != name) continue;
+    // The item is its whole name: _refine_ls_shift/su_max_lt is another.
+    if (lsu::is_blank(line) || lsu::l_case(line.substr(0, name.size())) != name ||
+        (line.size() > name.size() && line[name.size()] != ' '))
+      continue;
     std::string rest = line.substr(std::min(name.size(), line.size()));
     if (lsu::is_blank(rest) && !next_line(unit, rest)) return;
     value = lsu::fit_width(lsu::adjustl(rest), 256);
-    found = !lsu::is_blank(value) && value[0] != '?';
+    // An item followed by another item's name has no value.
+    found = !lsu::is_blank(value) && value[0] != '?' && value[0] != '_';
     return;
   }
 }
@@ -333,13 +337,24 @@ struct Item_Reader {
   std::string file;
   std::string value;
 
+  // The value of the item; a text field is its text, its lines joined by blanks.
   bool take(std::string_view item) {
+    if (!take_opening(item)) return false;
+    if (value.starts_with(';')) value = lsu::fit_width(CIF_text_value(unit, value), 256);
+    say_taken(item);
+    return true;
+  }
+  // The value of the item as its first line holds it: ";" and the text on
+  // that line for a text field, whose lines the unit reads next.
+  bool take_opening(std::string_view item) {
     bool found = false;
     GET_CHAMP_VALUE(unit, item, value, found);
-    if (found && CIF_extract_messages)
+    return found;
+  }
+  void say_taken(std::string_view item) const {
+    if (CIF_extract_messages)
       write_screen_and_log("  > " + lsu::fit_width(item, 48) + "extracted from " + lsu::trim(file) + " [" +
                            lsu::trim(value) + "]");
-    return found;
   }
   std::string text(std::size_t width) const { return lsu::trim(value.substr(0, width)); }
   // A text target that takes the value while it is unset.
@@ -385,7 +400,8 @@ void hydrogen_treatment_from_atom_loop(int unit) {
 // text are kept and the closing ";" stays the last line.
 void abs_structure_details(Item_Reader& r) {
   auto& d = CIF_parameter.refine_ls_abs_structure_details;
-  if (d[0] != "?" || !r.take("_refine_ls_abs_structure_details")) return;
+  if (d[0] != "?" || !r.take_opening("_refine_ls_abs_structure_details")) return;
+  r.say_taken("_refine_ls_abs_structure_details");
   CIF_parameter.nb_abs_structure_details = 1;
   d[0] = lsu::trim(r.value);
   if (d[0][0] != ';') return;
@@ -430,7 +446,11 @@ void read_experiment_items(int unit, std::string_view file_name) {
   }
   if (size[0] < 1e-6f && size[1] < 1e-6f && size[2] < 1e-6f) flag("SIZE") = false;
 
-  bool z_given = r.take("_cell_formula_units_Z") && first_real(r.value, x);
+  // The Z of an archive is its main CIF's, the first file that gives one: a
+  // data-collection CIF read after it does not replace it.
+  const bool z_of_earlier_file =
+      calc_cifout::create_archive_mode && lsu::trim(CIF_parameter["cell_formula_units_Z"]) != "?";
+  bool z_given = !z_of_earlier_file && r.take("_cell_formula_units_Z") && first_real(r.value, x);
   if (z_given && !(x > 0.0f && x < 100000.0f)) {
     // A number of formula units is above 0 and below 100000; another is not taken.
     write_screen_and_log(" > _cell_formula_units_Z of " + lsu::trim(file_name) + ": \"" + lsu::trim(r.text(256)) +
@@ -439,6 +459,7 @@ void read_experiment_items(int unit, std::string_view file_name) {
   }
   if (z_given) {
     flag("ZUNIT") = true;
+    cs::z_unit_assumed = false;
     cs::current_z_unit = x;
     cs::z_unit_of_structure_held = true;
     CIF_parameter["cell_formula_units_Z"] = r.text(256);
@@ -475,6 +496,7 @@ void read_experiment_items(int unit, std::string_view file_name) {
         cs::current_z_unit = z;
         cs::z_unit_integer = int(z);
         cs::z_unit_of_structure_held = true;
+        cs::z_unit_assumed = false;
         flag("ZUNIT") = true;
         CIF_parameter["cell_formula_units_Z"] = std::to_string(int(z));
         for (int j = 1; j <= cs::current_formula.formula_n_elements; ++j)

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "calc_calcs.h"
+#include "calc_geometry.h"
 #include "calc_io.h"
+#include "calc_reflections.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "latx_atomic_tables.h"
@@ -93,21 +95,35 @@ void CREATE_CEL_FROM_CIF() {
     return calc_shell::count_refused_request();
   }
   fill_table();
+  // The atomic number of each atom, that of the element of its species (an
+  // ion, Fe3+, is its element's): one of none would not read back.
+  std::vector<int> numbers;
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const cs::Atom_Entry& a = cs::current_atoms(i);
+    const std::string species = lsu::fit_width(lsu::u_case(lsu::trim(remove_ion_charge(a.type))), 2);
+    int z = 0;
+    for (int k = 1; k <= lat::num_periodic_rows && z == 0; ++k)
+      if (lat::Periodic_Table(k).Symbol == species) z = lat::Periodic_Table(k).Z;
+    if (z == 0) {
+      framed("  >>> Atom " + lsu::trim(a.label) + " is of the species '" + lsu::trim(a.type) + "', of no element: " +
+             cs::CEL_file_name + ", which gives each atom its atomic number, is not written <<<");
+      return calc_shell::count_refused_request();
+    }
+    numbers.push_back(z);
+  }
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
   out << "CELL " << rf::format_line_apart("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
-  if (cs::nb_atoms > 1) out << "natom " << rf::format_line("(I4)", cs::nb_atoms) << "\n";
+  // A structure of no atom says so too: without the count its rgnr line
+  // would be read as its atom.
+  if (cs::nb_atoms != 1) out << "natom " << rf::format_line("(I4)", cs::nb_atoms) << "\n";
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
-    const std::string species = lsu::fit_width(lsu::u_case(lsu::trim(a.type)), 2);
-    int z = 0;
-    for (int k = 1; k <= lat::num_periodic_rows; ++k)
-      if (lat::Periodic_Table(k).Symbol == species && lsu::trim(a.type).size() <= 2) {
-        z = lat::Periodic_Table(k).Z;
-        break;
-      }
-    out << lsu::fit_width(lsu::adjustl(a.type), 2) << "  " << rf::format_line("(I3,4F10.5)", z, a.x[0], a.x[1], a.x[2], a.occ)
-        << "\n";
+    // The element as the atom's name (of an ion too), and B after the
+    // occupancy, as PowderCELL writes it, so that it reads back.
+    out << lsu::fit_width(lsu::trim(remove_ion_charge(a.type)), 2) << "  "
+        << rf::format_line("(I3,4F10.5)", numbers[std::size_t(i - 1)], a.x[0], a.x[1], a.x[2], a.occ)
+        << calc_shell::fixed_field(a.biso, 10, 5) << "\n";
   }
   out << "rgnr " << group << "\n";
   if (commit_output(cs::CEL_file_name, out)) report_created(cs::CEL_file_name);
@@ -147,6 +163,10 @@ bool read_CEL_input_file(std::string_view file_name) {
     std::array<float, 6> p{};
     int read = 0;
     while (read < 6 && w >> t && calc_shell::read_real(t, p[std::size_t(read)])) ++read;
+    static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+    if (read < 6 && w)
+      return refused_CEL(" Error reading " + name + " at line 1 (CELL), field " + std::to_string(read + 1) + " (" +
+                         names[read] + "): \"" + t + "\" is not a decimal number in the range of a real.");
     const std::string fault = read < 6 ? "six numbers of a cell are needed"
                                        : latx_crystal_metrics::cell_fault({p[0], p[1], p[2]}, {p[3], p[4], p[5]});
     if (!fault.empty()) return refused_CEL(" Error reading " + name + " at line 1 (CELL): " + fault + ".");
@@ -158,12 +178,19 @@ bool read_CEL_input_file(std::string_view file_name) {
   }
   flag("CELL") = true;
   if (!next(line)) return refused_CEL(" Error reading " + name + " at line 2 (natom).");
+  int line_number = 2;
+  // A number of the file that does not read is said with its line and field.
+  const auto unreadable = [&](int field, const std::string& what, const std::string& word, const std::string& why) {
+    return refused_CEL(" Error reading " + name + " at line " + std::to_string(line_number) + ", field " +
+                       std::to_string(field) + " (" + what + "): \"" + word + "\" " + why + ".");
+  };
   bool pending = false;
   int count = 1;
   if (lsu::u_case(line).compare(0, 5, "NATOM") == 0) {
     std::istringstream w(line.size() > 6 ? line.substr(6) : "");
     std::string t;
-    if (w >> t) calc_shell::read_int(t, count);
+    if (!(w >> t) || !calc_shell::read_int(t, count) || count < 0)
+      return unreadable(2, "natom", t, "is no number of atoms");
   } else {
     pending = true;
   }
@@ -174,6 +201,7 @@ bool read_CEL_input_file(std::string_view file_name) {
   cs::nb_atoms = count;
   for (int i = 1; i <= count; ++i) {
     if (!pending && !next(line)) break;
+    if (!pending) ++line_number;
     pending = false;
     int fields = 0;
     calc_shell::count_fields(line, fields);
@@ -182,19 +210,24 @@ bool read_CEL_input_file(std::string_view file_name) {
     std::vector<std::string> f(static_cast<std::size_t>(fields));
     for (auto& t : f) w >> t;
     cs::Atom_Entry& a = cs::current_atoms(i);
-    int z = 0;
-    calc_shell::read_int(f[1], z);
     a = {};
     a.label = calc_shell::held_label(f[0], i);
     a.given_label = f[0];
-    for (int k = 0; k < 3; ++k) calc_shell::read_real(f[std::size_t(2 + k)], a.x[std::size_t(k)]);
-    if (fields == 6 || fields == 7) calc_shell::read_real(f[5], a.occ);
-    if (fields == 7) calc_shell::read_real(f[6], a.biso);
+    int z = 0;
+    if (!calc_shell::read_int(f[1], z)) return unreadable(2, "atomic number", f[1], "is no atomic number");
     for (int k = 1; k <= lat::num_periodic_rows; ++k)
       if (lat::Periodic_Table(k).Z == z) {
         a.type = lsu::fit_width(lat::Periodic_Table(k).Symbol, 4);
         break;
       }
+    if (lsu::is_blank(a.type))
+      return unreadable(2, "atomic number", f[1], "is the atomic number of no element of the periodic table");
+    static const char* const names[5] = {"x", "y", "z", "occupancy", "B"};
+    const int numbers = fields == 6 ? 4 : fields == 7 ? 5 : 3;
+    float* const values[5] = {&a.x[0], &a.x[1], &a.x[2], &a.occ, &a.biso};
+    for (int k = 0; k < numbers; ++k)
+      if (!calc_shell::read_real(f[std::size_t(2 + k)], *values[k]))
+        return unreadable(3 + k, names[k], f[std::size_t(2 + k)], "is not a decimal number in the range of a real");
   }
   if (!next(line)) return refused_CEL(" Error reading " + name + " (rgnr).");
   if (lsu::u_case(line).compare(0, 4, "RGNR") == 0) {
@@ -272,7 +305,9 @@ bool check_mandatory_keyword(const std::string& keyword, const std::string& prog
   if (keyword == "CELL") present = flag("CELL");
   else if (keyword == "SPGR") present = cs::current_space_group.Multiplicity > 0;
   else if (keyword == "FILE") present = flag("FILE");
-  else present = flag("CONT") || flag("SFAC") || (flag("CHEM") && flag("ZUNIT"));
+  // A formula gives the cell content with its Z: one that was never given
+  // (the 1 of a formula alone) gives none.
+  else present = flag("CONT") || flag("SFAC") || (flag("CHEM") && flag("ZUNIT") && !cs::z_unit_assumed);
   if (present) return true;
   if (keyword == "CHEM")
     message = "  >>> Atom content (keywords: CONT, SFAC/UNIT, CHEM/ZUNIT) is mandatory to create an input file " +
@@ -290,7 +325,14 @@ bool checks_pass(const std::string& program) {
   return true;
 }
 
+// The name the FILE keyword gave the reflection file, and the file of SHELX
+// layout that was read for it (the file itself, or the one a CIF, a raw or
+// another kind of file was turned into).
 std::string hkl_name() { return lsu::trim(cs::hkl_file.name); }
+std::string hkl_file_read() {
+  const std::string shelx = lsu::trim(calc_reflections::HKL_SHELX_file);
+  return shelx.empty() ? hkl_name() : shelx;
+}
 
 }  // namespace
 
@@ -316,7 +358,7 @@ bool write_SIR_file() {
       << "      Cell         " << rf::format_line_apart("(6F12.5)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
       << "      Space        " << hm << "\n"
       << "      Content      " << lsu::fit_width(cs::current_formula.formula_text, 256) << "\n"
-      << "      Reflections  " << file << "\n"
+      << "      Reflections  " << hkl_file_read() << "\n"
       << "      Format (3i4,2F8.2)\n      Fosquare\n%normal\n%invariants\n%phase\n%fourier\n%menu\n"
       << "      shelx  " << structure << ".res\n%end\n";
   if (commit_output("tabulon_SIR97.in", out)) framed("   >> tabulon_SIR97.in input file for SIR97 has been created");
@@ -388,13 +430,15 @@ void create_SUPERFLIP_file() {
     }
     out << lsu::fit_width(op, 48) << "\n";
   }
-  const std::string formula = lsu::trim(cs::current_formula.formula_text);
+  // The formula of the formula unit, as the CHEM keyword gives it (Pb S O4).
+  std::string formula = lsu::trim(lsu::adjustl(calc_geometry::molecular_formula));
+  if (formula == "?") formula.clear();
   out << "endsymmetry\ncenters\n 0.00000 0.00000 0.00000\nendcenters\n\n# keywords influencing the algorithm\n\n"
       << "derivesymmetry yes\nsearchsymmetry average\ndelta AUTO\nweakratio   0.00\nbiso        2.500\n"
       << "randomseed  AUTO\nmaxcycles 10000\nnormalize no\n"
       << (formula.empty() ? std::string("#composition C62 H46 N14 (cell content !)") : "composition " + formula) << "\n"
       << "polish yes\ncoverage yes\nconvergencemode normal       0.80\nexpandedlog no\nbestdensities 1\nrepeatmode  1\n\n"
-      << "# Reflection list, as intensities (F**2)\n\ndataformat shelx\nfbegin  " << hkl_name() << "\nendf\n";
+      << "# Reflection list, as intensities (F**2)\n\ndataformat shelx\nfbegin  " << hkl_file_read() << "\nendf\n";
   if (commit_output("tabulon_SUPERFLIP.in", out)) framed("   >> tabulon_SUPERFLIP.in input file for SUPERFLIP has been created");
 }
 

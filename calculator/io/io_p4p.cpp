@@ -3,6 +3,7 @@
 // listings beside it, and its reflections, gathered into the CIF import file
 // import.cif (or P4P.cif for the P4P keyword).
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -172,14 +173,16 @@ void hand_over_data_set() {
   calc_cifout::frame_header = {};
 }
 
-// The lowest-symmetry space-group symbol of a crystal system and lattice.
+// The lowest-symmetry space-group symbol of a crystal system and lattice;
+// none without lattice letters.
 void symbol_from_bravais() {
   const std::string lattice = lsu::trim(CIF_lattice), system = CIF_crystal_system;
+  if (lattice.empty() || !std::isalpha(static_cast<unsigned char>(lattice[0]))) return;
   std::string suffix;
   bool first_letter_only = false;
   if (system == "cubic") suffix = "23";
   else if (system == "tetragonal") suffix = "4";
-  else if (system == "trigonal" || system == "rhomboedral") suffix = "3", first_letter_only = true;
+  else if (system == "trigonal" || system == "rhombohedral") suffix = "3", first_letter_only = true;
   else if (system == "hexagonal") suffix = "6";
   else if (system == "orthorhombic") suffix = "222";
   else if (system == "monoclinic") suffix = "2";
@@ -214,6 +217,9 @@ void READ_P4P_FILE(std::string_view file_name) {
     if (starts_with(line, "REF05") || starts_with(line, "REF1K") || starts_with(line, "SAINMC")) break;
     const std::vector<std::string> items = list_items(line, "\"");
     if (items.empty()) continue;
+    // The fields of this record alone: one that it lacks is none, never a
+    // field of an earlier record (a crystal size taken for lattice letters).
+    field.fill("?");
     for (std::size_t i = 0; i < items.size() && i < field.size(); ++i) field[i] = lsu::adjustl(items[i]);
     const std::string key = lsu::trim(field[0]);
     if (key == "REF05" || key == "DATA" || key == "REF1K" || key == "SAINMC") break;
@@ -300,6 +306,8 @@ void READ_P4P_FILE(std::string_view file_name) {
       CIF_lattice = lsu::u_case(lsu::adjustl(field[2]).substr(0, 2));
       CIF_crystal_system = lsu::trim(lsu::l_case(lsu::adjustl(CIF_crystal_system)));
       if (lsu::trim(CIF_lattice) == "RO") CIF_crystal_system = "trigonal";
+      // The crystal system as CIF names it.
+      if (CIF_crystal_system == "rhomboedral") CIF_crystal_system = "rhombohedral";
       symbol_from_bravais();
     } else if (key == "TITLE") {
       const std::string title = lsu::adjustl(from_column(line, 6));
@@ -312,6 +320,16 @@ void READ_P4P_FILE(std::string_view file_name) {
   }
   ru::close(p4p_unit);
   file_read_ok = true;
+  // A volume of the CELL record that is not that of its cell gives way to
+  // the cell's own, said.
+  if (double v = 0.0, e = 0.0; calc_cifout::measured_cell_volume > 0.0f) {
+    calc_cifout::cell_volume(v, e);
+    if (!calc_cifout::measured_volume_holds(v))
+      between_blank_lines("  > The volume of the CELL record of " + lsu::trim(name) + ", " +
+                          lsu::trim(lsu::adjustl(rf::format_line("(F12.2)", calc_cifout::measured_cell_volume))) +
+                          " A3, is not that of its cell, " + lsu::trim(lsu::adjustl(rf::format_line("(F12.2)", v))) +
+                          " A3: the cell's volume is written");
+  }
   // The values for the CIF blocks of the import file.
   publish_CIF_values();
   set_item("_symmetry_cell_setting", CIF_crystal_system);
@@ -546,6 +564,7 @@ bool file_exists(std::string& name) {
 void find_hkl_file() {
   if (!lsu::is_blank(HKL_file_name)) {
     hkl_input_file = lsu::trim(HKL_file_name);
+    if (!file_exists(hkl_input_file)) report_missing_file_and_stop(hkl_input_file);
     return;
   }
   const std::string p4p = lsu::trim(cs::P4P_file_name), upper = lsu::u_case(p4p);
@@ -620,7 +639,9 @@ void READ_SHELX_HKL(std::string_view mode) {
       write_screen_and_log("");
       calc_shell::stop_program(1);
     }
-    HKL_with_dir_cos = std::any_of(r.cos.begin(), r.cos.end(), [](float c) { return !(c < 0.000001f); });
+    // Direction cosines of either sign: a first reflection whose six are all
+    // negative has them as much as any other.
+    HKL_with_dir_cos = std::any_of(r.cos.begin(), r.cos.end(), [](float c) { return !(std::fabs(c) < 0.000001f); });
     return;
   }
   if (ru::open(hkl_unit, hkl_input_file, {.status = "old", .action = "read"}) != 0) return;
@@ -635,6 +656,8 @@ void READ_SHELX_HKL(std::string_view mode) {
       ++skipped;
       continue;
     }
+    // The record of indices 0 0 0 ends a SHELX reflection file: no reflection.
+    if (r.h == 0 && r.k == 0 && r.l == 0) break;
     loop_rows(unit, r, HKL_with_dir_cos);
   }
   if (skipped > 0) between_blank_lines("  > " + std::to_string(skipped) + " lines of " + hkl_input_file + " are not reflections and are left out.");
@@ -754,11 +777,18 @@ void import_data_collection() {
     calc_shell::count_refused_request();
     return;
   }
+  // A RAW file named that is not there stops the import before import.cif
+  // is begun: a file of the header alone would be no import.
+  if (std::string raw = lsu::trim(RAW_file_name); !raw.empty() && !file_exists(raw)) report_missing_file_and_stop(raw);
   if (chem_formula != "?" && !chem_formula.empty()) {
     std::string f = chem_formula;
     int n = 0;
     calc_shell::count_fields(f, n);
+    // The formula gives the weight of a formula unit, no number of them: the
+    // decoding's Z of 1 for its content is no Z of the crystal.
+    const bool z_known = flag("ZUNIT");
     calc_shell::DECODE_CHEM_STRING(f, n);
+    flag("ZUNIT") = z_known;
     calc_geometry::atomic_identification();
     calc_geometry::molecular_weight();
   }

@@ -598,7 +598,7 @@ void list_atoms() {
 
 // ------------------------------------------------------------------- CIF
 
-void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
+void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode, bool cell_required) {
   const std::string m = lsu::trim(mode);
   trace("READ_CIF_INPUT_FILE (" + m + ")");
   const bool no_out = m == "NO_OUT", cell_only = m == "CELL";
@@ -614,15 +614,17 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   const int n = fl.nlines;
 
   int nl = 1;
+  std::array<float, 6> cell{}, esd{};
+  lsf::Read_CIF_Cell(lines, nl, n, cell, &esd);
+  CIF_cell_fault = lsf::err_strfiles ? library_message() : std::string();
+  // A cell that cannot be used is said before any of the file is listed.
+  if (cell_required) stop_unless_CIF_cell_read(file_name);
+  nl = 1;
   std::string title;
   lsf::Read_CIF_Title(lines, nl, n, title);
   cs::current_title = lsu::fit_width(title, 80);
   say(" ");
   say("  . TITL: " + lsu::trim(cs::current_title));
-  nl = 1;
-  std::array<float, 6> cell{}, esd{};
-  lsf::Read_CIF_Cell(lines, nl, n, cell, &esd);
-  CIF_cell_fault = lsf::err_strfiles ? library_message() : std::string();
   cs::current_cell.par = cell;
   cs::current_cell.esd = esd;
   cs::current_cell.esd_places = {};
@@ -886,6 +888,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   cs::current_z_unit = float(z);
   cs::z_unit_integer = z;
   cs::z_unit_of_structure_held = true;
+  cs::z_unit_assumed = false;
   // The structure now comes from a SHELX file: its cell angles go to the CIF
   // results with the three decimals of the file.
   if (m != "CELL") calc_cifout::SHELX_input = true;
@@ -1127,10 +1130,11 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
                            "not hydrogen), and no such atom with a Ueq above 0 comes before it: its B is taken as " +
                            lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", b))) + " A2");
     } else if (!is_anisotropic(cs::current_atoms(i)) && b < 0.0f) {
-      // A negative Uiso of an atom that rides on no other is the file's
-      // value: its B is kept, and said, not replaced by another.
-      write_screen_and_log(atom + " A2, is negative: its B, 8 pi^2 U = " +
-                           lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", b))) + " A2, is kept as the file gives it");
+      // A negative Uiso (a refinement gone astray) is no displacement an atom
+      // has: its B is taken as 1 A2, said, which the files written from it carry.
+      b = 1.0f;
+      write_screen_and_log(atom + " A2, is negative, no displacement of an atom: its B is taken as " +
+                           lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", b))) + " A2");
     }
     if (!is_anisotropic(cs::current_atoms(i))) cs::current_atoms(i).biso = b;
   }
@@ -1223,16 +1227,27 @@ void read_INS_SHELX_lines(std::string_view file_name) {
   shelx.nb_lines = 0;
   shelx.lines.fill(std::string(80, ' '));
   std::ifstream in{std::string(lsu::trim(file_name))};
+  bool continued = false;  // the line before, kept, ends with "="
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string t = lsu::u_case(lsu::adjustl(line.substr(0, std::min<std::size_t>(256, line.size()))));
+    std::string t = lsu::u_case(lsu::adjustl(line.substr(0, std::min<std::size_t>(256, line.size()))));
     const std::string key = t.substr(0, std::min<std::size_t>(4, t.size()));
-    if (key == "FVAR") break;
-    if (key == "TITL" || key == "CELL" || key == "LATT" || key == "SYMM" || key == "SFAC" || key == "UNIT") continue;
+    // A line that begins with a blank continues the instruction before it
+    // when that one ends with "=", and is kept so, indented; after another
+    // it is no instruction to SHELX (the file name and program lines that
+    // follow TITL in a result file), and is not kept.
+    const bool indented = !lsu::is_blank(line) && (line[0] == ' ' || line[0] == '\t');
+    if (indented && !continued) continue;
+    if (indented) t = " " + t;
+    continued = false;
+    if (!indented && key == "FVAR") break;
+    if (!indented && (key == "TITL" || key == "CELL" || key == "LATT" || key == "SYMM" || key == "SFAC" || key == "UNIT"))
+      continue;
     if (shelx.nb_lines >= 100) {
       write_screen_and_log("  > Only the first 100 instruction lines are kept.");
       break;
     }
+    continued = lsu::trim(t).ends_with("=");
     shelx.lines[std::size_t(shelx.nb_lines++)] = lsu::fit_width(t, 80);
   }
 }

@@ -55,9 +55,10 @@ void create_tdw() {
 }
 
 // The structure of a CIF, then its experimental items on the unit given. The
-// archive reads its CIFs so, the data-collection CIF without a cell among them.
-void read_cif_with_items(const std::string& name, int unit) {
-  READ_CIF_INPUT_FILE(name, "?");
+// archive reads its CIFs so, the data-collection CIF without a cell among
+// them; a CIF that gives the structure of the run gives its cell.
+void read_cif_with_items(const std::string& name, int unit, bool cell_required = false) {
+  READ_CIF_INPUT_FILE(name, "?", cell_required);
   READ_CIF_INPUT_FILE_ZEK(unit, name);
   runtime_units::close(unit);
 }
@@ -86,8 +87,7 @@ void formula_weight_and_density(const std::string& name) {
 void read_cif_keyword() {
   if (!flag("READ_CIF") || lsu::is_blank(cs::CIF_file_name)) return;
   const std::string name = lsu::trim(cs::CIF_file_name);
-  read_cif_with_items(name, 55);
-  stop_unless_CIF_cell_read(name);
+  read_cif_with_items(name, 55, true);
   source_read(name, "CIF");
   if (cs::current_formula.formula_n_elements > 0) formula_weight_and_density(name);
   after_structure_read(name, "cif");
@@ -175,8 +175,7 @@ void read_calculator_keywords_of_SHELX_file(const std::string& name) {
 void read_structure_file() {
   const std::string name = lsu::trim(cs::input_file_name);
   const std::string lower = lsu::l_case(name);
-  const std::size_t dot = calc_shell::name_dot(lower);
-  const std::string ext = dot == std::string::npos ? "" : lower.substr(dot + 1, 3);
+  const std::string ext = calc_shell::file_kind(lower).substr(0, 3);
   // The cell angles of the CIF results then take three decimals.
   calc_cifout::structure_file_option = ext == "cif" || ext == "ins" || ext == "res" || ext == "pcr";
   // The simulated pattern ends the run, as every command-line action does.
@@ -196,8 +195,7 @@ void read_structure_file() {
   if (ext == "cif") {
     cs::CIF_file_name = name;
     cs::input_is_cif = true;
-    read_cif_with_items(name, 11);
-    stop_unless_CIF_cell_read(name);
+    read_cif_with_items(name, 11, true);
     source_read(name, "CIF");
     if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
     if (flag("CREATE_INS")) create_INS_file(lower, ext);
@@ -286,8 +284,7 @@ void read_cell_from_file() {
       READ_M50_FILE(name, ok), problem = "   >>> Problem reading M50 file <<<", stops = true;
       break;
     case cs::cell_CIF:
-      READ_CIF_INPUT_FILE(name, "CELL");
-      stop_unless_CIF_cell_read(name);
+      READ_CIF_INPUT_FILE(name, "CELL", true);
       break;
     case cs::cell_INS: ok = read_INS_input_file(name, "CELL"), stops = true; break;
     case cs::cell_X: READ_X_INPUT_FILE(name, ok), problem = "   >>> Problem reading DENZO .x file"; break;
@@ -343,6 +340,7 @@ void read_faces() {
 void register_io_handlers() {
   calc_calcs::SHELX_Lattice_Number = get_SHELX_nlatt;
   calc_cifout::Squeeze_File_Reader = READ_SQUEEZE_FILE;
+  calc_cifout::Input_CIF_Structure_Reader = [](std::string_view file) { READ_CIF_INPUT_FILE(std::string(file), "?"); };
   calc_cifout::Input_CIF_Reader = [](std::string_view file) {
     CIF_extract_messages = calc_cifout::archive_messages;
     runtime_units::close(calc_cifout::input_unit);

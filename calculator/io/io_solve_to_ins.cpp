@@ -4,14 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 
 #include "calc_io.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
-#include "runtime_system.h"
 #include "runtime_units.h"
 
 namespace calc_io {
@@ -28,14 +30,30 @@ namespace {
 constexpr int cif_unit = 22, res_unit = 23, ins_unit = 24;
 constexpr float eight_pi2 = 78.95684f;
 
-// A console line, possibly empty; empty at the end of the input.
+// A console line, possibly empty. A question whose input has ended has no
+// answer: said, and the run stops in failure, with no file written.
 std::string console_answer(const std::string& prompt) {
   std::cout << prompt << std::flush;
   std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
   std::string line;
-  if (!std::getline(in, line)) line.clear();
+  if (!std::getline(in, line)) {
+    std::cout << "\n";
+    calc_shell::say_input_ended();
+    calc_shell::stop_program(1);
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return lsu::trim(lsu::adjustl(line));
+}
+
+// A prompt asked again until its answer reads, each answer that does not said
+// with what the question takes.
+template <typename Value>
+Value asked_until_read(const std::string& prompt, const std::string& takes, std::optional<Value> (*read)(const std::string&)) {
+  for (;;) {
+    const std::string answer = console_answer(prompt);
+    if (const std::optional<Value> value = read(answer)) return *value;
+    std::cout << "\n  > \"" << answer << "\" is not " << takes << "\n\n";
+  }
 }
 
 bool exists(std::string& name) {
@@ -88,21 +106,54 @@ std::string choose_res_file() {
 }
 
 // The temperature answer in degrees Celsius: RT and ambient 20, LT and BT -173,
-// a value in K converted; a value that is none, or below 0.1 in size, gives 20.
-float temperature_from_answer(std::string answer) {
-  answer = lsu::u_case(answer);
+// a value in K converted, one below 0.1 in size 20; none for an answer that is
+// neither a word of these nor a number.
+std::optional<float> temperature_from_answer(const std::string& typed) {
+  const std::string answer = lsu::u_case(typed);
   if (answer.empty() || answer.rfind("AMB", 0) == 0 || answer.rfind("RT", 0) == 0) return 20.0f;
   if (answer.rfind("LT", 0) == 0 || answer.rfind("BT", 0) == 0) return -173.0f;
   float t = 0.0f;
   const bool kelvin = answer.back() == 'K';
-  if (!calc_shell::read_real(lsu::trim(kelvin ? answer.substr(0, answer.size() - 1) : answer), t)) return 20.0f;
+  if (!calc_shell::read_real(lsu::trim(kelvin ? answer.substr(0, answer.size() - 1) : answer), t)) return std::nullopt;
   if (kelvin) t -= 273.0f;
   return std::fabs(t) < 0.1f ? 20.0f : t;
 }
 
+// The skip level: 0.1 for a blank answer, else the number typed.
+std::optional<float> skip_level_from_answer(const std::string& answer) {
+  float v = 0.1f;
+  if (answer.empty() || calc_shell::read_real(answer, v)) return v;
+  return std::nullopt;
+}
+
+// Whether a line of the .res file is an atom of it: its first word is the
+// label of an atom read (the reader keeps four characters of it) and its
+// second the SFAC number.
+bool atom_line(const std::string& line) {
+  std::istringstream words(line);
+  std::string label, sfac;
+  int number = 0;
+  if (!(words >> label >> sfac) || !calc_shell::read_int(sfac, number)) return false;
+  label = lsu::u_case(label.substr(0, 4));
+  for (int i = 1; i <= cs::nb_atoms; ++i)
+    if (lsu::u_case(cs::current_atoms(i).given_label) == label) return true;
+  return false;
+}
+
+// Whether the .res file gives its own FVAR line before its atoms.
+bool has_fvar_line(const std::string& res) {
+  std::ifstream in(res);
+  for (std::string line; std::getline(in, line);) {
+    const std::string t = lsu::u_case(lsu::adjustl(line));
+    if (t.rfind("FVAR", 0) == 0) return true;
+    if (t.rfind("MOLE", 0) == 0 || t.rfind("END", 0) == 0 || atom_line(lsu::adjustl(line))) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
-float solve_temperature(std::string_view answer) { return temperature_from_answer(std::string(answer)); }
+std::optional<float> solve_temperature(std::string_view answer) { return temperature_from_answer(std::string(answer)); }
 
 void create_INS_file_from_solve() {
   if (cs::debug_state.on) calc_shell::write_debug_trace(2, "create_INS_file_from_solve");
@@ -133,7 +184,9 @@ void create_INS_file_from_solve() {
   float& temperature = st::create_ins.temperature;
   if (temperature < -900.0f) {
     std::cout << "\n";
-    temperature = temperature_from_answer(console_answer(" > Enter temperature (in Celsius) : "));
+    temperature = asked_until_read<float>(" > Enter temperature (in Celsius) : ",
+                                          "a temperature: a number in Celsius, a number followed by K, RT or LT",
+                                          temperature_from_answer);
   }
   write_screen_and_log("");
   write_screen_and_log(rf::format_line("(A,F8.2)", "  . Temperature (C): ", temperature));
@@ -145,9 +198,8 @@ void create_INS_file_from_solve() {
     const std::string answer = lsu::u_case(console_answer(" > Skip atoms with large Uiso (y/n) ? "));
     if (!answer.empty() && answer[0] == 'Y') {
       skipping = true;
-      const std::string level = console_answer(" > Enter skip level (def.=0.1) : ");
-      float v = 0.1f;
-      threshold = level.empty() || !calc_shell::read_real(level, v) ? 0.1f : v;
+      threshold = asked_until_read<float>(" > Enter skip level (def.=0.1) : ", "a skip level: a number (Uiso, A2)",
+                                          skip_level_from_answer);
     }
   } else {
     skipping = true;
@@ -159,7 +211,12 @@ void create_INS_file_from_solve() {
 
   if (!read_INS_input_file(res, "NO_OUT")) return;
   const int shelx_Z = cs::z_unit_integer;
-  READ_CIF_INPUT_FILE(cif, "NO_OUT");
+  // The wavelength of the solution's CELL line: the one its data were measured
+  // with, which SHELXL takes its dispersion and absorption from.
+  const float lambda = cs::current_wavelength > 0.0f ? cs::current_wavelength : 0.71073f;
+  // One FVAR line: the file's own, or, for a file without one, FVAR 1.0.
+  const bool own_fvar = has_fvar_line(res);
+  READ_CIF_INPUT_FILE(cif, "NO_OUT", true);
   if (ru::open(res_unit, res, {.status = "old", .action = "read"}) != 0) return;
   if (!calc_shell::open_output(ins_unit, output, {.status = "replace"})) {
     ru::close(res_unit);
@@ -181,7 +238,7 @@ void create_INS_file_from_solve() {
       out(line);
       keep_cell = lsu::adjustl(line.substr(4)).rfind("import_a.res", 0) == 0;
     } else if (key == "CELL" && !keep_cell) {
-      out(rf::format_line_apart("(A,6F10.4)", "CELL    0.71073", p[0], p[1], p[2], p[3], p[4], p[5]));
+      out(rf::format_line_apart("(A,F8.5,6F10.4)", "CELL   ", lambda, p[0], p[1], p[2], p[3], p[4], p[5]));
     } else if (key == "ZERR" && !keep_cell) {
       out(rf::format_line("(A6,I8,6F10.4)", "ZERR  ", shelx_Z, e[0], e[1], e[2], e[3], e[4], e[5]));
     } else if (key == "OMIT") {
@@ -198,9 +255,12 @@ void create_INS_file_from_solve() {
       if (create_ins_anis) out("ANIS        !");
       out("REM  TEMP      : temperature in celcius");
       out(rf::format_line("(A6,F8.0,A)", "TEMP  ", temperature, "    ! temperature in celcius"));
-      if (blank_met) out("FVAR 1.0");
+      if (blank_met && !own_fvar) out("FVAR 1.0");
     } else if (key == "FVAR" || key == "MOLE") {
       out(lsu::trim(line));
+      break;
+    } else if (atom_line(line)) {
+      // A file without FVAR, MOLE or END: its atoms are those written below.
       break;
     } else if (line.rfind("END ", 0) == 0 || lsu::trim(line) == "END") {
       out(lsu::trim(line));
@@ -238,8 +298,8 @@ void create_INS_file_from_solve() {
 }
 
 void solve_to_ins_job() {
-  for (int i = 2; i <= runtime_system::command_argument_count(); ++i)
-    if (lsu::u_case(runtime_system::get_command_argument(i)) == "ANIS") create_ins_anis = true;
+  for (std::size_t i = 1; i < cs::command_words.size(); ++i)
+    if (lsu::u_case(cs::command_words[i]) == "ANIS") create_ins_anis = true;
   create_INS_file_from_solve();
 }
 

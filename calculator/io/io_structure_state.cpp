@@ -29,6 +29,7 @@ Structure_Snapshot current_structure() {
   s.hall_operators = cs::given_hall_operators;
   s.z_unit = cs::current_z_unit;
   s.z_unit_of_structure_held = cs::z_unit_of_structure_held;
+  s.z_unit_assumed = cs::z_unit_assumed;
   s.z_unit_integer = cs::z_unit_integer;
   s.formula = cs::current_formula;
   s.title = cs::current_title;
@@ -59,6 +60,7 @@ void restore_structure(const Structure_Snapshot& s) {
   cs::given_hall_operators = s.hall_operators;
   cs::current_z_unit = s.z_unit;
   cs::z_unit_of_structure_held = s.z_unit_of_structure_held;
+  cs::z_unit_assumed = s.z_unit_assumed;
   cs::z_unit_integer = s.z_unit_integer;
   cs::current_formula = s.formula;
   cs::current_title = s.title;
@@ -84,6 +86,7 @@ bool drop_z_of_previous_file() {
   cs::current_z_unit = 1.0f;
   cs::z_unit_integer = 1;
   cs::z_unit_of_structure_held = false;
+  cs::z_unit_assumed = false;
   return true;
 }
 

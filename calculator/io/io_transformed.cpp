@@ -278,7 +278,12 @@ void create_TRANSF_INS() {
   ru::write_line(ins_unit, rf::format_line("(A,I4)", "LATT ", shelx.latt));
   for (const std::string& text : cards) ru::write_line(ins_unit, "SYMM " + lsu::u_case(lsu::fit_width(text, 50)));
   write_sfac_unit();
-  for (int i = 2; i <= shelx.nb_lines; ++i) ru::write_line(ins_unit, lsu::trim(shelx.lines[std::size_t(i - 1)]));
+  // The kept instructions in the file's order, but for its ZERR line, which
+  // stands after CELL in the new axes: one ZERR, wherever the file had its own.
+  for (int i = 1; i <= shelx.nb_lines; ++i) {
+    const std::string line = lsu::trim(shelx.lines[std::size_t(i - 1)]);
+    if (line.compare(0, 4, "ZERR") != 0) ru::write_line(ins_unit, line);
+  }
   write_fvar();
   write_atoms();
   if (!calc_shell::close_output(ins_unit, "TABULO_transf.ins")) return;

@@ -1,9 +1,6 @@
 // The 3-D viewer file (.TDW) of the current structure: title, group, cell,
 // atoms with their radii, the bond lines of the element pairs present and a
 // polyhedron line; the viewer can be started on it.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <ostream>
 #include <sstream>
@@ -13,8 +10,7 @@
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
-
-extern char** environ;
+#include "runtime_system.h"
 
 namespace calc_io {
 
@@ -84,15 +80,19 @@ const char* const bond_table[][2] = {
 
 std::string left(std::string_view text, std::size_t width) { return lsu::fit_width(text, width); }
 
-// Starts the viewer on the file and waits for it; the name is one argument.
+// Starts the viewer installed beside the calculator on the file (its name one
+// argument) and waits for it; a viewer that cannot be started, or fails, is said.
 void run_viewer(const std::string& file) {
   calc_shell::deliver_output(file);
-  std::string program = "tridraw";
-  char* argv[] = {program.data(), const_cast<char*>(file.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "tridraw", nullptr, nullptr, argv, environ) != 0) return;
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (!runtime_system::execute_program("tridraw", {runtime_system::file_argument(file)}, true, &status)) {
+    calc_shell::refuse_request("  > The viewer tridraw could not be started on " + file + ": it is neither beside tabulon (" +
+                               runtime_system::suite_bin_directory() + ") nor on the PATH");
+    return;
+  }
+  if (status != 0)
+    calc_shell::refuse_request("  > The viewer tridraw ended in failure on " + file + " (exit status " + std::to_string(status) +
+                               ")");
 }
 
 // The name in the file of the atom of a label (compared in capitals), or the
@@ -142,9 +142,9 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
   if (cs::debug_state.on) calc_shell::write_debug_trace(2, "create_tdw_file");
   const char* radius[7] = {TDW_POLY ? "RADIUS 0." : "RADIUS 1.", "RADIUS 0.5", TDW_POLY ? "RADIUS 0." : "RADIUS 1.",
                            "RADIUS 0.3", "RADIUS 0.8", "RADIUS 0.8", "RADIUS 0.8"};
-  const std::string in(input_file);
-  const std::size_t p = in.find('.');
-  tdw_file_name = p == std::string::npos ? "tabulon.TDW" : in.substr(0, p) + "_" + lsu::trim(input_type) + ".TDW";
+  // Named as the other writers name their files: the structure file's name up
+  // to the first dot of its own name (not of a folder), beside it.
+  tdw_file_name = output_name(input_file, input_type, ".TDW", "tabulon.TDW");
   if (!flag("SPGR")) {
     write_screen_and_log("");
     write_screen_and_log(" Space group has be known. Please enter SPGR instruction !");
@@ -168,7 +168,7 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
   const std::string mark = TDW_MOLE ? "!" : "";
   if (TDW_MOLE) out << "! next line is commented : only the asymetric unit cell is drawn\n";
   if (symbol_gives_current_group()) {
-    out << mark << "SPACEG  " << lsu::trim(cs::current_space_group_symbol) << "\n";
+    out << mark << "SPACEG  " << group_name_for_files() << "\n";
   } else {
     const latx_crystallographic_symmetry::Space_Group_Type& g = cs::current_space_group;
     for (int k = 1; k <= g.Multiplicity; ++k) out << mark << "GENR " << lsu::trim(g.SymopSymb(k)) << "\n";

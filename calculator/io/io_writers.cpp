@@ -3,6 +3,7 @@
 // templates. Each creates its file in the current folder, replacing one of
 // that name, and reports it.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -107,6 +108,26 @@ bool cell_known_for(const std::string& file) {
   return false;
 }
 
+bool species_known_for(const std::string& file) {
+  // An atom line without its species reads as another atom (a CFL reader
+  // takes its x for the species).
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    if (!lsu::is_blank(cs::current_atoms(i).type)) continue;
+    write_screen_and_log("");
+    write_screen_and_log("  >>> Atom " + lsu::trim(cs::current_atoms(i).label) + " has no chemical species: " + file +
+                         " is not written <<<");
+    write_screen_and_log("");
+    calc_shell::count_refused_request();
+    return false;
+  }
+  return true;
+}
+
+std::string group_name_for_files() {
+  const std::string named = calc_calcs::origin_choice_symbol(cs::current_space_group);
+  return named.empty() ? lsu::trim(cs::current_space_group_symbol) : named;
+}
+
 bool symbol_gives_current_group() { return text_gives_current_group(cs::current_space_group_symbol); }
 
 bool text_gives_current_group(std::string_view text) {
@@ -170,6 +191,7 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
   trace("create_CFL_file");
   CFL_file_name = output_name(input_file_name, file_kind, ".CFL", "tabulon_.CFL");
   if (!cell_known_for(CFL_file_name)) return;
+  if (!species_known_for(CFL_file_name)) return;
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
   // TITLE, the title keyword of every CFL reader of the suite (the library's
@@ -195,7 +217,7 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
     out << sfac << "\n" << unit << "\n";
   }
   if (flag("SPGR") && symbol_gives_current_group()) {
-    out << "SPGR " << lsu::trim(cs::current_space_group_symbol) << "\n";
+    out << "SPGR " << group_name_for_files() << "\n";
   } else if (flag("SPGR")) {
     // A group with no symbol of the tables: its full operator list, one SYMM
     // line each, which the structure-file readers build the group from.
@@ -212,8 +234,9 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
     // The occupancy is the site occupation factor of every CFL file, the
     // chemical one times m/M, so that a full site on a mirror of P n m a reads
     // 0.5 in the structure-file readers; the note above tells the calculator's
-    // own reader to take it back to the chemical occupancy.
-    if (a.occ - 1.0f < 0.0001f) line += cfl_field(a.biso, 8, 5) + cfl_value(site_occupation_factor(i), 8, 5);
+    // own reader to take it back to the chemical occupancy. Both are written
+    // whatever the occupancy: one above 1 is the atom's as given.
+    line += cfl_field(a.biso, 8, 5) + cfl_value(site_occupation_factor(i), 8, 5);
     out << line << "\n";
   }
   if (!commit_output(CFL_file_name, out)) return;
@@ -398,6 +421,54 @@ double typed(float x, int d) { return rf::shortest_decimals(x, 1) <= d ? rf::sho
 
 }  // namespace
 
+namespace {
+
+// The species of an atom as the refinement program's tables name it, and
+// their rows: for X-rays the row of the species itself, an ion typed with
+// its charge after the sign or before it (Fe3+, Fe+3, O2-, Cl-) written as
+// the element, the sign and the charge (FE+3, O-2, CL-1), and an ion the
+// table does not hold as its element, said; for neutrons the element, whose
+// scattering length the charge does not change. Empty for a species of no
+// element, which no table holds.
+std::string refinement_species(const cs::Atom_Entry& atom, bool xrays) {
+  namespace lat = latx_atomic_tables;
+  const std::string type = lsu::trim(atom.type);
+  std::size_t n = 0;
+  while (n < type.size() && n < 2 && std::isalpha(static_cast<unsigned char>(type[n]))) ++n;
+  std::string element = type.substr(0, n);
+  const std::string charge = type.substr(n);
+  if (lat::Xray_FF_Table.size() == 0) lat::Fill_Xray_FF_Table();
+  if (lat::Periodic_Table.size() == 0) lat::Fill_Periodic_Table();
+  const auto in_xray_table = [](const std::string& key) {
+    for (int r = 1; r <= lat::num_xray_rows; ++r)
+      if (lsu::trim(lat::Xray_FF_Table(r).Symb) == key) return true;
+    return false;
+  };
+  // The element of one letter or two (Cl, not C of a species "Cl").
+  const auto is_element = [](const std::string& symbol) {
+    for (int r = 1; r <= lat::num_periodic_rows; ++r)
+      if (lsu::trim(lat::Periodic_Table(r).Symbol) == lsu::u_case(symbol)) return true;
+    return false;
+  };
+  if (n == 2 && !is_element(element)) element = type.substr(0, 1);
+  if (element.empty() || !is_element(element)) return "";
+  const std::size_t sign_at = charge.find_first_of("+-");
+  const std::string digits = sign_at == std::string::npos ? "" : charge.substr(0, sign_at) + charge.substr(sign_at + 1);
+  const bool ion = element.size() == type.size() - charge.size() && sign_at != std::string::npos &&
+                   (sign_at == 0 || sign_at == charge.size() - 1) &&
+                   (digits.empty() || (digits.size() == 1 && std::isdigit(static_cast<unsigned char>(digits[0]))));
+  if (!xrays) return lsu::u_case(element);
+  if (!ion) return in_xray_table(lsu::l_case(type)) ? type : lsu::u_case(element);
+  const std::string key = lsu::l_case(element) + charge[sign_at] + (digits.empty() ? "1" : digits);
+  if (in_xray_table(key)) return lsu::u_case(key);
+  write_screen_and_log("   > Atom " + lsu::trim(atom.label) + ": the ion " + type + " has no X-ray scattering factors " +
+                       "of its own in the refinement program's table: the control file gives it those of " +
+                       lsu::u_case(element));
+  return lsu::u_case(element);
+}
+
+}  // namespace
+
 void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   trace("create_PCR_file");
   const std::string in = lsu::trim(input_name);
@@ -405,7 +476,7 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   // A phase without its space group symbol is no control file, nor one of a
   // symbol that gives another group (a group built from operators of no
   // tabulated setting has none).
-  if (!group_known_for(PCR_output_file)) return;
+  if (!group_known_for(PCR_output_file) || !species_known_for(PCR_output_file)) return;
   if (!text_gives_current_group(cs::current_space_group.HM_Symb)) {
     write_screen_and_log("");
     write_screen_and_log("  >>> The space group " + lsu::trim(cs::current_space_group.HM_Symb) + " has no symbol that " +
@@ -450,12 +521,24 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
       << "   0   0 0.0 0.0 1.0   0   0   0   0   0          0.000   0   5   0\n"
       << lsu::trim(cs::current_space_group.HM_Symb) << "             <--Space group symbol\n"
       << "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
+  // The species the refinement program's tables hold, or no file.
+  std::vector<std::string> species;
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    species.push_back(refinement_species(cs::current_atoms(i), cs::current_beam.beam_xrays));
+    if (!species.back().empty()) continue;
+    write_screen_and_log("");
+    write_screen_and_log("  >>> Atom " + lsu::trim(cs::current_atoms(i).label) + " is of the species '" +
+                         lsu::trim(cs::current_atoms(i).type) + "', of no element that the refinement program's tables hold: " +
+                         PCR_output_file + " is not written <<<");
+    write_screen_and_log("");
+    return calc_shell::count_refused_request();
+  }
   // The refinement program reads a name of six characters at most, apart
   // from the species: those cut alike are kept apart.
   const std::vector<std::string> labels = file_labels(6);
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
-    out << lsu::fit_width(labels[std::size_t(i - 1)], 8) << lsu::fit_width(a.type, 4)
+    out << lsu::fit_width(labels[std::size_t(i - 1)], 8) << lsu::fit_width(species[std::size_t(i - 1)], 4)
         << rf::format_line_apart("(5(1X,F8.5))", typed(a.x[0], 5), typed(a.x[1], 5), typed(a.x[2], 5),
                                 typed(a.biso, 5), typed(site_occupation_factor(i), 5)) << "   0   0   0    0\n"
         << "                 0.00     0.00     0.00     0.00     0.00\n";

@@ -140,6 +140,9 @@ void search_tetragonal_cell();
 
 // The space-group check from the absences and the agreement count.
 void search_SPGR(std::string_view output);
+// The group of an entry of the space-group table as the space-group check
+// tries it, from the entry's whole Hall symbol; false when none is built.
+bool table_group(int entry, latx_crystallographic_symmetry::Space_Group_Type& group);
 void get_numref_SPG();
 
 // Registers the handlers of this module with the shell.

@@ -48,8 +48,11 @@ void READ_FCF_FILE() {
     return input_error("   >>> Error opening the " + name + " file <<<");
   std::string text;
   bool marker = false;
-  while (!marker && ru::read_line(hkl_input_unit, text) == 0)
+  int line_number = 0;
+  while (!marker && ru::read_line(hkl_input_unit, text) == 0) {
+    ++line_number;
     marker = lsu::adjustl(text).compare(0, 22, "_refln_observed_status") == 0;
+  }
   file_read_ok = marker;
   if (!marker) {
     ru::close(hkl_input_unit);
@@ -58,12 +61,22 @@ void READ_FCF_FILE() {
   n_ref = n_ref_selected = 0;
   double S1 = 0.0, S2 = 0.0, S3 = 0.0, S4 = 0.0;
   const bool out_n = cs::list_every_n_on && cs::list_every_n > 0;
-  while (ru::read_line(hkl_input_unit, text) == 0 && !lsu::is_blank(text)) {
+  int zero_sigma = 0;
+  while (ru::read_line(hkl_input_unit, text) == 0 && !lsu::is_blank(text) && !ends_the_rows(text)) {
+    ++line_number;
     int hi = 0, ki = 0, li = 0;
     float fc2 = 0.0f, fo2 = 0.0f, s = 0.0f;
-    std::string status;
-    // A line whose values cannot all be read ends the list.
-    if (rf::read_list(text, hi, ki, li, fc2, fo2, s) != 0) break;
+    std::string status, iomsg;
+    // A line whose values cannot all be read is named; the factors of the
+    // lines that read would not be those of the file.
+    if (const int read = rf::read_list(text, &iomsg, hi, ki, li, fc2, fo2, s); read != 0) {
+      ru::close(hkl_input_unit);
+      file_read_ok = false;
+      return input_error("  >> Line " + std::to_string(line_number) + " of " + name + " cannot be read: " +
+                         (read == runtime_iostat::iostat_end ? std::string("it holds fewer than h, k, l, Fc2, Fo2 and sigma")
+                                                             : lsu::trim(iomsg)) +
+                         ": no R1 and wR2 are given.");
+    }
     if (n_ref + 1 > h.extent(1)) {
       message("  >> Number of reflections larger than arrays dimensions: the list is read up to there.");
       break;
@@ -76,6 +89,7 @@ void READ_FCF_FILE() {
     S1 += std::fabs(fo - fc);
     S2 += fo;
     // A reflection without sigma carries no weight rather than an infinite one.
+    if (!(s > 0.0f)) ++zero_sigma;
     const double w = s > 0.0f ? 1.0 / (double(s) * s) : 0.0;
     S3 += w * (double(fo2) - fc2) * (double(fo2) - fc2);
     S4 += w * double(fo2) * fo2;
@@ -94,9 +108,11 @@ void READ_FCF_FILE() {
   if (out_n) empty_line();
   line(rf::format_line("(5X,A,F10.4)", " R1 = ", S2 > 0.0 ? float(S1 / S2) : 0.0f));
   line(rf::format_line("(5X,A,F10.4)", "wR2 = ", S4 > 0.0 ? float(std::sqrt(S3 / S4)) : 0.0f));
+  if (zero_sigma > 0)
+    message("  >> " + std::to_string(zero_sigma) + (zero_sigma == 1 ? " reflection" : " reflections") + " of " + name +
+            " with a sigma of 0 or below " + (zero_sigma == 1 ? "has" : "have") + " no weight in wR2.");
   if (!cs::fcf_plot) return;
-  const std::size_t p = name.find('.');
-  const std::string stem = p == std::string::npos ? name : name.substr(0, p);
+  const std::string stem = file_stem(name);
   allocate_PGF_arrays(n_ref);
   for (int i = 1; i <= n_ref; ++i) {
     PGF_data_X(i) = cs::fcf_plot_stl ? sinTheta_lambda(i) : F2(i);

@@ -20,6 +20,18 @@ void take_up_file(std::string_view run_word) {
   READ_AND_SORT_HKL(run_word, "out");
 }
 
+// The Rint of a keyword file read whole: in the group of the crystal system
+// its RINT line names, for this calculation alone, else in the group of the run.
+void batch_Rint() {
+  if (cs::rint_crystal_system.empty()) return calcul_global_Rint("", "out");
+  const std::string symbol = cs::current_space_group_symbol;
+  const auto group = cs::current_space_group;
+  calc_shell::set_crystal_system(cs::rint_crystal_system);
+  calcul_global_Rint("", "out");
+  cs::current_space_group_symbol = symbol;
+  cs::current_space_group = group;
+}
+
 void batch_reflection_file() {
   // The requests on the reflections of a file, refused without one (each
   // says so when it runs alone).
@@ -35,7 +47,7 @@ void batch_reflection_file() {
   take_up_file(cs::sort_count == 0 && cs::shell_count > 0 ? "shell" : "sort");
   if (!cs::hkl_file.read_done) return;
   if (cs::sort_count > 0 && cs::shell_count > 0) READ_AND_SORT_HKL("shell", "out");
-  if (flag("RINT")) calcul_global_Rint("", "out");
+  if (flag("RINT")) batch_Rint();
   if (flag("SEARCH_EXTI")) search_exti();
   if (flag("SEARCH_SPGR")) search_SPGR("out");
   if (flag("FIND_HKL")) search_hkl();
@@ -67,11 +79,16 @@ bool arrays_ready() {
   return cs::hkl_file.read_done;
 }
 
+// SORT and SHELL: a file not held yet is taken up by them, which does what they ask.
 void typed_sort() {
-  if (cs::sort_count > 0 && arrays_ready()) READ_AND_SORT_HKL("sort", "out");
+  if (cs::sort_count == 0) return;
+  if (!h.allocated() && flag("FILE")) return take_up_file("sort");
+  READ_AND_SORT_HKL("sort", "out");
 }
 void typed_shell() {
-  if (cs::shell_count > 0 && arrays_ready()) READ_AND_SORT_HKL("shell", "out");
+  if (cs::shell_count == 0) return;
+  if (!h.allocated() && flag("FILE")) return take_up_file("shell");
+  READ_AND_SORT_HKL("shell", "out");
 }
 void typed_rint() {
   if (arrays_ready()) calcul_global_Rint("", "out");
@@ -101,6 +118,12 @@ void typed_fcf() {
   if (!flag("FCF_FILE")) return;
   allocate_HKL_arrays();
   READ_FCF_FILE();
+  // The arrays held the FCF's reflections: a request on the reflection file
+  // after it reads that file again.
+  deallocate_HKL_arrays();
+  cs::hkl_file.read_done = file_read_ok = false;
+  n_ref = 0;
+  theta_computed = hkl_sorted_by_theta = false;
 }
 void typed_hkl_diff() {
   if (flag("HKL_DIFF")) calcul_HKL_diff();

@@ -31,8 +31,13 @@ bool keyword_WAVE();
 bool& hkl_file_read();
 // A file written line by line; false when it could not be created.
 bool create_output(int unit, const std::string& name);
-// The file name up to its first ".", or the whole name when it has none.
+// The file name up to the first "." of its last part, in the folder of the
+// file (./x.hkl and sub.d/x.hkl give ./x and sub.d/x), or the whole name when
+// that part has none: the files written from a file are named after it.
 std::string file_stem(const std::string& name);
+// Whether a line of a CIF ends the rows of a loop: a data name, loop_, a
+// block or frame, global_ or stop_, or a text field.
+bool ends_the_rows(const std::string& text);
 // Writes a plot file and starts the plotter on it.
 void write_plot(const std::string& file, int n, std::string_view kind);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <sstream>
 
 #include "calc_geometry.h"
@@ -55,17 +56,53 @@ void write_copy(int hi, int ki, int li, float f2, float s, std::string_view form
   else ru::write_line(hkl_output_unit, record);
 }
 
-// Stops the run on a reflection line that cannot be read: the file, the
-// reflection and the field.
-void stop_on_unreadable(const std::string& iomsg) {
-  write_screen_and_log(rf::format_line("(A,I8,A)", "  >> Reflection", n_ref + 1, " of ") + lsu::trim(cs::hkl_file.name) +
-                       " cannot be read: " + iomsg + " (line " + std::to_string(line_number) + ")");
+// Stops the run on a line of the reflection file that cannot be read: what
+// it holds, the file, why and the line.
+[[noreturn]] void stop_reading(const std::string& what, const std::string& why) {
+  write_screen_and_log("  >> " + what + lsu::trim(cs::hkl_file.name) + " cannot be read: " + why + " (line " +
+                       std::to_string(line_number) + ")");
   write_screen_and_log("     Program will be stopped.");
   write_screen_and_log(" ");
   calc_shell::stop_program(1);
 }
 
+// The same for a reflection: its number, and the field.
+[[noreturn]] void stop_on_unreadable(const std::string& iomsg) {
+  stop_reading(rf::format_line("(A,I8,A)", "Reflection", n_ref + 1, " of "), iomsg);
+}
+
 // -------------------------------------------------------------- A. SHELX
+
+// The format a fixed-format SHELX file is read by, and how many values a
+// reflection takes of it: h, k, l, F2 and sigma, then the batch and the six
+// direction cosines as far as the format holds them. The usual layout of
+// HKLF 4, 3I4,2F8.2 (with or without its parentheses), stands for the SHELX
+// columns, whose batch and cosines after sigma a line may hold or leave
+// blank.
+struct Shelx_Layout {
+  std::string format;
+  int values = 5;
+  bool one_line = true;  // a line holds every value of a reflection
+};
+
+Shelx_Layout shelx_layout() {
+  std::string bare;
+  for (const char c : lsu::u_case(lsu::trim(cs::hkl_file.format_text)))
+    if (c != ' ') bare += c;
+  if (bare.starts_with('(') && bare.ends_with(')')) bare = bare.substr(1, bare.size() - 2);
+  Shelx_Layout layout;
+  layout.format = lsu::trim(bare == "3I4,2F8.2" ? cs::hkl_file.shelx_format_text : cs::hkl_file.format_text);
+  // The fields of one line, read by their columns: a line never lends a
+  // value to the reflection before it. A format of fewer than five fields a
+  // line takes the rest of a reflection from the lines after it.
+  const std::size_t fields = rf::record_fields("", rf::cached_format(layout.format), 12).size();
+  layout.values = int(std::clamp<std::size_t>(fields, 5, 12));
+  layout.one_line = int(fields) >= layout.values;
+  return layout;
+}
+
+const char* const shelx_field_names[12] = {"h", "k", "l", "F2", "sigma", "batch", "first cosine", "second cosine",
+                                           "third cosine", "fourth cosine", "fifth cosine", "sixth cosine"};
 
 bool read_shelx() {
   std::string first;
@@ -80,15 +117,18 @@ bool read_shelx() {
     message(" > Problem reading HKL file in free format : at least 5 columns have to be present !");
     return false;
   }
-  std::string& format = cs::hkl_file.format_text;
-  if (lsu::u_case(format.substr(0, 11)) == "(3I4,2F8.2)") {
-    if (nf == 6) format = "(3I4,2F8.4,I4)";
-    if (nf == 12) format = cs::hkl_file.shelx_format_text;
-  }
+  const Shelx_Layout layout = shelx_layout();
   ru::rewind(hkl_input_unit);
   line_number = 0;
-  trace(3, free ? "READ (in free format) and CHECK HKL" : "READ (format=" + lsu::trim(format) + ") and CHECK HKL !!");
-  const rf::parsed_format& fmt = rf::cached_format(lsu::trim(format));
+  trace(3, free ? "READ (in free format) and CHECK HKL" : "READ (format=" + layout.format + ") and CHECK HKL !!");
+  const rf::parsed_format& fmt = rf::cached_format(layout.format);
+  // A line is checked against the columns it is read by.
+  std::string last_line;
+  const rf::record_source kept = [&](std::string& text) {
+    if (!next_line(text)) return false;
+    last_line = text;
+    return true;
+  };
   int hi = 0, ki = 0, li = 0, c = 0;
   float f2 = 0.0f, s = 0.0f;
   Cosines cosines{};
@@ -98,22 +138,27 @@ bool read_shelx() {
     std::string iomsg;
     if (free) {
       status = rf::read_list(source, &iomsg, hi, ki, li, f2, s);
-      c = 0;
-    } else if (nf == 5) {
-      status = rf::read_formatted(source, fmt, &iomsg, hi, ki, li, f2, s);
-      c = 0;
-    } else if (nf == 6) {
-      status = rf::read_formatted(source, fmt, &iomsg, hi, ki, li, f2, s, c);
     } else {
-      status = rf::read_formatted(source, fmt, &iomsg, hi, ki, li, f2, s, c, cosines[0], cosines[1], cosines[2],
-                                  cosines[3], cosines[4], cosines[5]);
+      c = 0;
+      cosines = {};
+      const int n = layout.values;
+      status = n == 5 ? rf::read_formatted(kept, fmt, &iomsg, hi, ki, li, f2, s)
+                      : rf::read_formatted(kept, fmt, &iomsg, hi, ki, li, f2, s, c,
+                                           std::span<float>(cosines.data(), std::size_t(n - 6)));
+      // A field of two words says why a line does not read, or reads wrong.
+      if (status != runtime_iostat::iostat_end && layout.one_line) {
+        const std::string fault = rf::two_word_field(
+            last_line, fmt, std::span<const char* const>(shelx_field_names, std::size_t(n)));
+        if (!fault.empty()) stop_on_unreadable(fault);
+      }
     }
     if (status == runtime_iostat::iostat_end) break;
     if (status != runtime_iostat::iostat_ok) stop_on_unreadable(iomsg);
     if (hi == 0 && ki == 0 && li == 0) break;
     CHECK_HKL(hi, ki, li, f2, s, c, cosines);
+    // The cosines of a reflection are signed: six below 0 are cosines all the same.
     if (first_stored) {
-      cos_dir_available = std::any_of(cosines.begin(), cosines.end(), [](float x) { return !(x < 0.000001f); });
+      cos_dir_available = std::any_of(cosines.begin(), cosines.end(), [](float x) { return !(std::fabs(x) < 0.000001f); });
       first_stored = false;
     }
   }
@@ -267,6 +312,13 @@ void read_cif_free(const Refln_Loop& loop) {
 bool read_cif() {
   const Refln_Loop loop = refln_loop_names();
   if (!Cif_Import_Header_Reader || !Cif_Import_Header_Reader(hkl_input_unit, cos_dir_available)) return false;
+  // A loop of reflections without their intensities or sigmas gives none.
+  for (const std::string needed : {"_refln_F_squared_meas", "_refln_F_squared_sigma"})
+    if (!loop.names.empty() && loop.column(lsu::l_case(needed)) < 0) {
+      message("  >>> The reflection loop of " + lsu::trim(cs::hkl_file.name) + " has no " + needed +
+              ": no reflection is read !");
+      return false;
+    }
   HKL_SHELX_file = cos_dir_available ? "import_cos.hkl" : "import.hkl";
   if (!create_output(hkl_output_unit, HKL_SHELX_file)) return false;
   trace(3, cos_dir_available ? "READ (with dir. cos.) and CHECK HKL" : "READ (without dir. cos.) and CHECK HKL");
@@ -285,17 +337,17 @@ bool read_cif() {
   }
   for (std::string text; next_line(text);) {
     std::string iomsg;
-    const int status = rf::read_formatted(text, "(I4,2I5,2F9.2,I5)", &iomsg, hi, ki, li, f2, s, c);
-    // A row that does not read ends the rows, as a line of cosines that does
-    // not read does; one with a tab in a field is a row out of its columns.
-    if (status != 0 && text.find('\t') != std::string::npos) stop_on_unreadable(iomsg);
-    if (status != 0) break;
-    if (cos_dir_available) {
+    // The rows end where the CIF goes on (a data name, a loop, a block or a
+    // text field), past blank lines and comments; a row that does not read
+    // before then is named, as a line of cosines that does not read.
+    if (lsu::is_blank(text) || lsu::adjustl(text).starts_with('#')) continue;
+    if (ends_the_rows(text)) break;
+    if (rf::read_formatted(text, "(I4,2I5,2F9.2,I5)", &iomsg, hi, ki, li, f2, s, c) != 0) stop_on_unreadable(iomsg);
+    if (cos_dir_available && !(hi == 0 && ki == 0 && li == 0)) {
       std::string second;
-      if (!next_line(second) ||
-          rf::read_formatted(second, "(F8.5,5F9.5)", nullptr, cosines[0], cosines[1], cosines[2], cosines[3],
-                             cosines[4], cosines[5]) != 0)
-        break;
+      if (!next_line(second)) stop_on_unreadable("the file ends before the direction cosines of the reflection");
+      if (rf::read_formatted(second, "(F8.5,5F9.5)", &iomsg, cosines) != 0)
+        stop_on_unreadable("its direction cosines: " + iomsg);
     }
     if (hi == 0 && ki == 0 && li == 0) break;
     if (cos_dir_available) write_copy(hi, ki, li, f2, s, "(3I4,2F8.2,I4,6F8.5)", hi, ki, li, f2, s, c, cosines);
@@ -319,12 +371,15 @@ bool read_raw(int& divisions) {
     int hi = 0, ki = 0, li = 0, c = 0;
     float f2 = 0.0f, s = 0.0f;
     Cosines cosines{};
-    // A line whose columns cannot be read is skipped.
-    if (rf::read_formatted(text, "(3I4)", nullptr, hi, ki, li) != 0) continue;
-    if (text.size() <= 12 || rf::read_list(text.substr(12), f2, s) != 0) continue;
-    if (text.size() > 28)
-      rf::read_formatted(text.substr(28), "(I4,6F8.5)", nullptr, c, cosines[0], cosines[1], cosines[2], cosines[3],
-                         cosines[4], cosines[5]);
+    std::string iomsg;
+    if (rf::read_formatted(text, "(3I4)", &iomsg, hi, ki, li) != 0) stop_on_unreadable(iomsg);
+    if (hi == 0 && ki == 0 && li == 0) break;
+    if (text.size() <= 12) stop_on_unreadable("no F2 and sigma after the indices");
+    if (const int status = rf::read_list(text.substr(12), &iomsg, f2, s); status != 0)
+      stop_on_unreadable(status == runtime_iostat::iostat_end ? "no F2 and sigma after the indices"
+                                                               : "F2 and sigma from column 13: " + iomsg);
+    if (text.size() > 28 && rf::read_formatted(text.substr(28), "(I4,6F8.5)", &iomsg, c, cosines) != 0)
+      stop_on_unreadable("the batch and cosines from column 29: " + iomsg);
     CHECK_HKL(hi, ki, li, f2, s, c, cosines);
   }
   divisions = 0;
@@ -359,9 +414,9 @@ bool read_m91() {
   while (next_line(text)) {
     int hi = 0, ki = 0, li = 0;
     float f2 = 0.0f, s = 0.0f;
-    std::string rest;
-    if (rf::read_formatted(text, "(3I4,2F9.1,A)", nullptr, hi, ki, li, f2, s, rest) != 0) break;
-    if (hi == 999) break;
+    std::string rest, iomsg;
+    if (rf::read_formatted(text, "(3I4,2F9.1,A)", &iomsg, hi, ki, li, f2, s, rest) != 0) stop_on_unreadable(iomsg);
+    if (hi == 999 || (hi == 0 && ki == 0 && li == 0)) break;
     CHECK_HKL(hi, ki, li, f2, s, 0, zero);
     HKL_line(n_ref) = text;
   }
@@ -373,25 +428,32 @@ bool read_m95() {
   HKL_SHELX_file = file_stem(cs::hkl_file.name) + "_m95.hkl";
   if (!create_output(hkl_output_unit, HKL_SHELX_file)) return false;
   std::string text;
-  if (!next_line(text)) return false;
+  // An empty file holds no reflection, which the summary says.
+  if (!next_line(text)) return true;
   import_report_count = 0;
   if (text.compare(0, 19, "import_report_begin") == 0) {
     for (int i = 1; i <= 8; ++i)
-      if (!next_line(import_report[std::size_t(i)])) return false;
+      if (!next_line(import_report[std::size_t(i)])) {
+        message(" > " + lsu::trim(cs::hkl_file.name) + " ends within the 8 lines of its import report !");
+        return false;
+      }
     import_report_count = 9;
   } else {
     ru::backspace(hkl_input_unit);
+    --line_number;
   }
   trace(3, "READ .M95 and CHECK HKL");
   const Cosines zero{};
   while (next_line(text)) {
     int p1 = 0, hi = 0, ki = 0, li = 0, p2 = 0, p3 = 0;
     float r[5]{}, f2 = 0.0f, s = 0.0f;
-    if (rf::read_formatted(text, "(I6,3I4,4F7.2,2E15.6,F10.3,2I2)", nullptr, p1, hi, ki, li, r[0], r[1], r[2], r[3],
+    std::string iomsg;
+    if (rf::read_formatted(text, "(I6,3I4,4F7.2,2E15.6,F10.3,2I2)", &iomsg, p1, hi, ki, li, r[0], r[1], r[2], r[3],
                            f2, s, r[4], p2, p3) != 0)
-      break;
+      stop_on_unreadable(iomsg);
+    if (hi == 0 && ki == 0 && li == 0) break;
     std::string second;
-    if (!next_line(second)) break;
+    if (!next_line(second)) stop_on_unreadable("the file ends before the second line of the reflection");
     CHECK_HKL(hi, ki, li, f2, s, 0, zero);
     HKL_line(n_ref) = second;
     for (int j = 1; j <= 5; ++j) cos_dir(n_ref, j) = r[j - 1];
@@ -418,12 +480,26 @@ bool read_int() {
     message(" > Problem reading the header lines of the .INT file !");
     return false;
   }
+  // The wavelength the thetas of the file are computed with: a third line
+  // that gives none stops the reading.
   float w = 0.0f;
-  if (rf::read_list(third, w) == 0) cs::current_wavelength = w;
+  std::string iomsg;
+  if (const int status = rf::read_list(third, &iomsg, w); status != 0 || !(w > 0.0f)) {
+    const std::string why = status == runtime_iostat::iostat_end ? std::string("an empty line")
+                            : status != 0                        ? iomsg
+                                          : "'" + lsu::trim(lsu::adjustl(third)) + "' is no wavelength above 0";
+    line_number = 3;
+    stop_reading("The header of ", "its third line gives no wavelength (" + why + ")");
+  }
+  cs::current_wavelength = w;
   trace(3, "READ and CHECK HKL");
   const rf::parsed_format& fmt = rf::parse_format(lsu::trim(lsu::adjustl(format)));
-  if (fmt.iostat != runtime_iostat::iostat_ok) {
-    message(" > Wrong format of data lines in the .INT file: " + lsu::trim(format));
+  // A format of no field (a blank second line) reads no reflection.
+  if (fmt.iostat != runtime_iostat::iostat_ok || rf::record_fields("", fmt, 1).empty()) {
+    const std::string given = lsu::trim(lsu::adjustl(format));
+    message(" > Wrong format of data lines in the .INT file" + (given.empty() ? std::string() : ": " + given) +
+            " (line 2 of " + lsu::trim(cs::hkl_file.name) +
+            (fmt.iostat != runtime_iostat::iostat_ok ? ")" : ": no field of data)"));
     return false;
   }
   std::string text;
@@ -431,7 +507,9 @@ bool read_int() {
   while (next_line(text)) {
     int hi = 0, ki = 0, li = 0, c = 0;
     float f2 = 0.0f, s = 0.0f, x[4]{};
-    if (rf::read_formatted(text, fmt, nullptr, hi, ki, li, f2, s, c, x[0], x[1], x[2], x[3]) > 0) break;
+    std::string iomsg;
+    if (rf::read_formatted(text, fmt, &iomsg, hi, ki, li, f2, s, c, x[0], x[1], x[2], x[3]) > 0) stop_on_unreadable(iomsg);
+    if (hi == 0 && ki == 0 && li == 0) break;
     CHECK_HKL(hi, ki, li, f2, s, c, zero);
     HKL_line(n_ref) = text;
   }
@@ -448,8 +526,10 @@ bool read_col() {
   while (next_line(text)) {
     int n = 0, hi = 0, ki = 0, li = 0;
     float f2 = 0.0f, s = 0.0f, x[4]{};
-    if (rf::read_formatted(text, "(I6,3I4,2F10.2,4F8.2)", nullptr, n, hi, ki, li, f2, s, x[0], x[1], x[2], x[3]) != 0)
-      break;
+    std::string iomsg;
+    if (rf::read_formatted(text, "(I6,3I4,2F10.2,4F8.2)", &iomsg, n, hi, ki, li, f2, s, x[0], x[1], x[2], x[3]) != 0)
+      stop_on_unreadable(iomsg);
+    if (hi == 0 && ki == 0 && li == 0) break;
     CHECK_HKL(hi, ki, li, f2, s, 0, zero);
     HKL_line(n_ref) = text;
   }
@@ -541,13 +621,18 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   else if (f.col) done = read_col();
   else message("  >>>> Unknown data file format <<<<");
   ru::close(hkl_input_unit);
-  // A copy cut short, or one that would hold a value out of its columns, is not put in place.
-  const bool copied = done && copy_refusal.empty();
+  // A copy cut short, one that would hold a value out of its columns, or one
+  // of no reflection, is not put in place.
+  const bool copied = done && copy_refusal.empty() && n_ref > 0;
   if (copied) ru::close(hkl_output_unit);
   else ru::abandon_unit(hkl_output_unit);
   // The reader said why it failed; the run ends in failure.
   if (!done) return void(calc_shell::count_refused_request());
-  if (n_ref == 0) return input_error("  >>> No reflection could be read from " + lsu::trim(f.name) + " !");
+  if (n_ref == 0) {
+    const std::string copy = f.hkl ? std::string() : ": " + lsu::trim(HKL_SHELX_file) + " is not written";
+    HKL_SHELX_file.clear();
+    return input_error("  >>> No reflection could be read from " + lsu::trim(f.name) + copy + " !");
+  }
   read_ok = true;
   hkl_file_read() = true;
   if (mode != "no_out") summary();

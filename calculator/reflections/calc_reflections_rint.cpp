@@ -153,9 +153,7 @@ void calcul_global_Rint(std::string_view mode, std::string_view output) {
   const bool merge = mode == "merge", mono = mode == "mono", out = output == "out";
   std::string merged_file;
   if (merge) {
-    const std::string name = lsu::trim(cs::hkl_file.name);
-    const std::size_t dot = name.find('.');
-    merged_file = dot == std::string::npos ? "merge.hkl" : name.substr(0, dot) + "_merge.hkl";
+    merged_file = file_stem(cs::hkl_file.name) + "_merge.hkl";
     if (!create_output(hkl_output_unit, merged_file)) return;
   }
   sort_by_theta(output, true);

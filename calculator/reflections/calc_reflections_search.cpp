@@ -55,6 +55,19 @@ void means_lines(const char* indent) {
   line(rf::format_line("(A,F8.2)", lead + ". <F2/sig> = ", search_mean_F2_sig));
 }
 
+// The file that a selection of the reflections is written to, named after
+// the reflection file the selection is made of: its name up to the first
+// "." of the file's own name, then the ending of the selection. Each
+// selection has its own, whichever lines asked for them.
+std::string selection_file(std::string_view ending) {
+  const std::string name = lsu::trim(cs::hkl_file.name);
+  const std::size_t dot = calc_shell::name_dot(name);
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + std::string(ending);
+}
+
+// The ending of the files of the reflections of a rule: the rule's number, m for a negative one.
+std::string rule_ending(int rule) { return (rule < 0 ? "m" : "") + std::to_string(std::abs(rule)) + ".hkl"; }
+
 // The file line of a reflection: indices, F2, sigma, code and, when asked, the cosines.
 std::string file_line(int i, bool cosines) {
   if (!cosines) return rf::format_line("(3I4,2F8.2,I4)", h(i), k(i), l(i), F2(i), sig_F2(i), code(i));
@@ -184,7 +197,8 @@ void search_hkl_F2(std::string_view mode_text) {
   empty_line();
   const bool out = pos ? cs::HKL_POS_OUT : neg ? cs::HKL_NEG_OUT : cs::ABSENT_HKL_OUT;
   bool write = pos ? cs::HKL_POS_WRITE : neg ? cs::HKL_NEG_WRITE : cs::ABSENT_HKL_WRITE;
-  if (write) write = create_output(hkl_output_unit, cs::search_out_file);
+  const std::string out_file = selection_file(pos ? "_POS.hkl" : neg ? "_NEG.hkl" : "_ABSENT.hkl");
+  if (write) write = create_output(hkl_output_unit, out_file);
   Sums sums;
   for (int i = 1; i <= n_ref; ++i) {
     bool selected = false;
@@ -217,7 +231,7 @@ void search_hkl_F2(std::string_view mode_text) {
     }
   }
   means_lines("    ");
-  if (write) file_created(cs::search_out_file);
+  if (write) file_created(out_file);
 }
 
 void search_HKL_list() {
@@ -231,8 +245,10 @@ void search_HKL_list() {
   write_screen_and_log("  ... Search for reflections: " + label);
   empty_line();
   search_HKl_exti(rule);
-  const bool write = cs::hkl_list_WRITE && create_output(hkl_output_unit, cs::search_out_file);
-  const bool suppress = cs::hkl_list_SUPPRESS && create_output(hkl_second_unit, cs::suppress_out_file);
+  const std::string out_file = selection_file("_exti_" + rule_ending(rule));
+  const std::string suppress_file = selection_file("_suppress_exti_" + rule_ending(rule));
+  const bool write = cs::hkl_list_WRITE && create_output(hkl_output_unit, out_file);
+  const bool suppress = cs::hkl_list_SUPPRESS && create_output(hkl_second_unit, suppress_file);
   const int step = std::max(cs::list_every_n, 1);
   Sums sums;
   for (int i = 1; i <= n_ref; ++i) {
@@ -273,8 +289,8 @@ void search_HKL_list() {
   line(rf::format_line("(A,F8.2)", "         . <sig>    = ", search_mean_sig));
   line(rf::format_line("(A,F8.2)", "         . <F2/sig> = ", search_mean_F2_sig));
   empty_line();
-  if (write) file_created(cs::search_out_file);
-  if (suppress) file_created(cs::suppress_out_file);
+  if (write) file_created(out_file);
+  if (suppress) file_created(suppress_file);
 }
 
 }  // namespace calc_reflections

@@ -126,8 +126,7 @@ void search_monoclinic_cell() {
 void search_tetragonal_cell() {
   trace(2, "search_tetragonal_cell");
   const std::string shelx = lsu::trim(HKL_SHELX_file.empty() ? cs::hkl_file.name : HKL_SHELX_file);
-  const std::size_t cut = shelx.find(".hkl");
-  const std::string base = cut == std::string::npos ? "" : shelx.substr(0, cut);
+  const std::string base = file_stem(shelx);
   const std::array<std::string, 3> results{base + "_abc.hkl", base + "_cab.hkl", base + "_bca.hkl"};
   const std::array<const char*, 3> labels{"abc", "cab", "bca"};
   auto& p = cs::current_cell.par;

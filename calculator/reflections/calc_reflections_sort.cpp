@@ -310,8 +310,9 @@ void CLASSEMENT(int index, const std::string& mode) {
   } else if (mode == "sort_int" || mode == "sort_isig") {
     message(mode == "sort_int" ? "  ... Sorting hkl in decreasing intensities ..."
                                : "  ... Sorting hkl in decreasing intensities/sigma ...");
+    // Every reflection keeps the F2 it was stored with (a .RAW file's
+    // divided by its power of ten), which moved with it.
     order_by(mode, "-", mode == "sort_int" ? I_ : I_sigma);
-    for (int i = 1; i <= n_ref; ++i) F2(i) = I_(i);
   }
   if (sort_mode) hkl_sorted_by_theta = false;
   Pass p;
@@ -433,15 +434,12 @@ void READ_AND_SORT_HKL(std::string_view run_word, std::string_view output_word) 
   const std::string extension = f.int_ ? ".int" : f.col ? ".col" : f.m91 ? ".m91" : f.m95 ? ".m95" : ".hkl";
   bool exists = false;
   calc_shell::check_file_exist(cs::hkl_file.name, exists, "out");
-  if (!exists) {
-    cs::hkl_file.name.clear();
-    return;
-  }
+  if (!exists) return;
   write_screen_and_log(" ");
   write_screen_and_log("  >> HKL file name: " + lsu::trim(f.name));
   write_screen_and_log(" ");
   const bool shell = run_word == "shell";
-  if (const std::size_t p = f.name.find('.'); p != std::string::npos) {
+  if (const std::size_t p = calc_shell::name_dot(f.name); p != std::string::npos) {
     const std::string base = f.name.substr(0, p);
     for (std::size_t i = 0; i < 5; ++i) output_names[i] = base + (shell ? shell_suffix[i] : sort_suffix[i]) + extension;
   }

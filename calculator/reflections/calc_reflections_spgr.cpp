@@ -54,6 +54,14 @@ std::string lower_after_first(const std::string& symbol) {
 
 }  // namespace
 
+bool table_group(int entry, lcs::Space_Group_Type& group) {
+  const bool use_hall = true;
+  // The whole symbol: P 32 2c (0 0 -1) and P 64 2c (0 0 -1) take 16 characters.
+  lcs::Set_SpaceGroup(lsu::trim(lst::Spgr_Info(entry).Spg_Hall), group, std::nullopt, std::nullopt, std::nullopt,
+                      &use_hall);
+  return !lcs::err_symm;
+}
+
 void search_SPGR(std::string_view output) {
   trace(2, "search_SPGR");
   calc_geometry::update_space_group();
@@ -96,15 +104,13 @@ void search_SPGR(std::string_view output) {
   std::vector<Accepted> accepted;
   std::vector<int> numbers;
   lcs::Space_Group_Type trial;
-  const bool use_hall = true;
   for (int e = range->first; e <= range->last; ++e) {
     const lst::Spgr_Setting_Type& s = lst::Spgr_Info(e);
     if (std::find(numbers.begin(), numbers.end(), s.Spg_Num) != numbers.end()) continue;
     const std::string hm = lsu::adjustl(s.Spg_HM);
     const bool primitive = !hm.empty() && hm[0] == 'P';
     if (!primitive && !cs::SG_search_non_P) continue;
-    lcs::Set_SpaceGroup(lsu::trim(s.Spg_Hall.substr(0, 15)), trial, std::nullopt, std::nullopt, std::nullopt, &use_hall);
-    if (lcs::err_symm) continue;
+    if (!table_group(e, trial)) continue;
     int absences = 0;
     bool rejected = false;
     for (int i = 1; i <= n_ref && !rejected; ++i) {
@@ -159,10 +165,12 @@ void search_SPGR(std::string_view output) {
     if (row == 1) best = hm;
     lcs::Set_SpaceGroup(hm, trial);
     const std::string centric = trial.Centre_Kind == 1 ? "N" : "Y";
-    if (out)
-      line(rf::format_line("(I3,A,I6,19X,A12,10X,A15,I8,5X,A)", row, ".", s.Spg_Num, lsu::fit_width(hm, 12),
-                           lsu::fit_width(s.Spg_Hall, 15),
-                           a.absences, centric));
+    if (out) {
+      // A Hall symbol of 16 characters takes its column and the first blank after it.
+      const std::string hall = lsu::trim(s.Spg_Hall);
+      line(rf::format_line("(I3,A,I6,19X,A12,10X,A,I8,5X,A)", row, ".", s.Spg_Num, lsu::fit_width(hm, 12),
+                           lsu::fit_width(hall, std::max<std::size_t>(15, hall.size())), a.absences, centric));
+    }
   }
   if (!cs::SG_search_get) return;
   if (row == 0) {

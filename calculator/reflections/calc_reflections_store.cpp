@@ -50,8 +50,14 @@ bool create_output(int unit, const std::string& name) {
 
 std::string file_stem(const std::string& name) {
   const std::string t = lsu::trim(name);
-  const std::size_t dot = t.find('.');
+  const std::size_t dot = calc_shell::name_dot(t);
   return dot == std::string::npos ? t : t.substr(0, dot);
+}
+
+bool ends_the_rows(const std::string& text) {
+  const std::string w = lsu::l_case(lsu::adjustl(text));
+  return w.starts_with('_') || w.starts_with(';') || w.starts_with("loop_") || w.starts_with("data_") ||
+         w.starts_with("save_") || w.starts_with("global_") || w.starts_with("stop_");
 }
 
 void write_plot(const std::string& file, int n, std::string_view kind) {

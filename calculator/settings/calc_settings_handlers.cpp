@@ -10,7 +10,6 @@
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
-#include "runtime_system.h"
 #include "runtime_units.h"
 
 namespace calc_settings {
@@ -119,13 +118,10 @@ void expand_user_shortcut() {
   }
 }
 
-// The command-line arguments after the first, upper-cased.
+// The words of the command line after the first, its options taken out, upper-cased.
 std::vector<std::string> later_arguments() {
   std::vector<std::string> args;
-  for (int i = 2; i <= runtime_system::command_argument_count(); ++i) {
-    const std::string u = lsu::u_case(runtime_system::get_command_argument(i));
-    if (!u.starts_with("DEBUG") && u != "LOG" && u != "NO_OUT") args.push_back(u);
-  }
+  for (std::size_t i = 1; i < cs::command_words.size(); ++i) args.push_back(lsu::u_case(cs::command_words[i]));
   return args;
 }
 

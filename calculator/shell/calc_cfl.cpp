@@ -415,7 +415,7 @@ void hkl_keyword(bool structure_factor) {
                                    "is no index of a reflection that the listings hold: a number from -99.99 to 999.99");
   }
   count = cs::keyboard_input ? 1 : count + 1;
-  cs::hkl_list(count) = h;
+  (structure_factor ? cs::sf_hkl_list : cs::hkl_list)(count) = h;
   if (cs::cfl_nb_arg > 3) {
     // One reflection a line: what follows its indices is not taken.
     write_screen_and_log("");
@@ -689,9 +689,8 @@ void READ_CFL_INPUT_FILE(int unit) {
 }
 
 int cell_file_kind(std::string_view name) {
-  const std::size_t dot = name_dot(name);
-  if (dot == std::string_view::npos) return -1;
-  const std::string ext = lsu::trim(lsu::u_case(name.substr(dot)));
+  if (name_dot(name) == std::string_view::npos) return -1;
+  const std::string ext = "." + lsu::trim(lsu::u_case(file_kind(name)));
   static const std::pair<const char*, cs::Cell_File_Kind> kinds[] = {
       {".P4P", cs::cell_P4P}, {".M50", cs::cell_M50}, {".CIF", cs::cell_CIF}, {".CIF_OD", cs::cell_CIF},
       {".INS", cs::cell_INS}, {".RES", cs::cell_INS}, {".X", cs::cell_X},     {".RMAT", cs::cell_RMAT},
@@ -787,7 +786,10 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
                            std::to_string(symbol_width) + " that a symbol holds: it is read as '" +
                            lsu::trim(cs::current_space_group_symbol) + "'");
     flag("SPGR") = true;
-    flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = false;
+    // A group typed anew is listed plainly, whatever was asked of the one
+    // before; in a keyword file read whole the listing asked for is the
+    // one group's, on whichever line.
+    if (!cs::keyword_file_read_whole) flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = false;
     // The group's operators are the list from this line on, in a keyword
     // file read whole too: the SYMM lines after it add to them.
     run_if_registered("install_group_of_symbol");
@@ -805,6 +807,7 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     write_screen_and_log(rf::format_line_apart("(A,F5.1)", "  > Z (num. of molecular unit): ", cs::current_z_unit));
     write_screen_and_log("");
     flag("ZUNIT") = true;
+    cs::z_unit_assumed = false;
     cs::z_unit_of_structure_held = !cs::keyword_file_read_whole;
     if (flag("CHEM")) {
       for (int i = 1; i <= cs::current_formula.formula_n_elements; ++i)

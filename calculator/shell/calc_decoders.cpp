@@ -276,6 +276,7 @@ void DECODE_CHEM_STRING(std::string& text, int& nb_words) {
   if (!flag("ZUNIT")) {
     cs::current_z_unit = 1.0f;
     flag("ZUNIT") = true;
+    cs::z_unit_assumed = true;
   }
   for (int i = 1; i <= n; ++i) f.cell_content(i) = cs::current_z_unit * f.formula_count(i);
   build_formula_string();

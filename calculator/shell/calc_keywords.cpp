@@ -183,7 +183,10 @@ void reset_reflection_file(bool merge) {
   cs::hkl_file.format_text = format;
   cs::hkl_file.merge_done = merge ? false : merged;
   cs::list_every_n_on = false;
-  cs::shell_count = cs::sort_count = 0;
+  // A file taken at once leaves the shells and orders asked of the one
+  // before; in a keyword file read whole they are asked of the one file it
+  // reads, on whichever line.
+  if (!cs::keyword_file_read_whole) cs::shell_count = cs::sort_count = 0;
 }
 
 void debug_level(int level) {
@@ -203,23 +206,24 @@ void debug_level(int level) {
 }
 
 void file_keyword() {
-  // A line refused for an option changes nothing of the file before it.
+  // A line refused, for an option or a file that is not there, changes
+  // nothing of the file before it.
   if (!out_n_words_read("FILE", 2, {"PLOT", "NEG"}, listing_step) || !reflection_formats_read()) return;
-  reset_reflection_file(true);
-  if (cs::nb_arg == 0) return warn_keyword_arguments("0", "FILE");
-  std::string name = typed_arg(1);
-  if (name_dot(name) != std::string::npos) {
-    const std::string ext = lsu::u_case(name.size() >= 3 ? name.substr(name.size() - 3) : name);
-    cs::hkl_file.hkl = ext == "HKL", cs::hkl_file.cif = ext == "CIF", cs::hkl_file.raw = ext == "RAW";
-    cs::hkl_file.m91 = ext == "M91", cs::hkl_file.m95 = ext == "M95", cs::hkl_file.int_ = ext == "INT";
-    cs::hkl_file.col = ext == "COL";
-  } else {
-    name += ".hkl";
-    cs::hkl_file.hkl = true;
+  if (cs::nb_arg == 0) {
+    reset_reflection_file(true);
+    return warn_keyword_arguments("0", "FILE");
   }
+  std::string name = typed_arg(1);
+  const bool extension = name_dot(name) != std::string::npos;
+  if (!extension) name += ".hkl";
   bool exists = false;
   check_file_exist(name, exists, "out");
-  if (!exists) return;
+  if (!exists) return void(cs::structure_file_missing = true);
+  reset_reflection_file(true);
+  const std::string ext = lsu::u_case(name.size() >= 3 ? name.substr(name.size() - 3) : name);
+  cs::hkl_file.hkl = ext == "HKL", cs::hkl_file.cif = ext == "CIF", cs::hkl_file.raw = ext == "RAW";
+  cs::hkl_file.m91 = ext == "M91", cs::hkl_file.m95 = ext == "M95", cs::hkl_file.int_ = ext == "INT";
+  cs::hkl_file.col = ext == "COL";
   cs::hkl_file.name = name;
   flag("FILE") = true;
   for (int i = 2; i <= cs::nb_arg; ++i) {
@@ -239,12 +243,12 @@ void file_keyword() {
 }
 
 void expert_file(const char* name, bool cif) {
-  reset_reflection_file(false);
   std::string file = name;
-  cs::hkl_file.cif = cif, cs::hkl_file.hkl = !cif;
   bool exists = false;
   check_file_exist(file, exists, "out");
-  if (!exists) return;
+  if (!exists) return void(cs::structure_file_missing = true);
+  reset_reflection_file(false);
+  cs::hkl_file.cif = cif, cs::hkl_file.hkl = !cif;
   cs::hkl_file.name = file;
   flag("FILE") = true;
 }
@@ -412,9 +416,9 @@ void request_kind(cs::Shell_Request& r, const std::string& w, bool& ok) {
   else ok = false;
 }
 
-// HKL_POS, HKL_NEG and ABSENT_HKL: their OUT, WRITE and ALL options, a number
-// for i_sig, and the name of the reflection file WRITE creates.
-void class_list(const std::string& mode, bool& out, bool& write, const std::string& suffix) {
+// HKL_POS, HKL_NEG and ABSENT_HKL: their OUT, WRITE and ALL options and a
+// number for i_sig.
+void class_list(const std::string& mode, bool& out, bool& write) {
   bool& all = mode == "ABSENT" ? cs::ABSENT_HKL_ALL : mode == "NEG" ? cs::HKL_NEG_ALL : cs::HKL_POS_ALL;
   all = out = write = false;
   for (int i = 1; i <= cs::nb_arg; ++i) {
@@ -426,9 +430,6 @@ void class_list(const std::string& mode, bool& out, bool& write, const std::stri
     // above it, and absent or negative ones only by the criterion.
     else if (read_real(a, cs::i_sig)) all = mode == "POS";
   }
-  const std::string name = lsu::trim(cs::hkl_file.name);
-  const std::size_t dot = name_dot(name);
-  if (write) cs::search_out_file = (dot == std::string::npos ? "" : name.substr(0, dot)) + suffix;
   (mode == "POS" ? flag("HKL_POS") : mode == "NEG" ? flag("HKL_NEG") : flag("ABSENT_HKL")) = true;
 }
 
@@ -442,6 +443,8 @@ bool atoms_known() { return cs::nb_atoms > 0; }
 bool wavelength_known() { return flag("WAVE"); }
 bool z_known() { return flag("ZUNIT"); }
 bool formula_known() { return !lsu::is_blank(cs::current_formula.formula_text); }
+bool qvec_known() { return flag("QVEC"); }
+bool supercell_known() { return flag("SUPERCELL"); }
 
 // A request of a keyword file read whole that a structure file read before it runs may grant.
 struct Deferred_Request {
@@ -452,11 +455,12 @@ struct Deferred_Request {
 std::vector<Deferred_Request> deferred_requests;
 
 // Whether the need of a request is met: now, or, in a keyword file read
-// whole, by the structure file of a READ_CIF or READ_INS line before it,
-// which run_keywords reads before it runs the request, and checks it then.
+// whole, whose lines may come in any order, by a line after it or the
+// structure file of a READ_CIF or READ_INS line, which run_keywords reads
+// before it runs the request and checks it then.
 bool met_or_to_come(Keyword_Flag key, Need need, const char* message) {
   if (need()) return true;
-  if (!cs::keyword_file_read_whole || !(flag("READ_CIF") || flag("READ_INS"))) return false;
+  if (!cs::keyword_file_read_whole) return false;
   deferred_requests.push_back({key, need, message});
   return true;
 }
@@ -619,7 +623,6 @@ void sg_list_filter() {
   };
   // The system of each Laue class of the LST_LAUE table.
   constexpr int laue_system[14] = {0, 1, 2, 3, 3, 4, 4, 4, 4, 4, 5, 5, 6, 6};
-  const bool alone = cs::nb_arg == 1;
   for (int i = 1; i <= cs::nb_arg; ++i) {
     const std::string w = lsu::l_case(lsu::trim(arg(i)));
     if (w == "all") o.system.fill(true);
@@ -651,13 +654,10 @@ void sg_list_filter() {
         o.system[std::size_t(laue_system[k - 1])] = true;
       }
       continue;
-    } else {
-      continue;
     }
-    const bool property = one_of(w, {"centric", "centro", "acentric", "non-centro", "enantio", "enantiomorphic",
-                                     "chiral", "polar", "mult", "multip", "multipl", "multiplicity"});
-    if (property && alone) o.system.fill(true);
   }
+  // Filters without a crystal system (LST_SG i, LST_SG chiral polar) filter every system.
+  if (std::none_of(o.system.begin(), o.system.end(), [](bool on) { return on; })) o.system.fill(true);
 }
 
 void gen_hkl_keyword() {
@@ -722,6 +722,17 @@ void pattern_request() {
   flag("GEN_HKL") = true;
 }
 
+// The labels of every atom held, as a centroid request names its atoms.
+std::vector<std::string> all_atom_labels() {
+  std::vector<std::string> labels;
+  for (int j = 1; j <= cs::nb_atoms; ++j) labels.push_back(lsu::fit_width(cs::current_atoms(j).label, 8));
+  return labels;
+}
+
+// The centroid requests of BARY ALL lines of a keyword file read whole, by
+// their place in the list: their atoms are those that the whole file gives.
+std::vector<int> centroids_of_all_atoms;
+
 // A request of two atoms, with the atom it places on their line; false when
 // the list is full.
 bool pair_request(cs::Label_Pair_List& list, const std::string& label_1, const std::string& label_2,
@@ -741,14 +752,19 @@ bool pair_request(cs::Label_Pair_List& list, const std::string& label_1, const s
 }
 
 void vector_angle(cs::Vector_Pair_List& list, Keyword_Flag name) {
-  if (cs::nb_arg < 6) warn_keyword_arguments("6", name.name);
-  for (int i = 1; i <= 6 && i <= cs::nb_arg; ++i)
-    if (!read_real(arg(i), cs::arg_real(i))) {
-      warn_keyword_arguments("uncorrect", name.name);
-      break;
-    }
+  // The two vectors are taken whole or not at all: a line short of its six
+  // components, or one that does not read, asks for no angle (one run on its
+  // own leaves none of an earlier line to compute again).
+  const bool alone = one_request_per_line();
+  const auto refused = [&](const char* count) {
+    if (alone) list.count = 0, flag(name) = false;
+    warn_keyword_arguments(count, name.name);
+  };
+  if (cs::nb_arg < 6) return refused("6");
+  for (int i = 1; i <= 6; ++i)
+    if (!read_real(arg(i), cs::arg_real(i))) return refused("uncorrect");
   // Requests beyond the list are refused.
-  const int slot = one_request_per_line() ? 1 : list.count + 1;
+  const int slot = alone ? 1 : list.count + 1;
   if (slot > 50) return warn_keyword_arguments("unknown", name.name);
   list.count = slot;
   list.u(slot) = {cs::arg_real(1), cs::arg_real(2), cs::arg_real(3)};
@@ -757,14 +773,18 @@ void vector_angle(cs::Vector_Pair_List& list, Keyword_Flag name) {
 }
 
 void value_list(Keyword_Flag key, const char* warn_name) {
-  // A refused line leaves no list: nothing of an earlier line is converted again.
+  // A line run on its own converts its own values: a refused one leaves no
+  // list, nothing of an earlier line to convert again. A keyword file read
+  // whole converts the values of all its lines, a refused line adding none.
   cs::Value_List& list = cs::hkl_value_lists[std::string(key.name)];
-  list.count = 0;
-  flag(key) = false;
+  if (one_request_per_line()) list.count = 0, flag(key) = false;
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
+  if (list.count + cs::nb_arg > list.values.extent(1)) return warn_keyword_arguments("unknown", warn_name);
+  std::vector<float> values(std::size_t(cs::nb_arg), 0.0f);
   for (int i = 1; i <= cs::nb_arg; ++i)
-    if (!read_real(arg(i), list.values(i))) return write_read_error_line(key.name, std::to_string(i), typed_arg(i));
-  list.count = cs::nb_arg;
+    if (!read_real(arg(i), values[std::size_t(i - 1)]))
+      return write_read_error_line(key.name, std::to_string(i), typed_arg(i));
+  for (float v : values) list.values(++list.count) = v;
   flag(key) = true;
 }
 
@@ -848,9 +868,9 @@ constexpr const char* Not_In_Fixed_Order[] = {
     "CREATE_ACE",  "CREATE_CEL", "CREATE_CFL",   "CREATE_TDW",   "CREATE_INS",  "CREATE_PCR",      "CREATE_SOLVE",
     "CREATE_TIDY", "SIR",        "HKL_DIFF",     "FCF_FILE",     "P4P",         "SEARCH_MONO",     "SEARCH_TETRA",
     "EQUIV",       "MERGE",      "FRIEDEL",      "LIST_EXTI",    "MATMUL",      "DIAG",            "DIFF",
-    "PLANE",       "APPLY_OP",   "STAR_K",       "NEWS",         "LST_LAUE",    "SHAN",            "MAG",
+    "PLANE",       "STAR_K",       "NEWS",         "LST_LAUE",    "SHAN",            "MAG",
     "READ_NREPORT", "READ_FACES", "READ_TIDY_OUT", "VER",         "RESET",       "EDIT",            "WEB",
-    "UPDATE",      "WRITE_SUPERCELL"};
+    "UPDATE",      "WRITE_SUPERCELL", "MAN_EXPERT"};
 
 // Says of a request just taken from a file read whole that it is not run
 // there; the conversions that a SHELX file named on the command line runs
@@ -860,10 +880,58 @@ void say_when_not_in_fixed_order(const std::string& first_alias) {
   static const std::set<std::string, std::less<>> shelx_conversions = {"CREATE_CFL", "CREATE_TDW", "CREATE_CEL",
                                                                       "CREATE_ACE", "CREATE_PCR"};
   if (!cs::keyword_file_in_fixed_order && shelx_conversions.contains(first_alias)) return;
+  // The "&" form of an expert keyword is that keyword.
+  const std::string_view name = first_alias.starts_with('&') ? std::string_view(first_alias).substr(1) : first_alias;
   for (const char* k : Not_In_Fixed_Order)
-    if (first_alias == k && flag_named(k))
+    if (name == k && flag_named(k))
       return not_read_whole(" > " + first_alias + " is not run in a keyword file read whole: the fixed order of its " +
                             "keywords has no step for it");
+}
+
+// The requests of which the fixed order of a keyword file read whole runs
+// one, by the first alias of their group, and the flag that holds the
+// request (MAT and USER_MAT give one matrix, GEN_HKL and PDP one list of
+// reflections): its step runs the request of the last line that asked for
+// it, and an earlier line of another request is said not to be run.
+constexpr std::pair<const char*, const char*> One_Request_In_Fixed_Order[] = {
+    {"WRITE_SYM_OP", "WRITE_SYM_OP"}, {"LST_ATOMS", "LST_ATOMS"},     {"WRITE_ADP", "WRITE_ADP"},
+    {"WRITE_CELL", "WRITE_CELL"},     {"WC", "WRITE_CELL"},           {"&WC", "WRITE_CELL"},
+    {"THERM", "THERM"},               {"GEN_HKL", "GEN_HKL"},         {"PDP", "GEN_HKL"},
+    {"&PDP", "GEN_HKL"},              {"TRANSLATION", "TRANSLATION"}, {"MAT", "MAT"},
+    {"USER_MAT", "MAT"},              {"UB_MAT", "UB_MAT"},           {"FIND_HKL", "FIND_HKL"},
+    {"FIND_HKL_LIST", "FIND_HKL_LIST"}, {"SEARCH_EXTI", "SEARCH_EXTI"}, {"SEARCH_SPGR", "SEARCH_SPGR"},
+    {"GSG", "SEARCH_SPGR"},           {"&GSG", "SEARCH_SPGR"},        {"HKL_POS", "HKL_POS"},
+    {"HKL_NEG", "HKL_NEG"},           {"ABSENT_HKL", "ABSENT_HKL"},   {"MENDEL", "MENDEL"},
+    {"CONN", "CONN"},                 {"TRANSMISSION", "TRANSMISSION"}, {"LIST_SG", "LIST_SG"},
+    {"KEY", "KEY"},                   {"HELP", "HELP"},               {"XRAYS_WAVELENGTH", "XRAYS_WAVELENGTH"},
+    {"OBV_REV", "OBV_REV"},           {"SITE_INFO", "SITE_INFO"},     {"DATA_NEUTRONS", "DATA_NEUTRONS"},
+    {"DATA_XRAYS", "DATA_XRAYS"},     {"DATA_DENSITY", "DATA_DENSITY"}, {"DATA_RADIUS", "DATA_RADIUS"},
+    {"DATA_WEIGHT", "DATA_WEIGHT"},   {"MONOCLINIC", "MONOCLINIC"},   {"REPORT", "REPORT"},
+    {"MAN_HTML", "MAN_HTML"},         {"RINT", "RINT"},               {"FILE", "FILE"}};
+
+// The line of each such request in the keyword file being read whole, as
+// typed, by the flag of the request, with the line as the parser took it.
+struct Request_Line {
+  std::string typed, taken;
+};
+std::map<std::string, Request_Line, std::less<>> read_whole_requests;
+
+// Says of the earlier line of a request that its step runs once that the
+// line just taken replaces it.
+void say_when_request_replaced(const std::string& first_alias) {
+  if (!cs::keyword_file_read_whole) return;
+  for (const auto& [alias, key] : One_Request_In_Fixed_Order) {
+    if (first_alias != alias) continue;
+    if (!flag_named(key)) return;
+    const std::string k = lsu::trim(cs::current_keyword);
+    const Request_Line now{lsu::trim(cs::typed_line.substr(0, note_start(cs::typed_line))), k + " " + cs::arg_line};
+    Request_Line& before = read_whole_requests[key];
+    if (!before.taken.empty() && before.taken != now.taken)
+      not_read_whole(" > " + before.typed + " is not run in a keyword file read whole: its one " + key +
+                     " step runs the request of the last line, " + now.typed);
+    before = now;
+    return;
+  }
 }
 
 // The file of the READ_CIF and READ_INS lines of the keyword file being read
@@ -1189,14 +1257,20 @@ const std::vector<Group>& groups() {
            if (begins(arg(i), "FRIEDEL")) cs::hkl_search_FRIEDEL = true;
          flag("EQUIV") = true;
        }},
-      {{"ABSENT_HKL", "HKL_ABSENT"}, [] { class_list("ABSENT", cs::ABSENT_HKL_OUT, cs::ABSENT_HKL_WRITE, "_ABSENT.hkl"); }},
-      {{"HKL_NEG", "HKL_NEGATIVE", "NEG_HKL", "NEGATIVE_HKL"}, [] { class_list("NEG", cs::HKL_NEG_OUT, cs::HKL_NEG_WRITE, "_NEG.hkl"); }},
-      {{"HKL_POS", "HKL_POSITIVE", "POS_HKL", "POSITIVE_HKL"}, [] { class_list("POS", cs::HKL_POS_OUT, cs::HKL_POS_WRITE, "_POS.hkl"); }},
+      {{"ABSENT_HKL", "HKL_ABSENT"}, [] { class_list("ABSENT", cs::ABSENT_HKL_OUT, cs::ABSENT_HKL_WRITE); }},
+      {{"HKL_NEG", "HKL_NEGATIVE", "NEG_HKL", "NEGATIVE_HKL"}, [] { class_list("NEG", cs::HKL_NEG_OUT, cs::HKL_NEG_WRITE); }},
+      {{"HKL_POS", "HKL_POSITIVE", "POS_HKL", "POSITIVE_HKL"}, [] { class_list("POS", cs::HKL_POS_OUT, cs::HKL_POS_WRITE); }},
       {{"STRUCT", "STRUCTURE_FACTOR", "FSTR"}, [] {
          flag("STRUCT") = true;
          if (cs::nb_arg == 0) warn_keyword_arguments("0", "STRUCTURE_FACTOR");
        }},
-      {{"RINT", "R_INT"}, [] { flag("RINT") = true; if (cs::nb_arg > 0) set_crystal_system(arg(1)); }},
+      {{"RINT", "R_INT"}, [] {
+         flag("RINT") = true;
+         // In a keyword file read whole the group of the run is its SPGR line's,
+         // on whichever line; the system named here is the Rint calculation's own.
+         cs::rint_crystal_system = cs::keyword_file_read_whole && cs::nb_arg > 0 ? arg(1) : "";
+         if (cs::nb_arg > 0 && !cs::keyword_file_read_whole) set_crystal_system(arg(1));
+       }},
       {{"MERGE"}, [] {
          flag("MERGE") = true;
          if (cs::nb_arg == 0) return;
@@ -1215,7 +1289,11 @@ const std::vector<Group>& groups() {
          cs::current_space_group_symbol = s;
          latx_crystallographic_symmetry::Set_SpaceGroup(s, cs::current_space_group);
        }},
-      {{"FRIEDEL", "FRIEDEL_PAIRS"}, [] { flag("FRIEDEL") = true; if (cs::nb_arg > 0) set_crystal_system(arg(1)); }},
+      {{"FRIEDEL", "FRIEDEL_PAIRS"}, [] {
+         flag("FRIEDEL") = true;
+         // Not run in a keyword file read whole, its system leaves the group of the run.
+         if (cs::nb_arg > 0 && !cs::keyword_file_read_whole) set_crystal_system(arg(1));
+       }},
       {{"FIND_HKL_LIST", "FIND_HKL_LST", "EXTRACT_HKL_LIST", "EXTRACT_HKL_LST"}, [] {
          if (cs::nb_arg == 0) {
            cs::exti_rule = 0;
@@ -1249,14 +1327,6 @@ const std::vector<Group>& groups() {
            else if (begins(a, "SUPPRESS") || begins(a, "REMOVE")) cs::hkl_list_SUPPRESS = true;
            else read_real(a, cs::i_sig);
          }
-         // The output files take their names from the reflection file's.
-         const std::string name = lsu::trim(cs::hkl_file.name);
-         const std::size_t dot = name_dot(name);
-         const int r = cs::exti_rule;
-         const std::string rule = (r < 0 ? "m" : "") + std::to_string(std::abs(r)) + ".hkl";
-         cs::search_out_file = dot == std::string::npos ? "" : name.substr(0, dot) + "_exti_" + rule;
-         cs::suppress_out_file = dot == std::string::npos ? "" : name.substr(0, dot) + "_suppress_exti_" + rule;
-         if (dot == std::string::npos) cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = false;
          flag("FIND_HKL_LIST") = true;
        }},
       {{"LIST_EXTI", "LIST_EXTI_RULE", "LST_EXTI", "LST_EXTI_RULE"}, set_flag("LIST_EXTI")},
@@ -1469,8 +1539,10 @@ const std::vector<Group>& groups() {
        }},
       {{"BARY", "CENTROID"}, [] {
          flag("BARY") = false;
-         if (cs::nb_arg == 1 && arg(1) == "ALL") {
-           if (cs::nb_atoms == 0) {
+         const bool all = cs::nb_arg == 1 && arg(1) == "ALL";
+         if (all) {
+           // In a keyword file read whole the atoms are those of the whole file.
+           if (cs::nb_atoms == 0 && !cs::keyword_file_read_whole) {
              calc_shell::count_refused_request();
              return write_screen_and_log("! No input atoms !");
            }
@@ -1483,8 +1555,10 @@ const std::vector<Group>& groups() {
          const int slot = one_request_per_line() ? 1 : cs::centroid_count + 1;
          if (slot > 100) return warn_keyword_arguments("unknown", "BARY");
          std::vector<std::string> labels;
-         if (cs::nb_arg == 1 && arg(1) == "ALL") {
-           for (int j = 1; j <= cs::nb_atoms; ++j) labels.push_back(lsu::fit_width(cs::current_atoms(j).label, 8));
+         if (all && cs::keyword_file_read_whole) {
+           centroids_of_all_atoms.push_back(slot);
+         } else if (all) {
+           labels = all_atom_labels();
          } else if (cs::nb_arg >= 3 && begins(arg(2), ">")) {
            const std::string a1 = lsu::trim(arg(1)), a3 = lsu::trim(arg(3));
            const std::size_t p = a1.find_first_of("0123456789.-");
@@ -1510,17 +1584,22 @@ const std::vector<Group>& groups() {
       {{"2THETA", "2TH", "2TH_HKL", "2THETA_HKL", "TWO_THETA", "TWO_THETA_HKL"}, [] { value_list("2THETA", "2THETA_HKL"); }},
       {{"RESET", "RAZ", "INITIALIZE", "INITIALIZATION", "INIT"}, set_flag("RESET")},
       {{"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND"}, [] {
+         // A line run on its own runs its own command, none when it gives none;
+         // a keyword file read whole runs the command of each of its lines.
+         if (one_request_per_line()) cs::system_commands.clear();
+         flag("SYST") = !cs::system_commands.empty();
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SYST");
          // SYST and one word naming a crystal system is the system of sgpick's
          // files, not a command to run.
          if (lsu::trim(cs::current_keyword) == "SYST" && cs::nb_arg == 1 && names_crystal_system(arg(1)) &&
              pass_over_suite_keyword("SYST"))
            return;
-         cs::system_command = lsu::trim(cs::typed_arg_line);
-         if (!cs::system_command.empty()) flag("SYST") = true;
+         cs::system_commands.push_back(lsu::trim(cs::typed_arg_line));
+         flag("SYST") = true;
        }},
       {{"DIR"}, [] {
-         cs::system_command = cs::nb_arg > 0 ? "dir " + lsu::trim(cs::typed_arg_line) : "dir";
+         if (one_request_per_line()) cs::system_commands.clear();
+         cs::system_commands.push_back(cs::nb_arg > 0 ? "dir " + lsu::trim(cs::typed_arg_line) : "dir");
          flag("SYST") = true;
        }},
       {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
@@ -1565,15 +1644,22 @@ const std::vector<Group>& groups() {
          flag("TRANSMISSION") = true;
        }},
       {{"SG_ALL", "SP_ALL"}, [] { flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = flag("SG_SUB") = true; }},
+      // Typed, each listing of the group replaces the one asked before it; a
+      // keyword file read whole lists all that its lines ask for.
       {{"SG_INFO", "SP_INFO", "SPACE_GROUP_INFO", "LIST_SPACE_GROUP_INFO"}, [] {
          flag("SG_INFO") = true;
-         flag("SG_ALL") = flag("SG_EXTI") = flag("SG_SUB") = false;
+         if (!cs::keyword_file_read_whole) flag("SG_ALL") = flag("SG_EXTI") = flag("SG_SUB") = false;
          for (int i = 1; i <= cs::nb_arg; ++i)
            if (begins(arg(i), "ALL")) flag("SG_ALL") = flag("SG_EXTI") = true;
        }},
-      {{"SG_EXTI", "SP_EXTI", "SG_EXTINCTIONS", "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS"},
-       [] { flag("SG_EXTI") = true, flag("SG_INFO") = false; }},
-      {{"SG_SUB", "SG_SUBGROUP"}, [] { flag("SG_SUB") = true, flag("SG_INFO") = flag("SG_ALL") = false; }},
+      {{"SG_EXTI", "SP_EXTI", "SG_EXTINCTIONS", "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS"}, [] {
+         flag("SG_EXTI") = true;
+         if (!cs::keyword_file_read_whole) flag("SG_INFO") = false;
+       }},
+      {{"SG_SUB", "SG_SUBGROUP"}, [] {
+         flag("SG_SUB") = true;
+         if (!cs::keyword_file_read_whole) flag("SG_INFO") = flag("SG_ALL") = false;
+       }},
       {{"WRITE_SYM_OP", "WRITE_SYMM_OP", "WRITE_SYM", "WRITE_SYMM", "WRITE_SYMMETRY_OPERATORS", "WRITE_SYMOP"},
        [] {
          flag("WRITE_SYM_OP") = true;
@@ -1624,8 +1710,11 @@ const std::vector<Group>& groups() {
          flag("MAN_HTML") = true;
          cs::html_browse = cs::nb_arg > 0 && begins(arg(1), "BROWSE");
        }},
-      {{"MAN_EXPERT", "HELP_EXPERT"}, [] { if (!cs::expert_mode) unknown_expert(); }},
-      {{"&MAN_EXPERT", "&HELP_EXPERT"}, [] {}},
+      {{"MAN_EXPERT", "HELP_EXPERT"}, [] {
+         if (!cs::expert_mode) return unknown_expert();
+         flag("MAN_EXPERT") = true;
+       }},
+      {{"&MAN_EXPERT", "&HELP_EXPERT"}, set_flag("MAN_EXPERT")},
       {{"NEWS"}, [] {
          flag("NEWS") = true;
          cs::news_selection = cs::nb_arg > 0 ? lsu::fit_width(arg(1), 4) : "all ";
@@ -1712,8 +1801,8 @@ const std::vector<Group>& groups() {
        })},
       {{"WRITE_CHEM", "WRITE_CHEMICAL_FORMULA", "WRITE_MOLECULE", "OUTPUT_CHEM", "OUTPUT_CHEMICAL_FORMULA",
         "OUTPUT_MOLECULE"}, [] { requested("WRITE_CHEM", formula_known, "  Chemical formula not known !"); }},
-      {{"WRITE_QVEC", "OUTPUT_QVEC"}, [] { write_request("WRITE_QVEC", flag("QVEC"), "  QVEC has to be known for WRITE_QVEC keyword"); }},
-      {{"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"}, [] { write_request("WRITE_SUPERCELL", flag("SUPERCELL"), "  SUPERCELL has to be known for WRITE_SUPERCELL keyword"); }},
+      {{"WRITE_QVEC", "OUTPUT_QVEC"}, [] { requested("WRITE_QVEC", qvec_known, "  QVEC has to be known for WRITE_QVEC keyword"); }},
+      {{"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"}, [] { requested("WRITE_SUPERCELL", supercell_known, "  SUPERCELL has to be known for WRITE_SUPERCELL keyword"); }},
       {{"WRITE_SG", "WRITE_SPGR", "WRITE_SPACE_GROUP"}, [] {
          requested("WRITE_SG", group_known, "  SPGR keyword is mandatory for WRITE_SG keyword");
          if (flag("WRITE_SG")) cs::sg_list_options.system.fill(true);
@@ -1833,6 +1922,7 @@ void read_input_file_KEYWORDS() {
 void begin_keyword_file_read_whole() {
   cs::keyword_file_read_whole = true;
   read_whole_structure_files.clear();
+  read_whole_requests.clear();
 }
 
 void read_keyword_lines(const std::vector<std::string>& lines, std::string_view file) {
@@ -1859,8 +1949,16 @@ void read_keyword_lines(const std::vector<std::string>& lines, std::string_view 
 
 void settle_deferred_requests() {
   for (const Deferred_Request& r : deferred_requests)
-    if (!r.need() && flag(r.key)) write_request(r.key, false, r.message.c_str());
+    if (!r.need()) write_request(r.key, false, r.message.c_str());
   deferred_requests.clear();
+  for (int slot : centroids_of_all_atoms) {
+    if (cs::nb_atoms == 0) {
+      calc_shell::count_refused_request();
+      write_screen_and_log("! No input atoms !");
+    }
+    cs::centroid_labels(slot) = all_atom_labels();
+  }
+  centroids_of_all_atoms.clear();
 }
 
 void identification_keywords(std::string_view line_view) {
@@ -1926,8 +2024,19 @@ void identification_keywords(std::string_view line_view) {
   for (const Group& g : groups()) {
     for (const std::string& alias : g.aliases) {
       if (alias == key) {
+        // Whether the line's request is taken: not refused, nor an expert
+        // keyword outside expert mode, nor a line of another program.
+        const int errors = cs::input_errors;
+        const bool expert_refused = cs::expert_keyword_refused, passed_over = cs::suite_line_passed_over;
+        cs::expert_keyword_refused = cs::suite_line_passed_over = false;
         g.branch();
+        const bool taken = cs::input_errors == errors && !cs::expert_keyword_refused && !cs::suite_line_passed_over &&
+                           !cs::unknown_keyword;
+        cs::expert_keyword_refused = cs::expert_keyword_refused || expert_refused;
+        cs::suite_line_passed_over = cs::suite_line_passed_over || passed_over;
         say_when_not_in_fixed_order(g.aliases.front());
+        // A line refused leaves the request of the line before it.
+        if (taken) say_when_request_replaced(g.aliases.front());
         return;
       }
     }

@@ -35,21 +35,22 @@ std::vector<std::string> help_names(const std::vector<std::string>& words) {
 
 namespace {
 
-// Runs a command text as a program and its arguments, never through a shell.
+// Runs the text of a SYST line through the command interpreter, as the user
+// wrote it (redirections, pipes, wildcards, several commands): /bin/sh is
+// started with -c and the text, and waited for. A command that could not be
+// run, or that ended in failure, is said, and the request counts as not
+// carried out.
 void run_system_command(const std::string& command) {
-  std::istringstream in(command);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  if (words.empty()) return;
   int status = 0;
-  const std::string program = words.front();
-  words.erase(words.begin());
-  if (!runtime_system::execute_program(program, words, true, &status)) {
-    write_screen_and_log("");
-    write_screen_and_log("  !! The command " + program + " could not be started !!");
-    write_screen_and_log("");
-    count_refused_request();
-  }
+  const bool started = runtime_system::execute_program("/bin/sh", {"-c", command}, true, &status);
+  if (started && status == 0) return;
+  // The interpreter's own statuses of a command it could not start.
+  const bool not_run = !started || status == 126 || status == 127;
+  write_screen_and_log("");
+  write_screen_and_log(not_run ? "  !! The command " + command + " could not be started !!"
+                               : "  !! The command " + command + " ended in failure (status " + std::to_string(status) + ") !!");
+  write_screen_and_log("");
+  count_refused_request();
 }
 
 bool atoms_present() { return cs::nb_atoms > 0; }
@@ -198,9 +199,7 @@ void read_keywords_from_file(std::string name) {
     cs::input_file_given = true;
   }
   // The name as found on disk: its extension decides the kind of input.
-  const std::string lower = lsu::l_case(cs::input_file_name);
-  const std::size_t dot = name_dot(lower);
-  const std::string extension = dot == std::string::npos ? "" : lower.substr(dot + 1, 3);
+  const std::string extension = file_kind(lsu::trim(cs::input_file_name)).substr(0, 3);
   write_screen_and_log(" ");
   write_screen_and_log("  Input TABULON file: " + lsu::trim(cs::input_file_name));
   write_screen_and_log(" ");
@@ -241,13 +240,16 @@ std::vector<Run_Step> run_order_steps() {
       {f("HEADER"), "write_program_presentation"},
       {f("KEY"), "keys_on_line"},
       {f("MAN_HTML"), "create_TABULON_HTML"},
+      // The cell of a UB matrix is the cell of the steps after it, listed by the next.
+      {f("UB_MAT"), "write_UB_matrix"},
       {f("CELL"), "volume_calculation"},
       {f("NIGGLI"), "Niggli_cell_LATX"},
       {f("WRITE_CELL") && f("CELL"), "volume_calculation"},
       {f("WRITE_CELL") && !f("CELL"), "refused WRITE_CELL"},
       {f("WRITE_QVEC"), "write_QVEC"},
       {f("WRITE_WAVE") && f("WAVE"), "write_wave_features"},
-      {f("WRITE_BEAM") && f("BEAM"), "write_beam_features"},
+      // The beam is known without a BEAM line (X-rays), as WRITE_BEAM typed lists it.
+      {f("WRITE_BEAM"), "write_beam_features"},
       {f("WRITE_DEVICE"), "write_device_features"},
       {f("WRITE_SG") && f("SPGR"), "space_group_info"},
       {f("WRITE_Z") && f("ZUNIT"), "write_Zunit_features"},
@@ -272,6 +274,10 @@ std::vector<Run_Step> run_order_steps() {
       // The operators of a SYMM line, or the general positions that the group
       // of an SPGR line installed in the step above.
       {f("SYMM") || f("SPGR"), "decode_sym_op"},
+      // APPLY_OP where that step does not apply the operators: no atom or no
+      // operator to apply, or those of a space group, said.
+      {f("APPLY_OP") && (cs::nb_atoms <= 0 || cs::nb_symm_op <= 0), "APPLY_OP"},
+      {f("APPLY_OP") && cs::nb_atoms > 0 && cs::nb_symm_op > 0 && group_operators_listed(), "APPLY_OP of a space group"},
       // WRITE_SYM_OP where that step does not run it: no operator to list, said.
       {f("WRITE_SYM_OP") && !f("SYMM") && (!f("SPGR") || cs::nb_symm_op == 0), "WRITE_SYM_OP"},
       {f("THERM"), "calc_therm_iso"},
@@ -306,14 +312,19 @@ std::vector<Run_Step> run_order_steps() {
       {f("XRAYS_WAVELENGTH"), "write_xrays_wavelength"},
       {cs::archive_mode, "READ_SQUEEZE_FILE"},
       {f("WRITE_CHEM"), "write_molecular_features"},
-      {f("CREATE_CIF") && f("REF_APEX"), "REF_APEX"},
-      {f("CREATE_CIF") && f("REF_X2S"), "REF_X2S"},
-      {f("CREATE_CIF") && f("REF_D8V_CU"), "REF_D8V_CU"},
-      {f("CREATE_CIF") && f("REF_D8V_MO"), "REF_D8V_MO"},
-      {f("CREATE_CIF") && f("REF_KCCD"), "REF_KCCD"},
-      {f("CREATE_CIF") && f("REF_EVAL"), "REF_EVAL"},
-      {f("CREATE_CIF") && f("REF_DENZO"), "REF_DENZO"},
-      {f("CREATE_CIF") && f("REF_SADABS"), "REF_SADABS"},
+      // The references of the data collection and its reduction: items of
+      // the CIF results with ACTA, else their listing, as a REF line typed gives them.
+      {f("REF_APEX"), "REF_APEX"},
+      {f("REF_X2S"), "REF_X2S"},
+      {f("REF_D8V_CU"), "REF_D8V_CU"},
+      {f("REF_D8V_MO"), "REF_D8V_MO"},
+      {f("REF_KCCD"), "REF_KCCD"},
+      {f("REF_SUPERNOVA"), "REF_SUPERNOVA"},
+      {f("REF_XCALIBUR"), "REF_XCALIBUR"},
+      {f("REF_EVAL"), "REF_EVAL"},
+      {f("REF_DENZO"), "REF_DENZO"},
+      {f("REF_SADABS"), "REF_SADABS"},
+      {f("REF_ABS_CRYSALIS"), "REF_ABS_CRYSALIS"},
       {f("CREATE_CIF"), "write_ref"},
       // The report comes from a CIF that the steps above may have completed.
       {f("REPORT"), "create_structural_report"},
@@ -349,7 +360,7 @@ void run_keywords() {
     } else if (handler == "refused HKL") {
       refuse("   CELL parameters have to be known for d_hkl calculation ...");
     } else if (handler == "system_command") {
-      run_system_command(cs::system_command);
+      for (const std::string& command : cs::system_commands) run_system_command(command);
     } else if (handler == "pause") {
       pause();
     } else if (handler == "decode_sym_op" && !flag("SYMM") && cs::nb_symm_op == 0) {
@@ -627,9 +638,10 @@ void interactive_mode(std::string_view source) {
   const bool keyboard = source == "keyboard";
   if (keyboard) {
     ru::close(cs::typed_cfl_unit);
-    // The typed lines are kept in tabulon.cfl; the session goes on without it.
+    // The typed lines are kept in tabulon.cfl, each as it is typed; the
+    // session goes on without it.
     std::string why;
-    if (ru::open(cs::typed_cfl_unit, "tabulon.cfl", {.status = "replace"}, &why) != 0)
+    if (ru::open(cs::typed_cfl_unit, "tabulon.cfl", {.status = "replace", .in_place = true}, &why) != 0)
       report_unwritable_output("tabulon.cfl", why);
   } else {
     cs::cfl_reading_unit = cs::keyword_unit;
@@ -812,7 +824,8 @@ void run_keyword_interactive(std::string_view keyword_word) {
   else if (is({"PAUSE"})) {
     pause();
   } else if (is({"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND", "DIR"})) {
-    if (!lsu::is_blank(cs::system_command)) run_system_command(cs::system_command);
+    if (flag("SYST"))
+      for (const std::string& command : cs::system_commands) run_system_command(command);
   } else if (is({"RESET", "RAZ", "INITIALIZE", "INITIALIZATION", "INIT"})) {
     if (flag("RESET")) reset_state();
   } else if (is({"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS", "WRITE_ATMS",
@@ -855,10 +868,10 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE"})) {
     if (!flag("CHEM")) refuse("  !! Chemical formula is missing !!");
     else {
-      // Z never given (or given as 1): the number of formula units is estimated from the cell volume.
-      if (static_cast<int>(cs::current_z_unit) == 1) run_handler("set_cell_content_for_solve");
+      // The cell content is the formula's times a Z given: without one the
+      // solution files say so and are not written, nor the CIF of their cell.
       run_handler("create_solve_files");
-      run_if_registered("create_struct_CIF_for_solve");
+      if (!cs::z_unit_assumed) run_if_registered("create_struct_CIF_for_solve");
     }
   } else if (is({"Z", "ZUNIT", "Z_UNIT"}) && cs::nb_arg > 0 && flag("ZUNIT") && flag("CELL") &&
              cs::current_formula.formula_n_elements > 0) {
@@ -943,7 +956,8 @@ int tabulon_main() {
       ru::write_line(cs::debug_unit, " ");
     }
   }
-  // Without its option words the command line is built again, and shown as it grows.
+  // Without its option words the command line is built again; its words are
+  // the job's, wherever the options stood.
   std::vector<std::string> args;
   if (options_removed) {
     command_line.clear();
@@ -951,11 +965,11 @@ int tabulon_main() {
       if (removable_option(lsu::u_case(lsu::trim(a)))) continue;
       args.push_back(a);
       command_line += " " + lsu::trim(a);
-      std::cout << " " << command_line << '\n';
     }
   } else {
     args = typed_args;
   }
+  cs::command_words = args;
   if (cs::debug_state.on) ru::write_line(cs::debug_unit, " NEW COMMAND LINE : " + command_line);
   run_if_registered("read_ini_settings_file");
   const std::string first = args.empty() ? "" : lsu::u_case(lsu::trim(lsu::adjustl(args.front())));

@@ -82,7 +82,11 @@ std::string output_path(const std::string& name) {
   // writer, which says it cannot write there.
   std::error_code ec;
   if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return name;
-  const std::string stem = "." + path.filename().string() + ".held-";
+  // The held name is the run's own: no backslash of the output's name in it,
+  // which a writer could take for a separator.
+  std::string base = path.filename().string();
+  std::replace(base.begin(), base.end(), '\\', '_');
+  const std::string stem = "." + base + ".held-";
   const fs::path held = path.parent_path() / (stem + std::to_string(getpid()));
   // A held output that a killed run left is removed (its process is gone).
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -275,8 +279,11 @@ void stop_program(int status) {
 
 void open_log(bool append) {
   ru::close(cs::log_unit);
+  // The log is the record of the run as it goes: each line is in the file
+  // once it is said, the log of an earlier run gone from the start.
   ru::open_options options;
   options.status = append ? "unknown" : "replace";
+  options.in_place = true;
   if (append) options.position = "append";
   std::string why;
   if (ru::open(cs::log_unit, "tabulon.log", options, &why) != 0) stop_on_log_open_error("tabulon.log", why);
@@ -438,6 +445,11 @@ std::size_t name_dot(std::string_view path) {
   const std::size_t separator = path.find_last_of("/\\");
   const std::size_t start = separator == std::string_view::npos ? 0 : separator + 1;
   return path.find('.', start);
+}
+
+std::string file_kind(std::string_view path) {
+  const std::size_t first = name_dot(path);
+  return first == std::string_view::npos ? std::string() : lsu::l_case(std::string(path.substr(path.rfind('.') + 1)));
 }
 
 std::string pymol_CIF_name(std::string_view structure_file, bool read_as_cif) {
@@ -659,6 +671,7 @@ void init_global_defaults() {
   cs::current_space_group = {};
   cs::current_z_unit = 1.0f;
   cs::z_unit_integer = 1;
+  cs::z_unit_assumed = false;
   cs::current_formula = {};
   cs::nb_atoms = 0;
   cs::current_atoms.fill({});
@@ -680,16 +693,17 @@ void init_global_defaults() {
   cs::threshold = 0.03f;
   cs::CONN_dmin_default = 0.5f, cs::CONN_dmax_default = 3.0f;
   cs::crystal_system_text = "?";
+  cs::rint_crystal_system.clear();
   cs::data_SG_symbol = "?";
-  cs::SG_search_get = cs::SG_search_all = cs::SG_search_centred_only = false;
-  cs::SG_search_non_P = true;
+  cs::SG_search_get = cs::SG_search_centred_only = false;
+  cs::SG_search_all = cs::SG_search_non_P = true;
   cs::shell_count = cs::sort_count = 0;
   cs::hkl_generation = {};
   cs::distance_requests.count = cs::difference_requests.count = 0;
   cs::angle_count = cs::plane_count = cs::centroid_count = 0;
   cs::direct_angle_requests.count = cs::reciprocal_angle_requests.count = 0;
   cs::hkl_value_lists.clear();
-  cs::system_command.clear();
+  cs::system_commands.clear();
   cs::mendel_count = 0;
   for (std::string* name : {&cs::CIF_file_name, &cs::INS_file_name, &cs::PCR_file_name, &cs::CEL_file_name,
                             &cs::faces_file_name, &cs::TIDY_out_file_name, &cs::P4P_file_name, &cs::edit_file_name,

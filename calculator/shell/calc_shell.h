@@ -150,6 +150,9 @@ float sign_of_integer(int n);
 // separator), npos when there is none: the extension, and the kind of file
 // it tells, never comes from a folder such as "./" or "../data/".
 std::size_t name_dot(std::string_view path);
+// The kind of a file: the text after the last "." of its own name, in lower
+// case (r109.v2.cfl is a .cfl file); empty when the name has no ".".
+std::string file_kind(std::string_view path);
 // The CIF for PyMOL of a structure file, beside it, one name whichever way
 // it is asked for: a CIF x.cif gives x_pml.cif (its extension kept, in the
 // case typed), another file x.ext, or a CIF of another extension, gives
@@ -195,7 +198,7 @@ void split_argument_words(std::string_view text, int n,
 // A command line as it was typed: typed_line when the text is its upper-case
 // copy (the line the parsers work on), else the text itself.
 std::string typed_case(std::string_view text);
-// The kind of cell file a name's extension (from its first ".") names, or -1:
+// The kind of cell file a name's extension (its last one) names, or -1:
 // .P4P, .M50, .CIF or .CIF_OD, .INS or .RES, .X, .RMAT, .RED, compared in upper case.
 int cell_file_kind(std::string_view name);
 
@@ -340,6 +343,9 @@ bool& flag(Keyword_Flag k);
 // request); a name that is no keyword flag stops the program, as a fault of
 // the program.
 bool& flag_named(std::string_view k);
+// The operator list holds operators that a space group installed (SPGR, a
+// structure file), not only those of SYMM lines.
+inline bool group_operators_listed() { return flag("SPGR") && calc_state::nb_group_symm_op > 0; }
 
 // ---------------------------------------------------- modes and dispatcher
 

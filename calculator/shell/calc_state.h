@@ -168,6 +168,11 @@ inline std::istream* keyboard = nullptr;     // standard input unless a test scr
 // parsers: the file and folder names of its arguments keep their case.
 inline std::string typed_line;
 
+// The words of the program's command line without its option words, in
+// their order and case: the first names the job or the input file, the
+// others are its arguments, wherever the options stood.
+inline std::vector<std::string> command_words;
+
 // Parser scratch of identification_keywords; the typed_ texts are the same
 // arguments in the case of typed_line.
 inline std::string input_line, current_keyword, arg_line, typed_arg_line;
@@ -177,7 +182,7 @@ inline latx::barray1<std::string> typed_arg_string = latx::barray1<std::string>(
 inline latx::barray1<float> arg_real = latx::barray1<float>(10);
 inline bool unknown_keyword = false, unknown_CFL_keyword = false;
 inline bool expert_keyword_refused = false;  // an expert keyword typed in user mode: nothing to run
-inline bool structure_file_missing = false;  // the structure file of the line is not there: nothing to run
+inline bool structure_file_missing = false;  // the structure or reflection file of the line is not there: nothing to run
 inline bool suite_line_passed_over = false;  // a line of another program of the suite: nothing to run
 inline int keyword_lines_read = 0;           // keyword lines of the input file that a parser took
 
@@ -203,7 +208,7 @@ inline constexpr std::string_view keyword_flag_names[] = {
     "DATA_XRAYS_PLOT", "DIAG", "DIFF", "DIR_ANG", "DIST", "DIST_", "DIST_DHA", "DIST_PLUS", "D_HKL", "D_STAR", "EDIT",
     "EQUIV", "FCF_FILE", "FILE", "FIND_HKL", "FIND_HKL_LIST", "FRIEDEL", "GEN_HKL", "GEN_SAT", "HEADER", "HELP",
     "HEXA_TWIN", "HEX_RHOMB", "HKL_DIFF", "HKL_NEG", "HKL_POS", "INSIDE", "KEY", "LIST_EXTI", "LIST_SG", "LST_ATOMS",
-    "LST_LAUE", "LST_MAT", "MAG", "MAN_HTML", "MAT", "MATMUL", "MENDEL", "MENDEL_PLOT", "MERGE", "MONOCLINIC", "MU",
+    "LST_LAUE", "LST_MAT", "MAG", "MAN_EXPERT", "MAN_HTML", "MAT", "MATMUL", "MENDEL", "MENDEL_PLOT", "MERGE", "MONOCLINIC", "MU",
     "NEWS", "NIGGLI", "OBV_REV", "P4P", "PAT_N", "PAT_X", "PAUSE", "PERMUT", "PLANE", "QVEC", "Q_HKL", "READ_CEL",
     "READ_CIF", "READ_FACES", "READ_INS", "READ_NREPORT", "READ_PCR", "READ_TIDY_OUT", "REC_ANG",
     "REF_ABS_CRYSALIS", "REF_APEX", "REF_D8V_CU", "REF_D8V_MO", "REF_DENZO", "REF_EVAL", "REF_KCCD", "REF_SADABS",
@@ -277,6 +282,10 @@ inline float current_z_unit = 1.0f;
 // inherit it. A Z given in a keyword file read whole is that of the
 // structure file the file names, which the run reads after its lines.
 inline bool z_unit_of_structure_held = false;
+// Z is the 1 that a formula (CHEM) takes for its cell content when no Z is
+// given: the number of formula units is not known. A Z given (ZUNIT, a
+// structure file's) ends it.
+inline bool z_unit_assumed = false;
 inline int z_unit_integer = 1;
 inline Formula_Record current_formula;
 inline int nb_atoms = 0;
@@ -284,7 +293,9 @@ inline latx::barray1<Atom_Entry> current_atoms = latx::barray1<Atom_Entry>(1000)
 inline int nb_hkl = 0, nb_sf_hkl = 0;
 // The SF_HKL entries that the structure-factor listings have given, 1 to it.
 inline int nb_sf_hkl_listed = 0;
+// The reflections of the HKL lines and, apart, those of the SF_HKL lines.
 inline latx::barray1<vec3<float>> hkl_list = latx::barray1<vec3<float>>(500);
+inline latx::barray1<vec3<float>> sf_hkl_list = latx::barray1<vec3<float>>(500);
 inline vec3<float> current_qvec{};
 inline vec3<int> supercell_multipliers{1, 1, 1};
 inline bool supercell_pcr = false;
@@ -333,7 +344,6 @@ inline bool hkl_search_pattern = false, hkl_search_EQUIV = false, hkl_search_FRI
 inline bool HKL_POS_OUT = false, HKL_POS_WRITE = false, HKL_NEG_OUT = false, HKL_NEG_WRITE = false;
 inline bool ABSENT_HKL_ALL = false, ABSENT_HKL_OUT = false, ABSENT_HKL_WRITE = false;
 inline bool hkl_list_OUT = false, hkl_list_WRITE = false, hkl_list_SUPPRESS = false;
-inline std::string search_out_file, suppress_out_file;
 // The connectivity command: its atom or species, excluded ligands, distance
 // window and options. The window where a line gives none is the settings'
 // d_min_a and d_max_a, held here.
@@ -356,10 +366,16 @@ inline std::array<std::string, 2> hkl_diff_files;
 inline float i_sig = 3.0f, threshold = 0.03f, exti_threshold = 0.03f;
 inline bool exti_all = false;
 inline std::string crystal_system_text = "?";
+// The crystal system of a RINT line of a keyword file read whole, whose group
+// its Rint step takes for itself; empty when the line names none. (Typed, the
+// system makes its group the current one at once.)
+inline std::string rint_crystal_system;
 // The space-group symbol found in data-collection files ("?" while unknown) and
-// the options of the space-group check.
+// the options of the space-group check, before any SEARCH_SPGR line those that
+// a line without options sets while no group is known: the tetragonal search
+// tries every group of the system, primitive ones too.
 inline std::string data_SG_symbol = "?";
-inline bool SG_search_get = false, SG_search_non_P = true, SG_search_all = false, SG_search_centred_only = false;
+inline bool SG_search_get = false, SG_search_non_P = true, SG_search_all = true, SG_search_centred_only = false;
 inline int exti_rule = 0;
 inline int shell_count = 0, sort_count = 0;
 inline latx::barray1<Shell_Request> shell_requests = latx::barray1<Shell_Request>(100);
@@ -383,7 +399,10 @@ inline latx::barray1<std::array<std::string, 3>> plane_labels = latx::barray1<st
 inline latx::barray1<std::vector<std::string>> centroid_labels = latx::barray1<std::vector<std::string>>(100);
 inline std::array<float, 3> shift_2th{};
 inline std::map<std::string, Value_List> hkl_value_lists;  // STL, D_HKL, D_STAR, Q_HKL, THETA, 2THETA
-inline std::string system_command;
+// The commands of the SYST lines, each a text for the command interpreter:
+// the one of the line run at once, or those of a keyword file read whole in
+// the order of its lines.
+inline std::vector<std::string> system_commands;
 // The THERM keyword: its kind word (BISO, UISO, U_IJ, B_IJ, BETA ...), its
 // values and whether they are in the SHELX order 11 22 33 23 13 12.
 inline std::string therm_kind;

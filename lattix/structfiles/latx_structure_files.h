@@ -337,6 +337,13 @@ void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& 
 // group holds or no space group.
 bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& spg, std::vector<std::string>& notes);
 
+// The space group of lines n_first..n_last of a CIF, as Read_CIF_Crystal
+// takes it: the symmetry operators the lines list decide, unless each of them
+// belongs to the group of the Hermann-Mauguin (else Hall) symbol; without
+// operators the symbol gives it. CIF_Group_Notes says how the operators were
+// taken. False, with the error state set, when no group can be built.
+bool Read_CIF_Space_Group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg);
+
 // ------------------------------------------------------------ CIF crystal reader
 
 // Cell, group and completed atoms of data block phase (1 by default); does not

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "latx_atomic_tables.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
 #include "runtime_format.h"
@@ -200,11 +201,17 @@ using Species_Counts = std::vector<std::pair<std::string, float>>;
 
 // The species of one formula word: symbols run together, each an upper-case
 // letter and an optional lower-case one with its optional count ("SiO2",
-// "CH4", "Fe2", "O"), as CIF writes symbols; else, for a word not written so,
-// one or two letters and an optional count ("pb", "o4"). False for a word
-// that reads neither way.
+// "CH4", "Fe2", "O"), as CIF writes symbols, every one an element; else, for
+// a word not written so, one symbol of one or two letters in any case with
+// its optional count ("pb", "CL2", "o4"), the symbol written as elements are
+// (Pb, Cl, O). False for a word that reads neither way.
 bool formula_word(std::string_view word, Species_Counts& out) {
   const auto at = [&](std::size_t i) { return i < word.size() ? static_cast<unsigned char>(word[i]) : 0; };
+  const auto element = [](const std::string& symbol) {
+    float mass = 0.0f;
+    latx_atomic_tables::Get_Atomic_Mass(symbol, mass);
+    return mass > 0.0f;
+  };
   Species_Counts run;
   std::size_t i = 0;
   while (std::isupper(at(i))) {
@@ -214,6 +221,7 @@ bool formula_word(std::string_view word, Species_Counts& out) {
     while (std::isdigit(at(k)) || at(k) == '.') ++k;
     float count = 1.0f;
     if (k > j && !formula_count(word.substr(j, k - j), count)) break;
+    if (!element(std::string(word.substr(i, j - i)))) break;
     run.emplace_back(std::string(word.substr(i, j - i)), count);
     i = k;
   }
@@ -224,7 +232,7 @@ bool formula_word(std::string_view word, Species_Counts& out) {
   float count = 1.0f;
   const std::size_t head = std::isalpha(at(1)) ? 2 : 1;
   if (!std::isalpha(at(0)) || !(word.size() == head || formula_count(word.substr(head), count))) return false;
-  out.emplace_back(std::string(word.substr(0, head)), count);
+  out.emplace_back(lsu::u_case(word.substr(0, 1)) + lsu::l_case(word.substr(1, head - 1)), count);
   return true;
 }
 
@@ -875,6 +883,11 @@ bool CIF_Formula_Species(std::string_view text, std::vector<std::pair<std::strin
   if (formula_species(text, species)) return true;
   species.clear();
   return false;
+}
+
+bool Read_CIF_Space_Group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg) {
+  const std::vector<std::string> plain = detail::cif_blanks_for_tabs(lines);
+  return block_group(plain, n_first, n_last, spg);
 }
 
 void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol, std::string* item) {

@@ -32,24 +32,53 @@ struct Loop_Header {
   int first_data = 0;  // the line after the header
 };
 
-// Reads the header of a loop from line n: items[k] takes the next column, any
-// other line starting with one of the prefixes takes an unread column.
+// Whether a line holds data names alone (one or several), as a loop header
+// does; false for a blank or comment line.
+bool names_line(const std::string& line) {
+  std::vector<Cif_Word> words;
+  detail::cif_words(line, words);
+  return !words.empty() &&
+         std::all_of(words.begin(), words.end(), [](const Cif_Word& w) { return !w.quoted && w.text.starts_with('_'); });
+}
+
+// Whether a line holds nothing for the grammar: blanks or a comment.
+bool empty_line(const std::string& line) {
+  std::vector<Cif_Word> words;
+  return detail::cif_words(line, words) && words.empty();
+}
+
+// Reads the header of a loop from line n: its data names, one or several to
+// a line, blank and comment lines between them passed over; items[k] (its
+// name whole, in any case) takes the next column, another name of one of the
+// prefixes an unread column. The header ends at the first line that holds
+// anything else.
 template <std::size_t N>
 Loop_Header<N> loop_header(std::span<const std::string> lines, int n, int n_end,
                            const std::array<std::string_view, N>& items,
                            std::initializer_list<std::string_view> prefixes) {
   Loop_Header<N> h;
   int i = std::max(n, 1);
-  for (; i <= n_end; ++i) {
-    const std::string text = lsu::adjustl(lines[i - 1]);
-    const auto k = std::find_if(items.begin(), items.end(), [&](std::string_view it) { return text.starts_with(it); });
-    if (k != items.end()) {
-      h.column[static_cast<std::size_t>(k - items.begin())] = ++h.columns;
-      continue;
+  for (bool ended = false; i <= n_end && !ended; ++i) {
+    const std::string& line = lines[static_cast<std::size_t>(i - 1)];
+    if (empty_line(line)) continue;
+    if (!names_line(line)) break;
+    std::vector<Cif_Word> words;
+    detail::cif_words(line, words);
+    for (const Cif_Word& w : words) {
+      const std::string name = lsu::l_case(w.text);
+      const auto k =
+          std::find_if(items.begin(), items.end(), [&](std::string_view it) { return lsu::l_case(it) == name; });
+      if (k != items.end()) {
+        h.column[static_cast<std::size_t>(k - items.begin())] = ++h.columns;
+      } else if (std::any_of(prefixes.begin(), prefixes.end(),
+                             [&](std::string_view p) { return name.starts_with(lsu::l_case(p)); })) {
+        ++h.columns;
+      } else {
+        ended = true;
+        break;
+      }
     }
-    if (std::none_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return text.starts_with(p); }))
-      break;
-    ++h.columns;
+    if (ended) break;
   }
   h.first_data = i;
   return h;
@@ -109,10 +138,15 @@ bool loop_values(std::span<const std::string> lines, int first, int last, int nc
   return false;
 }
 
-// The first item line of the loop header that holds line `at`: the lines
-// above it that are items too, up to its "loop_" line (never before first).
+// The first line of the loop header that holds line `at`: the lines above it
+// that hold data names, blanks or comments, up to its "loop_" line (never
+// before first).
 int loop_header_start(std::span<const std::string> lines, int first, int at) {
-  while (at > std::max(first, 1) && lsu::adjustl(lines[static_cast<std::size_t>(at - 2)]).starts_with('_')) --at;
+  while (at > std::max(first, 1)) {
+    const std::string& above = lines[static_cast<std::size_t>(at - 2)];
+    if (!names_line(above) && !empty_line(above)) break;
+    --at;
+  }
   return at;
 }
 

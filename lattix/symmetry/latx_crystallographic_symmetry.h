@@ -448,7 +448,22 @@ void get_t_subgroups(const Space_Group_Type& SpG, latx::barray1<Space_Group_Type
 // reallocated to 1..Multiplicity. Arguments that act by their presence alone
 // are pointers whose value is not read.
 
-// Number of positions per conventional cell equivalent to x (tolerance 0.001).
+// The site of a position: its site group and its orbit, the one made from
+// the other, so that the orbit has Multiplicity / (order of the site group)
+// positions whatever the position.
+struct Site_Symmetry_Type {
+  std::vector<int> ops;                   // the operators of the site group, the identity first
+  std::vector<vec3<float>> translations;  // per operator, the whole-cell translation back onto x
+  std::vector<vec3<float>> orbit;         // the positions of the conventional cell, x first
+  std::vector<int> generators;            // per position, the operator that gives it
+};
+// The site of x: the operators that take x within tolerance of itself in each
+// coordinate (modulo whole cells), closed under their products, and one orbit
+// position for each coset of that group, in the order of the operators (all
+// empty for an empty record).
+Site_Symmetry_Type get_site_symmetry(const vec3<float>& x, const Space_Group_Type& SpG, float tolerance);
+// Number of positions per conventional cell equivalent to x: the orbit of
+// get_site_symmetry at the tolerance 0.001.
 int get_multip_pos(const vec3<float>& x, const Space_Group_Type& SpG);
 // Occupancy factor of the site x: get_multip_pos / Multiplicity (0 for an empty record).
 float get_occ_site(const vec3<float>& x, const Space_Group_Type& SpG);

@@ -69,15 +69,6 @@ std::vector<vec3<float>> distinct_images(const vec3<float>& x, const Space_Group
   return list;
 }
 
-// Positions of the cell, one per lattice point, counted under the tolerance of
-// the multiplicity routines.
-int positions_per_cell(const vec3<float>& x, const Space_Group_Type& SpG) {
-  latx_math_general::set_epsg(multiplicity_tolerance);
-  const int count = static_cast<int>(distinct_images(x, SpG, SpG.Latt_Symb, SpG.Latt_Symb).size());
-  latx_math_general::set_epsg_default();
-  return count * SpG.Num_Latt;
-}
-
 // Writes the positions into the columns of orb.
 void store_orbit(const std::vector<vec3<float>>& list, int room, int& mult, latx::barray2<float>& orb) {
   mult = static_cast<int>(list.size());
@@ -104,13 +95,104 @@ void number_image(const Space_Group_Type& SpG, int q, int j, int s, int mult, co
     }
 }
 
+// The number of the operator (R, t), its translation taken modulo whole cells; 0 when none is.
+int operator_number(const Space_Group_Type& SpG, const mat3<int>& R, const vec3<float>& t) {
+  for (int k = 1; k <= operator_count(SpG); ++k) {
+    const Sym_Oper_Type& op = SpG.SymOp(k);
+    if (!(op.Rot_Mat == R)) continue;
+    bool same = true;
+    for (int i = 0; i < 3 && same; ++i) {
+      const float d = t[i] - op.Transl[i];
+      same = std::fabs(d - std::round(d)) < 1.0e-3f;
+    }
+    if (same) return k;
+  }
+  return 0;
+}
+
+// The number of the product of operators a and b (a after b).
+int product_number(const Space_Group_Type& SpG, int a, int b) {
+  const Sym_Oper_Type p = product_symop(SpG.SymOp(a), SpG.SymOp(b));
+  return operator_number(SpG, p.Rot_Mat, p.Transl);
+}
+
+// The whole-cell translation that takes the image of x under operator k
+// nearest to x, and whether every coordinate then lies within tolerance.
+bool keeps_site(const Space_Group_Type& SpG, int k, const vec3<float>& x, float tolerance, vec3<float>& back) {
+  const vec3<float> y = applyso(SpG.SymOp(k), x);
+  bool kept = true;
+  for (int i = 0; i < 3; ++i) {
+    back[i] = std::round(x[i] - y[i]);
+    if (!(std::fabs(y[i] + back[i] - x[i]) <= tolerance)) kept = false;
+  }
+  return kept;
+}
+
 }  // namespace
 
-int get_multip_pos(const vec3<float>& x, const Space_Group_Type& SpG) { return positions_per_cell(x, SpG); }
+// Operators that each move x by less than the tolerance need not make a
+// group: two of them together may move it by more (a position near two
+// elements of symmetry), and an orbit counted by coinciding images then
+// disagrees with the site group and with itself. The site group is taken as
+// the group those operators generate, and the orbit as its cosets: operators
+// g and g h (h of the site group) give one position. The site group is found
+// for the position taken into the first cell, x0 = x - d with d whole, and
+// listed in the order of get_stabilizer; the translation for x is L0 + d - R d.
+Site_Symmetry_Type get_site_symmetry(const vec3<float>& x, const Space_Group_Type& SpG, float tolerance) {
+  Site_Symmetry_Type site;
+  const int n_ops = operator_count(SpG);
+  if (n_ops < 1) return site;
+  vec3<float> d{};
+  if (std::all_of(x.begin(), x.end(), [](float c) { return std::isfinite(c) && std::fabs(c) < 1.0e6f; }))
+    for (int k = 0; k < 3; ++k) d[k] = std::floor(x[k]);
+  const vec3<float> x0 = x - d;
+  std::vector<bool> in_group(static_cast<std::size_t>(n_ops) + 1, false);
+  std::vector<int>& ops = site.ops;
+  vec3<float> back{};
+  ops.push_back(1);
+  in_group[1] = true;
+  for (int k = 2; k <= n_ops; ++k)
+    if (keeps_site(SpG, k, x0, tolerance, back)) ops.push_back(k), in_group[static_cast<std::size_t>(k)] = true;
+  for (std::size_t a = 0; a < ops.size(); ++a)
+    for (std::size_t b = 0; b <= a; ++b)
+      for (const int p : {product_number(SpG, ops[a], ops[b]), product_number(SpG, ops[b], ops[a])})
+        if (p > 0 && !in_group[static_cast<std::size_t>(p)]) ops.push_back(p), in_group[static_cast<std::size_t>(p)] = true;
+  std::vector<std::pair<vec3<float>, int>> listed;
+  for (std::size_t s = 1; s < ops.size(); ++s) {
+    keeps_site(SpG, ops[s], x0, tolerance, back);
+    listed.push_back({back, ops[s]});
+  }
+  std::sort(listed.begin(), listed.end());
+  site.translations.assign(1, vec3<float>{});
+  for (std::size_t s = 0; s < listed.size(); ++s) {
+    ops[s + 1] = listed[s].second;
+    const mat3<int>& R = SpG.SymOp(ops[s + 1]).Rot_Mat;
+    vec3<float> t = listed[s].first;
+    for (int r = 1; r <= 3; ++r) {
+      float rd = 0.0f;
+      for (int c = 1; c <= 3; ++c) rd += static_cast<float>(R(r, c)) * d[c - 1];
+      t[r - 1] += d[r - 1] - rd;
+    }
+    site.translations.push_back(t);
+  }
+  std::vector<bool> placed(static_cast<std::size_t>(n_ops) + 1, false);
+  for (int k = 1; k <= n_ops; ++k) {
+    if (placed[static_cast<std::size_t>(k)]) continue;
+    for (const int h : ops)
+      if (const int p = product_number(SpG, k, h); p > 0) placed[static_cast<std::size_t>(p)] = true;
+    site.orbit.push_back(k == 1 ? x : image(SpG, k, x));
+    site.generators.push_back(k);
+  }
+  return site;
+}
+
+int get_multip_pos(const vec3<float>& x, const Space_Group_Type& SpG) {
+  return static_cast<int>(get_site_symmetry(x, SpG, multiplicity_tolerance).orbit.size());
+}
 
 float get_occ_site(const vec3<float>& x, const Space_Group_Type& SpG) {
   if (SpG.Multiplicity <= 0) return 0.0f;
-  return static_cast<float>(positions_per_cell(x, SpG)) / static_cast<float>(SpG.Multiplicity);
+  return static_cast<float>(get_multip_pos(x, SpG)) / static_cast<float>(SpG.Multiplicity);
 }
 
 void get_orbit(const vec3<float>& x, const Space_Group_Type& SpG, int& mult, latx::barray2<float>& orb,

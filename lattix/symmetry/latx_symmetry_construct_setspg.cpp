@@ -594,6 +594,10 @@ void complete_operators(Space_Group_Type& G, const std::vector<Sym_Oper_Type>& o
   const bool fixed = s.mode == "FIX";
   G.Hexa_Axes = is_hexa(G.Num_Red_Ops, std::span<const mat3<int>>(s.rotations));
   Hexa_Flag = G.Hexa_Axes;
+  // A group of the hexagonal family whose rotations are not those of
+  // hexagonal axes has its threefold axis along a body diagonal: rhombohedral
+  // axes, the primitive cell of the rhombohedral lattice.
+  if (G.Bravais_Symb.starts_with("hP") && !G.Hexa_Axes) assign_text(G.Bravais_Symb, "hR");
   G.Multiplicity = fixed ? G.Num_Red_Ops : G.Num_Latt * static_cast<int>(ops.size());
   G.SymOp.allocate(latx::bounds{1, G.Multiplicity});
   latx::barray1<std::string>& spare = spare_operator_texts();

@@ -80,7 +80,8 @@ void write_header(int unit, const Space_Group_Type& g) {
   write_text(unit, " =>          Crystal System: ", g.Cryst_Sys);
   write_text(unit, " =>              Laue Class: ", g.Laue_Symb);
   write_text(unit, " =>             Point Group: ", g.PG_Symb);
-  write_text(unit, " =>         Bravais Lattice: ", g.Latt_Symb);
+  // The lattice of rhombohedral axes is the rhombohedral one, R, whose cell there is primitive.
+  write_text(unit, " =>         Bravais Lattice: ", g.Bravais_Symb.starts_with("hR") ? "R" : g.Latt_Symb);
   write_text(unit, " =>          Lattice Symbol: ", g.Bravais_Symb);
   write_count(unit, " =>  Reduced Number of S.O.: ", g.Num_Red_Ops);
   write_count(unit, " =>    General multiplicity: ", g.Multiplicity);
@@ -168,9 +169,16 @@ void write_orbit(int unit, const Wyckoff_Orbit_Type& o, char letter) {
   const int lines = std::max((o.Num_Coords + 2) / 3, 0);
   for (int j = 0; j < lines; ++j) {
     auto position = [&](int k) -> const std::string& { return k <= 48 ? o.Coords(k) : blank; };
-    runtime_io::write_formatted(unit, "(4x,a,t15,a,t30,a,t50,a,t70,a)", j == 0 ? multiplicity : std::string(3, ' '),
-                                j == 0 ? site : std::string(12, ' '), position(3 * j + 1), position(3 * j + 2),
-                                position(3 * j + 3));
+    std::string line = std::string(4, ' ') + (j == 0 ? multiplicity : std::string(3, ' '));
+    line.resize(14, ' ');
+    line += j == 0 ? site : std::string(12, ' ');
+    // The positions in columns 30, 50 and 70, a blank at least after each:
+    // a position of 20 characters or more moves the next one along.
+    for (int i = 0; i < 3; ++i) {
+      line.resize(std::max<std::size_t>(29 + 20 * i, trim(line).size() + 1), ' ');
+      line += position(3 * j + i + 1);
+    }
+    runtime_io::write_formatted(unit, "(a)", line);
   }
   runtime_io::write_formatted(unit, "(a)", " ");
 }

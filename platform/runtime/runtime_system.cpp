@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -238,17 +239,20 @@ std::string file_argument(std::string_view path) {
   return "./" + native;
 }
 
-std::string native_path(std::string_view path) {
-  std::string native(path);
-  if (native.find('\\') == std::string::npos) return native;
-  // A backslash is a character of a file name here: a name that is there as
-  // it is given names that file.
+namespace {
+
+// The folder a path stands in: "." for a bare name.
+std::string folder_of(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : name.substr(0, slash);
+}
+
+// The path with each "\\" turned into "/" where the text before it names a
+// folder that is there (or none, the root), or where "." or ".." stands
+// before or after it: a name of a folder that is there with a backslash in
+// the name of its file.
+std::string separated_where_folders_are(std::string native) {
   struct stat st;
-  if (::lstat(native.c_str(), &st) == 0) return native;
-  // Elsewhere a backslash separates folders where the text before it names
-  // one (or is empty: the root), or where "." or ".." stands before or after
-  // it; a file named beside a name of the first kind (its report, its copy)
-  // keeps its backslashes too.
   const auto dots = [](std::string_view part) { return part == "." || part == ".."; };
   for (std::size_t p = native.find('\\'); p != std::string::npos; p = native.find('\\', p + 1)) {
     const std::string folder = native.substr(0, p);
@@ -260,6 +264,45 @@ std::string native_path(std::string_view path) {
       native[p] = '/';
   }
   return native;
+}
+
+// The folder of the path holds a name that begins as the path's own name
+// does up to its last backslash (a\\b_c.cif beside a\\b_c_report.txt).
+bool beside_a_name_of_backslashes(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t last = base.find_last_of('\\');
+  if (last == std::string::npos) return false;
+  const std::string stem = base.substr(0, last + 1);
+  DIR* folder = ::opendir(folder_of(path).c_str());
+  if (!folder) return false;
+  bool found = false;
+  for (const dirent* e = ::readdir(folder); e && !found; e = ::readdir(folder))
+    found = std::string_view(e->d_name).starts_with(stem);
+  ::closedir(folder);
+  return found;
+}
+
+}  // namespace
+
+std::string native_path(std::string_view path) {
+  std::string native(path);
+  if (native.find('\\') == std::string::npos) return native;
+  // A name that is there as it is given names that file, its backslashes
+  // characters of the name; so does one whose backslashes separate the
+  // folders that are there.
+  struct stat st;
+  if (::lstat(native.c_str(), &st) == 0) return native;
+  const std::string partly = separated_where_folders_are(native);
+  if (partly != native && ::lstat(partly.c_str(), &st) == 0) return partly;
+  // Elsewhere a backslash separates folders, as users of both kinds of
+  // system write them, but for a name beside one of the first kind (its
+  // report, its copy) in a folder where the others are not there.
+  std::string separated = native;
+  for (char& c : separated)
+    if (c == '\\') c = '/';
+  if (::stat(folder_of(separated).c_str(), &st) == 0) return separated;
+  return beside_a_name_of_backslashes(partly) ? partly : separated;
 }
 
 bool file_exists(std::string_view path) {

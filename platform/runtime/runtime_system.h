@@ -105,10 +105,11 @@ bool open_document(std::string_view path);
 
 // ---------------------------------------------------------------- files and directories
 
-// The path with its "\\" turned into "/" where they separate folders: the
-// path as given when it names something that is there, else each "\\" after
-// a text that names a folder (or none, the root) or beside a "." or ".."
-// part; every other one is a character of the name.
+// The path with every "\\" turned into "/", but as given when it names
+// something that is there, or when the folder it names that way is missing
+// and the folder it stands in holds a name that begins as it does up to its
+// last backslash (a report beside a\\b_c.cif): there a backslash is a
+// character of the name.
 std::string native_path(std::string_view path);
 // True when the path names an existing file that is not a directory.
 bool file_exists(std::string_view path);

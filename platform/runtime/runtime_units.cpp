@@ -42,6 +42,7 @@ struct unit_state {
   std::string temp_path;       // the temporary sibling that close renames over path
   bool unnamed = false;        // the temporary has no name until close links it beside path
   bool created = false;        // the file did not exist: the unit made it and writes it directly
+  bool in_place = false;       // the file itself is written, record by record (open_options::in_place)
   bool fresh = false;          // the file is new and empty, and nothing was done on it yet
   std::string write_error;     // the system's reason for the first write that failed; empty: none
   transfer last = transfer::none;
@@ -57,6 +58,7 @@ struct connection {
   bool append = false;
   bool can_read = true;
   bool can_write = true;
+  bool in_place = false;
 };
 
 // The table of units: an entry is made when its unit is first named, so
@@ -245,6 +247,7 @@ int parse_options(const open_options& options, connection& c, std::string* iomsg
     return fail(iostat_bad_specifier, iomsg, "action \"" + options.action + "\" is not known");
   c.can_read = action != "write";
   c.can_write = action != "read";
+  c.in_place = options.in_place && c.can_write && c.status != "scratch";
   return iostat_ok;
 }
 
@@ -257,7 +260,8 @@ constexpr std::size_t write_buffer_size = 32768;
 void write_buffer(unit_state& u, std::FILE* fp) {
   if (fp == nullptr) return;
   u.buffer = std::make_unique_for_overwrite<char[]>(write_buffer_size);
-  std::setvbuf(fp, u.buffer.get(), _IOFBF, write_buffer_size);
+  // A file written in place takes each line as it ends.
+  std::setvbuf(fp, u.buffer.get(), u.in_place ? _IOLBF : _IOFBF, write_buffer_size);
 }
 
 // Creates a file from a mkstemp template with the given permission bits.
@@ -438,6 +442,13 @@ int open_scratch(unit_state& u, std::string* iomsg) {
 // Opens an existing file: the original for reading, or at once an empty
 // temporary for "replace".
 int open_existing(unit_state& u, const connection& c, const struct stat& st, std::string* iomsg) {
+  if (c.in_place) {
+    u.fp = std::fopen(u.path.c_str(), c.status == "replace" ? "wb+" : "rb+");
+    if (u.fp == nullptr) return refused(iostat_open_failed, iomsg, "cannot open", u);
+    write_buffer(u, u.fp);
+    u.fresh = c.status == "replace";
+    return iostat_ok;
+  }
   if (c.status == "replace") {
     u.fp = create_sibling(u, st);
     if (u.fp == nullptr) return refused(iostat_open_failed, iomsg, "cannot create a temporary beside", u);
@@ -511,6 +522,7 @@ int connect(unit_state& u, const std::string& name, const std::string& path, con
   u.stream = c.stream;
   u.can_read = c.can_read;
   u.can_write = c.can_write;
+  u.in_place = c.in_place;
   u.name = name;
   u.path = path;
   const int status = c.status == "scratch" ? open_scratch(u, iomsg) : open_named(u, c, iomsg);
@@ -557,7 +569,7 @@ int disconnect(unit_state& u, bool remove, std::string* iomsg) {
       pending_failures().push_back({u.name, reason});
     }
     if (!u.temp_path.empty() && (!commit || status != iostat_ok)) unlink(u.temp_path.c_str());
-    if (remove || (u.created && !u.write_error.empty())) unlink(u.path.c_str());
+    if (remove || (u.created && !u.in_place && !u.write_error.empty())) unlink(u.path.c_str());
     u = unit_state{};
     file_released();
     return status;
@@ -808,7 +820,7 @@ void abandon_unit(int unit) {
   if (!valid_unit(unit)) return;
   unit_state* u = units().find(unit);
   if (u == nullptr || !u->connected || u->standard) return;
-  const bool created = u->created;
+  const bool created = u->created && !u->in_place;
   const std::string path = u->path;
   abandon(*u);
   if (created) unlink(path.c_str());

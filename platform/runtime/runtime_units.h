@@ -75,6 +75,11 @@ struct open_options {
   std::string access = "sequential";  // "sequential" or "stream"
   std::string position = "asis";      // "asis", "rewind" (both: the start) or "append"
   std::string action = "readwrite";   // "read", "write" or "readwrite"
+  // The file itself is written, each record handed to the system as it is
+  // written, so that what the file holds can be read while the program runs
+  // and stays when it is stopped (a log): no temporary, "replace" empties
+  // the file at once, and a failed write keeps what was written before it.
+  bool in_place = false;
 };
 
 // What a unit is connected to; all texts are empty for a unit that is not open.

@@ -113,11 +113,12 @@ TEST(OperatorListings, KindsOfHandReadOperators) {
   const Case cases[] = {
       {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, "Identity"},
       {{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}, "Inversion"},
-      {{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0.5f, 0, 0}, "Rotoinversion"},
+      {{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0.5f, 0, 0}, "Inversion"},  // the centre at 1/4,0,0
       {{1, 0, 0, 0, -1, 0, 0, 0, 1}, {0, 0, 0}, "Rotoinversion"},
       {{1, 0, 0, 0, -1, 0, 0, 0, 1}, {0, 0, 0.5f}, "Glide plane"},
       {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, {0, 0.5f, 0}, "Screw axis"},
-      {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, {0, -0.5f, 0}, "Pure rotation"},
+      {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, {0, -0.5f, 0}, "Screw axis"},
+      {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, {0.5f, 0, 0.5f}, "Pure rotation"},  // the axis at 1/4,y,1/4
       {{0, -1, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0}, "Pure rotation"},
       {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5f, 0.5f, 0}, "Pure translation"},
       {{1, 0, 0, 0, 1, 0, 0, 0, 0}, {0, 0, 0}, "No valid symmetry operation"},
@@ -251,10 +252,10 @@ TEST(GivenReflections, RockSaltNeutronStructureFactors) {
   add_atom("Na", "NA", {0, 0, 0});
   add_atom("Cl", "CL", {0.5f, 0.5f, 0.5f});
   cs::nb_sf_hkl = 4;
-  cs::hkl_list(1) = {1, 0, 0};
-  cs::hkl_list(2) = {1, 1, 1};
-  cs::hkl_list(3) = {2, 0, 0};
-  cs::hkl_list(4) = {0, 0, 0};
+  cs::sf_hkl_list(1) = {1, 0, 0};
+  cs::sf_hkl_list(2) = {1, 1, 1};
+  cs::sf_hkl_list(3) = {2, 0, 0};
+  cs::sf_hkl_list(4) = {0, 0, 0};
   std::string text = listing(cc::calcul_SFAC_hkl);
   EXPECT_NE(text.find(" Reflection (  0  0  0) has no Bragg angle: it is skipped !"), std::string::npos);
   EXPECT_NE(text.find(" Reflection (  1  0  0) is absent in the current space group !"), std::string::npos);

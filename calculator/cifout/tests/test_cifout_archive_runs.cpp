@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,13 @@ TEST(ArchiveRun, FormulaOfSymbolsRunTogetherIsWrittenSymbolBySymbol) {
   const struct {
     const char* given;
     const char* written;
-  } cases[] = {{"'PbSO4'", "'Pb S O4'"}, {"CH4", "'C H4'"}, {"'NaCl'", "'Na Cl'"}, {"'C2 H4 O2'", "'C2 H4 O2'"}};
+  } cases[] = {{"'PbSO4'", "'Pb S O4'"},
+               {"CH4", "'C H4'"},
+               {"'NaCl'", "'Na Cl'"},
+               {"'C2 H4 O2'", "'C2 H4 O2'"},
+               // symbols in capitals or small letters, read case-blind ('C12 H10 CL2 O' became 'C13 H10 L2 O')
+               {"'C12 H10 CL2 O'", "'C12 H10 Cl2 O'"},
+               {"'c8 h8 cl2 o'", "'C8 H8 Cl2 O'"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
     suite_testing::in_scratch_dir here;
@@ -119,6 +126,8 @@ TEST(ArchiveRun, FormulaOfSymbolsRunTogetherIsWrittenSymbolBySymbol) {
     ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
     const std::string archive = read_file("tabulon_archive.cif");
     EXPECT_NE(archive.find("\n_chemical_formula_sum                 " + std::string(c.written) + "\n"), std::string::npos)
+        << archive;
+    EXPECT_NE(archive.find("\n_chemical_formula_moiety              " + std::string(c.written) + "\n"), std::string::npos)
         << archive;
   }
 }
@@ -504,6 +513,208 @@ TEST(ArchiveRun, CompletedArchiveKeepsOneGlobalBlock) {
               "")
         << c.contact;
   }
+}
+
+// The archive options are taken out of the command line wherever they stand:
+// before the job word they give the archive they give after it (the job word
+// was taken for the main CIF, "CREATE_ARCHIVE.cif does not exist"), and the
+// command line without them is not shown on the screen line by line.
+TEST(ArchiveRun, OptionsBeforeTheJobWordAreOptions) {
+  for (const char* option : {"NO_HKL", "INCLUDE_HKL", "CIFDEP"}) {
+    SCOPED_TRACE(option);
+    suite_testing::in_scratch_dir here;
+    enter_determination("tr4_0404", job_cif);
+    ASSERT_EQ(run_tabulon({"create_archive", "job.cif", option}), 0) << read_file("screen.txt");
+    const std::string archive = std::string(option) == "INCLUDE_HKL" ? "tabulon_archive_hkl.cif" : "tabulon_archive.cif";
+    const std::string after = read_file(archive);
+    fs::remove(archive);
+    ASSERT_EQ(run_tabulon({option, "create_archive", "job.cif"}), 0) << read_file("screen.txt");
+    EXPECT_EQ(read_file(archive), after);
+    EXPECT_EQ(tabulon_runs::lines_holding(read_file("screen.txt"), {".cif does not exist"}), "") << read_file("screen.txt");
+    EXPECT_EQ(read_file("screen.txt").find("\n  create_archive\n"), std::string::npos) << read_file("screen.txt");
+    EXPECT_NE(read_file("screen.txt").find("       . arg.  1: create_archive\n"), std::string::npos)
+        << read_file("screen.txt");
+  }
+}
+
+// The archive's Z is its main CIF's: a data-collection CIF read after it
+// gives no other (import.cif's Z 1 of a formula alone stood in the archive,
+// and a density of 0.348 read back for 1.392); the first file that gives a Z
+// gives it. Read back by gemmi.
+TEST(ArchiveRun, ZIsThatOfTheFirstFileThatGivesOne) {
+  const struct {
+    const char* main_z;
+    const char* import_z;
+    const char* written;
+  } cases[] = {{"4", "1", "4"}, {"4", "8", "4"}, {"?", "8", "8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.main_z) + " " + c.import_z);
+    suite_testing::in_scratch_dir here;
+    enter_determination("tr1_0101", replaced(job_cif, "_cell_formula_units_Z              4",
+                                             std::string("_cell_formula_units_Z              ") + c.main_z));
+    std::ofstream("import.cif", std::ios::app) << "_cell_formula_units_Z                 " << c.import_z << "\n";
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    EXPECT_NE(read_file("tabulon_archive.cif").find(std::string("\n_cell_formula_units_Z                 ") + c.written + "\n"),
+              std::string::npos)
+        << read_file("tabulon_archive.cif");
+    if (!suite_testing::have_python_module("gemmi")) continue;
+    EXPECT_EQ(python_check("import gemmi, sys\n"
+                           "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                           "assert b.find_value('_cell_formula_units_Z') == '" + std::string(c.written) + "'\n",
+                           (fs::current_path() / "tabulon_archive.cif").string()),
+              "");
+  }
+}
+
+// An input item is its whole name and its value that of CIF: a text field
+// is its text, and a name followed by another name has none (the value of
+// _refine_ls_shift/su_max was taken from _refine_ls_shift/su_max_lt, that of
+// a text field was ";", and a name alone took the next name for its value).
+// Read back by gemmi.
+TEST(ArchiveRun, ItemsAreTheirWholeNamesAndTextFieldsTheirText) {
+  suite_testing::in_scratch_dir here;
+  enter_determination("tr9_0909",
+                      replaced(job_cif, "_refine_diff_density_max           0.234\n",
+                               "_refine_ls_shift/su_max_lt         0.999\n_refine_ls_shift/su_max            0.002\n"
+                               "_refine_ls_shift/su_mean\n_refine_diff_density_max           0.234\n"
+                               "_computing_structure_refinement\n;\nSHELXTL (Sheldrick, 2008)\n;\n"));
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  const std::string screen = read_file("screen.txt");
+  EXPECT_NE(screen.find("  > _refine_ls_shift/su_max                         extracted from job.cif [0.002]"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("extracted from job.cif [SHELXTL (Sheldrick, 2008)]"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("[;]"), std::string::npos) << screen;
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "assert b.find_value('_refine_ls_shift/su_max') == '0.002', b.find_value('_refine_ls_shift/su_max')\n"
+                         "assert b.find_value('_refine_ls_shift/su_mean') == '?', b.find_value('_refine_ls_shift/su_mean')\n"
+                         "assert b.find_value('_refine_diff_density_max') == '0.234'\n",
+                         (fs::current_path() / "tabulon_archive.cif").string()),
+            "");
+}
+
+// The programs that the input CIFs name are the archive's, the settings'
+// standing for those they leave unknown: the refinement program said to be
+// extracted is the one written (the settings' SHELXL-97 stood in its place).
+// Read back by gemmi.
+TEST(ArchiveRun, ProgramsOfTheInputStand) {
+  suite_testing::in_scratch_dir here;
+  enter_determination("tr5_0505",
+                      replaced(job_cif, "_shelx_res_checksum",
+                               "_computing_structure_refinement   'SHELXL-2018/3 (Sheldrick, 2018)'\n"
+                               "_computing_structure_solution\n;\nSHELXT 2018/2 (Sheldrick, 2018)\n;\n"
+                               "_computing_molecular_graphics     ?\n_shelx_res_checksum"));
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  EXPECT_NE(read_file("screen.txt").find("extracted from job.cif ['SHELXL-2018/3 (Sheldrick, 2018)']"), std::string::npos)
+      << read_file("screen.txt");
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "v = lambda t: gemmi.cif.as_string(b.find_value(t)).strip()\n"
+                         "assert v('_computing_structure_refinement') == 'SHELXL-2018/3 (Sheldrick, 2018)', v('_computing_structure_refinement')\n"
+                         "assert v('_computing_structure_solution') == 'SHELXT 2018/2 (Sheldrick, 2018)', v('_computing_structure_solution')\n"
+                         "assert v('_computing_molecular_graphics') not in ('', '?'), v('_computing_molecular_graphics')\n"
+                         "assert v('_computing_data_collection') not in ('', '?'), v('_computing_data_collection')\n",
+                         (fs::current_path() / "tabulon_archive.cif").string()),
+            "");
+}
+
+// The operators of the main CIF decide its group, and the archive lists one
+// operator set, its own as written when they are the group's: the symbol and
+// Hall symbol are those of that group, and gemmi builds from the Hall symbol
+// the set of the loop (the loop held the file's 96 first lines and then the
+// group's operators, 144 distinct of 192; 'F d 3 m' over operators of origin
+// choice 1 gave origin 2, and 'R 3 2' on rhombohedral axes the hexagonal
+// operators after the six of the file).
+TEST(ArchiveRun, TheFilesOperatorsDecideTheGroupAndAreListedOnce) {
+  const struct {
+    const char* file;
+    const char* symbol;
+    int operators;
+  } cases[] = {{"real_hm_space_colon1.cif", "F d -3 m:1", 192},
+               {"real_origin_choice_ops_ignored.cif", "F d -3 m:1", 192},
+               {"real_rhombohedral_axes.cif", "R 3 2:r", 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    suite_testing::in_scratch_dir here;
+    enter_determination("sg_0606", read_file(std::string(SUITE_TEST_DATA) + "/" + c.file));
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    EXPECT_NE(archive.find("\n_space_group_name_H-M_alt                '" + std::string(c.symbol) + "'\n"),
+              std::string::npos)
+        << archive;
+    if (!suite_testing::have_python_module("gemmi")) continue;
+    EXPECT_EQ(python_check("import gemmi, sys\n"
+                           "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                           "ops = [gemmi.cif.as_string(v) for v in b.find_loop('_space_group_symop_operation_xyz')]\n"
+                           "# the file's own loop, by its lines (the file repeats a tag, which gemmi refuses)\n"
+                           "lines = [l.strip() for l in open('job.cif')]\n"
+                           "rows = lines[lines.index('_space_group_symop_operation_xyz') + 1:]\n"
+                           "given = [r.strip(\"'\") for r in rows[:next(i for i, r in enumerate(rows) if r[:1] in '_l')]]\n"
+                           "key = lambda o: gemmi.Op(o).wrap().triplet()\n"
+                           "written = set(map(key, ops))\n"
+                           "assert len(ops) == len(written) == " + std::to_string(c.operators) + ", len(ops)\n"
+                           "assert written == set(map(key, given))\n"
+                           "hall = gemmi.cif.as_string(b.find_value('_space_group_name_Hall'))\n"
+                           "assert written == set(o.wrap().triplet() for o in gemmi.symops_from_hall(hall)), hall\n",
+                           (fs::current_path() / "tabulon_archive.cif").string()),
+              "");
+  }
+}
+
+// The deviation of the volume propagates those of the independent cell
+// parameters: the edges (and angles) that the group's lattice ties are one
+// parameter, so that V = a^2 c sin(gamma) of a hexagonal cell has
+// s(V) = V sqrt((2 s(a)/a)^2 + (s(c)/c)^2), 0.173 (it was propagated as if a
+// and b were two, 0.133). The same cell and group typed give the same volume
+// in the listing and the results CIF.
+TEST(ArchiveRun, VolumeDeviationOfTheParametersTheLatticeTies) {
+  const std::string loop = " _space_group_symop_operation_xyz\n 'x, y, z'\n '-x, y+1/2, -z+1/2'\n '-x, -y, -z'\n"
+                           " 'x, -y-1/2, z-1/2'\n";
+  const struct {
+    const char* symbol;
+    const char* cell;  // a b c alpha beta gamma, as the CIF gives them
+    const char* volume;
+  } cases[] = {
+      {"R -3 :H", "12.0000(5) 12.0000(5) 15.0000(6) 90 90 120", "1870.61(17)"},
+      {"P 4", "5.0000(5) 5.0000(5) 7.0000(7) 90 90 90", "175.00(4)"},     // 0.0391
+      {"F m -3 m", "5.4321(5) 5.4321(5) 5.4321(5) 90 90 90", "160.29(4)"},  // 0.0443
+      {"R -3 :R", "5.0000(5) 5.0000(5) 5.0000(5) 80.00(2) 80.00(2) 80.00(2)", "119.90(4)"},  // 0.0408, not 0.0236
+      {"P 1 21/c 1", "5.0000(5) 5.0000(5) 7.0000(7) 90 101.00(2) 90", "171.78(3)"},  // a and b apart: 0.0320
+  };
+  const char* names[] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
+                         "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    suite_testing::in_scratch_dir here;
+    std::string cif = replaced(replaced(job_cif, "'P 21/c'", std::string("'") + c.symbol + "'"),
+                               "_space_group_name_Hall             '-P 2ybc'\n", "");
+    cif = replaced(replaced(cif, loop, ""), "448.12(7)", "?");
+    std::istringstream cell(c.cell);
+    for (const char* name : names) {
+      std::string value;
+      cell >> value;
+      const std::size_t at = cif.find(std::string("\n") + name + " ");
+      ASSERT_NE(at, std::string::npos) << name;
+      const std::size_t end = cif.find('\n', at + 1);
+      cif.replace(at + 1, end - at - 1, std::string(name) + "   " + value);
+    }
+    enter_determination("v_0808", cif);
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    const std::string volume = tabulon_runs::lines_holding(read_file("tabulon_archive.cif"), {"_cell_volume "});
+    EXPECT_EQ(volume.substr(volume.find_last_of(' ') + 1), std::string(c.volume) + "\n")
+        << tabulon_runs::lines_holding(read_file("tabulon_archive.cif"), {"_cell_", "_space_group_name"});
+  }
+  // Typed: the listing after the group and the results CIF.
+  suite_testing::in_scratch_dir here;
+  std::ofstream("v.cfl") << "SPGR P 6\nCELL 12.0000(5) 12.0000(5) 15.0000(6) 90 90 120\nWRITE_CELL\nACTA\n";
+  ASSERT_EQ(run_tabulon({"v.cfl"}), 0) << read_file("screen.txt");
+  EXPECT_EQ(tabulon_runs::count_of(read_file("screen.txt"), ". unit cell volume =    1870.61(17) A3"), 2)
+      << read_file("screen.txt");
+  EXPECT_NE(read_file("tabulon.cif").find("\n_cell_volume                           1870.61(17)\n"), std::string::npos)
+      << read_file("tabulon.cif");
 }
 
 }  // namespace

@@ -51,21 +51,23 @@ std::vector<std::string> reports_in(const fs::path& folder) {
 }
 
 // A keyword file runs its handlers once, after it has been read: its REPORT
-// is made with the form and the CIF of the last REPORT line.
+// is made with the form and the CIF of the last REPORT line, an earlier line
+// of another form said not to be run (which fails the run).
 TEST(BatchReport, KeywordFileOfAnyExtensionMakesItsReport) {
   const struct {
     const char* lines;
     std::vector<std::string> reports;
+    int status;
   } cases[] = {
-      {"REPORT TXT\n", {"archive_structural_report.txt"}},
-      {"REPORT my.cif\n", {"my_structural_report.html"}},
-      {"REPORT TXT\nREPORT\n", {"archive_structural_report.html"}},
-      {"CREATE_REPORT LATEX my.cif\n", {"my_structural_report.ltx"}},
+      {"REPORT TXT\n", {"archive_structural_report.txt"}, 0},
+      {"REPORT my.cif\n", {"my_structural_report.html"}, 0},
+      {"REPORT TXT\nREPORT\n", {"archive_structural_report.html"}, 1},
+      {"CREATE_REPORT LATEX my.cif\n", {"my_structural_report.ltx"}, 0},
   };
   for (const auto& c : cases) {
     const fs::path folder = folder_with_cif("batch_report", {"archive.cif", "my.cif"});
     std::ofstream(folder / "job.txt") << c.lines;
-    EXPECT_EQ(run(folder, "job.txt"), 0) << c.lines << read_file(folder / "screen.txt");
+    EXPECT_EQ(run(folder, "job.txt"), c.status) << c.lines << read_file(folder / "screen.txt");
     EXPECT_EQ(reports_in(folder), c.reports) << c.lines << read_file(folder / "screen.txt");
   }
 }

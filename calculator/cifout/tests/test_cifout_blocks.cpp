@@ -65,6 +65,8 @@ void hold_reflections(std::initializer_list<std::array<float, 6>> rows) {
     ++cr::n_ref;
     cr::h(cr::n_ref) = int(r[0]), cr::k(cr::n_ref) = int(r[1]), cr::l(cr::n_ref) = int(r[2]);
     cr::F2(cr::n_ref) = r[3], cr::sig_F2(cr::n_ref) = r[4], cr::Theta_hkl(cr::n_ref) = r[5];
+    // The sinTheta/lambda of that theta at the tests' wavelength, 0.71073 A.
+    cr::sinTheta_lambda(cr::n_ref) = float(std::sin(r[5] * std::acos(-1.0) / 180.0) / 0.71073);
     cr::code(cr::n_ref) = 1;
   }
 }

@@ -720,4 +720,28 @@ assert got == [('Fe1', 2.0, 1.0, [0.1, 0.2, 0.3]), ('O2', 150.0, 0.5, [0.5, 0.5,
   }
 }
 
+// The D8 VENTURE that REF_D8V_CU or REF_D8V_MO names states the radiation of
+// its anode beside a wavelength of that anode, with or without a
+// diffractometer in the settings (CuK\\a stood beside 0.71073), as gemmi reads
+// the results CIF.
+TEST(CifReadBack, D8VentureOfARefKeywordStatesTheRadiationOfItsAnode) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const char* check = R"(import gemmi, sys
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+kind, centre = {'CU': ('CuK\\a', 1.5418), 'MO': ('MoK\\a', 0.7107)}[sys.argv[2]]
+assert b.find_value('_diffrn_radiation_type') == kind, b.find_value('_diffrn_radiation_type')
+assert abs(float(b.find_value('_diffrn_radiation_wavelength')) - centre) < 0.002, b.find_value('_diffrn_radiation_wavelength')
+)";
+  for (const char* anode : {"CU", "MO"})
+    for (const char* settings : {"", "[DEVICE]\ndiffracto = APEX\n"}) {
+      SCOPED_TRACE(std::string(anode) + " " + settings);
+      suite_testing::in_scratch_dir here;
+      tabulon_runs::empty_folder();
+      if (*settings) std::ofstream("tabulon.ini") << settings;
+      ASSERT_EQ(run_job(std::string("ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nREF_D8V_") + anode + "\n"), 0)
+          << read_file("screen.txt");
+      EXPECT_EQ(python_check(check, "tabulon.cif " + std::string(anode)), "") << read_file("tabulon.cif");
+    }
+}
+
 }  // namespace

@@ -225,14 +225,16 @@ TEST(GeometryCommands, DistancesNewAtomsPlanesAndCentroids) {
   out = listing(cg::plane);
   EXPECT_NE(out.find("C =    0.20000"), std::string::npos) << out;
   EXPECT_NE(out.find("0.00000", out.find("D = ")), std::string::npos) << out;
+  // A request naming no atom is said; the request after it is still made.
   cs::centroid_count = 2;
-  cs::centroid_labels(1) = {"C1", "C2"};
-  cs::centroid_labels(2) = {"c1", "C9"};  // letter case aside, C9 is no atom
+  cs::centroid_labels(1) = {"c1", "C9"};  // letter case aside, C9 is no atom
+  cs::centroid_labels(2) = {"C1", "C2"};
   out = listing(cg::barycentre);
   EXPECT_NEAR(cg::centroid_coord[0], 1.2f, 1e-6);
   EXPECT_NE(out.find("  SHELX instruction : MOVE   -1   0   0"), std::string::npos) << out;
   EXPECT_NE(out.find(">> C9 : wrong input label !!"), std::string::npos) << out;
-  EXPECT_EQ(cs::centroid_count, 1);
+  EXPECT_EQ(out.find("==> Centroid #:   1"), std::string::npos) << out;
+  EXPECT_NE(out.find("==> Centroid #:   2"), std::string::npos) << out;
 }
 
 // The MOVE that brings a centroid into the cell, 0 <= x <= 1: a coordinate
@@ -343,12 +345,6 @@ TEST(SmallCommands, SizeAnglesRootsAndTheZEstimate) {
   EXPECT_FLOAT_EQ(two_theta, 180.0f);
   EXPECT_NEAR(cg::find_root_brent([](float x) { return x - 0.25f; }, 0, 1, 1e-6f), 0.25f, 1e-6);
   EXPECT_NEAR(cg::find_root_brent([](float x) { return std::cos(x) - x; }, 0, 1, 1e-6f), 0.7390851f, 2e-6);
-  cg::cell_volume = 1000.0f, cg::mol_weight = 180.16f;
-  cs::current_formula.formula_n_elements = 1;
-  cs::current_formula.formula_count(1) = 6;
-  cg::set_cell_content_for_solve();
-  EXPECT_FLOAT_EQ(cs::current_z_unit, 6.0f);
-  EXPECT_FLOAT_EQ(cs::current_formula.cell_content(1), 36.0f);
 }
 
 TEST(SmallCommands, CellDeducedFromTheUBMatrix) {

@@ -350,4 +350,77 @@ TEST(GeometryRuns, CellFromTheOrientationMatrixHasNoDeviationsOfTheFile) {
   EXPECT_EQ(cif.find("_cell_formula_units_Z"), std::string::npos) << cif;
 }
 
+// The cell that an orientation matrix gives takes the place of the cell
+// entered with its own volume, reciprocal cell and no deviations: the
+// spacings are those of the matrix's cell (d(100) 5.7976, d(123) 2.3797, as
+// (UB^T UB)^-1 gives them; the matrix's lengths over the volume of the cell
+// entered gave 5.7017), and the results CIF holds that cell with its volume.
+TEST(GeometryRuns, TheCellOfAnOrientationMatrixComesWithItsVolume) {
+  suite_testing::in_scratch_dir here;
+  tabulon_runs::empty_folder();
+  std::ofstream("t.p4p") << "FILEID test\nTITLE  test crystal\n"
+                            "CELL   6.1000 7.2000 8.3000 78.000 84.000 71.000 336.88\n"
+                            "CELLSD 0.0005 0.0006 0.0007 0.004 0.005 0.006 0.07\n"
+                            "ORT1   0.15173037 -0.08125015 0.04836765\n"
+                            "ORT2   0.04442553 0.12333843 -0.00874776\n"
+                            "ORT3   -0.06895653 0.01477181 0.11223976\n";
+  std::ofstream("job.cfl") << "CELL t.p4p\nHKL 1 0 0\nHKL 1 2 3\nACTA\n";
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  const std::string screen = suite_testing::read_file("screen.txt");
+  for (const char* row : {"1.00   0.00   0.00              5.7976", "1.00   2.00   3.00              2.3797"})
+    EXPECT_NE(screen.find(row), std::string::npos) << row << "\n" << screen;
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(suite_testing::python_check(
+                "import gemmi, sys\n"
+                "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                "n = lambda t: gemmi.cif.as_number(b.find_value(t))\n"
+                "cell = gemmi.UnitCell(*[n('_cell_length_' + x) for x in 'abc'] +\n"
+                "                      [n('_cell_angle_' + x) for x in ('alpha', 'beta', 'gamma')])\n"
+                "assert abs(cell.a - 6.1234) < 1e-3, cell.a\n"
+                "assert abs(n('_cell_volume') - cell.volume) < 1e-3, (n('_cell_volume'), cell.volume)\n",
+                (std::filesystem::current_path() / "tabulon.cif").string()),
+            "");
+}
+
+// An angle with a vector of zero length, or with an arm whose two atoms stand
+// at one place, has no value: it is said and fails the run, where 0.0000
+// degrees (0.00 deg.) was listed; a DIR_ANG or REC_ANG line short of its six
+// components asks for no angle, where it went on with zeros and its request
+// was listed again at the later lines. The other requests are computed.
+TEST(GeometryRuns, AnAngleWithAZeroVectorHasNoValue) {
+  const std::string cell = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM C1 C 0 0 0\nATOM C2 C 0.2 0 0\nATOM C3 C 0 0.2 0\n";
+  const struct {
+    const char* what;
+    std::string lines;
+    std::vector<std::string> held, not_held;
+  } cases[] = {
+      {"direct vector of zero length", "DIR_ANG 0 0 0 1 0 0\nDIR_ANG 1 0 0 0 1 0\n",
+       {" -> No angle between them: a vector of zero length has no direction\n", " -> Angle between them:  90.0000 degrees\n"},
+       {" -> Angle between them:   0.0000 degrees"}},
+      {"reciprocal vector of zero length", "REC_ANG 1 1 0 0 0 0\n",
+       {" -> No angle between them: a vector of zero length has no direction\n"}, {"Angle between them:"}},
+      {"three components", "DIR_ANG 1 0 0\nDIR_ANG 1 0 0 0 0 1\n",
+       {"Warning: 6 arguments are mandatory for DIR_ANG keyword ...", " -> Angle between them:  90.0000 degrees\n"},
+       {"Vector 2:   0.0000  0.0000  0.0000", "No angle between them"}},
+      {"coincident atoms", "ANG C1 C1 C2\nANG C2 C1 C3\n",
+       {". C1               - C1               - C2               : no angle, an arm of it joins two atoms at one place\n",
+        ". C2               - C1               - C3               =   90.00 deg.\n"},
+       {"=    0.00 deg."}},
+      {"coincident atoms of the second arm", "ANG C2 C1 C3 C3\n",
+       {". C1               - C2               ^ C3               - C3               : no angle, an arm of it joins two atoms at one place\n"},
+       {"- C3               ="}},
+  };
+  for (const auto& c : cases)
+    for (const char* way : {"job.cfl", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream(way) << cell << c.lines;
+      EXPECT_EQ(run_tabulon({way}), 1) << c.what << " " << way;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      for (const std::string& text : c.held)
+        EXPECT_EQ(tabulon_runs::count_of(screen, text), 1) << c.what << " " << way << ": " << text << "\n" << screen;
+      for (const std::string& text : c.not_held) EXPECT_EQ(screen.find(text), std::string::npos) << c.what << " " << way << ": " << text;
+    }
+}
+
 }  // namespace

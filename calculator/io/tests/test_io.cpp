@@ -323,7 +323,8 @@ TEST_F(Io_Test, CflLines) {
   EXPECT_EQ(lines[2], "CELL   1000.0000   5.0000   6.0000   90.000  100.000   90.000");
   // B before the occupancy, as the ATOM keyword reads them.
   EXPECT_EQ(lines[3], "ATOM     O1     O  0.10000  0.25000  0.50000  0.80000  1.00000");
-  EXPECT_EQ(lines[4], "ATOM C10A_b     C  0.00000  0.00000  0.00000");
+  // An occupancy above 1 is the atom's as given, written with its B.
+  EXPECT_EQ(lines[4], "ATOM C10A_b     C  0.00000  0.00000  0.00000  0.00000  1.50000");
   EXPECT_EQ(lines[5].substr(lines[5].size() - 9), "  0.50000");
 }
 
@@ -358,20 +359,20 @@ TEST_F(Io_Test, PowderCellRoundTripAndWrongFormat) {
   EXPECT_EQ(cs::current_space_group.SG_Num, 62);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(cs::current_atoms(5).x[std::size_t(k)], written.x[4][std::size_t(k)], 1e-5);
 
-  // No atoms: the rgnr line read as the one atom line has too few fields
-  // (typed at the keyboard, so that the session goes on).
+  // No atoms: the file says it has none (natom 0), so that its rgnr line is
+  // not read as an atom line, and reads back as the cell and group alone.
   flag("READ_CIF") = true;
   cs::CIF_file_name = cs::structure_source_name = "pbso4.cif";
   cs::structure_source_kind = "CIF";
   cs::nb_atoms = 0;
   io::CREATE_CEL_FROM_CIF();
-  EXPECT_EQ(file_lines("pbso4_cif.CEL").size(), 2u);
-  cs::keyboard_input = true;
+  EXPECT_EQ(file_lines("pbso4_cif.CEL"), (std::vector<std::string>{file_lines("pbso4_cif.CEL")[0], "natom    0", "rgnr  62"}));
+  cs::nb_atoms = 5;
   const int errors = cs::input_errors;
-  io::read_CEL_input_file("pbso4_cif.CEL");
-  cs::keyboard_input = false;
-  EXPECT_EQ(cs::nb_atoms, 1);
-  EXPECT_EQ(cs::input_errors, errors + 1);
+  EXPECT_TRUE(io::read_CEL_input_file("pbso4_cif.CEL"));
+  EXPECT_EQ(cs::nb_atoms, 0);
+  EXPECT_EQ(cs::current_space_group.SG_Num, 62);
+  EXPECT_EQ(cs::input_errors, errors);
 }
 
 TEST_F(Io_Test, CarineFileLines) {

@@ -347,10 +347,10 @@ TEST(Archive_Completion, GivenValuesStayAndUnknownOnesAreFilled) {
   if (!oracles) GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
 }
 
-// An item the archive lacks is filled with the pass's value where its family
-// of items stands (the programs after the last _computing_ item, the
-// treatment of the atoms after the last refinement item), where only a "?"
-// was filled before; a value the archive gives stays with its value and
+// The hydrogen treatment of the atoms, which the archive lacks, is written
+// after the last refinement item; the programs of the settings are no facts
+// of a structure whose archive names none, and are not added (SIR97 and the
+// WinGX routines were written into every archive); a value the archive gives stays with its value and
 // place: the hydrogen treatment of a refinement without hydrogen atoms (the
 // "mixed" of a qvrun CIF was dropped), a formula of blank-separated species
 // as written (O2.50 became O2.5). A single block is named for the job; among
@@ -378,14 +378,14 @@ TEST(Archive_Completion, ItemsGivenStayAndItemsLackingAreFilled) {
   } cases[] = {
       {"a SHELXL archive lacking the items", lacking,
        "[[\"MYSAMPLE\", \"_refine_ls_hydrogen_treatment\", \"mixed\"],"
-       " [\"MYSAMPLE\", \"_computing_structure_solution\", \"SIR97 (Altomare et al., 1999)\"],"
-       " [\"MYSAMPLE\", \"_computing_publication_material\", \"WinGX publication routines\"],"
+       " [\"MYSAMPLE\", \"_computing_structure_solution\", null],"
+       " [\"MYSAMPLE\", \"_computing_publication_material\", null],"
        " [\"MYSAMPLE\", \"_computing_structure_refinement\", \"SHELXL-97\"],"
        " [\"MYSAMPLE\", \"_chemical_formula_sum\", \"C10 H15 N2 O2.50 S\"]]"},
       {"a refinement's global block and phase", two_blocks,
        "[[\"global\", \"_refine_ls_hydrogen_treatment\", \"mixed\"],"
        " [\"global\", \"_atom_sites_solution_hydrogens\", \"geom\"],"
-       " [\"global\", \"_computing_structure_solution\", \"SIR97 (Altomare et al., 1999)\"],"
+       " [\"global\", \"_computing_structure_solution\", null],"
        " [\"global\", \"_chemical_formula_sum\", \"Pb1 S1 O4\"],"
        " [\"PbSO4\", \"_computing_structure_solution\", null], [\"PbSO4\", \"_cell_length_a\", \"8.48\"]]"},
   };
@@ -562,6 +562,7 @@ TEST(Archive_Completion, DeviceLinesStandBeforeTheTemperature) {
     const char* name;
     bool st::Device_Settings::* kind;
     std::vector<std::string> items;  // the _diffrn items before the temperature
+    const char* monochromator = "?";  // the settings' text
   } cases[] = {
       {"APEX", &st::Device_Settings::device_APEX,
        {"_diffrn_radiation_monochromator", "_diffrn_measurement_device_type", "_diffrn_measurement_method",
@@ -569,10 +570,16 @@ TEST(Archive_Completion, DeviceLinesStandBeforeTheTemperature) {
       {"KCCD", &st::Device_Settings::device_KCCD,
        {"_diffrn_radiation_monochromator", "_diffrn_source", "_diffrn_detector", "_diffrn_detector_area_resol_mean",
         "_diffrn_measurement_device", "_diffrn_measurement_device_type", "_diffrn_measurement_method"}},
-      // A D8 VENTURE writes its own monochromator line and drops the archive's.
+      // A D8 VENTURE writes its own monochromator line and drops the archive's;
+      // one whose settings know none keeps the archive's (it was dropped, or
+      // replaced by "?").
       {"D8", &st::Device_Settings::device_D8_VENTURE,
+       {"_diffrn_radiation_monochromator", "_diffrn_measurement_device_type", "_diffrn_measurement_method",
+        "_diffrn_detector", "_diffrn_radiation_source"}},
+      {"D8 Cu", &st::Device_Settings::device_D8_VENTURE_Cu,
        {"_diffrn_measurement_device_type", "_diffrn_measurement_method", "_diffrn_detector",
-        "_diffrn_radiation_source", "_diffrn_radiation_monochromator"}},
+        "_diffrn_radiation_source", "_diffrn_radiation_monochromator"},
+       "'multilayer monochromator'"},
       {"none", nullptr, {"_diffrn_radiation_monochromator"}},
   };
   for (const Case& c : cases) {
@@ -580,6 +587,7 @@ TEST(Archive_Completion, DeviceLinesStandBeforeTheTemperature) {
     calc_shell::init_global_defaults();
     st::device = {};
     if (c.kind) st::device.*c.kind = true;
+    st::current_CIF_texts[12] = c.monochromator;
     const auto lines = complete(device_archive);
     EXPECT_EQ(items_before(lines, "_diffrn_ambient_temperature"), c.items) << c.name;
     ASSERT_NE(line_starting(lines, "_diffrn_ambient_temperature"), nullptr) << c.name;
@@ -587,8 +595,13 @@ TEST(Archive_Completion, DeviceLinesStandBeforeTheTemperature) {
     std::string typed = device_archive;
     typed.insert(typed.find("_diffrn_ambient"), "_diffrn_measurement_device_type 'own'\n");
     const auto kept = complete(typed);
-    // (a D8 VENTURE drops the archive's monochromator line all the same).
-    EXPECT_EQ(items_before(kept, "_diffrn_ambient_temperature").size(), c.kind == &st::Device_Settings::device_D8_VENTURE ? 1u : 2u) << c.name;
+    // (a D8 VENTURE that knows its monochromator writes it in place of the archive's).
+    EXPECT_EQ(items_before(kept, "_diffrn_ambient_temperature").size(), 2u) << c.name;
+    if (const std::string* own = line_starting(kept, "_diffrn_radiation_monochromator"))
+      EXPECT_EQ(*own, std::string(c.kind == &st::Device_Settings::device_D8_VENTURE_Cu
+                                      ? "_diffrn_radiation_monochromator         'multilayer monochromator'"
+                                      : "_diffrn_radiation_monochromator graphite")) << c.name;
+    else ADD_FAILURE() << c.name << ": no monochromator";
     // A device item that the archive gives stays, once (it was written twice).
     std::string own_method = device_archive;
     own_method.insert(own_method.find("_diffrn_ambient"), "_diffrn_measurement_method 'own scans'\n");
@@ -899,6 +912,114 @@ TEST(Archive_Completion, DateOfTheFoldersNameAndTextsOfAQuestionMarkStay) {
         << suite_testing::read_file(folder / "archive_tabulon.cif");
   }
   if (!oracle) GTEST_SKIP() << "python3-gemmi absent";
+}
+
+// The program completes an archive of a D8 VENTURE: the monochromator the
+// archive gives stays where the settings know none ('graphite' was dropped
+// with nothing in its place, or made "?"), that of a D8 VENTURE with copper
+// takes its place; with SQUEEZE results, the correction type stays among the
+// absorption items and the SQUEEZE box follows it. Read back by gemmi.
+TEST(Archive_Completion, MonochromatorAndSqueezeBoxOfTheProgram) {
+  const struct {
+    const char* settings;
+    const char* device_type;  // inserted before the temperature
+    const char* monochromator;
+  } cases[] = {{"diffractometer = D8 VENTURE", "", "graphite"},
+               {"diffractometer = D8 VENTURE", "_diffrn_measurement_device_type 'own'\n", "graphite"},
+               {"diffractometer = D8V CU", "", "multilayer monochromator"},
+               {"diffractometer = D8V CU", "_diffrn_measurement_device_type 'own'\n", "multilayer monochromator"}};
+  const bool gemmi = suite_testing::have_python_module("gemmi");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.settings) + " " + c.device_type);
+    suite_testing::in_scratch_dir scratch;
+    const fs::path folder = fs::current_path() / "mysample_20261219";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    std::string text = archive_cif;
+    text.insert(text.find("_refine_diff_density_rms"),
+                std::string(c.device_type) + "_diffrn_radiation_monochromator graphite\n_diffrn_ambient_temperature 150\n");
+    std::ofstream(folder / "archive.cif") << text;
+    std::ofstream(folder / "tabulon.ini") << "[DEVICE]\n" << c.settings << "\n";
+    std::ofstream(folder / "platon.sqf") << "# SQUEEZE RESULTS (APPEND TO CIF)\nloop_\n  _platon_squeeze_void_nr\n"
+                                            "  _platon_squeeze_void_volume\n   1  234\n"
+                                            "_platon_squeeze_void_probe_radius 1.20\n";
+    ASSERT_EQ(complete_in(folder), 0) << suite_testing::read_file(folder / "run.txt");
+    const std::vector<std::string> lines = lines_of(folder / "archive_tabulon.cif");
+    const auto at = [&](const std::string& head) {
+      return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(head); }) - lines.begin();
+    };
+    EXPECT_LT(at("_exptl_absorpt_coefficient_mu"), at("_exptl_absorpt_correction_type"));
+    EXPECT_LT(at("_exptl_absorpt_correction_type"), at("#                   SQUEEZE RESULTS"));
+    EXPECT_LT(at("#                   SQUEEZE RESULTS"), at("_platon_squeeze_void_probe_radius"));
+    if (!gemmi) continue;
+    std::ofstream(folder / "check.py")
+        << "import gemmi, sys\n"
+           "b = gemmi.cif.read_file('archive_tabulon.cif').sole_block()\n"
+           "v = lambda t: gemmi.cif.as_string(b.find_value(t))\n"
+           "assert v('_diffrn_radiation_monochromator') == sys.argv[1], v('_diffrn_radiation_monochromator')\n"
+           "assert v('_exptl_absorpt_correction_type') == 'multi-scan'\n"
+           "assert v('_platon_squeeze_void_probe_radius') == '1.20'\n";
+    EXPECT_EQ(std::system(("cd '" + folder.string() + "' && /usr/bin/python3 check.py '" + c.monochromator + "'").c_str()), 0)
+        << suite_testing::read_file(folder / "archive_tabulon.cif");
+  }
+  if (!gemmi) GTEST_SKIP() << "python3-gemmi absent";
+}
+
+// Loop headers in the forms CIF allows are read: names several to a line, a
+// comment or a blank line between them (both were refused: "Error reading
+// atoms", "its last row (line 33) holds 4 of 9"); the atoms read back by
+// gemmi are the archive's. An archive that is refused writes no completed
+// one (an empty archive_tabulon.cif was left) and leaves one there as it was.
+TEST(Archive_Completion, LoopHeadersOfEveryFormAndARefusedArchive) {
+  const std::string head = "data_pbso4\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n"
+                           "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                           "_symmetry_space_group_name_H-M 'P n m a'\nloop_\n";
+  const std::string rows = "Pb1 Pb 0.18738(5) 0.2500 0.16728(6) 0.0191(2)\nS1 S 0.0648(3) 0.2500 0.6824(4) 0.0058(5)\n";
+  const struct {
+    const char* what;
+    std::string header;
+  } cases[] = {
+      {"names on one line", "_atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y\n"
+                            "_atom_site_fract_z _atom_site_U_iso_or_equiv\n"},
+      {"a comment and a blank line among the names",
+       "_atom_site_label\n_atom_site_type_symbol\n# the coordinates follow\n\n_atom_site_fract_x\n"
+       "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"},
+  };
+  const bool gemmi = suite_testing::have_python_module("gemmi");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    suite_testing::in_scratch_dir scratch;
+    const fs::path folder = fs::current_path() / "pbso4_20261219";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    std::ofstream(folder / "archive.cif") << head + c.header + rows;
+    ASSERT_EQ(complete_in(folder), 0) << suite_testing::read_file(folder / "run.txt");
+    if (!gemmi) continue;
+    std::ofstream(folder / "check.py")
+        << "import gemmi\n"
+           "a = gemmi.cif.read_file('archive.cif').sole_block()\n"
+           "b = gemmi.cif.read_file('archive_tabulon.cif').sole_block()\n"
+           "for t in ('label', 'type_symbol', 'fract_x', 'fract_y', 'fract_z', 'U_iso_or_equiv'):\n"
+           "    x, y = list(a.find_loop('_atom_site_' + t)), list(b.find_loop('_atom_site_' + t))\n"
+           "    assert len(x) == 2 and x == y, (t, x, y)\n";
+    EXPECT_EQ(std::system(("cd '" + folder.string() + "' && /usr/bin/python3 check.py").c_str()), 0)
+        << suite_testing::read_file(folder / "archive_tabulon.cif");
+  }
+  // A last row cut short: refused, said, and no completed archive written or changed.
+  for (const bool before : {false, true}) {
+    suite_testing::in_scratch_dir scratch;
+    const fs::path folder = fs::current_path() / "pbso4_20261219";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    std::ofstream(folder / "archive.cif") << head + cases[1].header + rows.substr(0, rows.rfind(" 0.6824"));
+    if (before) std::ofstream(folder / "archive_tabulon.cif") << "kept\n";
+    EXPECT_NE(complete_in(folder), 0);
+    EXPECT_NE(suite_testing::read_file(folder / "run.txt").find("its last row (line 19) holds 4 of 6"), std::string::npos)
+        << suite_testing::read_file(folder / "run.txt");
+    EXPECT_EQ(fs::exists(folder / "archive_tabulon.cif"), before);
+    if (before) EXPECT_EQ(suite_testing::read_file(folder / "archive_tabulon.cif"), "kept\n");
+  }
+  if (!gemmi) GTEST_SKIP() << "python3-gemmi absent";
 }
 
 }  // namespace

@@ -243,12 +243,13 @@ TEST(BetweenPrograms, ControlFileBisoActsBesideTheBetas) {
   EXPECT_NEAR(value_after(read_file("both_PCR.INS"), "\nCa1 ", 6), u[6], 2e-5);
 }
 
-// A negative Uiso of a SHELX file is kept as the file gives it, said as it
-// is read; the instruction file written of the structure gives the atom U
-// 0.03 (B 2.36871), the rule for a B below 1e-5, and says so where it does,
-// the B kept for the files written after it; an atom of no B gets the same,
-// said. Nothing is changed unsaid: the CFL file written before the
-// instruction file gives the B read, the one after it the B written.
+// A negative Uiso of a SHELX file is no displacement of an atom: the atom
+// takes B 1, said as it is read, which the files written after it carry. A
+// B below 1e-5 of a typed atom is given U 0.03 (B 2.36871) by the
+// instruction file, which says so, the B kept for the files written after
+// it; an atom of no B gets the same, said. Nothing is changed unsaid: the
+// CFL file written before the instruction file gives the B typed, the one
+// after it the B written.
 TEST(BetweenPrograms, TheBOfAnAtomIsChangedWhereItIsSaid) {
   suite_testing::in_scratch_dir here;
   tabulon_runs::empty_folder();
@@ -256,14 +257,21 @@ TEST(BetweenPrograms, TheBOfAnAtomIsChangedWhereItIsSaid) {
                               "ZERR 4 0.0005 0.0007 0.0009 0 0.003 0\nLATT 1\nSYMM -X, 0.5+Y, 0.5-Z\nSFAC C O\n"
                               "UNIT 8 8\nFVAR 0.5\nO1 2 0.12346 0.23457 0.34568 11.0 0.02345\n"
                               "C1 1 0.23457 0.34568 0.45679 11.0 -0.001\nHKLF 4\nEND\n";
-  std::string screen = run_tabulon_on("read.cfl", "READ_INS job.ins\nCREATE_CFL\n");
-  EXPECT_NE(screen.find(" > Atom C1 of job.ins: its Uiso, -0.00100 A2, is negative: its B, 8 pi^2 U = -0.07896 A2, "
-                        "is kept as the file gives it\n"),
+  std::string screen = run_tabulon_on("read.cfl", "READ_INS job.ins\nCREATE_CFL\nCREATE_INS\n");
+  EXPECT_NE(screen.find(" > Atom C1 of job.ins: its Uiso, -0.00100 A2, is negative, no displacement of an atom: its B "
+                        "is taken as 1.00000 A2\n"),
             std::string::npos)
       << screen;
-  EXPECT_NE(read_file("job_INS.CFL").find("\nATOM     C1     C  0.23457  0.34568  0.45679 -0.07896"), std::string::npos)
+  EXPECT_NE(read_file("job_INS.CFL").find("\nATOM     C1     C  0.23457  0.34568  0.45679  1.00000"), std::string::npos)
       << read_file("job_INS.CFL");
-  screen = run_tabulon_on("write.cfl", "READ_INS job.ins\nCREATE_INS\nCREATE_CFL\n");
+  EXPECT_NE(read_file("tabulon.ins").find("\nC1          1   0.23457   0.34568   0.45679  11.00000   0.01267\n"),
+            std::string::npos)
+      << read_file("tabulon.ins");
+  EXPECT_EQ(screen.find("C1: its B"), std::string::npos) << screen;
+
+  const std::string typed = "CELL 5.4321 7.6543 10.9876 90 101.234 90\nSPGR P 21/c\nSFAC C O\nUNIT 8 8\n"
+                            "ATOM O1 O 0.12346 0.23457 0.34568 1.85152\nATOM C1 C 0.23457 0.34568 0.45679 -0.07896\n";
+  screen = run_tabulon_on("write.cfl", typed + "CREATE_CFL\nCREATE_INS\nCREATE_CFL\n");
   EXPECT_NE(screen.find("   > Atom C1: its B, -0.07896 A2, is below 1e-5: tabulon.ins gives it U 0.03000 (B 2.36871 "
                         "A2), which it keeps\n"),
             std::string::npos)
@@ -271,8 +279,8 @@ TEST(BetweenPrograms, TheBOfAnAtomIsChangedWhereItIsSaid) {
   EXPECT_NE(read_file("tabulon.ins").find("\nC1          1   0.23457   0.34568   0.45679  11.00000   0.03000\n"),
             std::string::npos)
       << read_file("tabulon.ins");
-  EXPECT_NE(read_file("job_INS.CFL").find("\nATOM     C1     C  0.23457  0.34568  0.45679  2.36871"), std::string::npos)
-      << read_file("job_INS.CFL");
+  EXPECT_NE(read_file("tabulon_.CFL").find("\nATOM     C1     C  0.23457  0.34568  0.45679  2.36871"), std::string::npos)
+      << read_file("tabulon_.CFL");
   EXPECT_EQ(screen.find("O1: its B"), std::string::npos) << screen;
 
   screen = run_tabulon_on("typed.cfl", "CELL 5 6 7\nSPGR P 1\nSFAC C\nUNIT 2\nATOM C1 C 0.1 0.2 0.3\n"

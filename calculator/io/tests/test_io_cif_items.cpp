@@ -57,7 +57,7 @@ TEST_F(Cif_Items_Test, ItemValueIsTheRestOfTheFirstLineOrTheNextLine) {
   } cases[] = {
       {"_cell_length_a", true, "10.1234(5)"},
       {"_exptl_crystal_colour", true, "'pale yellow'"},
-      {"_refine_ls_shift/su_max", true, "_lt 0.001"},  // a name that begins a longer one matches it
+      {"_refine_ls_shift/su_max", true, "0.002"},  // an item is its whole name, not one it begins
       {"_cell_volume", false, "?"},
       {"_cell_length_b", false, "unchanged"},
   };

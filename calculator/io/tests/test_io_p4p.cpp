@@ -155,7 +155,10 @@ TEST_F(P4p_Test, BravaisOrientationOrderAndUnknownSize) {
   } cases[] = {
       {"BRAVAIS Trigonal RO\n", "trigonal", "R3", false},
       {"BRAVAIS Orthorhombic C\nORT3 1 0 0\nORT1 1 0 0\nORT2 0 1 0\n", "orthorhombic", "C222", false},
-      {"BRAVAIS Cubic\nCSIZE ? ? ?\n", "cubic", "?23", false},  // the lattice field of no line is "?"
+      // no lattice letters give no symbol, never a field of an earlier record
+      {"BRAVAIS Cubic\nCSIZE ? ? ?\n", "cubic", "?", false},
+      {"CSIZE ? 0.150 0.220\nBRAVAIS Orthorhombic\n", "orthorhombic", "?", false},
+      {"BRAVAIS Rhomboedral R\n", "rhombohedral", "R3", false},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -417,4 +420,151 @@ TEST(P4p_Program, ARecordWhoseNumbersDoNotReadWholeRefusesTheFile) {
   const std::string cif = suite_testing::read_file("import.cif");
   EXPECT_NE(cif.find("_diffrn_orient_matrix_UB_33"), std::string::npos) << cif;
   EXPECT_NE(cif.find("_cell_measurement_theta_max"), std::string::npos) << cif;
+}
+
+namespace {
+
+// The scratch folder emptied, for one case of a table.
+void empty_here() {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
+}
+
+// The command-line import of the data set of the scratch folder, with no
+// settings but those of a tabulon.ini written there; its exit status.
+int import_run(const std::vector<std::string>& args) {
+  const std::string here = std::filesystem::current_path().string();
+  return suite_testing::run_program(TABULON_PROGRAM, args,
+                                    {.output = "run.txt", .unset = {"TABULON", "LUMEO"},
+                                     .set = {"HOME=" + here, "XDG_CONFIG_HOME=" + here}, .errors_to_output = true});
+}
+
+// The values gemmi reads in the CIF: each item of the list, "-" when absent,
+// and the number of rows of the reflection loop, one to a line.
+std::string gemmi_values(const std::string& cif, const std::vector<std::string>& items) {
+  std::string script = "import gemmi, sys\nb = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                       "for t in sys.argv[2:]:\n"
+                       "    v = b.find_value(t)\n"
+                       "    print(t, '-' if v is None else v if v in ('?', '.') else gemmi.cif.as_string(v))\n"
+                       "print('rows', len(b.find_loop('_refln_index_h')))\n"
+                       "print('cosines', len(b.find_loop('_refln_nonius_incident_cos_astar')))\n";
+  std::ofstream("values.py") << script;
+  std::string command = "/usr/bin/python3 values.py " + cif;
+  for (const std::string& item : items) command += " '" + item + "'";
+  std::system((command + " > values.txt 2>&1").c_str());
+  return suite_testing::read_file("values.txt");
+}
+
+}  // namespace
+
+// The import writes what the data set's files give, read back by gemmi: no Z
+// where only a formula is known (the formula's decoding made it 1, where the
+// P4P keyword wrote "?"), the SHELX end record 0 0 0 as no reflection, the
+// direction cosines of a first reflection whose six are negative (they were
+// dropped), the radiation of the P4P's anode whatever the settings'
+// diffractometer, a BRAVAIS record without lattice letters with no symbol
+// (a crystal size of the record before became '0.222') and the crystal
+// system in CIF's words, and a volume of the CELL record that is not its
+// cell's given way to, said.
+TEST(P4p_Program, ImportWritesWhatTheFilesOfTheDataSetGive) {
+  const std::string end_record = "   0   0   0    0.00    0.00   0\n";
+  const std::string cosines = "-0.41234-0.52345-0.63456-0.31234-0.22345-0.83456\n";
+  const struct {
+    const char* what;
+    std::string p4p;
+    std::string hkl;
+    const char* settings;
+    std::vector<std::string> expected;  // "item value" lines of gemmi_values
+    const char* said;
+  } cases[] = {
+      {"a formula and no Z, the end record", p4p_text,
+       "   1   0   0  123.45    1.23   1\n   0   2   0   45.60    0.80   1\n" + end_record, "",
+       {"_cell_formula_units_Z ?", "_chemical_formula_sum C12 H8", "rows 2", "cosines 0"}, ""},
+      {"cosines all negative, a copper source beside an APEX of the settings",
+       [] {
+         std::string p = p4p_text;
+         return p.replace(p.find("MO  0.71073"), 11, "CU  1.54184");
+       }(),
+       "   1   0   0  123.45    1.23   1" + cosines + "   0   2   0   45.60    0.80   1" + cosines + end_record,
+       "[DEVICE]\ndiffractometer = APEX\n",
+       {"_diffrn_radiation_wavelength 1.54184", "_diffrn_radiation_type CuK\\a", "rows 2", "cosines 2"},
+       "  . HKL file: sample_0M.hkl"},
+      {"a molybdenum source beside a D8 VENTURE with copper of the settings", p4p_text,
+       "   1   0   0  123.45    1.23   1\n", "[DEVICE]\ndiffractometer = D8V CU\n",
+       {"_diffrn_radiation_wavelength 0.71073", "_diffrn_radiation_type MoK\\a"}, ""},
+      {"no lattice letters after a crystal size; a volume not of the cell",
+       [] {
+         std::string p = p4p_text;
+         p.replace(p.find("BRAVAIS Monoclinic     P\nCSIZE  0.10 0.30 0.20\n"), 46,
+                   "CSIZE  0.10 0.30 0.20\nBRAVAIS Monoclinic\n");
+         return p.replace(p.find("1371.5"), 6, "1372.5");
+       }(),
+       "   1   0   0  123.45    1.23   1\n", "",
+       {"_symmetry_cell_setting monoclinic", "_symmetry_space_group_name_H-M -", "_cell_volume 1365.6(3)", "rows 1"},
+       "  > The volume of the CELL record of sample_0M.P4P, 1372.50 A3, is not that of its cell, 1365.57 A3: "
+       "the cell's volume is written"},
+      {"a rhombohedral crystal",
+       [] {
+         std::string p = p4p_text;
+         return p.replace(p.find("BRAVAIS Monoclinic     P"), 24, "BRAVAIS Rhomboedral R");
+       }(),
+       "   1   0   0  123.45    1.23   1\n", "",
+       {"_symmetry_cell_setting rhombohedral", "_symmetry_space_group_name_H-M R3"}, ""},
+  };
+  const bool gemmi = suite_testing::have_python_module("gemmi");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    suite_testing::in_scratch_dir here;
+    empty_here();
+    std::ofstream("sample_0M.P4P") << c.p4p;
+    std::ofstream("sample_0M.hkl") << c.hkl;
+    if (*c.settings) std::ofstream("tabulon.ini") << c.settings;
+    ASSERT_EQ(import_run({"sample_0M.P4P"}), 0) << suite_testing::read_file("run.txt");
+    EXPECT_NE(suite_testing::read_file("run.txt").find(c.said), std::string::npos) << suite_testing::read_file("run.txt");
+    if (!gemmi) continue;
+    std::vector<std::string> items;
+    for (const std::string& e : c.expected)
+      if (e.starts_with('_')) items.push_back(e.substr(0, e.find(' ')));
+    const std::string read = gemmi_values("import.cif", items);
+    for (const std::string& e : c.expected)
+      EXPECT_NE(read.find(e + "\n"), std::string::npos) << e << "\n" << read << suite_testing::read_file("import.cif");
+    // The keyword reads the P4P file as the import does: its CIF says the same Z.
+    std::ofstream("typed.txt") << "1\nREAD_P4P sample_0M.P4P\nX\n";
+    suite_testing::run_program(TABULON_PROGRAM, {}, {.input = "typed.txt", .output = "typed_run.txt"});
+    const auto z_line = [](const std::string& values) { return values.substr(0, values.find('\n')); };
+    EXPECT_EQ(z_line(gemmi_values("P4P.cif", {"_cell_formula_units_Z"})),
+              z_line(gemmi_values("import.cif", {"_cell_formula_units_Z"})));
+  }
+  if (!gemmi) GTEST_SKIP() << "python3-gemmi absent";
+}
+
+// A reflection or RAW file that the command line names and that is not
+// there stops the import before import.cif is begun, said as missing (a
+// named .hkl was "Wrong format", a missing RAW file left an import.cif of
+// the header alone).
+TEST(P4p_Program, AMissingFileNamedStopsTheImportBeforeItsFile) {
+  for (const char* named : {"HKL=missing.hkl", "RAW=none.raw"}) {
+    SCOPED_TRACE(named);
+    suite_testing::in_scratch_dir here;
+    empty_here();
+    std::ofstream("sample_0M.P4P") << p4p_text;
+    std::ofstream("sample_0M.hkl") << "   1   0   0  123.45    1.23   1\n";
+    EXPECT_EQ(import_run({"sample_0M.P4P", named}), 1);
+    const std::string file = std::string(named).substr(4);
+    EXPECT_NE(suite_testing::read_file("run.txt").find("  !! " + file + " does not exist. Program is stopped !!"),
+              std::string::npos)
+        << suite_testing::read_file("run.txt");
+    EXPECT_FALSE(std::filesystem::exists("import.cif"));
+  }
+}
+
+// The header of an import of reflections with direction cosines names its
+// file as the HKL file of SAINT it is, not as a RAW file.
+TEST(P4p_Program, AReflectionFileWithCosinesIsNamedAsSuch) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("sample_0M.P4P") << p4p_text;
+  std::ofstream("sample_0M.hkl") << "   1   0   0  123.45    1.23   1 0.41234 0.52345 0.63456 0.31234 0.22345 0.83456\n";
+  ASSERT_EQ(import_run({"sample_0M.P4P"}), 0) << suite_testing::read_file("run.txt");
+  const std::string cif = suite_testing::read_file("import.cif");
+  EXPECT_NE(cif.find("#  . HKL file (SAINT V8.38A) : sample_0M.hkl"), std::string::npos) << cif;
+  EXPECT_EQ(cif.find("RAW file"), std::string::npos) << cif;
 }

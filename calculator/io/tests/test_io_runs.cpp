@@ -215,10 +215,9 @@ std::string line_after(const std::string& text, const std::string& head) {
   return text.substr(start, text.find('\n', start) - start);
 }
 
-// SIR97, SHELXS and SUPERFLIP input files of one run carry one cell content,
-// the formula times Z: Z given before or after the formula, or, never given,
-// estimated from the volume (0.90345 V / M + 0.5 rounded: 6 for C6 H12 O6,
-// 180.16 g/mol, in 1000 A3).
+// SIR97 and SHELXS input files of one run carry one cell content, the
+// formula times Z, Z given before or after the formula, and SUPERFLIP's
+// composition the formula itself.
 TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
   const std::string cell = "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nWAVE 0.71073\nFILE x.hkl\n";
   const std::string cube = "CELL 10 10 10 90 90 90\nSPGR P 21/c\nWAVE 0.71073\nFILE x.hkl\n";
@@ -227,16 +226,17 @@ TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
     std::string lines;
     float z;
     std::map<std::string, float> content;
+    const char* formula;
   } cases[] = {
-      {"CHEM then Z", cell + "CHEM Pb S O4\nZUNIT 4\nCREATE_SOLVE\n", 4, {{"PB", 4}, {"S", 4}, {"O", 16}}},
-      {"Z then CHEM", cell + "ZUNIT 4\nCHEM Pb S O4\nCREATE_SOLVE\n", 4, {{"PB", 4}, {"S", 4}, {"O", 16}}},
-      {"no Z", cube + "CHEM C6 H12 O6\nSOLVE\n", 6, {{"C", 36}, {"H", 72}, {"O", 36}}},
-      {"Z 2", cube + "CHEM C6 H12 O6\nZ 2\nSOLVE\n", 2, {{"C", 12}, {"H", 24}, {"O", 12}}},
+      {"CHEM then Z", cell + "CHEM Pb S O4\nZUNIT 4\nCREATE_SOLVE\n", 4, {{"PB", 4}, {"S", 4}, {"O", 16}}, "Pb S O4"},
+      {"Z then CHEM", cell + "ZUNIT 4\nCHEM Pb S O4\nCREATE_SOLVE\n", 4, {{"PB", 4}, {"S", 4}, {"O", 16}}, "Pb S O4"},
+      {"Z 2", cube + "CHEM C6 H12 O6\nZ 2\nSOLVE\n", 2, {{"C", 12}, {"H", 24}, {"O", 12}}, "C6 H12 O6"},
+      {"Z 1", cube + "CHEM C6 H12 O6\nZ 1\nSOLVE\n", 1, {{"C", 6}, {"H", 12}, {"O", 6}}, "C6 H12 O6"},
       // Counts of 10000 and more take the columns they need.
       {"large counts", "CELL 100 100 100 90 90 90\nSPGR P 21/c\nWAVE 0.71073\nFILE x.hkl\nCHEM C3000 H5000.5\nZ 4\nSOLVE\n",
-       4, {{"C", 12000}, {"H", 20002}}},
+       4, {{"C", 12000}, {"H", 20002}}, "C3000 H5000.5"},
       {"Z of five digits", "CELL 100 100 100 90 90 90\nSPGR P 1\nWAVE 0.71073\nFILE x.hkl\nCHEM C H2\nZ 12000\nSOLVE\n", 12000,
-       {{"C", 12000}, {"H", 24000}}},
+       {{"C", 12000}, {"H", 24000}}, "C H2"},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -253,7 +253,7 @@ TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
     }
     EXPECT_EQ(unit_line, c.content) << c.name << "\n" << shelxs;
     EXPECT_EQ(pairs_of(line_after(sir, "      Content      ")), c.content) << c.name << "\n" << sir;
-    EXPECT_EQ(pairs_of(line_after(superflip, "composition ")), c.content) << c.name << "\n" << superflip;
+    EXPECT_EQ(line_after(superflip, "\ncomposition "), c.formula) << c.name << "\n" << superflip;
     EXPECT_FLOAT_EQ(std::stof(line_after(shelxs, "ZERR ")), c.z) << c.name;
     // struct.cif counts the same atoms in its atom type loop.
     const std::string cif = suite_testing::read_file("struct.cif");
@@ -691,21 +691,20 @@ TEST(IoRuns, LargeCellContentsAreWrittenAndReadWhole) {
 }
 
 // A negative Uiso of an atom that rides on no other is listed as the file
-// gives it, and its B, 8 pi^2 U, is kept with a word, where the atom list
-// gave B = 1.0 in silence. A riding code (-0.5 to -5) on the first atom,
-// with no atom before it to ride on, is said to be one, and the atom takes
-// B = 1, where it was taken as a U of -1.5 (B = -118.43526, which ran into
-// the column before it in the atom list).
+// gives it, and the atom takes B = 1, said. A riding code (-0.5 to -5) on
+// the first atom, with no atom before it to ride on, is said to be one, and
+// the atom takes B = 1, where it was taken as a U of -1.5 (B = -118.43526,
+// which ran into the column before it in the atom list).
 TEST(IoRuns, NegativeUisoIsListedAsGiven) {
   const struct {
     std::string file;
     std::vector<std::string> shown;
   } cases[] = {
       {replaced(shelx_res, "21.00000    0.02100", "11.00000   -0.00100"),
-       {" > Atom C1 of job.ins: its Uiso, -0.00100 A2, is negative: its B, 8 pi^2 U = -0.07896 A2, "
-        "is kept as the file gives it\n",
+       {" > Atom C1 of job.ins: its Uiso, -0.00100 A2, is negative, no displacement of an atom: its B is taken as "
+        "1.00000 A2\n",
         "      2 C1   C      0.23457   0.34568   0.45679   1.00000  -0.00100   4",
-        "       2   C1       C        0.23457   0.34568   0.45679  -0.07896"}},
+        "       2   C1       C        0.23457   0.34568   0.45679   1.00000   1.00000"}},
       {replaced(shelx_res, "11.00000    0.02345", "11.00000   -1.5"),
        {" > Atom O1 of job.ins: its Uiso, -1.50000, is a riding code (a multiple of the Ueq of the nearest atom before "
         "it that is not hydrogen), and no such atom with a Ueq above 0 comes before it: its B is taken as 1.00000 A2\n",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "calc_io.h"
@@ -22,9 +23,10 @@ namespace io = calc_io;
 TEST(Solve_To_Ins, TemperatureAnswers) {
   struct Case {
     const char* answer;
-    float celsius;
-  } cases[] = {{"", 20}, {"rt", 20}, {"ambient", 20}, {"LT", -173}, {"150K", -123}, {"0", 20}, {"-150", -150}, {"warm", 20}};
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(io::solve_temperature(c.answer), c.celsius) << c.answer;
+    std::optional<float> celsius;
+  } cases[] = {{"", 20},        {"rt", 20}, {"ambient", 20},   {"LT", -173},         {"150K", -123},
+               {"0", 20},       {"-150", -150}, {"warm", std::nullopt}, {"abc", std::nullopt}, {"12x", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(io::solve_temperature(c.answer), c.celsius) << c.answer;
 }
 
 std::vector<std::string> lines_of(const char* name) {
@@ -75,7 +77,6 @@ TEST(Solve_To_Ins, ResFileAndStructCifGiveTheRefinementInput) {
       "WPDB -2     !",
       "REM  TEMP      : temperature in celcius",
       "TEMP     -123.    ! temperature in celcius",
-      "FVAR 1.0",
       "FVAR 1.00",
       "C10     1   0.10000   0.20000   0.30000  11.00000   0.03000",
       "C11     1   0.20000   0.30000   0.40000  11.00000   0.04000",

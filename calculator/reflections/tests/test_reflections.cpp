@@ -25,6 +25,7 @@
 #include "latx_crystallographic_symmetry.h"
 #include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
+#include "latx_symmetry_tables.h"
 #include "runtime_format.h"
 #include "suite_testing.h"
 
@@ -176,13 +177,15 @@ TEST(Store, CapacityOverflowStopsTheProgram) {
 TEST(Reader, FormatsOfTheFirstLineAndOtherFileTypes) {
   suite_testing::in_scratch_dir here;
   fresh({10, 10, 10, 90, 90, 90}, "");
-  // Six fields under (3I4,2F8.2): read with (3I4,2F8.4,I4), four implied decimals.
+  // Six fields under (3I4,2F8.2): the batch read in its columns, and an F2
+  // without a point with the two implied decimals of its F8.2, as a file of
+  // five fields has it.
   std::ofstream("six.hkl") << "   1   0   0  123456    2.50   3\n   2   0   0  100.00    1.00   3\n";
   cs::hkl_file.format_text = "(3I4,2F8.2)";
   name_file("six.hkl");
   listing([] { cr::READ_AND_SORT_HKL("sort", "no_out"); });
   ASSERT_EQ(cr::n_ref, 2);
-  EXPECT_NEAR(cr::F2(1), 12.3456f, 1e-4);
+  EXPECT_NEAR(cr::F2(1), 1234.56f, 1e-2);
   EXPECT_EQ(cr::code(1), 3);
   // Free format: values from the following line when a line is short.
   cs::hkl_file.free_format = true;
@@ -449,6 +452,45 @@ TEST(Absences, SpaceGroupCheckFindsP21cFromItsAbsences) {
   EXPECT_NE(listing([] { cr::search_SPGR("out"); }).find("triclinic case"), std::string::npos);
 }
 
+// Every row of the space-group table that the check tries gives the group
+// whose absences python3-cctbx gives for the row's Hall symbol
+// (tests/data/search_table_absences.txt, made by
+// scripts/gen_search_table_absences_fixture.py): P 32 1 2 and P 64 2 2,
+// whose symbols take 16 characters, among them.
+TEST(Absences, EveryGroupOfTheSearchTableHasTheAbsencesOfItsHallSymbol) {
+  std::vector<vec3<int>> box;
+  for (int h = 0; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k)
+      for (int l = -3; l <= 3; ++l) box.push_back({h, k, l});
+  for (const vec3<int>& axial : {vec3<int>{4, 0, 0}, {0, 4, 0}, {0, 0, 4}, {6, 0, 0}, {0, 6, 0}, {0, 0, 6}})
+    box.push_back(axial);
+  latx_symmetry_tables::set_spgr_info();
+  std::ifstream fixture(std::string(SUITE_TEST_DATA) + "/search_table_absences.txt");
+  int rows = 0;
+  for (std::string text; std::getline(fixture, text);) {
+    if (text.starts_with('#')) continue;
+    std::vector<std::string> fields;
+    for (std::size_t from = 0;;) {
+      const std::size_t bar = text.find('|', from);
+      fields.push_back(text.substr(from, bar - from));
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    ASSERT_EQ(fields.size(), 4u) << text;
+    const int row = std::stoi(fields[0]);
+    ASSERT_EQ(fields[3].size(), box.size()) << text;
+    ++rows;
+    if (row < 15) continue;  // the triclinic rows, which the check does not try
+    latx_crystallographic_symmetry::Space_Group_Type group;
+    ASSERT_TRUE(cr::table_group(row, group)) << text;
+    EXPECT_EQ(group.SG_Num, std::stoi(fields[1])) << text;
+    std::string absent;
+    for (const vec3<int>& hkl : box) absent += latx_reflections_utilities::hkl_absenti(hkl, group) ? '1' : '0';
+    EXPECT_EQ(absent, fields[3]) << text;
+  }
+  EXPECT_EQ(rows, 612);
+}
+
 // The typed line sets the search from the current group's lattice: a primitive
 // group lets the check find P 21/c; a centred one keeps to centred groups, none
 // of which survives the h+k odd reflections of a P 21/c file. The lattice letter
@@ -607,7 +649,6 @@ TEST(Searches, ClassListsAndRuleFilesTogetherHoldEveryReflection) {
   cs::exti_rule = 3;
   cs::exti_all = false;
   cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = true;
-  cs::search_out_file = "class_exti_3.hkl", cs::suppress_out_file = "class_suppress_exti_3.hkl";
   out = listing(cr::search_HKL_list);
   auto lines = [](const std::string& name) {
     std::ifstream in(name);

@@ -117,7 +117,7 @@ TEST(ReflectionRuns, ShellListingKeepsWideValuesApart) {
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     empty_folder();
-    std::ofstream("r.hkl") << "   1   0   0    2.37    1.00\n   0   1   0 18000.00    1.00\n -10-100   2 9000.00    1.00\n";
+    std::ofstream("r.hkl") << "   1   0   0    2.37    1.00\n   0   1   018000.00    1.00\n -10-100   2 9000.00    1.00\n";
     std::ofstream("r.cfl") << "CELL 5 6 7 90 90 90\nFILE r.hkl NO_STAT\n" << c.request;
     ASSERT_EQ(run_tabulon({"r.cfl"}), 0) << c.request;
     const std::string screen = suite_testing::read_file("screen.txt");
@@ -965,6 +965,97 @@ TEST(ReflectionRuns, CifReflectionLoopsReadByTheirItemNames) {
   std::ofstream("fixed.cif") << fixed.str();
   ASSERT_EQ(std::system("/usr/bin/python3 write.py"), 0);
   EXPECT_EQ(imported(suite_testing::read_file("gemmi.cif"), screen), truth) << suite_testing::read_file("gemmi.cif") << screen;
+}
+
+// The reflections of an .fcf file read by FCF_FILE are its comparison's own:
+// a request on the reflection file after it works on that file's
+// reflections, as without the FCF_FILE line, where SORT wrote the FCF's
+// reflections, each with an intensity of 0.00, under the reflection file's
+// name.
+TEST(ReflectionRuns, RequestsAfterAnFcfFileTakeTheReflectionFile) {
+  const std::string fcf = "data_run\nloop_\n _refln_index_h\n _refln_index_k\n _refln_index_l\n _refln_F_squared_calc\n"
+                          " _refln_F_squared_meas\n _refln_F_squared_sigma\n _refln_observed_status\n"
+                          " 5 5 5 105.32 101.20 2.10 o\n 6 6 6 50.00 48.00 1.00 o\n";
+  const std::string hkl = "   1   0   0   12.34    0.56\n   0   1   1  234.50    3.21\n  -1   1   2   45.67    1.02\n"
+                          "   2   0  -2    8.90    0.77\n   0   0   0    0.00    0.00\n";
+  const struct {
+    const char* request;
+    const char* file;
+  } cases[] = {{"SORT INT\n", "r_sort_i.hkl"}, {"SHELL D 1.5 5\n", "r_shell_d.hkl"}, {"HKL_POS WRITE\n", "r_POS.hkl"}};
+  for (const auto& c : cases) {
+    std::string without, with;
+    for (const bool fcf_line : {false, true}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream("r.hkl") << hkl;
+      std::ofstream("run.fcf") << fcf;
+      std::ofstream("r.cfl") << "CELL 5 6 7 90 90 90\nFILE r.hkl NO_STAT\n" << (fcf_line ? "FCF_FILE run.fcf\n" : "") << c.request;
+      EXPECT_EQ(run_tabulon({"r.cfl"}), 0) << c.request << suite_testing::read_file("screen.txt");
+      (fcf_line ? with : without) = suite_testing::read_file(c.file);
+    }
+    EXPECT_EQ(with, without) << c.request;
+    EXPECT_NE(without.find("   0   1   1  234.50"), std::string::npos) << c.request << without;
+  }
+}
+
+// A FILE line naming a file that is not there is refused and changes
+// nothing: the requests after it work on the file named before, one by one
+// as in a keyword file read whole, where the name was left blank (">>>  does
+// not exist !") and nothing was sorted.
+TEST(ReflectionRuns, AMissingReflectionFileLeavesTheOneBefore) {
+  for (const char* request : {"SORT INT\n", "HKL_POS WRITE\n"})
+    for (const char* way : {"r.cfl", "r.txt"}) {
+      std::string alone, after_missing;
+      for (const bool missing : {false, true}) {
+        suite_testing::in_scratch_dir here;
+        empty_folder();
+        std::ofstream("r.hkl") << "   1   0   0   12.34    0.56\n   0   1   1  234.50    3.21\n   2   0  -2    8.90    0.77\n";
+        std::ofstream(way) << "CELL 5 6 7 90 90 90\nFILE r.hkl NO_STAT\n" << (missing ? "FILE nothere.hkl\n" : "") << request;
+        EXPECT_EQ(run_tabulon({way}), missing ? 1 : 0) << way << request;
+        const std::string screen = suite_testing::read_file("screen.txt");
+        if (missing) {
+          EXPECT_EQ(tabulon_runs::count_of(screen, ">>> nothere.hkl does not exist !"), 1) << way << screen;
+          EXPECT_EQ(screen.find(">>>  does not exist"), std::string::npos) << way << screen;
+        }
+        const std::string file = std::string(request) == "SORT INT\n" ? "r_sort_i.hkl" : "r_POS.hkl";
+        (missing ? after_missing : alone) = suite_testing::read_file(file);
+      }
+      EXPECT_FALSE(alone.empty()) << way << request;
+      EXPECT_EQ(after_missing, alone) << way << request;
+    }
+}
+
+// The files made of a reflection file in a folder whose name holds a dot
+// are named after the file's own name, beside it: sub.d/r_sort_i.hkl,
+// sub.d/r_merge.hkl, sub.d/r_POS.hkl, sub.d/r_hklf5.hkl and the plots of
+// sub.d/run.fcf, where the first dot of the path cut the name (sub_merge.hkl,
+// and _merge.hkl for ./r.hkl).
+TEST(ReflectionRuns, FilesOfAReflectionFileAreNamedAfterItsOwnName) {
+  const std::string fcf = "data_run\nloop_\n _refln_index_h\n _refln_index_k\n _refln_index_l\n _refln_F_squared_calc\n"
+                          " _refln_F_squared_meas\n _refln_F_squared_sigma\n _refln_observed_status\n"
+                          " 1 0 0 105.32 101.20 2.10 o\n 0 1 0 50.00 48.00 1.00 o\n";
+  const struct {
+    const char* request;
+    const char* file;
+  } cases[] = {{"SORT INT\n", "r_sort_i.hkl"}, {"MERGE\n", "r_merge.hkl"}, {"HKL_POS WRITE\n", "r_POS.hkl"},
+               {"OBV_REV\n", "r_hklf5.hkl"}, {"FCF_FILE sub.d/run.fcf PLOT\n", "run_FCF.pgf"}};
+  for (const auto& c : cases)
+    for (const char* folder : {"sub.d/", "./"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      fs::create_directory("sub.d");
+      std::ofstream("sub.d/r.hkl") << "   1   0   0   12.34    0.56\n   0   1   1  234.50    3.21\n   2   0  -2    8.90    0.77\n";
+      std::ofstream("r.hkl") << "   1   0   0   12.34    0.56\n   0   1   1  234.50    3.21\n   2   0  -2    8.90    0.77\n";
+      std::ofstream("sub.d/run.fcf") << fcf;
+      std::ofstream("job.cfl") << "CELL 5 6 7 90 90 90\nWAVE 0.71073\nSPGR P 1\nFILE " << folder << "r.hkl NO_STAT\n" << c.request;
+      run_tabulon({"job.cfl"});
+      const bool fcf_plot = std::string(c.request).starts_with("FCF");
+      const std::string where = fcf_plot || std::string(folder) == "sub.d/" ? "sub.d/" : "";
+      EXPECT_TRUE(fs::exists(where + c.file)) << c.request << folder << suite_testing::read_file("screen.txt");
+      for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("_") || entry.path().filename().string().starts_with("sub_"))
+            << c.request << folder << entry.path();
+    }
 }
 
 }  // namespace

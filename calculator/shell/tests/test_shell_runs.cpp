@@ -397,7 +397,7 @@ TEST(ShellRuns, KeywordFileReadWholeSaysWhatItDoesNotRun) {
       "EQUIV 1 0 0", "MERGE", "FRIEDEL", "LIST_EXTI", "MATMUL", "DIAG 1 0 0 0 1 0 0 0 1", "DIFF Pb S",
       "PLANE Pb S O1", "APPLY_OP", "STAR_K", "NEWS", "LST_LAUE", "SHAN Pb", "MAG Fe", "READ_NREPORT",
       "READ_FACES f.ins", "READ_TIDY_OUT t.out", "VER", "RESET", "EDIT d.hkl", "WEB x", "UPDATE",
-      "SUPERCELL 2 1 1\nWRITE_SUPERCELL", "READ_PCR s.pcr", "READ_CEL c.CEL", "SUPERCELL 2 1 1"};
+      "SUPERCELL 2 1 1\nWRITE_SUPERCELL", "READ_PCR s.pcr", "READ_CEL c.CEL", "SUPERCELL 2 1 1", "&MAN_EXPERT"};
   std::string reflections;
   for (int h = 1; h <= 4; ++h) reflections += "   " + std::to_string(h) + "   0   1  100.00    1.00\n";
   for (const char* request : requests) {
@@ -492,7 +492,7 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndKeepTheOthersFiles) {
       {"j.cfl", "CREATE_TDW\n", " Space group has be known. Please enter SPGR instruction !", "", ""},
       {"j.cfl", "CREATE_CEL\n", " ! A CIF file has to be read first !", "", ""},
       {"j.cfl", "CELL 5 6 7\nSF_HKL 1 0 0\n", "   SPACE GROUP has to be known for structure factor calculation ...", "", ""},
-      {"j.cfl", "CELL 5 6 7\nSPGR P 1\nCHEM C6H6\nCREATE_SOLVE\n",
+      {"j.cfl", "CELL 5 6 7\nSPGR P 1\nCHEM C6H6\nZ 2\nCREATE_SOLVE\n",
        "  >>> FILE keyword is mandatory to create an input file for SIR97 <<<", "", "struct.cif"},
       {"j.cfl", "READ_CEL bad.CEL\nCREATE_CFL\n", "  > Problem reading bad.CEL file. Wrong format ?",
        "file has been created", ""},

@@ -291,8 +291,9 @@ TEST(ShellSessions, CommandLineListedBeforeTheHeader) {
   for (const char* text : {" COMMAND LINE :  job.cfl DEBUG_3\n", "   . arg_1 : job.cfl\n", "   . arg_2 : DEBUG_3\n",
                            " NEW COMMAND LINE :  job.cfl\n"})
     EXPECT_NE(debug.find(text), std::string::npos) << text << "\n" << debug;
-  // The command line built without the option word is shown on the screen alone.
-  EXPECT_EQ(suite_testing::read_file("screen.txt").rfind("  job.cfl\n", 0), 0u);
+  // The command line built without the option word goes to the debug file
+  // alone: the screen and the log show the arguments' listing, no line of it.
+  EXPECT_EQ(suite_testing::read_file("screen.txt").find("  job.cfl\n"), std::string::npos);
   EXPECT_EQ(suite_testing::read_file("tabulon.log").find("  job.cfl\n"), std::string::npos);
 }
 

@@ -172,10 +172,13 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
        {{"Fe", 6.1f}, {"Mg", 0.9f}, {"Si", 8}, {"O", 23.5f}, {"F", 0.5f}, {"H", 1.5f}}},
       {"_chemical_formula_sum 'Cu (N H3)4 (S O4) (H2 O)'", {{"Cu", 1}, {"N", 4}, {"H", 14}, {"S", 1}, {"O", 5}}},
       {"_chemical_formula_sum 'H2O'", {{"H", 2}, {"O", 1}}},
-      // a capital begins each symbol run together (CH4 was one symbol CH); a word in small letters is one symbol
+      // a capital begins each symbol run together (CH4 was one symbol CH), each an element; a word in small
+      // letters, or one whose capitals make no elements, is one symbol in any case, written as elements are
       {"_chemical_formula_sum 'CH4'", {{"C", 1}, {"H", 4}}},
       {"_chemical_formula_sum 'PbSO4'", {{"Pb", 1}, {"S", 1}, {"O", 4}}},
-      {"_chemical_formula_sum 'pb s o4'", {{"pb", 1}, {"s", 1}, {"o", 4}}},
+      {"_chemical_formula_sum 'pb s o4'", {{"Pb", 1}, {"S", 1}, {"O", 4}}},
+      {"_chemical_formula_sum 'C12 H10 CL2 O'", {{"C", 12}, {"H", 10}, {"Cl", 2}, {"O", 1}}},
+      {"_chemical_formula_sum 'c8 h8 cl2 o'", {{"C", 8}, {"H", 8}, {"Cl", 2}, {"O", 1}}},
       {"_chemical_formula_sum 'V (O2 H'", {}},
       {"_chemical_formula_sum 'V O2) H'", {}},
       {"_chemical_formula_sum '4 O Pb S'", {}},
@@ -425,9 +428,11 @@ TEST(CifCrystal, BlocksAndFailures) {
   const auto capitals = lines_of({"_CELL_LENGTH_A 5", "_CELL_LENGTH_B 5", "_CELL_LENGTH_C 5",
                                   "_SYMMETRY_SPACE_GROUP_NAME_H-M 'P 1'", "loop_", "_ATOM_SITE_LABEL", "_ATOM_SITE_FRACT_X",
                                   "_ATOM_SITE_FRACT_Y", "_ATOM_SITE_FRACT_Z", "A 0 0 0"});
+  // Data names are read in any case, as CIF names them (the loop of capitals was refused).
   sf::init_err_strfiles();
   sf::Read_CIF_Crystal(capitals, 10, cell, spg, atoms);
-  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Error reading atoms");
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(atoms.natoms, 1);
 }
 
 TEST(CifAtoms, RowsSpanLinesAndAnisotropicRowsGoToTheirWholeLabel) {

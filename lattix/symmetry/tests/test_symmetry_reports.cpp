@@ -5,17 +5,20 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
+#include "latx_symmetry_tables.h"
 #include "runtime_units.h"
 #include "suite_testing.h"
 
@@ -266,6 +269,30 @@ TEST(WyckoffReport, SortedListsTheLargestOrbitFirst) {
   EXPECT_EQ(lines[6], " ");
   EXPECT_EQ(lines[7], orbit_line("  4", 'b', "p3_1", "p3_2", ""));
   EXPECT_EQ(lines[9], orbit_line("  2", 'a', "p2_1", "", ""));
+}
+
+// In every setting of the table each position of the Wyckoff list stands
+// apart, three coordinates between blanks, the long ones of the cubic groups
+// too (where -x+1/2,-x+1/2,-x+1/2 of P n -3:1 ran into the position after it),
+// and the others in their columns.
+TEST(WyckoffReport, EveryPositionOfEverySettingStandsApart) {
+  latx_symmetry_tables::set_spgr_info();
+  int positions = 0;
+  for (int h = 1; h <= latx_symmetry_tables::num_spgr_settings; ++h) {
+    cs::Space_Group_Type g;
+    cs::Set_SpaceGroup(latx_symmetry_tables::Spgr_Info(h).Spg_Hall, g, std::nullopt, std::nullopt, "HAL");
+    const std::vector<std::string> lines = lines_of([&](int u) { cs::write_wyckoff(g.Wyckoff_Sites, g.HM_Symb, u); });
+    for (std::size_t k = 4; k < lines.size(); ++k) {
+      if (lines[k].size() < 30) continue;
+      std::istringstream words(lines[k].substr(29));
+      for (std::string w; words >> w; ++positions)
+        EXPECT_EQ(std::count(w.begin(), w.end(), ','), 2) << g.HM_Symb << ": " << lines[k];
+      for (const std::size_t column : {29u, 49u, 69u})
+        if (lines[k].size() > column + 1 && lines[k][column] != ' ')
+          EXPECT_EQ(lines[k][column - 1], ' ') << g.HM_Symb << ": " << lines[k];
+    }
+  }
+  EXPECT_GT(positions, 12000);
 }
 
 TEST(WyckoffReport, NoOrbitsNoOutputAndNegativeCountOnlyTitles) {

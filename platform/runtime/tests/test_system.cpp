@@ -252,10 +252,12 @@ TEST_F(System, FilesAndDirectories) {
   f = std::fopen((dir / "a\\b_c.cif").c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
-  // A backslash separates folders where the text before it names one; a
-  // name that is there as given, and a name beside it, keep theirs.
+  // A backslash separates folders; a name that is there as given, and a name
+  // beside it, keep theirs.
+  EXPECT_EQ(rs::native_path("C:\\data\\run\\x.pcr"), "C:/data/run/x.pcr");
+  EXPECT_EQ(rs::native_path("a/b\\c"), "a/b/c");
   EXPECT_EQ(rs::native_path(d + "\\sub\\f.dat"), d + "/sub/f.dat");
-  EXPECT_EQ(rs::native_path(d + "/sub\\new\\x.pcr"), d + "/sub/new\\x.pcr");
+  EXPECT_EQ(rs::native_path(d + "/sub\\new\\x.pcr"), d + "/sub/new/x.pcr");
   EXPECT_EQ(rs::native_path("none\\..\\.\\x.pcr"), "none/.././x.pcr");
   EXPECT_EQ(rs::native_path(d + "/a\\b_c.cif"), d + "/a\\b_c.cif");
   EXPECT_EQ(rs::native_path(d + "/a\\b_c_report.txt"), d + "/a\\b_c_report.txt");

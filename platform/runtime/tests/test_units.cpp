@@ -653,6 +653,51 @@ TEST_F(Units, ReplacementWaitsForClose) {
   }
 }
 
+// A unit written in place (a log) puts each line in the file as it is
+// written, so that the file holds the run so far while the program runs and
+// when it is stopped: "replace" empties the file at once, "append" goes on
+// after what it held, and a failed write keeps the lines before it.
+TEST_F(Units, InPlaceLinesAreInTheFileAsTheyAreWritten) {
+  struct Case {
+    ru::open_options options;
+    bool existed;
+    std::string before_write, after;
+  };
+  const std::vector<Case> cases{
+      {{.status = "replace", .in_place = true}, true, "", "one\ntwo\n"},
+      {{.status = "replace", .in_place = true}, false, "", "one\ntwo\n"},
+      {{.status = "unknown", .position = "append", .in_place = true}, true, "old\n", "old\none\ntwo\n"},
+      {{.status = "unknown", .position = "append", .in_place = true}, false, "", "one\ntwo\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(path("run.log"));
+    if (c.existed) spit(path("run.log"), "old\n");
+    ASSERT_EQ(ru::open(30, path("run.log"), c.options), iostat_ok) << c.options.status;
+    EXPECT_EQ(slurp(path("run.log")), c.before_write) << c.options.status << c.existed;
+    ASSERT_EQ(ru::write_line(30, "one"), iostat_ok);
+    EXPECT_EQ(slurp(path("run.log")), c.before_write + "one\n") << c.options.status << c.existed;
+    ASSERT_EQ(ru::write_line(30, "two"), iostat_ok);
+    EXPECT_EQ(slurp(path("run.log")), c.after);
+    EXPECT_EQ(entries(), std::vector<std::string>{"run.log"});  // no temporary beside it
+    ASSERT_EQ(ru::close(30), iostat_ok);
+    EXPECT_EQ(slurp(path("run.log")), c.after);
+  }
+  // The write that the system refuses is said at once; the lines before it stay.
+  fs::remove(path("run.log"));
+  const int status = suite_testing::run_with_file_size_limit(4096, [&] {
+    if (ru::open(31, path("run.log"), {.status = "replace", .in_place = true}) != iostat_ok) return 10;
+    for (int i = 0; i < 3; ++i)
+      if (ru::write_line(31, std::string(999, 'a' + char(i))) != iostat_ok) return 11;
+    const bool refused = ru::write_line(31, std::string(2000, 'z')) != iostat_ok;
+    ru::close(31);
+    ru::take_write_failures();
+    return refused ? 0 : 12;
+  });
+  EXPECT_EQ(status, 0);
+  const std::string kept = slurp(path("run.log"));
+  EXPECT_EQ(kept.substr(0, 3000), std::string(999, 'a') + "\n" + std::string(999, 'b') + "\n" + std::string(999, 'c') + "\n");
+}
+
 TEST_F(Units, ReadingAloneLeavesTheOriginal) {
   spit(path("r.txt"), "a\nb\n");
   const auto inode = [&] {
