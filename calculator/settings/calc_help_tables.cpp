@@ -452,7 +452,7 @@ const std::array<Manual_Entry_Usage, manual_entry_count> Manual_Usages = {{
      "HKL 1 0 0"},
     {"the names of the two reflection files compared",
      "HKL_DIFF run1.hkl run2.hkl"},
-    {"optional arguments: OUT, WRITE, I/sig ;; OUT: the reflections are listed ;; WRITE: the reflections are written in a file named after the hkl file with \"_NEG.hkl\"",
+    {"optional arguments: OUT, WRITE ;; OUT: the reflections are listed ;; WRITE: the reflections are written in a file named after the hkl file with \"_NEG.hkl\"",
      "HKL_NEG OUT"},
     {"optional arguments: OUT, WRITE, I/sig ;; OUT: the reflections are listed ;; WRITE: the reflections are written in a file named after the hkl file with \"_POS.hkl\" ;; I/sig: the I/sig criterion of the selection",
      "HKL_POS OUT"},
@@ -467,7 +467,7 @@ const std::array<Manual_Entry_Usage, manual_entry_count> Manual_Usages = {{
      ""},
     {"no argument",
      ""},
-    {"optional arguments: CENTRIC, ACENTRIC, ENANTIO, CHIRAL, POLAR, MULT, lattice letters (P, A, B, C, I, F, R), Laue classes and crystal systems",
+    {"optional arguments: CENTRIC, ACENTRIC, ENANTIO, CHIRAL, POLAR, MULT, lattice letters (P, A, B, C, I, F, R), LAUE_n (the Laue class n of LIST_LAUE), crystal systems and ALL",
      "LIST_SG CHIRAL || LIST_SG MONOCLINIC CENTRIC MULT"},
     {"optional argument: a chemical element (its ions alone)",
      "MAG FE"},
@@ -481,7 +481,9 @@ const std::array<Manual_Entry_Usage, manual_entry_count> Manual_Usages = {{
     {"the nine elements of a transformation matrix, row by row (fractions such as 1/3 are accepted) || # and "
      "the number of a matrix of the list of LIST_MAT (I and -I: the identity and the inversion) || two "
      "centrings, from the first to the second: P R, R P, R_OBV R_REV, R_REV R_OBV, P A, A P, P B, B P, P C, C "
-     "P, P F, F P, P I, I P || the three new axes, as combinations of a, b and c",
+     "P, P F, F P, P I, I P || the three new axes, as combinations of a, b and c ;; after any of these forms, "
+     "UPDATE or NO_UPDATE: the cell, the coordinates and the space group are updated by the transformation, or "
+     "not (update_parameters of tabulon.ini)",
      "MATR 0 1 0 1 0 0 0 0 -1 || MATR #3 || MATR P R || MATR -C B A"},
     {"the chemical symbols of the elements; optional last argument PLOT",
      "MENDEL FE CO NI"},
