@@ -326,8 +326,8 @@ const std::array<Manual_Entry_Head, manual_entry_count> Manual_Entries = {{
     {"SIR", "OUTPUT keyword", "SIR, SIR97",
      "writes the input file of the structure solution program SIR97"},
     {"STRUCT", "INPUT keyword", "STRUCT, STRUCTURE_FACTOR, FSTR",
-     "accepted for the keyword files of earlier versions: it computes nothing (a line without argument is "
-     "refused); the structure factors of reflections are given by SF_HKL"},
+     "accepted for the keyword files of earlier versions: it computes nothing; the structure factors of "
+     "reflections are given by SF_HKL"},
     {"USER_MODE", "INPUT keyword", "USER_MODE, USER, EXPERT_OFF",
      "expert mode off: the expert keywords are refused again"},
     {"VER", "OUTPUT keyword", "VER, VERSION",
@@ -435,10 +435,10 @@ const std::array<Manual_Entry_Usage, manual_entry_count> Manual_Usages = {{
      "reflections h00; 1 K L: those of h = 1) ;; optional arguments: EQUIV (its equivalents too, with SPGR), "
      "FRIEDEL (its Friedel pair too)",
      "FIND_HKL 1 0 0 EQUIV || FIND_HKL H 0 L"},
-    {"the number of an extinction rule (LIST_EXTI_RULE; #n too, -n for the reflections that break it), or the "
-     "centring letter A, B, C, F or I ;; optional arguments: OUT (OUT_n) to list the reflections found, WRITE "
-     "to write them in a file, SUPPRESS (REMOVE) to write the others, ALL for every reflection whatever its "
-     "intensity, and the I/sig criterion",
+    {"the number n of an extinction rule of LIST_EXTI_RULE (#n too): the reflections that its condition forbids, "
+     "h00 with h = 2n+1 for rule 1; -n: those that obey it; or the centring letter A, B, C, F or I ;; optional "
+     "arguments: OUT (OUT_n) to list the reflections found, WRITE to write them in a file, SUPPRESS (REMOVE) to "
+     "write the others, ALL for every reflection whatever its intensity, and the I/sig criterion",
      "FIND_HKL_LIST 12 OUT"},
     {"optional argument: the crystal system",
      "FRIEDEL MONOCLINIC"},
