@@ -19,8 +19,8 @@ namespace {
 
 void out(std::string_view line) { sh::write_screen_and_log(lsu::trim(line)); }
 
-// The section sign of the Latin-1 code page, the polar mark.
-const std::string section_sign(1, char(167));
+// The polar mark, the section sign, in UTF-8 as the screen and the log are written.
+const std::string section_sign = "\xC2\xA7";
 
 }  // namespace
 

@@ -133,7 +133,10 @@ void write_atoms_list(bool adp) {
         say(adp_extended);
         say("");
       }
-      say(row + rf::format_line("(3(1X,F8.5),3X)", rms[0], rms[1], rms[2]) + lsu::trim(remark));
+      // The remark three blanks after the last value (an X at the end of a
+      // format writes nothing).
+      const std::string note = lsu::trim(remark);
+      say(row + rf::format_line("(3(1X,F8.5))", rms[0], rms[1], rms[2]) + (note.empty() ? "" : "   " + note));
     } else if (group) {
       const int mult = sym::get_multip_pos(a.x, g);
       if (control_file && filled(i)) a.occ = factor.chemical[static_cast<std::size_t>(i - 1)];
@@ -161,7 +164,7 @@ void write_atoms_list_cart() {
   const std::string frame = lsu::fit_width(cs::cartesian_frame_text, 13);
   const lcm::Cell_Type cell = current_crystal_cell(frame.substr(0, 1));
   say("");
-  say(" Cartesian frame type : " + lsu::trim(frame.substr(1)));
+  say(" Cartesian frame type : " + cs::cartesian_frame_label());
   say("");
   const bool shape = cs::CONN_SHAPE && calc_shell::open_output(shape_unit, "tabulon_shape.dat", {.status = "replace"});
   if (shape) {

@@ -911,7 +911,7 @@ void calcul_connect() {
   if (shape && calc_shell::close_output(shape_unit, shape_file)) {
     empty_line();
     write_screen_and_log("   > " + shape_file + " for SHAPE has been created (cartesian frame type: " +
-                         lsu::trim(cs::cartesian_frame_text.substr(1)) + ").");
+                         cs::cartesian_frame_label() + ").");
     empty_line();
   }
 }

@@ -251,7 +251,7 @@ void add_block(std::vector<std::string>& lines, std::string_view title, std::str
 }  // namespace
 
 void fill_keyword_manual() {
-  for (int k = 1; k <= 147; ++k) {
+  for (int k = 1; k <= manual_entry_count; ++k) {
     const Manual_Entry_Head& e = Manual_Entries[std::size_t(k - 1)];
     const Manual_Entry_Usage& usage = Manual_Usages[std::size_t(k - 1)];
     std::vector<std::string> lines;
@@ -260,7 +260,7 @@ void fill_keyword_manual() {
       if (title == "DIST") {
         add_block(lines, "DIST", e.type, e.identical, e.meaning, usage);
         std::vector<std::string> sub;
-        add_block(sub, "DIST_MULT", e.type, "DIST_MULT, DIST_X",
+        add_block(sub, "DIST_MULT", e.type, "DIST_MULT, DIST_X, DIST_",
                   "distance of two atoms and the coordinates of a new atom x1 + f (x2 - x1) on the line through them",
                   {"two atom labels and the factor f", "DIST_MULT C1 O1 1.2"});
         add_block(sub, "DIST_PLUS", e.type, "DIST_PLUS, DIST_+",
@@ -282,7 +282,7 @@ void fill_keyword_manual() {
 }
 
 void write_manual_entry(int entry) {
-  if (entry < 1 || entry > 151) return;
+  if (entry < 1 || entry > manual_entry_count) return;
   for (int j = 1; j <= keyword_manual_count(entry); ++j) out(keyword_manual(entry, j));
 }
 
@@ -300,23 +300,25 @@ void write_keyword_help() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_keyword_help");
   const int n = cs::help_topics_count;
   if (n <= 0) return;
-  if (n == 151) {
+  if (n == cs::keyword_count) {
     out("");
     out("  >>> LIST OF TABULON KEYWORDS:");
     out("      -------------------------");
     out("");
   }
   fill_keyword_manual();
-  // All 151 topics are the keywords of the manual, whatever names an earlier
+  // The whole list is the keywords of the list, whatever names an earlier
   // selection left in the topic list.
-  for (int i = 1; i <= std::min(n, 151); ++i) {
-    const std::string name = lsu::trim(n == 151 ? cs::keyword_names[std::size_t(i - 1)] : cs::help_topics[std::size_t(i - 1)]);
+  for (int i = 1; i <= std::min(n, cs::keyword_count); ++i) {
+    const std::string name = lsu::trim(n == cs::keyword_count ? cs::keyword_names[std::size_t(i - 1)] : cs::help_topics[std::size_t(i - 1)]);
     if (const int entry = manual_entry_of(name); entry > 0) {
       write_manual_entry(entry);
     } else {
+      // A help that names no keyword is a request not carried out.
       out("");
       out(" ... unknown " + name + " keyword ...");
       out("");
+      calc_shell::count_refused_request();
     }
   }
 }
@@ -402,24 +404,30 @@ void write_expert_help() {
   out(" > List of specific keywords (for experts only) :");
   out("");
   const std::pair<const char*, const char*> keywords[] = {
-      {"DEBUG", "access to debug mode (tabulon_debug.txt)"},
-      {"DEBUG_2", "access to debug mode (level #2)"},
-      {"DEBUG_3", "access to debug mode (level #3)"},
+      {"DEBUG, DEBUG_ON", "access to debug mode (tabulon_debug.txt)"},
+      {"DEBUG_2, DEBUG_2_ON", "access to debug mode (level #2)"},
+      {"DEBUG_3, DEBUG_3_ON", "access to debug mode (level #3)"},
+      {"DEBUG_OFF", "end of the debug mode"},
       {"FIC", "FILE import.cif"},
       {"FIT", "FILE import_trans.hkl"},
       {"FSD", "FILE import_shell_d.hkl"},
-      {"TDW", "FILE import_shell_theta.hkl"},
-      {"PDP", "GEN_HKL theta_min=0. theta_max=120 pat"},
-      {"PDP_Cu", "GEN_HKL theta_min=0. theta_max=120 pat (Ka Cu radiation)"},
+      {"FST", "FILE import_shell_theta.hkl"},
+      {"PDP, PAT, PATTERN", "GEN_HKL 2THETA_MIN=0. 2THETA_MAX=120. PAT (the X_pattern range of tabulon.ini)"},
+      {"PDP_Cu", "as PDP, at the Ka1 Cu wavelength when pdp_cu = 1"},
       {"SD7", "SHELL d 0.77 7"},
-      {"ST25", "SHELL theta 2.5 25."},
+      {"ST25", "SHELL theta 0.25 25."},
       {"GSG, SSG, SGG", "SEARCH_GROUP get"},
       {"WC", "WRITE_CELL"},
+      {"HELP_EXPERT", "this list"},
+      {"MAN_EXPERT", "this list"},
   };
   for (const auto& [key, meaning] : keywords) {
-    const bool debug = std::string_view(key).starts_with("DEBUG");
+    const std::string_view k = key;
+    const bool debug = k.starts_with("DEBUG") || k.ends_with("_EXPERT");
     out("  . " + lsu::fit_width(key, 19) + (debug ? ":" : "=") + std::string(10, ' ') + meaning);
   }
+  out("");
+  out("   Outside expert mode, each of them is run when written after & (&FIC, &DEBUG_OFF).");
   out("");
   out(" > List of expert options in tabulon.ini");
   out("");

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc_help_tables.h"
 #include "latx_bounded_array.h"
 
 namespace calc_help {
@@ -17,9 +18,10 @@ namespace calc_help {
 inline std::array<std::string, 19> header_lines;         // lines 1 to 18
 inline std::array<std::string, 11> CIF_header_lines;     // lines 1 to 10
 inline std::array<std::string, 61> presentation_lines;   // lines 1 to 60
-// The manual: entries 1 to 151 of up to 100 lines each, and their line counts.
-inline latx::barray2<std::string> keyword_manual = latx::barray2<std::string>(151, 100);
-inline latx::barray1<int> keyword_manual_count = latx::barray1<int>(151);
+// The manual: entries 1 to manual_entry_count of up to 100 lines each, and
+// their line counts.
+inline latx::barray2<std::string> keyword_manual = latx::barray2<std::string>(manual_entry_count, 100);
+inline latx::barray1<int> keyword_manual_count = latx::barray1<int>(manual_entry_count);
 // The command-line help: 18 groups of up to 10 lines.
 inline constexpr int command_line_help_groups = 18;
 inline latx::barray2<std::string> command_line_help = latx::barray2<std::string>(command_line_help_groups, 10);
@@ -39,7 +41,7 @@ void write_program_presentation();
 
 // ------------------------------------------------------- manual and help
 
-// Stores the lines and line counts of the 147 manual entries.
+// Stores the lines and line counts of the manual's entries.
 void fill_keyword_manual();
 // Lines 1 to the count of one entry.
 void write_manual_entry(int entry);

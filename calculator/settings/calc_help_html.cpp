@@ -145,7 +145,7 @@ void example_settings_file() {
        {"    LOCK_wave_value      = 0.02", "    CIF_format80         = 0", "    CIF_torsion_limit    = 170.",
         "    include_RES_file     = 1", "    include_HKL_file     = 1", "    update_parameters    = 1",
         "    report_header        = 1", "    skip_start_menu      = 1", "    hkl_statistics       = 1",
-        "    hkl_format           = 3I4,2F8.2", "    cartesian_frame_type = A         ! A: x//a ; C: x //c",
+        "    hkl_format           = 3I4,2F8.2", "    cartesian_frame_type = A         ! A: x//a ; C: z//c",
         "    pdp_beam             = X", "    pdp_wave             = 1.5406", ""})
     w(line);
   w("    <font color=\"darkred\">[PATTERN SIMULATION (Pseudo-Voigt profile)]  </font>");
@@ -255,7 +255,7 @@ void create_TABULON_HTML() {
   fill_keyword_manual();
   return_link();
   w("<A NAME=\"kw_details\"></A><p class=\"title_1\">&nbsp;&nbsp;Details of Tabulon keywords :<br></p>");
-  for (int k = 1; k <= 147; ++k) {
+  for (int k = 1; k <= manual_entry_count; ++k) {
     // The entry's anchor is its title keyword: the word after "> " on its title line.
     const std::string title = lsu::trim(keyword_manual(k, 2));
     const std::size_t mark = title.find("> ");
@@ -310,8 +310,9 @@ void create_TABULON_HTML() {
   return_link();
   w("</pre>");
   w("<br>");
-  // Example input files.
-  const std::string web = lsu::trim(st::identity.web_site);
+  // Example input files, in the folder of the web site: its address with one "/" at its end.
+  std::string web = lsu::trim(st::identity.web_site);
+  if (!web.ends_with('/')) web += '/';
   w("<A NAME=\"tabulon_cfl\"></A><p class=\"title_1\">&nbsp;&nbsp;Examples of <font face=\"courier\"><b>.CFL</b></font> input files :<br></p>");
   w("<ul>");
   const std::pair<const char*, const char*> examples[] = {
@@ -326,7 +327,7 @@ void create_TABULON_HTML() {
       {"tabulon_ambi_mu.cfl", "X-ray absorption coefficient calculation (case of ammonium bitartrate)"},
   };
   for (std::size_t i = 0; i < std::size(examples); ++i)
-    w(" <li class=\"item\"><a href=\"" + web + "/" + examples[i].first + "\">  " + examples[i].second +
+    w(" <li class=\"item\"><a href=\"" + web + examples[i].first + "\">  " + examples[i].second +
       (i + 1 < std::size(examples) ? "</a><p>" : "</a>"));
   w("<p>");
   w("</ul>");
@@ -338,7 +339,7 @@ void create_TABULON_HTML() {
                                    std::pair{"tabulon.ini", "Example of Tabulon setting file"},
                                    std::pair{"tabulon.css", "Example of CSS file for HTML user's guide"},
                                    std::pair{"tabulon_report.css", "Example of CSS file for HTML structural report"}}) {
-    w(" <li class=\"item\"><a href=\"" + web + "/" + file + "\">" + text + "</a>");
+    w(" <li class=\"item\"><a href=\"" + web + file + "\">" + text + "</a>");
     w("<p>");
   }
   w(" <li class=\"item\"><a href=\"https://lattix.example.org/repository\" target=\"_blank\">LATTIX repository</a>");
@@ -354,7 +355,7 @@ void create_TABULON_HTML() {
   for (const auto& [file, text] : {std::pair{"readme.txt", " Readme.txt"}, std::pair{"cleaned.sh", " Script for compilation"},
                                    std::pair{"tabulon_init.cpp", "tabulon_init.cpp"},
                                    std::pair{"tabulon_linux", "tabulon_linux (executable)"}}) {
-    w(" <li class=\"item\"><a href=\"" + web + "/linux/" + file + "\">" + text + "</a>");
+    w(" <li class=\"item\"><a href=\"" + web + "linux/" + file + "\">" + text + "</a>");
     w("<p>");
   }
   w("</ul>");

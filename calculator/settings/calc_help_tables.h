@@ -28,15 +28,18 @@ struct Help_Group {
   const char* names;
 };
 
-// Entries 1 to 147 at indices 0 to 146.
-extern const std::array<Manual_Entry_Head, 147> Manual_Entries;
-// The arguments and examples of entries 1 to 147 at indices 0 to 146.
-extern const std::array<Manual_Entry_Usage, 147> Manual_Usages;
+// The number of the manual's entries, one per documented keyword.
+inline constexpr int manual_entry_count = 156;
+
+// Entries 1 to manual_entry_count at indices 0 to manual_entry_count - 1.
+extern const std::array<Manual_Entry_Head, manual_entry_count> Manual_Entries;
+// The arguments and examples of the entries, at the same indices.
+extern const std::array<Manual_Entry_Usage, manual_entry_count> Manual_Usages;
 // The keywords that an entry's keyword needs given before it, by the title
 // of the entry or of a block of it; "" when it needs none.
 std::string_view mandatory_keywords_of(std::string_view title);
 // The groups in the order the keyword help tries them.
-extern const std::array<Help_Group, 147> Help_Groups;
+extern const std::array<Help_Group, manual_entry_count> Help_Groups;
 
 }  // namespace calc_help
 

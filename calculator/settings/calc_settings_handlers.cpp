@@ -74,7 +74,7 @@ void write_document(const char* file, void (*body)()) {
 
 void manual_document() {
   write_document("TABULON_manual.txt", [] {
-    if (cs::help_topics_count == 151) calc_help::write_program_presentation();
+    if (cs::help_topics_count == cs::keyword_count) calc_help::write_program_presentation();
     calc_help::write_keyword_help();
     say({"", " >>> List of TABULON commands line arguments :", "     -----------------------------------------", ""});
     calc_help::write_command_line_arguments_help();
@@ -126,7 +126,8 @@ std::vector<std::string> later_arguments() {
 }
 
 // A document asked for on the command line: the log channel on its file, the
-// program header and the document, whose last lines end the run.
+// program header and the document, whose last lines end the run (in failure
+// when it named what it could not document).
 [[noreturn]] void command_line_document(const char* file, void (*body)()) {
   namespace ru = runtime_units;
   ru::close(cs::log_unit);
@@ -134,7 +135,7 @@ std::vector<std::string> later_arguments() {
   if (ru::open(cs::log_unit, file, {.status = "replace"}, &why) != 0) calc_shell::stop_on_log_open_error(file, why);
   calc_help::write_program_header();
   body();
-  calc_shell::stop_program(0);
+  calc_shell::stop_program(calc_shell::normal_stop_status());
 }
 
 // The manual of the command line: the help of the keywords named after MAN or
@@ -142,7 +143,7 @@ std::vector<std::string> later_arguments() {
 // command-line arguments with the closing note.
 void write_help() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_help");
-  const bool all = cs::help_topics_count == 151;
+  const bool all = cs::help_topics_count == cs::keyword_count;
   if (all) calc_help::write_program_presentation();
   calc_help::write_keyword_help();
   if (!all) return;
@@ -154,7 +155,7 @@ void write_help() {
 void command_line_manual() {
   const std::vector<std::string> names = calc_shell::help_names(later_arguments());
   if (!names.empty()) {
-    cs::help_topics_count = std::min<int>(151, int(names.size()));
+    cs::help_topics_count = std::min<int>(cs::keyword_count, int(names.size()));
     for (int i = 0; i < cs::help_topics_count; ++i) cs::help_topics[std::size_t(i)] = names[std::size_t(i)];
   }
   command_line_document("TABULON_manual.txt", write_help);
@@ -225,8 +226,9 @@ void register_settings_handlers() {
   register_handler("INTERNET", web_request);
   for (const char* k : {"UPDATE", "DOWNLOAD"})
     register_handler(k, [] {
+      // The run ends here; from the command line, in failure when the page could not be opened.
       launch_browser(identity.download_address);
-      calc_shell::stop_program(0);
+      calc_shell::stop_program(calc_shell::normal_stop_status());
     });
   calc_help::register_help_handlers();
 }

@@ -344,7 +344,7 @@ void write_settings_list() {
                           : "   > skip_start_menu            = 0           ! Start menu ON");
   option("   > hkl_statistics             = ", o.hkl_statistics, "Output statistics on hkl reflections");
   out("   > hkl_format                 = " + text(o.hkl_format.substr(0, 32)) + "   ! format for .hkl file (h,k,lF2,sig)");
-  out("   > Cartesian frame type       = " + cs::cartesian_frame_text.substr(0, 1) + "   ! A: x//A ; C:x//c");
+  out("   > Cartesian frame type       = " + cs::cartesian_frame_text.substr(0, 1) + "   ! A: x//a ; C: z//c");
   out(o.pdp_cu ? "   > pdp_cu                     = 1           ! Ka Cu for powder diffraction pattern simulation"
                : "   > pdp_cu                     = 0           ! Current wavelength for powder diffraction pattern simulation");
   out(std::string("   > pdp_beam                   = ") + (o.pdp_beam == "neutrons" ? "N" : "X") +

@@ -711,6 +711,21 @@ int cell_file_kind(std::string_view name) {
   return -1;
 }
 
+// The structure keywords, each group the names of one keyword, in the order
+// the parser tests them.
+const std::vector<std::vector<std::string>>& structure_keyword_groups() {
+  static const std::vector<std::vector<std::string>> groups = {
+      {"ACTA", "CIF", "CREATE_CIF"}, {"CREATE_ACE"}, {"CREATE_CEL"}, {"CREATE_CFL"}, {"CREATE_TDW"}, {"CREATE_INS"},
+      {"TITL", "TITLE"}, {"CELL", "CELL_PARAMETERS"}, {"SIZE", "CRYSTAL_SIZE"},
+      {"WAVE", "WAVELENGTH", "WL", "LAMBDA"}, {"BEAM", "JOBTYPE", "JOBTYP"}, {"SPGR", "SG", "SPACE_GROUP"},
+      {"Z", "ZUNIT", "Z_UNIT"}, {"SFAC"}, {"UNIT"}, {"CONT"}, {"CHEM", "CHEM_FORM", "CHEMICAL_FORMULA"},
+      {"MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION"}, {"ATOM", "ATM"}, {"HKL"},
+      {"SF_HKL", "SFAC_HKL"},
+      {"QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC", "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR"}, {"SUPERCELL"},
+      {"SYMM", "SYM", "SYMMETRY_OPERATOR"}, {"GENR", "GEN"}};
+  return groups;
+}
+
 void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
   const std::string line(line_view);  // the caller may pass the parser's own input_line
   if (cs::debug_state.level_2) write_debug_trace(2, "IDENTIFICATION_CFL_KEYWORDS");
@@ -739,24 +754,26 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
   cs::input_line = std::string(line);
 
   const std::string k = word;
-  auto is = [&](std::initializer_list<const char*> aliases) {
-    for (const char* a : aliases)
-      if (k == a) return true;
+  // Whether the keyword is one of those named by the first names of their groups.
+  auto is = [&](std::initializer_list<const char*> keywords) {
+    for (const std::vector<std::string>& g : structure_keyword_groups())
+      if (std::find(g.begin(), g.end(), k) != g.end())
+        return std::any_of(keywords.begin(), keywords.end(), [&](const char* first) { return g.front() == first; });
     return false;
   };
   // The SYMM lines end at another keyword; an SPGR line gives the group itself.
-  if (!is({"SYMM", "SYM", "SYMMETRY_OPERATOR", "GENR", "GEN", "SPGR", "SG", "SPACE_GROUP"})) settle_symm_lines();
-  if (is({"ACTA", "CIF", "CREATE_CIF"})) {
+  if (!is({"SYMM", "GENR", "SPGR"})) settle_symm_lines();
+  if (is({"ACTA"})) {
     flag("CREATE_CIF") = true;
   } else if (is({"CREATE_ACE", "CREATE_CEL", "CREATE_CFL", "CREATE_TDW", "CREATE_INS"})) {
     flag_named(k) = true;
-  } else if (is({"TITL", "TITLE"})) {
+  } else if (is({"TITL"})) {
     cs::current_title = cs::cfl_arg_line.substr(0, std::min<std::size_t>(80, cs::cfl_arg_line.size()));
     write_screen_and_log(" ");
     write_screen_and_log("  . TITL: " + lsu::trim(cs::current_title));
-  } else if (is({"CELL", "CELL_PARAMETERS"})) {
+  } else if (is({"CELL"})) {
     cell_keyword();
-  } else if (is({"SIZE", "CRYSTAL_SIZE"})) {
+  } else if (is({"SIZE"})) {
     if (!minimum(3, "3", "SIZE")) return;
     cs::vec3<float> size{};
     for (int i = 0; i < 3; ++i)
@@ -764,11 +781,11 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
         return write_read_error_line("SIZE", std::to_string(i + 1), cs::cfl_typed_arg_string(i + 1));
     cs::current_crystal_size = size;
     flag("SIZE") = true;
-  } else if (is({"WAVE", "WAVELENGTH", "WL", "LAMBDA"})) {
+  } else if (is({"WAVE"})) {
     wave_keyword();
-  } else if (is({"BEAM", "JOBTYPE", "JOBTYP"})) {
+  } else if (is({"BEAM"})) {
     beam_keyword(k != "BEAM");
-  } else if (is({"SPGR", "SG", "SPACE_GROUP"})) {
+  } else if (is({"SPGR"})) {
     if (!minimum(1, "0", "SPGR")) return;
     constexpr std::size_t symbol_width = 20;
     cs::current_space_group_symbol = cs::cfl_arg_line.substr(0, std::min(symbol_width, cs::cfl_arg_line.size()));
@@ -788,7 +805,7 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     // The group's operators are the list from this line on, in a keyword
     // file read whole too: the SYMM lines after it add to them.
     run_if_registered("install_group_of_symbol");
-  } else if (is({"Z", "ZUNIT", "Z_UNIT"})) {
+  } else if (is({"Z"})) {
     if (!minimum(1, "0", "ZUNIT")) return;
     float z = 0.0f;
     if (!read_real(carg(1), z)) return write_read_error_line("Zunit", "1", cs::cfl_typed_arg_string(1));
@@ -846,21 +863,21 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     flag("CONT") = true;
     flag("CHEM") = flag("SFAC") = false;
     build_formula_string();
-  } else if (is({"CHEM", "CHEM_FORM", "CHEMICAL_FORMULA"})) {
+  } else if (is({"CHEM"})) {
     if (!minimum(1, "0", "CHEM")) return;
     // The formula as typed: the case of its letters parts the elements.
     std::string formula = cs::cfl_typed_arg_line;
     int words = cs::cfl_nb_arg;
     DECODE_CHEM_STRING(formula, words);
-  } else if (is({"MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION"})) {
+  } else if (is({"MU"})) {
     flag("MU") = true;
-  } else if (is({"ATOM", "ATM"})) {
+  } else if (is({"ATOM"})) {
     atom_keyword();
   } else if (is({"HKL"})) {
     hkl_keyword(false);
-  } else if (is({"SF_HKL", "SFAC_HKL"})) {
+  } else if (is({"SF_HKL"})) {
     hkl_keyword(true);
-  } else if (is({"QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC", "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR"})) {
+  } else if (is({"QVEC"})) {
     if (!minimum(3, "3", "QVEC")) return;
     // The vector is taken whole or not at all.
     cs::vec3<float> q{};
@@ -899,9 +916,9 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     if (cs::cfl_nb_arg >= 4 && carg(4) == "PCR") cs::supercell_pcr = true;
     if (cs::keyword_file_read_whole)
       not_read_whole(" > SUPERCELL is not run in a keyword file read whole: the atoms of the supercell are not made");
-  } else if (is({"SYMM", "SYM", "SYMMETRY_OPERATOR"})) {
+  } else if (is({"SYMM"})) {
     symm_keyword();
-  } else if (is({"GENR", "GEN"})) {
+  } else if (is({"GENR"})) {
     // The suite writes a group outside the settings table as its operators on
     // GENR lines: they are read as SYMM lines whose group they generate.
     if (symm_keyword()) cs::symm_op_generators = true;

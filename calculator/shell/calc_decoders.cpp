@@ -285,7 +285,9 @@ void warn_keyword_arguments(std::string_view count, std::string_view name) {
   else if (c == "-1")
     message = "  Warning: At least one argument is mandatory for " + std::string(name) + " keyword ...";
   else if (c == "9")
-    message = "  Warning: Arguments (components of the 3*3 matrix) are mandatory for MATRIX keyword ...";
+    message = "  Warning: Arguments (components of the 3*3 matrix) are mandatory for " + std::string(name) + " keyword ...";
+  else if (c == "uncorrect")
+    message = "  Warning: uncorrect arguments for " + std::string(name) + " keyword ...";
   else if (c == "unknown")
     message = " Warning: Unknown argument for " + std::string(name) + " ...";
   else

@@ -663,7 +663,7 @@ void sg_list_filter() {
 
 void gen_hkl_keyword() {
   const std::string line = cs::input_line;
-  if (line.find('=') == std::string::npos) return warn_keyword_arguments("", "GEN_HKL");
+  if (line.find('=') == std::string::npos) return warn_keyword_arguments("0", "GEN_HKL");
   // The request is taken whole or not at all: a refused line changes none of it.
   cs::Hkl_Generation g = cs::hkl_generation;
   const std::string a1 = arg(1);
@@ -794,12 +794,12 @@ void help_selection(bool keys) {
   const std::string a1 = arg(1);
   const std::size_t star = a1.find('*');
   if (cs::nb_arg == 0) {
-    if (keys) cs::keyword_selected.fill(true); else cs::help_topics_count = 151;
+    if (keys) cs::keyword_selected.fill(true); else cs::help_topics_count = cs::keyword_count;
     return;
   }
   if (star == std::string::npos) {
     if (keys) {
-      for (int k = 0; k < 151; ++k) {
+      for (int k = 0; k < cs::keyword_count; ++k) {
         bool hit = false;
         for (int i = 1; i <= cs::nb_arg; ++i) hit = hit || lsu::trim(cs::keyword_names[std::size_t(k)]) == arg(i);
         cs::keyword_selected[std::size_t(k)] = hit;
@@ -815,13 +815,15 @@ void help_selection(bool keys) {
   }
   const std::string search = star == 0 ? a1.substr(1) : a1.substr(0, star);
   if (!keys) cs::help_topics_count = 0;
-  for (int k = 0; k < 151; ++k) {
+  for (int k = 0; k < cs::keyword_count; ++k) {
     const std::string head = cs::keyword_names[std::size_t(k)].substr(0, 12);
     const bool hit = head.find(search) != std::string::npos;
     // The topic is the whole name: a name cut to 12 characters is no keyword.
     if (keys) cs::keyword_selected[std::size_t(k)] = hit;
     else if (hit) cs::help_topics[std::size_t(cs::help_topics_count++)] = lsu::fit_width(cs::keyword_names[std::size_t(k)], 19);
   }
+  // A text that no keyword holds is asked for as it is: the help says it names none.
+  if (!keys && cs::help_topics_count == 0) cs::help_topics[cs::help_topics_count++] = lsu::fit_width(a1, 19);
 }
 
 void write_request(Keyword_Flag key, bool known, const char* message) {
@@ -1514,7 +1516,7 @@ const std::vector<Group>& groups() {
          const bool alone = one_request_per_line();
          if (cs::nb_arg < 3) {
            if (alone) cs::angle_count = 0;
-           return warn_keyword_arguments("", "ANG");
+           return warn_keyword_arguments("3 or 4", "ANG");
          }
          if (!needs("ANG", cell_known, "  CELL keyword is mandatory for interatomic angle calculation")) return;
          if (cs::nb_arg > 4) {

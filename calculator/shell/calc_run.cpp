@@ -85,7 +85,7 @@ void prompt_help(const std::string& answer) {
     cs::help_topics_count = int(topics.size());
     for (std::size_t i = 0; i < topics.size(); ++i) cs::help_topics[i] = topics[i];
   }
-  if (cs::help_topics_count == 151) run_handler("write_program_presentation");
+  if (cs::help_topics_count == cs::keyword_count) run_handler("write_program_presentation");
   run_handler("write_keyword_help");
 }
 
@@ -109,13 +109,13 @@ void write_keys_file_and_stop() {
   write_screen_and_log(" ");
   write_screen_and_log("   TABULON keys stored in TABULON_keys.txt file. ");
   write_screen_and_log(" ");
-  stop_program(0);
+  stop_program(normal_stop_status());
 }
 
 void keys_on_line() {
   if (cs::debug_state.level_2) write_debug_trace(2, "keys_on_line");
   bool first = true;
-  for (int k = 0; k < 151; ++k) {
+  for (int k = 0; k < cs::keyword_count; ++k) {
     if (!cs::keyword_selected[std::size_t(k)]) continue;
     if (first) {
       write_screen_and_log("");
@@ -186,6 +186,7 @@ void read_keywords_from_file(std::string name) {
       }
       // The keyword list kept in its file, as the command line's KEYS keeps it.
       if (upper.compare(0, 3, "KEY") == 0) {
+        answered();
         run_handler("command_line_KEYS");
         stop_program(0);
       }
@@ -808,9 +809,9 @@ void run_keyword_interactive(std::string_view keyword_word) {
       if (k == a) return true;
     return false;
   };
-  if (is({"EXPERT_MODE", "EXPERT"}))
+  if (is({"EXPERT_MODE", "EXPERT", "EXPERT_ON"}))
     write_screen_and_log(cs::expert_mode ? " > Expert mode activated." : " > Expert mode ON.");
-  else if (is({"USER_MODE", "USER"}))
+  else if (is({"USER_MODE", "USER", "EXPERT_OFF"}))
     write_screen_and_log(cs::expert_mode ? " > Expert mode OFF." : " > User mode ON.");
   else if (is({"DEBUG", "DEBUG_ON", "DEBUG ON", "&DEBUG", "&DEBUG_ON", "&DEBUG ON"})) {
     // Said only when the debug file opened: a file that could not be opened
@@ -893,8 +894,7 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"ATOM", "ATM", "TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "WAVE", "WAVELENGTH", "WL", "LAMBDA",
                  "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC",
                  "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR", "END", "EXIT", "QUIT", "MATMUL", "GEN_SAT", "HKL",
-                 "SF_HKL", "SFAC_HKL", "SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT", "2THETA_SHIFT", "EXPERT_ON",
-                 "EXPERT_OFF", "SET", "STRUCT", "STRUCTURE_FACTOR", "FSTR", "GENR", "GEN", "UNIT"}) &&
+                 "SF_HKL", "SFAC_HKL", "SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT", "2THETA_SHIFT", "SET", "STRUCT", "STRUCTURE_FACTOR", "FSTR", "GENR", "GEN", "UNIT"}) &&
              !is({"SPGR", "SG", "SPACE_GROUP", "HKL", "SF_HKL", "SFAC_HKL", "MATMUL"})) {
     // Keywords that only record state: nothing more to run.
   } else if (refused_request(k)) {

@@ -615,24 +615,25 @@ void stop_on_log_open_error(std::string_view file, std::string_view why) {
 
 namespace {
 
-const char* const Keyword_Names[151] = {
-    "ABSENT_HKL", "ABSORPTION", "ACTA", "ANG", "APPLY_OP", "ATOM", "ATOM_LIST", "BARY", "BEAM", "CELL", "CHEM", "CONN",
-    "CONT", "CREATE_ACE", "CREATE_CEL", "CREATE_CFL", "CREATE_TDW", "CREATE_INS", "CREATE_REPORT", "CREATE_SOLVE",
-    "CREATE_TIDY", "D_HKL", "D_STAR", "DATA_ATOMIC_DENSITY", "DATA_ATOMIC_RADIUS", "DATA_ATOMIC_WEIGHT",
-    "DATA_NEUTRONS", "DATA_XRAYS", "DIAG_MAT", "DIFF", "DIR_ANG", "DIST", "DIST_DHA", "EDIT", "EQUIV_HKL", "EXIT",
-    "FCF_FILE", "FILE", "FIND_HKL", "FIND_HKL_LIST", "FRIEDEL", "GEN_HKL", "HEADER", "HEX_RHOMB", "HKL", "HKL_DIFF",
-    "HKL_NEG", "HKL_POS", "INSIDE", "LIST_EXTI", "LST_EXTI", "LIST_KEYS", "LST_KEYS", "LIST_LAUE", "LST_LAUE",
-    "LIST_MATR", "LST_MATR", "LIST_SG", "LST_SG", "MAG", "MAN", "MAN_HTML", "MATMUL", "MATR", "OBV_REV", "MENDEL",
-    "MERGE", "MONOCLINIC", "NEWS", "NIGGLI", "P4P", "PAUSE", "PERMUT", "PLANE", "Q_HKL", "QVEC", "READ_CEL",
-    "READ_CIF", "READ_FACES", "READ_INS", "READ_NREPORT", "READ_PCR", "READ_TIDY_OUT", "REC_ANG", "REF_ABS_CRYSALIS",
-    "REF_D8V_CU", "REF_D8V_MO", "REF_APEX", "REF_DENZO", "REF_EVAL", "REF_KCCD", "REF_SADABS", "REF_SUPERNOVA",
-    "REF_X2S", "REF_XCALIBUR", "RESET", "RINT", "RHOMB_HEX", "SEARCH_EXTI", "SEARCH_MONO", "SEARCH_SPGR",
-    "SEARCH_TETRA", "SET", "SETTING", "SFAC", "SF_HKL", "SG", "SG_ALL", "SG_EXTI", "SG_INFO", "SG_SUB", "SHANNON",
-    "SHELL", "SHIFT_2TH", "SITE_INFO", "SIZE", "SORT", "STAR_K", "STL", "SUPERCELL", "SYMM", "SYST", "THERM",
-    "THERM_SHELX", "THETA", "TITL", "TRANSLATION", "TRANSMISSION", "UB_MATRIX", "UPDATE", "USER_MAT", "TRICLINIC",
-    "TWIN_HEXA", "TWIN_PSEUDO_HEXA", "TWO_THETA", "UNIT", "WAVE", "WEB", "WRITE_ADP", "WRITE_BEAM", "WRITE_CELL",
-    "WRITE_CHEM", "WRITE_DEVICE", "WRITE_QVEC", "WRITE_SUPERCELL", "WRITE_SYM_OP", "WRITE_WAVE", "WRITE_ZUNIT",
-    "X_WAVE", "ZUNIT", "WRITE_SG"};
+const char* const Keyword_Names[cs::keyword_count] = {
+    "ABSENT_HKL", "ABSORPTION", "ACTA", "ACTA_OFF", "ANG", "APPLY_OP", "ATOM", "ATOM_LIST", "BARY", "BEAM", "CELL",
+    "CHEM", "CONN", "CONT", "CREATE_ACE", "CREATE_CEL", "CREATE_CFL", "CREATE_TDW", "CREATE_INS", "CREATE_PCR",
+    "CREATE_REPORT", "CREATE_SOLVE", "CREATE_TIDY", "D_HKL", "D_STAR", "DATA_ATOMIC_DENSITY", "DATA_ATOMIC_RADIUS",
+    "DATA_ATOMIC_WEIGHT", "DATA_NEUTRONS", "DATA_XRAYS", "DIAG_MAT", "DIFF", "DIR", "DIR_ANG", "DIST", "DIST_DHA",
+    "EDIT", "EQUIV_HKL", "EXIT", "EXPERT_MODE", "FCF_FILE", "FILE", "FIND_HKL", "FIND_HKL_LIST", "FRIEDEL",
+    "GEN_HKL", "GEN_SAT", "GENR", "HEADER", "HEX_RHOMB", "HKL", "HKL_DIFF", "HKL_NEG", "HKL_POS", "INSIDE",
+    "LIST_EXTI", "LST_EXTI", "LIST_KEYS", "LST_KEYS", "LIST_LAUE", "LST_LAUE", "LIST_MATR", "LST_MATR", "LIST_SG",
+    "LST_SG", "MAG", "MAN", "MAN_HTML", "MATMUL", "MATR", "OBV_REV", "MENDEL", "MERGE", "MONOCLINIC", "NEWS",
+    "NIGGLI", "P4P", "PAUSE", "PERMUT", "PLANE", "Q_HKL", "QVEC", "READ_CEL", "READ_CIF", "READ_FACES", "READ_INS",
+    "READ_NREPORT", "READ_PCR", "READ_TIDY_OUT", "REC_ANG", "REF_ABS_CRYSALIS", "REF_D8V_CU", "REF_D8V_MO",
+    "REF_APEX", "REF_DENZO", "REF_EVAL", "REF_KCCD", "REF_SADABS", "REF_SUPERNOVA", "REF_X2S", "REF_XCALIBUR",
+    "RESET", "RINT", "RHOMB_HEX", "SEARCH_EXTI", "SEARCH_MONO", "SEARCH_SPGR", "SEARCH_TETRA", "SET", "SETTING",
+    "SFAC", "SF_HKL", "SG", "SG_ALL", "SG_EXTI", "SG_INFO", "SG_SUB", "SHANNON", "SHELL", "SHIFT_2TH", "SIR",
+    "SITE_INFO", "SIZE", "SORT", "STAR_K", "STL", "STRUCT", "SUPERCELL", "SYMM", "SYST", "THERM", "THERM_SHELX",
+    "THETA", "TITL", "TRANSLATION", "TRANSMISSION", "UB_MATRIX", "UPDATE", "USER_MAT", "USER_MODE", "TRICLINIC",
+    "TWIN_HEXA", "TWIN_PSEUDO_HEXA", "TWO_THETA", "UNIT", "VER", "WAVE", "WEB", "WRITE_ADP", "WRITE_BEAM",
+    "WRITE_CELL", "WRITE_CHEM", "WRITE_DEVICE", "WRITE_QVEC", "WRITE_SUPERCELL", "WRITE_SYM_OP", "WRITE_WAVE",
+    "WRITE_ZUNIT", "X_WAVE", "ZUNIT", "WRITE_SG"};
 
 }  // namespace
 
@@ -736,11 +737,11 @@ void init_global_defaults() {
   cs::P4P_lattice_letter = "?";
   cs::archive_mode = false;
   // The keyword-name table, the listing flags and the whole help list.
-  for (int i = 0; i < 151; ++i) {
+  for (int i = 0; i < cs::keyword_count; ++i) {
     cs::keyword_names[static_cast<std::size_t>(i)] = lsu::fit_width(Keyword_Names[i], 19);
     cs::help_topics[static_cast<std::size_t>(i)] = cs::keyword_names[static_cast<std::size_t>(i)];
   }
-  cs::help_topics_count = 151;
+  cs::help_topics_count = cs::keyword_count;
   cs::keyword_selected.fill(true);
   // The built-in matrix list is the transformation subsystem's; until it is
   // there, entry 1 is the identity, entry 2 the inversion, the user entries the identity.

@@ -271,6 +271,9 @@ void read_keyword_lines(const std::vector<std::string>& lines, std::string_view 
 void identification_keywords(std::string_view line);
 // Every keyword word that identification_keywords knows, group by group.
 std::vector<std::string> command_keyword_aliases();
+// The structure keywords of the .cfl parser: each group the names of one
+// keyword, the first naming it.
+const std::vector<std::vector<std::string>>& structure_keyword_groups();
 // Whether identification_keywords knows the word as a keyword, whole.
 bool is_keyword_alias(std::string_view word);
 // After both parsers took a line: true, and the line counted, when one of

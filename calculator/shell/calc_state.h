@@ -355,6 +355,9 @@ inline bool CONN_ALL = false, CONN_ALL_species = false, CONN_SELF = false, CONN_
             CONN_NO_X = false, CONN_BVS = false, CONN_SHAPE = false, CONN_VOL = false;
 // The Cartesian frame of the cell record: its first letter chooses it.
 inline std::string cartesian_frame_text = "Ax // a";
+// The axes of the Cartesian frame that the letter of cartesian_frame_text
+// names: x // a (A), or z // c (C).
+inline std::string cartesian_frame_label() { return cartesian_frame_text.starts_with('C') ? "z // c" : "x // a"; }
 // Criteria of the monoclinic and tetragonal setting searches.
 inline float mono_delta_max = 2.5f, mono_ratio_Rint = 0.2f;
 inline float tetra_delta_max_parameters = 0.5f, tetra_delta_max_angles = 2.5f, tetra_ratio_Rint = 0.2f;
@@ -415,10 +418,14 @@ inline std::vector<std::string> data_neutrons_arguments;
 inline std::vector<float> transmission_distances;
 inline int mendel_count = 0;
 inline std::vector<std::string> mendel_elements;  // 1 to mendel_count at 0 to mendel_count - 1
-inline int help_topics_count = 151;
-inline std::array<std::string, 151> help_topics;
-inline std::array<bool, 151> keyword_selected{};
-inline std::array<std::string, 151> keyword_names;
+// The keyword list: the names of the keywords, each once (LST_ and LIST_
+// forms of five of them), that KEYS lists and the whole help walks. A help
+// request for keyword_count topics is the whole list.
+inline constexpr int keyword_count = 161;
+inline int help_topics_count = keyword_count;
+inline std::array<std::string, keyword_count> help_topics;
+inline std::array<bool, keyword_count> keyword_selected{};
+inline std::array<std::string, keyword_count> keyword_names;
 
 // Files named by the keywords and the command line.
 inline std::string CIF_file_name, INS_file_name, PCR_file_name, CEL_file_name, faces_file_name,

@@ -53,13 +53,8 @@ TEST(ProgramHandlers, EveryTypedKeywordReachesAHandler) {
   for (const std::string& name : names) sh::register_handler(name, stand_in);
   std::vector<std::string> words = sh::command_keyword_aliases();
   // The structure keywords of the .cfl parser.
-  for (const char* w : {"TITL", "TITLE", "CELL", "CELL_PARAMETERS", "SIZE", "CRYSTAL_SIZE", "WAVE", "WAVELENGTH",
-                        "WL", "LAMBDA", "BEAM", "JOBTYPE", "JOBTYP", "SPGR", "SG", "SPACE_GROUP", "Z", "ZUNIT",
-                        "Z_UNIT", "SFAC", "CONT", "CHEM", "CHEM_FORM", "CHEMICAL_FORMULA", "MU", "CALC_MU", "MU_CALC",
-                        "ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION", "ATOM", "ATM", "HKL", "SF_HKL",
-                        "SFAC_HKL", "QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC", "K_VECTOR", "MOD_VEC",
-                        "MODULATION_VECTOR", "SUPERCELL", "SYMM", "SYM", "SYMMETRY_OPERATOR"})
-    words.emplace_back(w);
+  for (const std::vector<std::string>& group : sh::structure_keyword_groups())
+    words.insert(words.end(), group.begin(), group.end());
   std::string answers;
   for (std::size_t i = 0; i < words.size(); ++i) answers += "x\n";
   std::istringstream keyboard(answers);

@@ -48,7 +48,7 @@ TEST(Manual, EveryKeywordReachesAnEntryAndEntriesKeepTheirLayout) {
     EXPECT_GT(entry, 0) << name;
     entries.insert(entry);
   }
-  EXPECT_EQ(entries.count(19), 0u);  // CREATE_PCR has an entry but no place in the table
+  EXPECT_EQ(int(entries.size()), hp::manual_entry_count);  // every entry is reached by a name of the list
   EXPECT_EQ(hp::manual_entry_of("MU"), 2);
   EXPECT_EQ(hp::manual_entry_of("DHA"), 34);
   EXPECT_EQ(hp::manual_entry_of("LAMBDA"), 133);  // a name that entry 133 shows
@@ -57,12 +57,8 @@ TEST(Manual, EveryKeywordReachesAnEntryAndEntriesKeepTheirLayout) {
   hp::fill_keyword_manual();
   const auto first = hp::keyword_manual;
   hp::fill_keyword_manual();
-  for (int k = 1; k <= 151; ++k) {
+  for (int k = 1; k <= hp::manual_entry_count; ++k) {
     const int n = hp::keyword_manual_count(k);
-    if (k > 147) {
-      EXPECT_EQ(n, 0);
-      continue;
-    }
     ASSERT_GE(n, 4) << k;
     ASSERT_LE(n, 100) << k;
     EXPECT_TRUE(lsu::is_blank(hp::keyword_manual(k, 1)) && lsu::is_blank(hp::keyword_manual(k, 3))) << k;
@@ -81,7 +77,7 @@ TEST(Manual, EveryKeywordReachesAnEntryAndEntriesKeepTheirLayout) {
 TEST(Manual, ArgumentsAndExamplesOfEveryEntry) {
   fresh();
   hp::fill_keyword_manual();
-  for (int k = 1; k <= 147; ++k) {
+  for (int k = 1; k <= hp::manual_entry_count; ++k) {
     std::vector<std::string> lines;
     for (int j = 1; j <= hp::keyword_manual_count(k); ++j) lines.push_back(lsu::trim(hp::keyword_manual(k, j)));
     const std::string title = lines[1].substr(4, lines[1].size() - 5);
@@ -153,12 +149,13 @@ TEST(Manual, EveryExampleIsTakenAsTyped) {
   hp::fill_keyword_manual();
   std::vector<std::string> refused;
   int examples = 0;
-  for (int k = 1; k <= 147; ++k)
+  for (int k = 1; k <= hp::manual_entry_count; ++k)
     for (const std::string& example : examples_of(k)) {
       ++examples;
       fresh();
       cs::input_errors = 0;
       cs::user_matrix_count = 2;
+      cs::user_matrix_names[1] = "swap_ab";  // the label of USER_MAT's example
       cs::keyboard_input = true;
       const bool unit = example.starts_with("UNIT ");
       std::istringstream keyboard(unit ? example.substr(5) + "\n" : std::string("12 16 4 4\n"));
@@ -211,14 +208,14 @@ TEST(Manual, HelpRequests) {
   for (const char* block : {"  > DIST:", "  > DIST_MULT:", "  > DIST_PLUS:", "  > DIST_DHA:"})
     EXPECT_NE(out.find(block), std::string::npos) << block;
 
-  fresh();  // the whole list: the header and the 151 entries in table order
+  fresh();  // the whole list: the header and the entries of its names in order
   testing::internal::CaptureStdout();
   hp::write_keyword_help();
   const std::vector<std::string> lines = screen_lines(testing::internal::GetCapturedStdout());
   EXPECT_EQ(lines[1], "    >>> LIST OF TABULON KEYWORDS:");
   int titles = 0;
   for (const std::string& l : lines) titles += std::regex_match(l, std::regex("    > [A-Za-z0-9_]+:"));
-  EXPECT_EQ(titles, 151 + 3);  // DIST carries the three blocks of its family
+  EXPECT_EQ(titles, cs::keyword_count + 3);  // DIST carries the three blocks of its family
 }
 
 TEST(Guide, EveryKeywordHasItsEntryAndEveryLinkResolves) {

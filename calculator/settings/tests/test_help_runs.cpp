@@ -5,6 +5,7 @@
 // entry by its title keyword and lists the example files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "calc_help_tables.h"
+#include "calc_shell.h"
 #include "latx_string_utilities.h"
 #include "suite_testing.h"
 #include "tabulon_runs.h"
@@ -24,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace lsu = latx_string_utilities;
 using tabulon_runs::empty_folder;
+using tabulon_runs::lines_holding;
 using tabulon_runs::run_tabulon;
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -231,7 +235,7 @@ TEST(GuideRuns, EntriesAnchoredByTitleAndExamplesListed) {
   for (std::size_t p = page.find("[return to keywords list]</a>\n<hr></pre>\n"); p != std::string::npos;
        p = page.find("[return to keywords list]</a>\n<hr></pre>\n", p + 1))
     ++rules;
-  EXPECT_EQ(rules, 147);
+  EXPECT_EQ(rules, 156);
   EXPECT_EQ(page.find("<A NAME=\"> "), std::string::npos);
   // An entry is anchored by its title keyword, then by list names it stands for.
   for (const char* title : {"DIST_DHA", "CREATE_PCR", "DIAG", "NIGGLI_CELL", "UB_MAT", "REF_D8V_Cu"})
@@ -700,4 +704,251 @@ TEST(SettingsRuns, TheBrowserIsTheProgramTheSettingsNameAndOneMissingIsSaid) {
     EXPECT_EQ(run_tabulon({"html_browse"}, "", path), 1) << c.ini << "\n" << suite_testing::read_file("screen.txt");
     EXPECT_TRUE(fs::exists("tabulon.html")) << c.ini;
   }
+}
+
+namespace {
+
+// What each command of a typed session answered, by the line it echoed, from
+// the echo to the next prompt.
+std::vector<std::pair<std::string, std::string>> session_answers(const std::string& screen) {
+  std::vector<std::pair<std::string, std::string>> answers;
+  const std::string echo = ">> Input command: ";
+  for (std::size_t at = screen.find(echo); at != std::string::npos;) {
+    const std::size_t end = screen.find('\n', at);
+    const std::size_t next = screen.find(echo, end);
+    const std::string answer = screen.substr(end, (next == std::string::npos ? screen.size() : next) - end);
+    answers.emplace_back(lsu::trim(screen.substr(at + echo.size(), end - at - echo.size())),
+                         answer.substr(0, answer.find("> Enter keyword:")));
+    at = next;
+  }
+  return answers;
+}
+
+// The titles of the manual blocks an answer prints, in order.
+std::vector<std::string> printed_titles(const std::string& answer) {
+  std::vector<std::string> titles;
+  static const std::regex title("\n    > ([^:\n ]+):\n");
+  for (auto it = std::sregex_iterator(answer.begin(), answer.end(), title); it != std::sregex_iterator(); ++it)
+    titles.push_back((*it)[1]);
+  return titles;
+}
+
+}  // namespace
+
+// Every keyword the program takes, by its own tables of command and structure
+// keywords, is known to the keyword list, the help and the manual (MAN of it
+// prints the entry whose identical keywords show it, an entry of a name of
+// the list), or, for an expert keyword, to the expert help; and every name
+// that the list, the manual, the help or the expert help takes is taken.
+// STRUCT, GEN_SAT, VER, SIR, DIR, ACTA_OFF, EXPERT_MODE, USER_MODE and GENR
+// ran with no entry, the help calling them unknown; SETTINGS, INITIALIZE,
+// LSPGR, TH, GET_MONO, WRITE_MOLECULE and other names ran unknown to their
+// entries; the help took SG_INFO_EXTI and LIST_EXTINCTIONS, which the program
+// does not, and the expert help named a keyword TDW that it does not have.
+TEST(ManualRuns, EveryKeywordTakenIsDocumentedAndEveryNameDocumentedIsTaken) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::vector<std::string> taken = calc_shell::command_keyword_aliases();
+  for (const std::vector<std::string>& group : calc_shell::structure_keyword_groups())
+    taken.insert(taken.end(), group.begin(), group.end());
+  // A name with a blank is typed between quotes ("DEBUG ON"), as one of the names without.
+  std::erase_if(taken, [](const std::string& n) { return n.find(' ') != std::string::npos; });
+  std::sort(taken.begin(), taken.end());
+  taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+  EXPECT_GT(taken.size(), 480u);
+
+  ASSERT_EQ(run_tabulon({"KEYS"}), 0);
+  std::vector<std::string> listed;
+  for (const std::string& l : lines_of(suite_testing::read_file("TABULON_keys.txt")))
+    if (l.starts_with("       . ")) listed.push_back(lsu::trim(l.substr(9)));
+  EXPECT_EQ(listed.size(), 161u);
+  ASSERT_EQ(run_tabulon({"MAN"}), 0);
+  const std::vector<Manual_Block> blocks = manual_blocks(suite_testing::read_file("TABULON_manual.txt"));
+  ASSERT_EQ(run_tabulon({}, "&HELP_EXPERT\nEXIT\n0\n"), 0);
+  std::set<std::string> expert;
+  {
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::string list = screen.substr(screen.find("List of specific keywords"));
+    for (const std::string& l : lines_of(list.substr(0, list.find("List of expert options"))))
+      if (l.starts_with("    . ")) {
+        std::istringstream names(l.substr(6, 19));
+        for (std::string n; names >> n;) expert.insert(lsu::u_case(n.back() == ',' ? n.substr(0, n.size() - 1) : n));
+      }
+  }
+  EXPECT_EQ(expert.count("FST"), 1u);
+  EXPECT_EQ(expert.count("TDW"), 0u);
+  const auto is_expert = [&](const std::string& n) { return expert.count(n[0] == '&' ? n.substr(1) : n) > 0; };
+
+  // MAN of every name taken and of every name of the list, in one session.
+  std::vector<std::string> asked;
+  for (const std::string& n : taken)
+    if (!is_expert(n)) asked.push_back(n);
+  asked.insert(asked.end(), listed.begin(), listed.end());
+  std::string typed;
+  for (const std::string& n : asked) typed += "MAN " + n + "\n";
+  ASSERT_EQ(run_tabulon({}, typed + "EXIT\n0\n"), 0);
+  std::map<std::string, std::vector<std::string>> titles_of;  // the blocks MAN of a name prints
+  for (const auto& [line, answer] : session_answers(suite_testing::read_file("screen.txt")))
+    if (line.starts_with("MAN ")) titles_of[line.substr(4)] = printed_titles(answer);
+  std::set<std::string> entries_of_the_list;
+  for (const std::string& n : listed) {
+    ASSERT_FALSE(titles_of[n].empty()) << "MAN " << n;
+    entries_of_the_list.insert(titles_of[n].front());
+  }
+  std::map<std::string, std::set<std::string>> shown_by;  // the names each block shows, its title among them
+  for (const Manual_Block& b : blocks) {
+    shown_by[b.title].insert(b.title);
+    shown_by[b.title].insert(b.names.begin(), b.names.end());
+  }
+  for (const std::string& n : taken) {
+    if (is_expert(n)) continue;
+    const std::vector<std::string>& titles = titles_of[n];
+    if (titles.empty()) {
+      ADD_FAILURE() << "MAN " << n << " prints no entry";
+      continue;
+    }
+    // Typed names are upper case: REF_D8V_Cu is typed REF_D8V_CU.
+    EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [&](const std::string& t) {
+      return std::any_of(shown_by[t].begin(), shown_by[t].end(), [&](const std::string& m) { return lsu::u_case(m) == n; });
+    })) << n << " is not shown by the entry " << titles.front();
+    EXPECT_EQ(entries_of_the_list.count(titles.front()), 1u) << n << ": its entry " << titles.front() << " has no name in the list";
+  }
+
+  // Every name shown, typed in expert mode, is a keyword; the words that end
+  // the session each in a session of its own.
+  std::set<std::string> shown(listed.begin(), listed.end());
+  for (const auto& [title, names] : shown_by)
+    for (const std::string& n : names) shown.insert(lsu::u_case(n));
+  shown.insert(expert.begin(), expert.end());
+  // The names the help takes, by its own table.
+  for (const calc_help::Help_Group& g : calc_help::Help_Groups) {
+    std::istringstream names(g.names);
+    for (std::string n; names >> n;) shown.insert(n);
+  }
+  const std::set<std::string> ending = {"EXIT", "X", "QUIT", "END", "STOP", "UPDATE", "DOWNLOAD"};
+  typed = "EXPERT_MODE\n";
+  for (const std::string& n : shown)
+    if (!ending.count(n)) typed += n + "\nTITL next\n";
+  run_tabulon({}, typed + "EXIT\n0\n");
+  std::string unknown = lines_holding(suite_testing::read_file("screen.txt"), {"> Unknown "});
+  for (const std::string& n : ending) {
+    run_tabulon({}, "EXPERT_MODE\n" + n + "\n0\n");
+    unknown += lines_holding(suite_testing::read_file("screen.txt"), {"> Unknown "});
+  }
+  EXPECT_EQ(unknown, "");
+  EXPECT_GT(shown.size(), 470u);
+}
+
+// An entry names the arguments its keyword takes, each of which changes what
+// the keyword does: the line with it answers otherwise than the keyword alone.
+// NEWS, KEYS, MAN_HTML, SHANNON, MAG, SG_INFO and DATA_XRAYS said "no
+// argument", USER_MAT had no $label form and MATR two of its four forms.
+TEST(ManualRuns, EveryArgumentAnEntryNamesIsTakenAndMovesTheAnswer) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    const char* keyword;
+    const char* argument;
+    const char* entry_says;  // in the entry's arguments fields
+  } cases[] = {
+      {"NEWS", "2006", "a year"},
+      {"KEYS", "SG*", "followed or preceded by *"},
+      {"MAN", "SG*", "followed or preceded by *"},
+      {"MAN_HTML", "BROWSE", "BROWSE"},
+      {"SHANNON", "FE", "a chemical element"},
+      {"MAG", "FE", "a chemical element"},
+      {"SG_INFO", "ALL", "ALL: the extinction rules too"},
+      {"DATA_XRAYS", "PLOT", "PLOT"},
+      {"DATA_NEUTRONS", "GD_157", "GD_157"},
+      {"MAT", "P R", "P R, R P"},
+      {"MAT", "-C B A", "combinations of a, b and c"},
+      {"MAT", "#3", "# and the number"},
+      {"MAT", "-I", "I and -I"},
+      {"USER_MAT", "$swap_ab", "$ and the label"},
+      {"USER_MAT", "2", "the number of a matrix"},
+      {"MONOCLINIC", "NO_OUT", "NO_OUT"},
+  };
+  empty_folder();
+  std::ofstream("tabulon.ini") << "[USER TRANSFORMATION MATRICES]\nmat_1 = 0 1 0 1 0 0 0 0 -1 ! swap_ab\n"
+                                  "mat_2 = 0 0 1 1 0 0 0 1 0 ! cab\n";
+  std::string typed = "CELL 5.1 6.2 7.3 90 100 90\nSPGR P 21/c\n";
+  for (const auto& c : cases)
+    typed += "MAN " + std::string(c.keyword) + "\n" + c.keyword + "\nTITL next\n" + c.keyword + " " + c.argument + "\nTITL next\n";
+  ASSERT_EQ(run_tabulon({}, typed + "EXIT\n0\n"), 0);
+  const auto answers = session_answers(suite_testing::read_file("screen.txt"));
+  const auto answer_of = [&](const std::string& line, std::size_t from) {
+    for (std::size_t i = from; i < answers.size(); ++i)
+      if (answers[i].first == lsu::u_case(line)) return std::pair{answers[i].second, i};
+    return std::pair{std::string(), answers.size()};
+  };
+  std::size_t at = 0;
+  for (const auto& c : cases) {
+    const std::string k = c.keyword;
+    const auto [entry, i] = answer_of("MAN " + k, at);
+    const auto [alone, j] = answer_of(k, i);
+    const auto [with, n] = answer_of(k + " " + c.argument, j);
+    at = n;
+    ASSERT_LT(n, answers.size()) << k << " " << c.argument;
+    std::string arguments;  // the arguments fields, their lines joined
+    bool in = false;
+    for (const std::string& l : lines_of(entry)) {
+      if (l.size() > 6 && l.substr(2).starts_with("    . ")) in = l.find("argument") != std::string::npos;
+      if (in) arguments += " " + lsu::trim(lsu::adjustl(l.size() > 29 ? l.substr(29) : l));
+    }
+    EXPECT_NE(arguments.find(c.entry_says), std::string::npos) << k << ":" << arguments;
+    EXPECT_EQ(lines_holding(with, {"arguments are mandatory", "Argument(s)", "Unknown", "unknown"}), "") << k << " " << c.argument;
+    EXPECT_NE(with, alone) << k << " " << c.argument;
+  }
+}
+
+// A run from the command line, of a keyword file or a document, that could not
+// do what it was asked ends with status 1, as a session typed at the prompt
+// ends with 0 when its user ends it: UPDATE without a browser, the help of a
+// name that no keyword has. UPDATE, HELP NOKEYWORD in a keyword file and
+// `tabulon help nokeyword` ended with 0, and HELP QQQ* wrote nothing.
+TEST(ManualRuns, RequestsNotCarriedOutFailTheRun) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    std::vector<std::string> args;
+    const char* job;    // the keyword file job.cfl, when given
+    const char* typed;  // the session typed at the prompt, when no file
+    int status;
+    const char* says;
+  } cases[] = {
+      {{"job.cfl"}, "UPDATE\n", "", 1, "/tabulon_linux is not opened."},
+      {{"job.cfl"}, "WEB qvs\n", "", 1, "qvs is not opened."},
+      {{"job.cfl"}, "HELP NOKEYWORD\n", "", 1, " ... unknown NOKEYWORD keyword ..."},
+      {{"job.cfl"}, "HELP QQQ*\n", "", 1, " ... unknown QQQ* keyword ..."},
+      {{"job.cfl"}, "HELP SG*\n", "", 0, "  > SG_INFO:"},
+      {{"help", "nokeyword"}, nullptr, "", 1, " ... unknown NOKEYWORD keyword ..."},
+      {{"help", "cell"}, nullptr, "", 0, "  > CELL:"},
+      {{}, nullptr, "HELP NOKEYWORD\nEXIT\n0\n", 0, " ... unknown NOKEYWORD keyword ..."},
+  };
+  for (const auto& c : cases) {
+    empty_folder();
+    if (c.job) std::ofstream("job.cfl") << c.job;
+    const std::string name = c.args.empty() ? std::string(c.typed) : c.args[0] + (c.job ? ": " + std::string(c.job) : "");
+    EXPECT_EQ(run_tabulon(c.args, c.typed), c.status) << name;
+    EXPECT_NE(suite_testing::read_file("screen.txt").find(c.says), std::string::npos) << name;
+  }
+}
+
+// The links of the guide to the files of the web site name them in its folder,
+// the address and the name joined by one slash (17 links had two).
+TEST(GuideRuns, LinksToTheWebSiteJoinItsFolderAndTheFile) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  ASSERT_EQ(run_tabulon({"HTML"}), 0);
+  const std::string page = suite_testing::read_file("tabulon.html");
+  std::vector<std::string> links;
+  static const std::regex href("href=\"(https?://[^\"]+)\"", std::regex::icase);
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), href); it != std::sregex_iterator(); ++it)
+    links.push_back((*it)[1]);
+  int in_site = 0;
+  for (const std::string& l : links) {
+    EXPECT_EQ(l.find("//", l.find("://") + 3), std::string::npos) << l;
+    in_site += l.starts_with("https://zolta.example.org/tabulon/");
+  }
+  EXPECT_EQ(in_site, 17);
+  for (const char* file : {"/tabulon/rint.cfl\"", "/tabulon/tabulon_report.css\"", "/tabulon/linux/tabulon_linux\""})
+    EXPECT_NE(page.find(file), std::string::npos) << file;
 }

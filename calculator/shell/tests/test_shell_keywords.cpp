@@ -387,7 +387,10 @@ TEST(ShellKeywords, BadArgumentsGiveTheParsersMessage) {
       {"PLANE C1 C2", "  Warning: 3 arguments are mandatory for PLANE keyword ...", "PLANE"},
       {"SET EDITOR", "  Warning: 2 arguments are mandatory for SET keyword ...", "SET"},
       {"SORT X", " Warning: Unknown argument for SORT ...", ""},
-      {"GEN_HKL THETA 25", "  Warning:  arguments are mandatory for GEN_HKL keyword ...", "GEN_HKL"},
+      {"GEN_HKL THETA 25", "  Warning: Argument(s) is(are) mandatory for GEN_HKL keyword ...", "GEN_HKL"},
+      {"ANG C1 C2", "  Warning: 3 or 4 arguments are mandatory for ANG keyword ...", ""},
+      {"DIAG 1 0 0", "  Warning: Arguments (components of the 3*3 matrix) are mandatory for DIAG_MATRIX keyword ...", "DIAG"},
+      {"UB_MAT 1 2 3", "  Warning: Arguments (components of the 3*3 matrix) are mandatory for UB_MATRIX keyword ...", "UB_MAT"},
       {"STL", "  Warning: Argument(s) is(are) mandatory for STL keyword ...", "STL"},
       {"READ_PCR", "  Warning: Argument(s) is(are) mandatory for READ_PCR keyword ...", "READ_PCR"},
   };
@@ -426,7 +429,7 @@ TEST(ShellKeywords, RefusedRequestsRunNothingAndFailTheRun) {
   const std::string out = file_text("out.txt");
   EXPECT_NE(out.find("  > Unknown matrix !! "), std::string::npos) << out;
   EXPECT_NE(out.find("Warning: at least 2 arguments are mandatory for THERM keyword ..."), std::string::npos) << out;
-  EXPECT_NE(out.find("Warning: Arguments (components of the 3*3 matrix) are mandatory for MATRIX keyword ..."),
+  EXPECT_NE(out.find("Warning: Arguments (components of the 3*3 matrix) are mandatory for DIAG_MATRIX keyword ..."),
             std::string::npos) << out;
   EXPECT_EQ(out.find("Matrix determinant:    0.000"), std::string::npos) << out;
   EXPECT_EQ(out.find("THERMAL PARAMETERS CONVERSION"), std::string::npos) << out;
@@ -474,7 +477,7 @@ TEST(ShellKeywords, EveryNameOfTheKeywordTableIsKnown) {
     if (cs::unknown_keyword && cs::unknown_CFL_keyword) unknown.push_back(key);
   }
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(names, 150);
+  EXPECT_EQ(names, cs::keyword_count - 1);
   EXPECT_EQ(unknown, std::vector<std::string>{});
 }
 

@@ -175,7 +175,7 @@ TEST(ShellRuns, CommandLineDocumentsEndWithTheirOwnLines) {
     return listed;
   };
   const std::string prompt_keys = keyword_lines(keys);
-  EXPECT_EQ(count_of(prompt_keys, "\n"), 151);
+  EXPECT_EQ(count_of(prompt_keys, "\n"), 161);
   empty_folder();
   EXPECT_EQ(run_tabulon("KEYS"), 0);
   EXPECT_EQ(keyword_lines(suite_testing::read_file("TABULON_keys.txt")), prompt_keys);

@@ -357,7 +357,7 @@ TEST(ShellSessions, TypedRequestsFollowTheirSettingsAndFiles) {
     int times = 0;  // when not 0: how often the first held text is written
   } cases[] = {
       {"generation without a whole range", "", crystal + "GEN_HKL D_MIN=0.5\nGEN_HKL\nGEN_HKL D_MIN=1 D_MAX=3\n",
-       {"    . hkl list generation", "Warning:  arguments are mandatory for GEN_HKL keyword"}, {}, {}, 1},
+       {"    . hkl list generation", "Warning: Argument(s) is(are) mandatory for GEN_HKL keyword"}, {}, {}, 1},
       {"pattern at the copper wavelength", "[OPTIONS]\npdp_cu = 1\n", crystal + "WAVE 2.2\n&PDP\nWRITE_WAVE\n",
        {"    . hkl list generation (l= 1.54060 A)", "  > WAVELENGTH (A):   2.20000"}, {"(l= 2.20000 A)"},
        {"tabulon_pat.prf"}},
