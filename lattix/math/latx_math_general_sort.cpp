@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -23,10 +24,15 @@ void in_sort(std::span<const int> id, int n, std::span<const int> p, std::span<i
   span1 item{p};
   span1 out{q};
   // A table far wider than the list would cost more than it saves (and may not
-  // fit in memory): a stable comparison sort gives the same order.
+  // fit in memory): a comparison sort by key, and by place in p among equal
+  // keys, gives the same order.
   if (span > std::max<std::int64_t>(std::int64_t{8} * n, 1 << 16)) {
-    for (int i = 1; i <= n; ++i) out(i) = item(i);
-    std::stable_sort(q.begin(), q.begin() + n, [&](int a, int b) { return key(a) < key(b); });
+    std::vector<int> place(static_cast<std::size_t>(n));
+    std::iota(place.begin(), place.end(), 1);
+    std::sort(place.begin(), place.end(), [&](int a, int b) {
+      return key(item(a)) != key(item(b)) ? key(item(a)) < key(item(b)) : a < b;
+    });
+    for (int i = 1; i <= n; ++i) out(i) = item(place[static_cast<std::size_t>(i - 1)]);
     return;
   }
   std::vector<int> cnt(static_cast<std::size_t>(span), 0);

@@ -25,7 +25,9 @@ std::size_t smallest_failing = 0;
 }  // namespace
 
 // Every plain allocation of the test binary goes through here, so that a test
-// can make one chosen work-array request fail. Kept out of line: inlined
+// can make one chosen work-array request fail; the nothrow forms too (the
+// standard library's temporary buffers take them), so that no allocation is
+// released by another allocator's delete. Kept out of line: inlined
 // into its callers, the malloc and free inside would look mismatched with
 // new and delete to the compiler's checks.
 [[gnu::noinline]] void* operator new(std::size_t size) {
@@ -34,8 +36,12 @@ std::size_t smallest_failing = 0;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return std::malloc(size == 0 ? 1 : size);
+}
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
