@@ -111,11 +111,11 @@ ROWS_PERIODIC = {
     6: ("Carbon", 6, 12.011, 0.77, 1.7, 5.3, (2, -4, 4, 0, 0), (2.6, 0.15, 0, 0, 0), 0.6646, 0.001, 0.0035),
     25: ("Manganese", 25, 54.938, 1.17, 2.45, 7.4, (2, 3, 4, 6, 7), (0.8, 0.72, 0.53, 0.46, 0.46), -0.373, 0.4, 13.3),
     26: ("Iron", 26, 55.847, 1.17, 2.44, 7.1, (2, 3, 0, 0, 0), (0.76, 0.64, 0, 0, 0), 0.945, 0.4, 2.56),
-    64: ("Gadolinium", 64, 157.25, 1.61, 2.89, 19.9, (3, 0, 0, 0, 0), (1.02, 0, 0, 0, 0), 0.65, 0, 49700),
+    64: ("Gadolinium", 64, 157.25, 1.61, 2.89, 19.9, (3, 0, 0, 0, 0), (1.02, 0, 0, 0, 0), 0.65, 151, 49700),
     104: ("", 104, 261, 0, 0, 0, (4, 0, 0, 0, 0), (0, 0, 0, 0, 0), 0, 0, 0),
     106: ("Boron-11", 5, 10.81, 0.82, 1.93, 4.6, (3, 0, 0, 0, 0), (0.2, 0, 0, 0, 0), 0.665, 1.7, 767),
     107: ("Zero-scatter", 1, 0, 0.82, 1.93, 4.6, (0, 0, 0, 0, 0), (0, 0, 0, 0, 0), 0, 0, 0),
-    108: ("Deuterium", 1, 2.00797, 0.32, 1.33, 14.1, (-1, 1, 0, 0, 0), (2.08, 0, 0, 0, 0), 0.6671, 0, 0),
+    108: ("Deuterium", 1, 2.0141, 0.32, 1.33, 14.1, (-1, 1, 0, 0, 0), (2.08, 0, 0, 0, 0), 0.6671, 0, 0),
 }
 # Fields that the table holds as 0 (not tabulated), by key.
 NO_COVALENT = set("YB AT RN FR RA AC PA NP PU AM CM BK".split()) | set(PERIODIC_KEYS[97:105])
@@ -358,8 +358,7 @@ def magnetic_tables():
 
 # ======================================================= X-ray form factors
 
-ROWS_XRAY_EXTRA = [  # rows 212 to 214, after the standard's species
-    ("o-2", 8, (4.758, 3.637, 0, 0), (7.831, 30.05, 0, 0), 1.594),
+ROWS_XRAY_EXTRA = [  # row 213, after the standard's species and O2-
     ("ze", 1, (0, 0, 0, 0), (0, 0, 0, 0), 0),
 ]
 
@@ -381,18 +380,27 @@ def electron_count(key, z):
 def xray_table():
     atomic_number = {e.symbol().lower(): z for z, e in cctbx_elements().items()}
     rows = []
+    oxide = None   # O2-, which the table carries after the standard's species (row 212)
     it = xray_scattering.it1992_iterator()
     while True:
         try:
             entry = it.next()
         except StopIteration:
             break
-        if entry.label() in ("Hiso", "O2-"):   # outside the standard's table
+        if entry.label() == "Hiso":   # outside the standard's table
             continue
         g = entry.fetch()
         key = xray_key(entry.label())
         element = re.match(r"[a-z]+?(?=v$|[+-]|$)", key).group(0)
-        rows.append([key, atomic_number[element], list(g.array_of_a()), list(g.array_of_b()), g.c()])
+        row = [key, atomic_number[element], list(g.array_of_a()), list(g.array_of_b()), g.c()]
+        if entry.label() == "O2-":
+            oxide = row
+        else:
+            rows.append(row)
+    if oxide is None:
+        problems.append("X-ray table: no O2- in the it1992 table")
+    else:
+        rows.append(oxide)
     for key, z, a, b, c in ROWS_XRAY_EXTRA:
         rows.append([key, z, list(a), list(b), c])
     rows.append(["d"] + [rows[0][1], list(rows[0][2]), list(rows[0][3]), rows[0][4]])

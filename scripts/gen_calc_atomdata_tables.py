@@ -30,7 +30,7 @@ OUT = os.path.join(ROOT, 'calculator', 'atomdata', 'calc_atomdata_tables.cpp')
 # Rows of the radii table in their order: ion key, then its coordinations
 # (and spin states).
 SHANNON_ROWS = """
-AC+3 VI; AG+1 II, IV, IVsq, V, VI, VIII; AG+2 IVsq, VI; AG+3 IVsq; AL+3 IV, V, VI; AM+2 VII, VIII, IX; AM+3 VI, VIII;
+AC+3 VI; AG+1 II, IV, IVsq, V, VI, VII, VIII; AG+2 IVsq, VI; AG+3 IVsq, VI; AL+3 IV, V, VI; AM+2 VII, VIII, IX; AM+3 VI, VIII;
 AM+4 VI, VIII; AS+3 VI; AS+5 IV, VI; AT+7 VI; AU+1 VI; AU+3 IVsq, VI; AU+5 VI; B+3 III, IV, VI;
 BA+2 VI, VII, VIII, IX, X, XI, XII; BE+2 III, IV, VI; BI+3 V, VI, VIII; BI+5 VI; BK+3 VI; BK+4 VI, VIII; BR-1 VI;
 BR+3 IVsq; BR+5 IIIpy; BR+7 IV, VI; C+4 III, IV, VI; CA+2 VI, VII, VIII, IX, X, XII; CD+2 IV, V, VI, VII, VIII, XII;
@@ -52,7 +52,7 @@ OS+6 V, VI; OS+7 VI; OS+8 IV; P+3 VI; P+5 IV, V, VI; PA+3 VI; PA+4 VI, VIII; PA+
 PB+2 IVpy, VI, VII, VIII, IX, X, XI, XII; PB+4 IV, V, VI, VIII; PD+1 II; PD+2 IVsq, VI; PD+3 VI; PD+4 VI;
 PM+3 VI, VIII, IX; PO+4 VI, VIII; PO+6 VI; PR+3 VI, VIII, IX; PR+4 VI, VIII; PT+2 IVsq, VI; PT+4 VI; PT+5 VI;
 PU+3 VI; PU+4 VI, VIII; PU+5 VI; PU+6 VI; RA+2 VIII, XII; RB+1 VI, VII, VIII, IX, X, XI, XII, XIV; RE+4 VI; RE+5 VI;
-RE+6 VI; RE+7 IV, VI; RH+3 VI; RH+4 VI; RH+5 VI; RU+3 VI; RU+4 VI; RU+5 VI; RU+7 VI; RU+8 IV; S-2 VI; S+4 VI;
+RE+6 VI; RE+7 IV, VI; RH+3 VI; RH+4 VI; RH+5 VI; RU+3 VI; RU+4 VI; RU+5 VI; RU+7 IV; RU+8 IV; S-2 VI; S+4 VI;
 S+6 IV, VI; SB+3 IVpy, V, VI; SB+5 VI; SC+3 VI, VIII; SE-2 VI; SE+4 VI; SE+6 IV, VI; SI+4 IV, VI; SM+2 VII, VIII, IX;
 SM+3 VI, VII, VIII, IX, XII; SN+4 IV, V, VI, VII, VIII; SR+2 VI, VII, VIII, IX, X, XII; TA+3 VI; TA+4 VI;
 TA+5 VI, VII, VIII; TB+3 VI, VII, VIII, IX; TB+4 VI, VIII; TC+4 VI; TC+5 VI; TC+7 IV, VI; TE-2 VI; TE+4 III, IV, VI;
@@ -71,8 +71,6 @@ SHANNON_EXTRA = {
     ('OH-1', 'III', ''): (1.20, 1.34),
     ('OH-1', 'IV', ''): (1.21, 1.35),
     ('OH-1', 'VI', ''): (1.23, 1.37),
-    # The table lists Ru+7 in coordination VI; the published Ru+7 row (IV) gives its radii.
-    ('RU+7', 'VI', ''): (0.52, 0.38),
 }
 
 # Subshells in the order they fill.

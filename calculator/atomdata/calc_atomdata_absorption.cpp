@@ -29,8 +29,13 @@ using detail::real_field;
 
 namespace {
 
+// The neutron's speed times its wavelength, h / m_n, in m/s times A
+// (CODATA 2018: h = 6.62607015e-34 J s, m_n = 1.67492749804e-27 kg).
+constexpr float h_over_m_neutron = 3956.034f;
+
 void trace(int level, const std::string& text) {
-  if (cs::debug_state.on) sh::write_debug_trace(level, text);
+  if ((level == 2 && cs::debug_state.level_2) || (level == 3 && cs::debug_state.level_3))
+    sh::write_debug_trace(level, text);
 }
 
 bool screen() { return cs::results_output && !calc_cifout::create_archive_mode; }
@@ -170,7 +175,7 @@ void xray_path(bool fallback) {
 
 void neutron_cross_section() {
   trace(2, "neutron_cross_section");
-  const float v = cs::current_wavelength > 0.0f ? 3952.0f / cs::current_wavelength : 0.0f;
+  const float v = cs::current_wavelength > 0.0f ? h_over_m_neutron / cs::current_wavelength : 0.0f;
   if (screen()) {
     out(std::string(" ") + "    neutron velocity (m/s): " + real_field(v, 7, 2));
     sh::write_screen_and_log(" ");
@@ -268,7 +273,7 @@ void absorption_of_content(bool requested) {
 void absorption_calculation() { absorption_of_content(false); }
 
 void absorption_routine() {
-  trace(1, "absorption_routine");
+  trace(2, "absorption_routine");
   if (!sh::flag("CELL")) {
     sh::write_screen_and_log(" Cell parameters are mandatory for a absorption coefficient calculation."
                              " Please enter CELL keyword to input cell parameters.");

@@ -26,7 +26,8 @@ struct Rare_Earth_Point {
   float e, re, im, mod;
 };
 
-extern const Ionic_Radius_Row shannon_rows[495];
+constexpr int shannon_row_count = 497;
+extern const Ionic_Radius_Row shannon_rows[shannon_row_count];
 extern const Xray_Attenuation_Row xray_rows[98];
 extern const Rare_Earth_Point rare_earth_points[748];
 extern const int rare_earth_counts[14];

@@ -71,7 +71,7 @@ void atomic_number_to_symbol(std::string& element, bool& found) {
 }
 
 void write_atomic_features_from__LATX(std::string_view symbol) {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "write_atomic_features_from__LATX");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "write_atomic_features_from__LATX");
   const std::string key = lsu::trim(lsu::u_case(symbol));
   const lat::Element_Data_Type* e = nullptr;
   for (int i = 1; i <= lat::num_periodic_rows; ++i)
@@ -109,7 +109,7 @@ void write_atomic_features_from__LATX(std::string_view symbol) {
 }
 
 void write_atomic_features_from_atome_module(std::string_view symbol) {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "write_atomic_features_from_atome_module");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "write_atomic_features_from_atome_module");
   const int slot = match_symbol(symbol);
   if (slot == 0) return;
   const Element_Record& r = atomic_data_table(slot);
@@ -149,7 +149,7 @@ void write_atomic_features_from_atome_module(std::string_view symbol) {
 }
 
 void write_atomic_features() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "write_atomic_features");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "write_atomic_features");
   fill_atomic_data_table();
   lat::Fill_Periodic_Table();
   lat::Fill_Xray_FF_Table();
@@ -174,7 +174,7 @@ void write_atomic_features() {
 }
 
 void write_X_rays_scatt_factors(std::string_view element) {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "write_X_rays_scatt_factors");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "write_X_rays_scatt_factors");
   if (!lat::Xray_FF_Table.allocated()) lat::Fill_Xray_FF_Table();
   const std::string key = lsu::fit_width(lsu::u_case(lsu::trim(element)), 4);
   const lat::Xray_FF_Type* e = nullptr;
@@ -222,13 +222,23 @@ void write_X_rays_scatt_factors(std::string_view element) {
 }
 
 void write_X_rays_anomalous_factors(std::string_view symbol) {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "write_X_rays_anomalous_factors");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "write_X_rays_anomalous_factors");
   if (!lat::Anomalous_Table.allocated()) lat::Fill_Anomalous_Table();
   const std::string key = lsu::fit_width(lsu::u_case(lsu::trim(symbol)), 2);
   const lat::Anomalous_Data_Type* e = nullptr;
+  int z = 0;
   if (lsu::trim(symbol).size() <= 2)
     for (int i = 1; i <= lat::Anomalous_Table.extent(1) && !e; ++i)
-      if (lsu::u_case(lat::Anomalous_Table(i).Symbol) == key) e = &lat::Anomalous_Table(i);
+      if (lsu::u_case(lat::Anomalous_Table(i).Symbol) == key) e = &lat::Anomalous_Table(i), z = i;
+  // The table's rows follow the atomic number; an element past helium whose
+  // row holds only zeros (Np to Cm, which the published tables do not reach)
+  // has no values there.
+  const auto zero = [](const lat::Row_Values<float, 5>& v) {
+    for (int i = 1; i <= 5; ++i)
+      if (v(i) != 0.0f) return false;
+    return true;
+  };
+  if (e && z > 2 && zero(e->Delta_Fp) && zero(e->Delta_Fpp)) e = nullptr;
   if (!e) {
     sh::write_screen_and_log("");
     sh::write_screen_and_log("  . Values of Delta_Fp and Delta_Fpp not tabulated for: " + lsu::trim(symbol));

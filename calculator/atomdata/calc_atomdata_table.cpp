@@ -27,7 +27,9 @@ namespace {
 
 // Per element: the coherent scattering length b (10^-12 cm), the incoherent
 // and the absorption cross section for neutrons of 2200 m/s (barns), by atomic
-// number, and deuterium in slot 201; 0 where there are no data.
+// number, and deuterium in slot 201; 0 where there are no data. The values are
+// those of Sears, Neutron News 3 (1992) 26; plutonium, which has no natural
+// isotopic mixture, takes those of 239Pu, as the library's periodic table does.
 struct Neutron_Row {
   int slot;
   float b_coherent, xs_incoherent, xs_absorption;
@@ -42,7 +44,7 @@ constexpr Neutron_Row Neutron_Rows[] = {
     {7, 0.936f, 0.5f, 1.9f},  // N
     {8, 0.5803f, 0.0f, 0.00019f},  // O
     {9, 0.5654f, 0.0008f, 0.0096f},  // F
-    {10, 0.4566f, 0.008f, 0.0039f},  // Ne
+    {10, 0.4566f, 0.008f, 0.039f},  // Ne
     {11, 0.363f, 1.62f, 0.53f},  // Na
     {12, 0.5375f, 0.08f, 0.063f},  // Mg
     {13, 0.3449f, 0.0082f, 0.231f},  // Al
@@ -64,7 +66,7 @@ constexpr Neutron_Row Neutron_Rows[] = {
     {29, 0.7718f, 0.55f, 3.78f},  // Cu
     {30, 0.568f, 0.077f, 1.11f},  // Zn
     {31, 0.7288f, 0.16f, 2.75f},  // Ga
-    {32, 0.8185f, 0.17f, 2.2f},  // Ge
+    {32, 0.8185f, 0.18f, 2.2f},  // Ge
     {33, 0.658f, 0.06f, 4.5f},  // As
     {34, 0.797f, 0.32f, 11.7f},  // Se
     {35, 0.6795f, 0.1f, 6.9f},  // Br
@@ -96,7 +98,7 @@ constexpr Neutron_Row Neutron_Rows[] = {
     {61, 1.26f, 1.3f, 168.4f},  // Pm
     {62, 0.08f, 39.0f, 5922.0f},  // Sm
     {63, 0.722f, 2.5f, 4530.0f},  // Eu
-    {64, 0.65f, 0.0f, 49700.0f},  // Gd
+    {64, 0.65f, 151.0f, 49700.0f},  // Gd
     {65, 0.738f, 0.004f, 23.4f},  // Tb
     {66, 1.69f, 54.4f, 994.0f},  // Dy
     {67, 0.801f, 0.36f, 64.7f},  // Ho
@@ -104,7 +106,7 @@ constexpr Neutron_Row Neutron_Rows[] = {
     {69, 0.707f, 0.1f, 100.0f},  // Tm
     {70, 1.243f, 4.0f, 34.8f},  // Yb
     {71, 0.721f, 0.7f, 74.0f},  // Lu
-    {72, 0.777f, 2.6f, 74.0f},  // Hf
+    {72, 0.777f, 2.6f, 104.1f},  // Hf
     {73, 0.691f, 0.01f, 20.6f},  // Ta
     {74, 0.486f, 1.63f, 18.3f},  // W
     {75, 0.92f, 0.9f, 89.7f},  // Re
@@ -126,7 +128,7 @@ constexpr Neutron_Row Neutron_Rows[] = {
     {91, 0.91f, 0.1f, 200.6f},  // Pa
     {92, 0.8417f, 0.005f, 7.57f},  // U
     {93, 1.055f, 0.5f, 175.9f},  // Np
-    {94, 1.41f, 0.0f, 558.0f},  // Pu
+    {94, 0.77f, 0.2f, 1017.3f},  // Pu
     {95, 0.83f, 0.3f, 75.3f},  // Am
     {96, 0.95f, 0.0f, 16.2f},  // Cm
     {201, 0.6671f, 2.05f, 0.00052f},  // D

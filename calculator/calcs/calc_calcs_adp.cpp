@@ -42,7 +42,7 @@ bool therm_is_anisotropic() {
 }
 
 void calc_therm_iso() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "calc_therm_iso");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "calc_therm_iso");
   sh::write_screen_and_log("");
   sh::write_screen_and_log("   >> ISOTROPIC THERMAL PARAMETERS CONVERSION:");
   sh::write_screen_and_log("");
@@ -134,7 +134,7 @@ void write_ADP_principal_axes(std::array<float, 6> values, vec3<float>& eigen, s
 }
 
 void calc_therm_aniso() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "calc_therm_aniso");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "calc_therm_aniso");
   sh::write_screen_and_log("");
   sh::write_screen_and_log("   >> ANISOTROPIC THERMAL PARAMETERS CONVERSION:");
   sh::write_screen_and_log("");
@@ -147,7 +147,7 @@ void calc_therm_aniso() {
 }
 
 void diag_matrice() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "diag_matrice");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "diag_matrice");
   const mat3<float> M = cs::current_matrix;
   vec3<float> values{};
   mat3<float> vectors{};

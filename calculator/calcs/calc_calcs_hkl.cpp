@@ -40,7 +40,7 @@ int reflection_capacity(float s_max) {
 }
 
 void generate_HKL() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "generate_HKL");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "generate_HKL");
   cs::Hkl_Generation& g = cs::hkl_generation;
   using R = cs::Hkl_Range;
   const bool wave = sh::flag("WAVE") && cs::current_wavelength > 0.0f;
@@ -146,8 +146,12 @@ void generate_HKL() {
     for (int c = 0; c < 3; ++c) out(names[c] + i(lo[std::size_t(c)], 4) + i(hi[std::size_t(c)], 4));
     sh::write_screen_and_log("");
   }
-  if (!g.out && !g.pattern) return;
-  if (g.pm2k) open_PM2K_file();
+  // The PM2K file gives the wavelength of its peaks: without one there is
+  // none to write. Asked for alone, it is written without the list.
+  const bool pm2k = g.pm2k && wave;
+  if (g.pm2k && !wave) refused("  > No PM2K file: the wavelength (WAVE) is not known.");
+  if (!g.out && !g.pattern && !pm2k) return;
+  if (pm2k) open_PM2K_file();
   if (!(listing && g.out))
     out("     ... calculation of (" + lsu::trim(cs::current_beam.beam_type.substr(0, 16)) + ") structure factors for the " +
         i(m, 6) + " reflections ...");
@@ -160,8 +164,11 @@ void generate_HKL() {
   std::string header = head;
   if (g.range == R::theta) header += "    theta(deg).";
   else if (angle) header += "   2theta(deg).";
-  sh::write_screen_and_log(header);
-  sh::write_screen_and_log("");
+  const bool plain_list = g.out || g.pattern;
+  if (plain_list) {
+    sh::write_screen_and_log(header);
+    sh::write_screen_and_log("");
+  }
   for (int k = 0; k < m; ++k) {
     const Generated_Reflection& r = generated_reflections[std::size_t(k)];
     std::string line = i(k + 1, 6) + " " + i(r.h[0], 4) + i(r.h[1], 4) + i(r.h[2], 4) + i(r.mult, 6) + "      " +
@@ -171,7 +178,7 @@ void generate_HKL() {
       calc_geometry::calcul_2theta(r.s, two_theta);
       line += "        " + f(g.range == R::theta ? 0.5f * two_theta : two_theta, 7, 3);
     }
-    out(line);
+    if (plain_list) out(line);
     write_PM2K_addPeak(k + 1, r.h, -999.0f);
   }
   close_PM2K_file();

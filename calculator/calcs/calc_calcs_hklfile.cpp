@@ -44,7 +44,7 @@ std::string integer_record(int h, int k, int l, float f2, float sigma, int batch
 }  // namespace
 
 void transf_HKl_file() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "transf_HKl_file");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "transf_HKl_file");
   const std::string path = lsu::trim(cr::HKL_SHELX_file.empty() ? cs::hkl_file.name : cr::HKL_SHELX_file);
   if (ru::open(hkl_in_unit, path, {.status = "old", .action = "read"}) != 0) return open_failure(path);
   const std::string base = before_last_dot(lsu::trim(cs::hkl_file.name));
@@ -120,7 +120,7 @@ void transf_HKl_file() {
 }
 
 void transf_faces() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "transf_faces");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "transf_faces");
   const std::string name = lsu::trim(cs::faces_file_name);
   const std::size_t dot = name.rfind('.');
   const std::string out_name = dot == std::string::npos ? "absorb_new.ins" : name.substr(0, dot) + "_new" + name.substr(dot);
@@ -148,7 +148,7 @@ void transf_faces() {
 }
 
 void twin_obverse_reverse() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "twin_obverse_reverse");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "twin_obverse_reverse");
   if (!cr::file_read_ok && !cs::hkl_file.read_done) {
     return sh::refuse_request(" Please input hkl file !");
   }

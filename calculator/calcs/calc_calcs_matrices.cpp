@@ -191,7 +191,7 @@ void write_user_matrices() {
 }
 
 void write_matrice() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "write_matrice");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "write_matrice");
   if (cs::matrix_number >= 1 && cs::matrix_number <= 39) {
     sh::write_screen_and_log("");
     out("  " + lsu::trim(matrix_label(cs::matrix_number)));
@@ -206,7 +206,7 @@ void write_matrice() {
 }
 
 void write_list_matrice() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "write_list_matrice");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "write_list_matrice");
   sh::write_screen_and_log("");
   sh::write_screen_and_log("  > List of transformation matrices implemented in TABULON: ");
   sh::write_screen_and_log("");

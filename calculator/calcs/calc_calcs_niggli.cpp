@@ -29,7 +29,7 @@ lcm::Cell_Type niggli_cell_record;
 }  // namespace
 
 void Niggli_cell_LATX() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "Niggli_cell_LATX");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "Niggli_cell_LATX");
   const std::array<float, 6> saved = cs::current_cell.par;
   std::array<float, 6> reduced = saved;
   // The lattice of the values as typed on the CELL line, where the current

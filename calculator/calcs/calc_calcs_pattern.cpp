@@ -68,7 +68,7 @@ void calcul_TCH_profile(float hg, float hl, float& h, float& eta) {
 
 void create_diffraction_pattern(std::string_view letter, float lambda, float tt_min, float tt_max,
                                 const std::vector<Structure_Factor_Line>& reflections) {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "create_diffraction_pattern (" + std::string(letter) + ")");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "create_diffraction_pattern (" + std::string(letter) + ")");
   const bool xrays = letter == "x" || letter == "X";
   const calc_settings::Pattern_Set& p = xrays ? calc_settings::x_pattern : calc_settings::n_pattern;
   if (!(p.step > 0.0f)) {

@@ -85,7 +85,12 @@ bool open_PM2K_file() {
   put("// define cell parameters");
   std::string phase = lsu::trim(cs::current_space_group.HM_Symb.substr(0, 20));
   std::erase(phase, ' ');
-  write_cell_block(lsu::trim(cs::current_space_group.Cryst_Sys), phase);
+  // The library names the system of every trigonal group "Trigonal": on
+  // hexagonal axes its cell is the hexagonal one, on rhombohedral axes the
+  // rhombohedral one.
+  std::string system = lsu::trim(cs::current_space_group.Cryst_Sys);
+  if (system == "Trigonal") system = cs::current_space_group.Hexa_Axes ? "Hexagonal" : "Rhombohedral";
+  write_cell_block(system, phase);
   put("");
   put("// reflections list for PM2K");
   return true;
@@ -93,7 +98,8 @@ bool open_PM2K_file() {
 
 std::string PM2K_addPeak_line(int n, const vec3<int>& h, float r) {
   std::string line = "addPeak(" + rf::format_line("(I4,A,I4,A,I4,A)", h[0], ",", h[1], ",", h[2], ",") + " int_";
-  line += rf::format_line(n <= 9 ? "(I1)" : n <= 99 ? "(I2)" : n <= 999 ? "(I3)" : "(I6)", n);
+  // The parameter's name holds the number whole (int_1000), no blank in it.
+  line += rf::format_line("(I0)", n);
   const std::string gap = n <= 9 ? "   " : n <= 99 ? "  " : " ";
   if (r < 0.0f) return line + gap + "1000. min 0.)";
   return line + gap + rf::format_line("(F10.2)", 1000.0f * r) + " min 0.)";

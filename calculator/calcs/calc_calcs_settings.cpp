@@ -59,27 +59,27 @@ std::string cell_values(const std::array<float, 6>& c) {
 }  // namespace
 
 void transf_triclinic() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "transf_triclinic");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "transf_triclinic");
   walk_list(" --------- Triclinic  transformations -----------", 3, 7);
 }
 
 void twin_hexa() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "twin_hexa");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "twin_hexa");
   walk_list(" --------- Hexagonal transformations -----------", 22, 26);
 }
 
 void twin_pseudo_hexa() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "twin_pseudo_hexa");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "twin_pseudo_hexa");
   walk_list(" --------- Pseudo-hexagonal twinning in a monoclinic cell -----------", 27, 34);
 }
 
 void permutation_abc() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "permutation_abc");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "permutation_abc");
   walk_list(" --------- Transformations -----------", 3, 7);
 }
 
 void transf_monoclinic() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "transf_monoclinic");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "transf_monoclinic");
   const Listing_Running running;
   const bool printing = cell_output;
   if (printing) {
@@ -119,7 +119,7 @@ void transf_monoclinic() {
 }
 
 void trasnf_rhomb_to_hex() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "trasnf_rhomb_to_hex");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "trasnf_rhomb_to_hex");
   one_blank();
   out("  ---------Special transformations -----------");
   one_blank();
@@ -139,7 +139,7 @@ void trasnf_rhomb_to_hex() {
 }
 
 void transf_hex_to_rhomb() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "transf_hex_to_rhomb");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "transf_hex_to_rhomb");
   one_blank();
   out("  ---------Special transformations -----------");
   one_blank();

@@ -215,7 +215,7 @@ void structure_factor_stage(float s_min, float s_max, int max_reflections) {
 }
 
 void calcul_SFAC_hkl() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "calcul_SFAC_hkl");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "calcul_SFAC_hkl");
   auto framed = [](const std::string& m) {
     sh::write_screen_and_log("");
     sh::write_screen_and_log(m);

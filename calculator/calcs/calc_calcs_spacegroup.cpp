@@ -399,7 +399,7 @@ std::string operator_text(const mat3<float>& R, const vec3<float>& t) {
 }  // namespace
 
 void find_new_group() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "find_new_group");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "find_new_group");
   lcs::Space_Group_Type& g = cs::current_space_group;
   g.Bravais_Symb = lsu::fit_width(lsu::adjustl(g.Bravais_Symb), int(g.Bravais_Symb.size()));
   const std::string system = lsu::trim(g.Cryst_Sys);

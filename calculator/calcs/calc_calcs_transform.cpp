@@ -51,7 +51,7 @@ std::string right6(std::string_view text) {
 }  // namespace
 
 void transf_cell_parameters() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "transf_cell_parameters");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "transf_cell_parameters");
   const auto& p = cs::current_cell.par;
   const auto& e = cs::current_cell.esd;
   const float ca = std::cos(p[3] * pi_sp / 180.0f), cb = std::cos(p[4] * pi_sp / 180.0f),
@@ -102,7 +102,7 @@ void transf_cell_parameters() {
 }
 
 void transf_hkl() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "transf_hkl");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "transf_hkl");
   for (int n = 1; n <= cs::nb_hkl; ++n) {
     const vec3<float> h = cs::hkl_list(n);
     const vec3<float> h2 = matrix_times_vector_3x3(cs::current_matrix, h);
@@ -113,7 +113,7 @@ void transf_hkl() {
 }
 
 void transf_coord() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "transf_coord");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "transf_coord");
   if (!get_matrice_inverse_transposee()) return;
   const mat3<float>& Q = matrix_inverse_transposed;
   sh::write_screen_and_log("");

@@ -39,7 +39,7 @@ void reduce_coord_to_cell(vec3<float>& x, int decimals) {
 }
 
 void transl_coord() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "transl_coord");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "transl_coord");
   const vec3<float> t = cs::translation_vector;
   const float s = cs::translation_sign >= 0.0f ? 1.0f : -1.0f;
   char sign[16];
@@ -61,7 +61,7 @@ void transl_coord() {
 }
 
 void inside_unit_cell() {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "inside_unit_cell");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "inside_unit_cell");
   sh::write_screen_and_log("");
   sh::write_screen_and_log(" > List of atoms with atomic coordinates inside the unit cell");
   sh::write_screen_and_log(" " + std::string(61, '-'));

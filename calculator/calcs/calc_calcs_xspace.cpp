@@ -50,7 +50,7 @@ const char* list_key(std::string_view code) {
 }  // namespace
 
 void X_space_calculation(std::string_view code) {
-  if (cs::debug_state.on) sh::write_debug_trace(1, "X_space_calculation (" + std::string(code) + ")");
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "X_space_calculation (" + std::string(code) + ")");
   const char* key = list_key(code);
   if (!key) return;
   const cs::Value_List& list = cs::hkl_value_lists[key];

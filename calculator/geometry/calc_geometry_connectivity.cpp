@@ -248,11 +248,13 @@ void bond_distribution_part() {
       have = ru::read_line(scratch_unit, text) == 0;
       continue;
     }
-    // The distribution counts the bonds of the rows it keeps.
+    // The distribution counts the bonds of the rows it keeps. Each row gives
+    // a distance and the number of bonds of that length: every bond counts,
+    // n_eff = sum n, r_eff = (n_eff / sum n/d^3)^(1/3) and <r> = sum n d / n_eff.
     std::vector<std::string> head{text}, rows;
     if (ru::read_line(scratch_unit, text) == 0) head.push_back(text);
-    std::vector<float> kept;
     int bonds = 0, all_rows = 0;
+    float inverse_cubes = 0.0f, sum = 0.0f;
     have = false;
     while (ru::read_line(scratch_unit, text) == 0) {
       if (lsu::is_blank(text)) {
@@ -262,21 +264,20 @@ void bond_distribution_part() {
       ++all_rows;
       int count = 0;
       float d = 0.0f;
-      if (rf::read_list(text, count, d) == 0 && d > cs::CONN_dmin) {
+      if (rf::read_list(text, count, d) == 0 && d > cs::CONN_dmin && count > 0) {
         rows.push_back(text);
-        kept.push_back(d);
         bonds += count;
+        inverse_cubes += float(count) / (d * d * d);
+        sum += float(count) * d;
       }
     }
     if (const std::size_t num = head[0].find("Num:"); num != std::string::npos && int(rows.size()) != all_rows)
       head[0] = head[0].substr(0, num + 4) + rf::format_line("(I5)", bonds);
     for (const std::string& l : head) write_screen_and_log(lsu::trim(l));
     for (const std::string& l : rows) write_screen_and_log(lsu::trim(l));
-    if (!kept.empty()) {
-      float inverse_cubes = 0.0f, sum = 0.0f;
-      for (float d : kept) inverse_cubes += 1.0f / (d * d * d), sum += d;
-      const float m = float(kept.size());
-      line(rf::format_line("(a,i4)", "  >> n_eff = ", int(kept.size())));
+    if (bonds > 0) {
+      const float m = float(bonds);
+      line(rf::format_line("(a,i4)", "  >> n_eff = ", bonds));
       line(rf::format_line("(a,f15.5)", "  >> r_eff = ", std::cbrt(m / inverse_cubes)));
       line(rf::format_line("(a,f15.5)", "  >> <r>   = ", sum / m));
     } else {
@@ -494,7 +495,9 @@ std::string remove_ion_charge(std::string_view species) {
   std::size_t p = text.find('+');
   if (p == std::string::npos) p = text.find('-');
   if (p == std::string::npos) return text;
-  if (p + 1 == text.size()) return text.size() < 3 ? "" : text.substr(0, text.size() - 2);
+  // A sign at the end follows the charge's digits, if any (Fe3+, Na+).
+  if (p + 1 == text.size())
+    while (p > 0 && std::isdigit(static_cast<unsigned char>(text[p - 1]))) --p;
   return text.substr(0, p);
 }
 
@@ -504,12 +507,12 @@ int ion_charge(std::string_view species) {
   std::size_t p = text.find('+');
   if (p == std::string::npos) p = text.find('-'), sign = -1;
   if (p == std::string::npos || p == 0) return 0;
-  auto digit = [&](std::size_t i) { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0' : 0; };
-  int value = 0;
-  if (p == 1) value = digit(2);
-  else if (p == 2) value = std::isdigit(static_cast<unsigned char>(text[1])) ? digit(1) : digit(3);
-  else if (p == 3) value = digit(2);
-  return sign * value;
+  // The digit after the sign (Fe+3, O-2), else the one before it (Fe3+,
+  // O2-); a sign without a digit is a charge of 1 (Na+, Cl-).
+  const auto is_digit = [&](std::size_t i) { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); };
+  if (is_digit(p + 1)) return sign * (text[p + 1] - '0');
+  if (is_digit(p - 1)) return sign * (text[p - 1] - '0');
+  return sign;
 }
 
 // ------------------------------------------------------------ CIF rows

@@ -2,6 +2,7 @@
 // atoms with their radii, the bond lines of the element pairs present and a
 // polyhedron line; the viewer can be started on it.
 #include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <sstream>
 
@@ -108,11 +109,12 @@ std::string file_label_of(std::string_view label, const std::vector<std::string>
 
 std::string remove_ion_charge(std::string_view species) {
   const std::string t = lsu::trim(species);
-  const std::size_t n = t.size();
   std::size_t s = t.find('+');
   if (s == std::string::npos) s = t.find('-');
   if (s == std::string::npos) return t;
-  if (s == n - 1) return n < 3 ? std::string() : t.substr(0, n - 2);
+  // A sign at the end follows the charge's digits, if any (Fe3+, Na+).
+  if (s + 1 == t.size())
+    while (s > 0 && std::isdigit(static_cast<unsigned char>(t[s - 1]))) --s;
   return t.substr(0, s);
 }
 

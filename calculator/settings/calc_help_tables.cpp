@@ -363,8 +363,10 @@ const std::array<Manual_Entry_Usage, manual_entry_count> Manual_Usages = {{
      "(tetragonal), a, b, c (orthorhombic), a, b, c, beta (monoclinic) ;; or the name of a file the cell is "
      "read from: .P4P, .M50, .CIF, .INS or .RES, .X, .RMAT, .RED",
      "CELL 5.4321 7.6543 10.9876 90. 101.234 90. || CELL data.p4p"},
-    {"the chemical formula, as symbols followed by their numbers",
-     "CHEM C6 H12 O6"},
+    {"the chemical formula, as symbols followed by their numbers, apart or run together: an upper-case letter "
+     "begins an element, a lower-case one continues it; groups in parentheses and hydrates after * take their "
+     "multiplier",
+     "CHEM C6 H12 O6 || CHEM C6H5NO2 || CHEM CuSO4(H2O)5"},
     {"optional arguments: a label, a species (ALL_species) or ALL (every atom, when none), the distance "
      "window (two numbers, or MIN=value and MAX=value), ANG, BVS, SHAPE (SHAPE_A, SHAPE_C), VOL, SELF (AUTO), "
      "CONDENSED (SHORT), NO_species (the ligands of that species left out)",

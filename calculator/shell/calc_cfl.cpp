@@ -26,6 +26,14 @@ namespace {
 
 std::string carg(int i) { return lsu::trim(cs::cfl_arg_string(i)); }
 
+// The blank-separated words of a text.
+std::vector<std::string> words_of(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
 // Refuses a line that its list has no room for, naming the list's limit.
 void refuse_beyond_limit(const char* keyword, const std::string& limit) {
   std::string given;
@@ -439,8 +447,11 @@ void hkl_keyword(bool structure_factor) {
 
 void sfac_keyword() {
   if (!minimum(1, "0", "SFAC")) return;
-  // The elements and their UNIT numbers are taken together or not at all.
-  const int n = std::min(cs::cfl_nb_arg, 24);
+  // The elements and their UNIT numbers are taken together or not at all,
+  // every element of the line.
+  const std::vector<std::string> elements = words_of(cs::cfl_arg_line);
+  const int n = int(elements.size());
+  if (n > 1000) return refuse_beyond_limit("SFAC", "1000 elements");
   write_screen_and_log("");
   write_screen_and_log("  > " + lsu::trim(cs::input_line));
   std::string unit_line;
@@ -469,7 +480,7 @@ void sfac_keyword() {
   cs::Formula_Record& f = cs::current_formula;
   f.formula_n_elements = n;
   for (int i = 1; i <= n; ++i) {
-    f.formula_element(i) = carg(i).substr(0, 6);
+    f.formula_element(i) = elements[std::size_t(i - 1)].substr(0, 6);
     f.cell_content(i) = content[std::size_t(i - 1)];
   }
   if (!cs::keyboard_input) write_screen_and_log("  > " + lsu::trim(unit_line));
@@ -732,6 +743,7 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
   const std::string typed = lsu::adjustl(typed_case(line));
   std::string typed_rest = n < typed.size() ? lsu::adjustl(typed.substr(n)) : std::string();
   if (!typed_rest.empty() && typed_rest[0] == '=') typed_rest = lsu::adjustl(typed_rest.substr(1));
+  cs::cfl_typed_arg_line = lsu::trim(typed_rest);
   std::istringstream in(cs::cfl_arg_line), typed_in(typed_rest);
   std::string w;
   for (int i = 1; i <= 24; ++i) cs::cfl_typed_arg_string(i).clear();
@@ -825,17 +837,25 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
                           "line comes before this one: the line is not read");
   } else if (is({"CONT"})) {
     if (!minimum(1, "0", "CONT")) return;
-    // The content is taken whole or not at all.
-    const int n = cs::cfl_nb_arg / 2;
+    // The content is taken whole or not at all: every pair of the line, an
+    // element without its count refused.
+    const std::vector<std::string> words = words_of(cs::cfl_arg_line), typed = words_of(cs::cfl_typed_arg_line);
+    const int n = int(words.size() + 1) / 2;
+    if (n > 1000) return refuse_beyond_limit("CONT", "1000 elements");
     std::vector<float> content(std::size_t(n), 0.0f);
-    for (int i = 1; i <= n; ++i)
-      if (!read_count_of_atoms("CONT", std::to_string(2 * i), carg(2 * i), content[std::size_t(i - 1)], "in the cell",
-                               cs::cfl_typed_arg_string(2 * i)))
+    for (int i = 1; i <= n; ++i) {
+      const std::size_t k = std::size_t(2 * i - 1);
+      if (k >= words.size())
+        return write_read_error_line("CONT", std::to_string(2 * i), "",
+                                     "the number of atoms of " + words[k - 1] + " in the cell is missing");
+      if (!read_count_of_atoms("CONT", std::to_string(2 * i), words[k], content[std::size_t(i - 1)], "in the cell",
+                               k < typed.size() ? typed[k] : words[k]))
         return;
+    }
     cs::Formula_Record& f = cs::current_formula;
     f.formula_n_elements = n;
     for (int i = 1; i <= n; ++i) {
-      f.formula_element(i) = carg(2 * i - 1);
+      f.formula_element(i) = words[std::size_t(2 * i - 2)];
       f.cell_content(i) = content[std::size_t(i - 1)];
     }
     write_screen_and_log("");
@@ -845,7 +865,8 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     build_formula_string();
   } else if (is({"CHEM"})) {
     if (!minimum(1, "0", "CHEM")) return;
-    std::string formula = cs::cfl_arg_line;
+    // The formula as typed: the case of its letters parts the elements.
+    std::string formula = cs::cfl_typed_arg_line;
     int words = cs::cfl_nb_arg;
     DECODE_CHEM_STRING(formula, words);
   } else if (is({"MU"})) {

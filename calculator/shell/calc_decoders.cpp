@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "calc_shell.h"
-#include "latx_structure_files.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -211,67 +210,24 @@ bool read_count_of_atoms(std::string_view keyword, std::string_view field, std::
   return false;
 }
 
-void INSERT_BLANK(std::string& text, int& nb_words) {
-  trace("INSERT_BLANK");
-  const std::string entry = lsu::trim(text);
-  std::string work = entry;
-  int inserted = 0, digits = 0;
-  for (std::size_t i = 0; i < entry.size(); ++i) {
-    bool alpha = false, numeric = false;
-    init_alphabet_tables(entry[i], alpha, numeric);
-    if (numeric) {
-      ++digits;
-      if (i == 0) {
-        write_screen_and_log("   ... WRONG CHEMICAL FORMULA ...");
-        write_screen_and_log("");
-        return count_refused_request();
-      }
-    }
-    if (alpha && digits > 0) {
-      work = work.substr(0, i + static_cast<std::size_t>(inserted)) + " " + entry.substr(i);
-      ++inserted;
-      digits = 0;
-    }
-  }
-  text = work;
-  nb_words = inserted + 1;
-}
-
 void DECODE_CHEM_STRING(std::string& text, int& nb_words) {
   trace("DECODE_CHEM_STRING");
-  if (nb_words == 1) INSERT_BLANK(text, nb_words);
-  std::istringstream in(text);
-  std::vector<std::string> given;
-  for (std::string w; static_cast<int>(given.size()) < nb_words && in >> w;) given.push_back(w);
-  const std::vector<std::string> words = latx_structure_files::CIF_Formula_Words(given);
-  // Elements beyond the table are refused rather than stored outside it.
-  const int n = std::min(static_cast<int>(words.size()), 1000);
   // The formula is decoded aside and taken only whole: a rejected one leaves
   // the content given before it as it was.
-  std::vector<std::string> elements(static_cast<std::size_t>(n));
-  std::vector<float> counts(static_cast<std::size_t>(n), 1.0f);
-  for (int i = 1; i <= n; ++i) {
-    const std::string& w = words[static_cast<std::size_t>(i - 1)];
-    std::size_t j = 0;
-    bool alpha = false, numeric = false;
-    while (j < w.size() && (init_alphabet_tables(w[j], alpha, numeric), !numeric)) ++j;
-    if (j == 0) {
-      write_screen_and_log("   ... WRONG CHEMICAL FORMULA ...");
-      write_screen_and_log("");
-      calc_shell::count_refused_request();
-      return;
-    }
-    elements[static_cast<std::size_t>(i - 1)] = w.substr(0, j);
-    if (j == w.size()) continue;
-    const std::string field = std::to_string(i) + " (" + w.substr(0, j) + ")";
-    if (!read_count_of_atoms("CHEM", field, w.substr(j), counts[static_cast<std::size_t>(i - 1)], "per formula unit"))
-      return;
+  std::vector<std::pair<std::string, float>> species;
+  if (!read_formula_words(text, species)) return;
+  // Elements beyond the table are refused rather than stored outside it.
+  if (species.size() > 1000) {
+    write_read_error_line("CHEM", "", "", "holds more than the 1000 elements a formula may hold");
+    return;
   }
+  const int n = static_cast<int>(species.size());
+  nb_words = n;
   cs::Formula_Record& f = cs::current_formula;
   f.formula_n_elements = n;
   for (int i = 1; i <= n; ++i) {
-    f.formula_element(i) = elements[static_cast<std::size_t>(i - 1)];
-    f.formula_count(i) = counts[static_cast<std::size_t>(i - 1)];
+    f.formula_element(i) = species[static_cast<std::size_t>(i - 1)].first;
+    f.formula_count(i) = species[static_cast<std::size_t>(i - 1)].second;
   }
   if (!flag("ZUNIT")) {
     cs::current_z_unit = 1.0f;

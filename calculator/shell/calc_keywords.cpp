@@ -9,6 +9,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1752,10 +1753,18 @@ const std::vector<Group>& groups() {
        }},
       {{"MENDEL"}, [] {
          cs::mendel_count = 0;
+         cs::mendel_elements.clear();
          if (cs::nb_arg == 0 || arg(1) == "PLOT") return warn_keyword_arguments("0", "MENDEL");
-         cs::mendel_count = arg(cs::nb_arg) == "PLOT" ? cs::nb_arg - 1 : cs::nb_arg;
-         for (int i = 1; i <= cs::nb_arg; ++i) cs::mendel_elements[std::size_t(i - 1)] = lsu::fit_width(arg(i), 4);
-         flag("MENDEL_PLOT") = cs::mendel_count < cs::nb_arg;
+         // Every word of the line is an element, or the final PLOT, however
+         // many there are beyond the arguments the reader keeps.
+         std::istringstream line(cs::arg_line);
+         std::vector<std::string> words;
+         for (std::string w; line >> w;) words.push_back(w);
+         const bool plot = words.back() == "PLOT";
+         if (plot) words.pop_back();
+         for (const std::string& w : words) cs::mendel_elements.push_back(lsu::fit_width(w, 4));
+         cs::mendel_count = int(cs::mendel_elements.size());
+         flag("MENDEL_PLOT") = plot;
          flag("MENDEL") = true;
        }},
       {{"DATA_NEUTRONS", "DATA_NEUTRON", "NEUTRON_DATA", "NEUTRONS_DATA"}, [] {

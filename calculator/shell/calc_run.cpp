@@ -620,6 +620,11 @@ bool experiment_keyword(const std::string& k) {
   return keywords.contains(k);
 }
 
+// The keywords that give the cell content.
+bool content_keyword(const std::string& k) {
+  return k == "SFAC" || k == "CONT" || k == "CHEM" || k == "CHEM_FORM" || k == "CHEMICAL_FORMULA";
+}
+
 // A cell, wavelength or beam given after a content: what the content gives
 // follows them, kept for the later requests and the results file but not
 // listed again, as for a new Z: in either order one result.
@@ -703,13 +708,17 @@ void interactive_mode(std::string_view source) {
     write_screen_and_log("    >> Input command: " + line);
     write_screen_and_log("");
     const Experiment before = experiment_now();
+    const int errors_before = cs::input_errors;
     IDENTIFICATION_CFL_KEYWORDS(line);
     cs::typed_line = whole;
     identification_keywords(lsu::u_case(whole));
+    // A content line refused as it was read leaves the content before it,
+    // which it does not compute again.
+    const bool content_refused = content_keyword(lsu::trim(cs::current_keyword)) && cs::input_errors > errors_before;
     // A command after the atoms of a file that gives site occupation factors
     // finds them on the scale of the fullest site.
     if (const std::string k = lsu::trim(cs::current_keyword); k != "ATOM" && k != "ATM") settle_site_factor_atoms();
-    if (report_unknown_keyword() && !cs::expert_keyword_refused && !cs::structure_file_missing) {
+    if (report_unknown_keyword() && !cs::expert_keyword_refused && !cs::structure_file_missing && !content_refused) {
       run_keyword_interactive(cs::current_keyword);
       content_follows(lsu::trim(cs::current_keyword), before);
     }

@@ -705,6 +705,7 @@ void init_global_defaults() {
   cs::hkl_value_lists.clear();
   cs::system_commands.clear();
   cs::mendel_count = 0;
+  cs::mendel_elements.clear();
   for (std::string* name : {&cs::CIF_file_name, &cs::INS_file_name, &cs::PCR_file_name, &cs::CEL_file_name,
                             &cs::faces_file_name, &cs::TIDY_out_file_name, &cs::P4P_file_name, &cs::edit_file_name,
                             &cs::web_address, &cs::structure_source_name, &cs::structure_source_kind,

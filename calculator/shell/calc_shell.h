@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc_state.h"
@@ -225,8 +226,21 @@ void GET_ATOM_COORD(std::string text);
 // The three components of a vector into q; false, with the read error
 // written and q unchanged, when one is neither a fraction nor a number.
 bool GET_QVEC_COORD(std::string text, calc_state::vec3<float>& q);
+// The elements and counts of a formula per formula unit into the current
+// formula, its cell content Z times them; a formula that does not read is
+// said and leaves the content before it. nb_words becomes the number of
+// elements.
 void DECODE_CHEM_STRING(std::string& text, int& nb_words);
-void INSERT_BLANK(std::string& text, int& nb_words);
+// The elements and counts of a formula as typed, each word read alone: a
+// word of one symbol written in one case with its count (PB, CL2, fe2), else
+// symbols run together, each an upper-case letter and the lower-case ones
+// after it with its count, groups in parentheses with their multiplier and
+// hydrate parts after "*", a middle dot or a point that no digit follows,
+// with their multiplier (CuSO4*5H2O); an element met again in a word adds
+// its count. A count written apart after its symbol joins it. A reading
+// that the typed case leaves open is noted; false, said and counted, for a
+// formula that does not read.
+bool read_formula_words(const std::string& typed, std::vector<std::pair<std::string, float>>& species);
 void build_formula_string();
 void CHECK_MATRICE(const calc_state::mat3<float>& M);
 // Element (i, column of the letter A, B or C) of M: the signed coefficient of

@@ -187,7 +187,9 @@ inline bool suite_line_passed_over = false;  // a line of another program of the
 inline int keyword_lines_read = 0;           // keyword lines of the input file that a parser took
 
 // Parser scratch of IDENTIFICATION_CFL_KEYWORDS.
-inline std::string cfl_keyword, cfl_arg_line;
+// cfl_arg_line holds every word of the line, upper-cased, and
+// cfl_typed_arg_line the same words as typed; the word arrays keep 24.
+inline std::string cfl_keyword, cfl_arg_line, cfl_typed_arg_line;
 inline int cfl_nb_arg = 0;
 inline latx::barray1<std::string> cfl_arg_string = latx::barray1<std::string>(24);
 inline latx::barray1<std::string> cfl_typed_arg_string = latx::barray1<std::string>(24);
@@ -415,7 +417,7 @@ inline bool therm_shelx_order = false;
 inline std::vector<std::string> data_neutrons_arguments;
 inline std::vector<float> transmission_distances;
 inline int mendel_count = 0;
-inline std::array<std::string, 20> mendel_elements;
+inline std::vector<std::string> mendel_elements;  // 1 to mendel_count at 0 to mendel_count - 1
 // The keyword list: the names of the keywords, each once (LST_ and LIST_
 // forms of five of them), that KEYS lists and the whole help walks. A help
 // request for keyword_count topics is the whole list.

@@ -169,14 +169,17 @@ void List_Distances(int unit, float dmax, const Cell_Type& cell,
                     const latx_atoms::Atom_List_Type& atoms);
 // Distance between fractional positions x0 and x1 and its standard deviation
 // from the cell deviations (d: derivatives of Cr_Orth_cel, 3 x 3 x 6) and the
-// coordinate deviations s0 and s1.
+// coordinate deviations s0 and s1 of two independent positions.
 void Distance_With_Sigma(const Cell_Type& cell, const latx::barray3<float>& d, const vec3<float>& x0,
                          const vec3<float>& x1, const vec3<float>& s0, const vec3<float>& s1, float& distance,
                          float& sigma);
 // Distances within d_max and angles of neighbours within d_ang, with standard
 // deviations, into Coordination_Info; listed on listing_unit, restraint lines
 // within d_restr and angles from a_min into the restraints file, CIF loops
-// onto cif_unit.
+// onto cif_unit. The deviations are propagated from those of the cell
+// parameters and of the atoms' coordinates, each value's derivatives taken
+// with respect to every parameter it is formed from (an atom's images move
+// with its coordinates).
 void Calc_Distances_Angles_Sigma(float d_max, float d_ang, const Cell_Type& cell,
                                  const latx_crystallographic_symmetry::Space_Group_Type& spg,
                                  const latx_atoms::Atom_List_Type& atoms,

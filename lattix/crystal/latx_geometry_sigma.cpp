@@ -90,13 +90,21 @@ double as_typed(float x) {
 
 std::array<double, 3> as_typed(const vec3<float>& x) { return {as_typed(x[0]), as_typed(x[1]), as_typed(x[2])}; }
 
+// A position that a distance or an angle is formed from: the image
+// rot x + shift of the coordinates x of atom `atom`.
+struct placed_atom {
+  int atom = 0;
+  mat3<double> rot{};
+  std::array<double, 3> shift{};
+};
+
 // Neighbour data of the central atom kept for its angles.
 struct slot_data {
   vec3<float> x1{};             // position
   vec3<float> t{};              // lattice translation
-  vec3<float> s{};              // coordinate deviations of its atom
   std::array<double, 3> xd{};   // position, from the atom's coordinates as typed, in double
   double d = 0.0;               // distance to the central atom, in double
+  placed_atom placed;           // the position as an image of its atom's coordinates
 };
 
 // The image x1 of coordinates x under operator op, in double precision: the
@@ -149,9 +157,6 @@ double angle_at(const mat3<double>& orth, const std::array<double, 3>& x0, const
   return deg_per_rad * std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), u[0] * v[0] + u[1] * v[1] + u[2] * v[2]);
 }
 
-// r sqrt(sum of squares): the root in single precision, the product in double.
-float in_degrees(float sum_of_squares) { return static_cast<float>(deg_per_rad * std::sqrt(sum_of_squares)); }
-
 float square(float x) { return x * x; }
 
 // The derivative of Cr_Orth_cel with respect to cell parameter p.
@@ -169,12 +174,109 @@ struct sigma_call {
   const Atom_List_Type& atoms;
   mat3<double> orth;                        // of the cell parameters as typed
   std::vector<std::array<double, 3>> typed;  // the coordinates of atom k as typed, at k - 1
-  latx::barray3<float> deriv;
   std::optional<int> listing;
   float d_max = 0.0f;
   float d_ang = 0.0f;
   output::geometry_output out;
 };
+
+// The atom at its own coordinates.
+placed_atom placed_itself(int atom) {
+  placed_atom p{atom, {}, {}};
+  for (int r = 1; r <= 3; ++r) p.rot(r, r) = 1.0;
+  return p;
+}
+
+// Atom `atom` placed by operator op at the position xd of its coordinates
+// as typed: the operator's rotation, and the shift that with it gives xd.
+placed_atom placed_by(const sigma_call& call, int atom, int op, const std::array<double, 3>& xd) {
+  placed_atom p{atom, {}, xd};
+  const std::array<double, 3>& x = call.typed[static_cast<std::size_t>(atom - 1)];
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c) {
+      p.rot(r, c) = call.spg.SymOp(op).Rot_Mat(r, c);
+      p.shift[r - 1] -= p.rot(r, c) * x[c - 1];
+    }
+  return p;
+}
+
+// The positions of the placed atoms from the coordinates x of every atom.
+std::vector<std::array<double, 3>> positions_of(const std::vector<placed_atom>& sites,
+                                                const std::vector<std::array<double, 3>>& x) {
+  std::vector<std::array<double, 3>> at;
+  for (const placed_atom& p : sites) {
+    std::array<double, 3> y = p.shift;
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 3; ++c) y[r - 1] += p.rot(r, c) * x[static_cast<std::size_t>(p.atom - 1)][c - 1];
+    at.push_back(y);
+  }
+  return at;
+}
+
+// The standard deviation of a quantity q(orth, positions) of the cell and of
+// the placed atoms, propagated from the deviations of the six cell parameters
+// and of the coordinates of each atom, taken as independent: the root of the
+// sum of (dq/dp sigma_p)^2. An atom's coordinates move all its images
+// together, so that a distance or an angle between images of one atom, or
+// fixed by symmetry, takes the deviation it has. Each derivative is the root
+// mean square of the slopes over a small step either side: the derivative
+// where q is smooth, and its slope at an angle of 180 degrees, where the two
+// slopes have opposite signs.
+template <class Quantity>
+float propagated_sigma(const sigma_call& call, const std::vector<placed_atom>& sites, Quantity q) {
+  const std::array<double, 3> lengths = as_typed(call.cell.lengths), angles = as_typed(call.cell.angles);
+  const double q0 = q(call.orth, positions_of(sites, call.typed));
+  double sum = 0.0;
+  const auto add = [&](double sigma, double h, double q_plus, double q_minus) {
+    const double up = (q_plus - q0) / h, down = (q0 - q_minus) / h;
+    sum += 0.5 * (up * up + down * down) * sigma * sigma;
+  };
+  for (int p = 0; p < 6; ++p) {
+    const double sigma = p < 3 ? call.cell.lengths_std[p] : call.cell.angles_std[p - 3];
+    if (!(sigma > 0.0)) continue;
+    const double h = p < 3 ? 1.0e-6 * lengths[p] : 1.0e-6;
+    std::array<double, 2> value{};
+    for (int side = 0; side < 2; ++side) {
+      std::array<double, 3> l = lengths, a = angles;
+      (p < 3 ? l[p] : a[p - 3]) += side == 0 ? h : -h;
+      mat3<double> orth{};
+      latx_crystal_metrics::get_cryst_orthog_matrix(l, a, orth);
+      value[side] = q(orth, positions_of(sites, call.typed));
+    }
+    add(sigma, h, value[0], value[1]);
+  }
+  std::vector<int> atoms;
+  for (const placed_atom& p : sites)
+    if (std::find(atoms.begin(), atoms.end(), p.atom) == atoms.end()) atoms.push_back(p.atom);
+  constexpr double h = 1.0e-7;
+  for (int k : atoms)
+    for (int m = 0; m < 3; ++m) {
+      const double sigma = call.atoms.atoms(k).x_std[m];
+      if (!(sigma > 0.0)) continue;
+      std::array<double, 2> value{};
+      for (int side = 0; side < 2; ++side) {
+        std::vector<std::array<double, 3>> x = call.typed;
+        x[static_cast<std::size_t>(k - 1)][m] += side == 0 ? h : -h;
+        value[side] = q(call.orth, positions_of(sites, x));
+      }
+      add(sigma, h, value[0], value[1]);
+    }
+  return static_cast<float>(std::sqrt(sum));
+}
+
+// The deviation of the distance between two placed atoms.
+float distance_sigma(const sigma_call& call, const placed_atom& p0, const placed_atom& p1) {
+  return propagated_sigma(call, {p0, p1}, [](const mat3<double>& orth, const std::vector<std::array<double, 3>>& x) {
+    return distance_between(orth, x[0], x[1]);
+  });
+}
+
+// The deviation of the angle at the first of three placed atoms.
+float angle_sigma(const sigma_call& call, const placed_atom& at, const placed_atom& p1, const placed_atom& p2) {
+  return propagated_sigma(call, {at, p1, p2}, [](const mat3<double>& orth, const std::vector<std::array<double, 3>>& x) {
+    return angle_at(orth, x[0], x[1], x[2]);
+  });
+}
 
 // The angles between the neighbours of atom i within d_ang.
 void walk_angles(sigma_call& call, int i, const std::vector<slot_data>& slots) {
@@ -191,11 +293,9 @@ void walk_angles(sigma_call& call, int i, const std::vector<slot_data>& slots) {
     for (int b = a + 1; b <= ci.Neighbour_Count(i); ++b) {
       if (!usable(b)) continue;
       const slot_data &sa = slots[a - 1], &sb = slots[b - 1];
-      const float d12 = ci.Neighbour_Distance(a, i), s12 = ci.Neighbour_Sigma(a, i);
-      const float d23 = ci.Neighbour_Distance(b, i), s23 = ci.Neighbour_Sigma(b, i);
-      float d13 = 0.0f, s13 = 0.0f;
-      Distance_With_Sigma(call.cell, call.deriv, sa.x1, sb.x1, sa.s, sb.s, d13, s13);
-      if (d13 < 1.0e-4f) continue;
+      const float s12 = ci.Neighbour_Sigma(a, i), s23 = ci.Neighbour_Sigma(b, i);
+      if (internal::norm(internal::matmul(call.cell.Cr_Orth_cel, sb.x1 - sa.x1)) < 1.0e-4f) continue;
+      const float s13 = distance_sigma(call, sa.placed, sb.placed);
       const double d13_typed = distance_between(call.orth, sa.xd, sb.xd);
       output::angle_triple tr;
       const std::string& label_a = call.atoms.atoms(ci.Neighbour_Index(a, i)).label;
@@ -206,10 +306,11 @@ void walk_angles(sigma_call& call, int i, const std::vector<slot_data>& slots) {
       const double ang_i = angle_at(call.orth, x0, sa.xd, sb.xd), ang_b = angle_at(call.orth, sb.xd, x0, sa.xd);
       tr.ang_i = ang_i;
       tr.ang_b = ang_b;
-      tr.ang_a = 180.0 - ang_i - ang_b;
-      tr.sig_i = in_degrees(square(s23 / d23) + square(d13 * s13 / (d12 * d23)) + square(s12 / d12));
-      tr.sig_b = in_degrees(square(s23 / d23) + square(s13 / d13) + square(d12 * s12 / (d23 * d13)));
-      tr.sig_a = in_degrees(square(s13 / d13) + square(s12 / d12) + square(d23 * s23 / (d12 * d13)));
+      tr.ang_a = angle_at(call.orth, sa.xd, x0, sb.xd);
+      const placed_atom centre = placed_itself(i);
+      tr.sig_i = angle_sigma(call, centre, sa.placed, sb.placed);
+      tr.sig_b = angle_sigma(call, sb.placed, centre, sa.placed);
+      tr.sig_a = angle_sigma(call, sa.placed, centre, sb.placed);
       if (call.listing)
         write_angle_block(*call.listing, tr, name_i, sa.x1, sb.x1, sa.d, s12, sb.d, s23, d13_typed, s13);
       output::add_angles(call.out, label_i, name_i, tr);
@@ -234,8 +335,7 @@ bool walk_distances(sigma_call& call, int i, const search::search_box& box, std:
     const std::string name_k = display_name(partner.label);
     const std::vector<search::partner_image> images = search::images_of(call.spg, call.spg.Multiplicity, partner.x);
     const bool complete = search::search_partner(box, centre.x, images, centring, [&](const search::found_neighbour& f) {
-      float d = 0.0f, sigma = 0.0f;
-      Distance_With_Sigma(call.cell, call.deriv, centre.x, f.z, centre.x_std, partner.x_std, d, sigma);
+      const float d = internal::norm(internal::matmul(call.cell.Cr_Orth_cel, f.z - centre.x));
       const int n = static_cast<int>(slots.size()) + 1;
       if (n > ci.Max_Neighbours) {
         latx::raise_error(geom_error_flag, geom_error_message, " => Too many distances around atom: " + name_i);
@@ -244,7 +344,9 @@ bool walk_distances(sigma_call& call, int i, const search::search_box& box, std:
       const std::array<double, 3>& typed = call.typed[static_cast<std::size_t>(k - 1)];
       const std::array<double, 3> xd = image_in_double(call.spg.SymOp(f.op), typed, f.z);
       const double d_typed = distance_between(call.orth, x0, xd);
-      slots.push_back({f.z, f.t, partner.x_std, xd, d_typed});
+      const placed_atom image = placed_by(call, k, f.op, xd);
+      const float sigma = distance_sigma(call, placed_itself(i), image);
+      slots.push_back({f.z, f.t, xd, d_typed, image});
       ci.Neighbour_Sigma(n, i) = sigma;
       ci.Neighbour_Distance(n, i) = d;
       ci.Neighbour_Index(n, i) = k;
@@ -295,11 +397,10 @@ void Calc_Distances_Angles_Sigma(float d_max, float d_ang, const Cell_Type& cell
   int n_slots = 0;
   Allocate_Coordination_Info(atoms.natoms, spg.Multiplicity, d_max, n_slots);
   if (geom_error_flag) return;
-  sigma_call call{cell, spg, atoms, {}, {}, {}, std::nullopt, d_max, d_ang, {}};
+  sigma_call call{cell, spg, atoms, {}, {}, std::nullopt, d_max, d_ang, {}};
   latx_crystal_metrics::get_cryst_orthog_matrix(as_typed(cell.lengths), as_typed(cell.angles), call.orth);
   for (int k = 1; k <= atoms.natoms; ++k) call.typed.push_back(as_typed(atoms.atoms(k).x));
   if (listing_unit && *listing_unit >= 1) call.listing = listing_unit;
-  latx_crystal_metrics::get_deriv_orth_cell(cell, call.deriv, "A");
   call.out.restraints_unit = restraints_unit;
   call.out.cif_unit = cif_unit;
   call.out.d_restr = d_restr.value_or(d_max);

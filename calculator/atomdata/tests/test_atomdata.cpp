@@ -24,8 +24,9 @@ std::string listing(F&& f) {
 
 std::string mendel(std::initializer_list<const char*> elements) {
   calc_shell::init_global_defaults();
-  cs::mendel_count = 0;
-  for (const char* e : elements) cs::mendel_elements[std::size_t(cs::mendel_count++)] = lsu::fit_width(e, 4);
+  cs::mendel_elements.clear();
+  for (const char* e : elements) cs::mendel_elements.push_back(lsu::fit_width(e, 4));
+  cs::mendel_count = int(cs::mendel_elements.size());
   return listing(ca::write_atomic_features);
 }
 

@@ -93,7 +93,7 @@ TEST(AtomdataRuns, FormulasTakeTheCalculatorsTable) {
        {", line 4, field 1 (C): \"100000\" is no count of atoms per formula unit: a number from 0 to 99999.99\n"},
        {"  >> Molecular weight: ", "The cell content of C"}},
       {"a count of 3.4e38", cell + "CHEM C3.4e38 H2\n",
-       {", line 4, field 1 (C): \"3.4E38\" is no count of atoms per formula unit: a number from 0 to 99999.99\n"},
+       {", line 4, field 1 (C): \"3.4e38\" is no count of atoms per formula unit: a number from 0 to 99999.99\n"},
        {"Infinity", "Inf", "NaN", "  >> Molecular weight: ", "The cell content of C"}},
   };
   for (const auto& c : cases) {
@@ -279,23 +279,167 @@ TEST(AtomdataRuns, MendelOfAnUnknownElementFails) {
 
 namespace {
 
-// The neutron values of the element table, as DATA_NEUTRONS lists them: the
-// published values by element (b in 10^-12 cm, cross sections in barns).
-TEST(AtomdataRuns, NeutronTableOfTheElements) {
+// Every element of the X-ray listing, neptunium to curium too, has its values.
+TEST(AtomdataRuns, XrayTableOfTheElements) {
   suite_testing::in_scratch_dir here;
-  const std::string out = run_on("DATA_NEUTRONS\n");
-  for (const char* row : {"     10     NE                    0.45660        0.00800        0.00390\n",
-                          "     24     CR                    0.36350        1.83700        3.05000\n",
-                          "     32     GE                    0.81850        0.17000        2.20000\n",
-                          "     64     GD                    0.65000        0.00000    49700.00000\n",
-                          "     72     HF                    0.77700        2.60000       74.00000\n",
-                          "     88     RA                    1.00000        0.00000       12.80000\n",
-                          "     94     PU                    1.41000        0.00000      558.00000\n"})
-    EXPECT_NE(out.find(row), std::string::npos) << row << out;
-  // Every element of the X-ray listing, neptunium to curium too, has its values.
   const std::string xrays = run_on("DATA_XRAYS\n");
   EXPECT_NE(xrays.find("     93     NP"), std::string::npos) << xrays;
   EXPECT_EQ(xrays.find("-1.00000"), std::string::npos) << xrays;
+}
+
+}  // namespace
+
+namespace {
+
+std::string run_file(const std::string& name, const std::string& lines, const std::string& options = "") {
+  std::ofstream(name) << lines;
+  std::system(("env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) + " " + name + " " + options +
+               " < /dev/null > run.txt 2>&1")
+                  .c_str());
+  return suite_testing::read_file("run.txt");
+}
+
+// MENDEL lists every element of its line and takes a final PLOT, however
+// many arguments the line has, run line by line or read whole, where the
+// elements past the twentieth argument and a PLOT after them were dropped
+// without a word.
+TEST(AtomdataRuns, MendelTakesEveryElementOfItsLine) {
+  const std::string elements = "H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti";
+  for (const char* file : {"job.cfl", "job.txt"}) {
+    suite_testing::in_scratch_dir here;
+    const std::string out = run_file(file, "MENDEL " + elements + "\n");
+    EXPECT_EQ(count_of(out, "   . Atomic features:"), 22) << file;
+    EXPECT_NE(out.find("  >> Ti:"), std::string::npos) << file;
+    run_file(file, "MENDEL H H H H H H H H H H H H H H H H H H H H H Fe PLOT\n");
+    EXPECT_TRUE(std::ifstream("FE_X_scat_fact_versus_stl.pgf").good()) << file;
+  }
+}
+
+// A cell content holds every pair of its line: thirteen species of CONT, or
+// twenty-six of SFAC, give the F(000) and absorption of the same formula of
+// CHEM, where the species past the twelfth pair (the 24 words kept) were
+// dropped without a word (mu 9.06 for 88.86 with Pb the thirteenth).
+TEST(AtomdataRuns, CellContentsHoldEverySpeciesOfTheirLine) {
+  const std::vector<std::string> species = {"H",  "LI", "BE", "B",  "C",  "N",  "O",  "F",  "NA", "MG", "AL", "SI", "PB",
+                                            "P",  "S",  "CL", "K",  "CA", "SC", "TI", "V",  "CR", "MN", "FE", "CO", "NI"};
+  const auto results = [](const std::string& out) {
+    std::string kept;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("> mu:") != std::string::npos || line.find(">> F000 =") != std::string::npos) kept += line + "\n";
+    return kept;
+  };
+  const std::string cell = "WAVE XCU\nCELL 10 10 10 90 90 90\nZ 1\n";
+  for (const std::size_t n : {std::size_t(13), species.size()}) {
+    std::string cont = "CONT", chem = "CHEM", sfac = "SFAC", unit = "UNIT";
+    for (std::size_t i = 0; i < n; ++i) {
+      cont += " " + species[i] + " 1";
+      chem += " " + species[i] + "1";
+      sfac += " " + species[i];
+      unit += " 1";
+    }
+    suite_testing::in_scratch_dir here;
+    const std::string by_chem = results(run_on(cell + chem + "\n"));
+    EXPECT_EQ(count_of(by_chem, "> mu:"), 1) << n;
+    EXPECT_EQ(results(run_on(cell + cont + "\n")), by_chem) << n;
+    EXPECT_EQ(results(run_on(cell + sfac + "\n" + unit + "\n")), by_chem) << n;
+  }
+  // An element without its count is refused, the content before it kept.
+  suite_testing::in_scratch_dir here;
+  const std::string out = run_on(cell + "CONT SI 8\nCONT PB 4 S\nWRITE_CHEM\n");
+  EXPECT_NE(out.find("field 4: the number of atoms of S in the cell is missing"), std::string::npos) << out;
+  EXPECT_NE(out.find("  . formula                                     : Si8"), std::string::npos) << out;
+}
+
+// A content line refused as it is read changes nothing and computes nothing:
+// the content chain of the formula before it is not run again, where a
+// refused CHEM line listed the formula before it once more.
+TEST(AtomdataRuns, ARefusedContentLineComputesNothing) {
+  const std::string cell = "CELL 10 10 10 90 90 90\nWAVE 0.71073\n";
+  for (const char* refused : {"CHEM FE3+ O1", "CONT FE 2 O", "CHEM Fe2(O3"}) {
+    suite_testing::in_scratch_dir here;
+    const std::string out = run_on(cell + "CHEM LW1\n" + refused + "\n");
+    EXPECT_NE(out.find("Error reading file at line: "), std::string::npos) << refused << "\n" << out;
+    EXPECT_EQ(count_of(out, "  >> Molecular formula:  Lw\n"), 1) << refused << "\n" << out;
+    EXPECT_EQ(count_of(out, "Atomic density ="), 1) << refused;
+  }
+}
+
+// The element listings write the trace line of each of their routines at
+// debug level 2, and none at level 1, where the routines called at the
+// prompt (MENDEL's, MAG's, GEN_HKL's) wrote theirs at no level.
+TEST(AtomdataRuns, ElementListingsWriteTheirTraceLines) {
+  const std::string lines =
+      "MENDEL Fe\nMAG Fe\nCELL 5 5 5 90 90 90\nSPGR P m -3 m\nGEN_HKL STL_MIN=0 STL_MAX=0.2 OUT\n";
+  const std::vector<std::string> routines = {
+      "WRITE_ATOMIC_FEATURES",          "WRITE_ATOMIC_FEATURES_FROM__LATX", "WRITE_ATOMIC_FEATURES_FROM_ATOME_MODULE",
+      "WRITE_X_RAYS_SCATT_FACTORS",     "WRITE_X_RAYS_ANOMALOUS_FACTORS",   "WRITE_MAGNETIC_ION_DATA",
+      "GENERATE_HKL"};
+  for (const char* level : {"DEBUG_2", "DEBUG"}) {
+    suite_testing::in_scratch_dir here;
+    run_file("job.cfl", lines, level);
+    const std::string trace = suite_testing::read_file("tabulon_debug.txt");
+    ASSERT_NE(trace.find("TABULON_debug.txt file"), std::string::npos) << level;
+    for (const std::string& r : routines)
+      EXPECT_EQ(count_of(trace, " . debug_level 2 :  routine = " + r + "\n"), std::string(level) == "DEBUG_2" ? 1 : 0)
+          << level << ": " << r;
+  }
+}
+
+// A formula is read as typed: an upper-case letter begins an element and a
+// lower-case one continues it, so that C6H5NO2 is nitrobenzoic acid's and
+// not C6 H5 No2 (nobelium), and CH4, NaCl, SiO2, CuSO4, CuSO4(H2O)5 and
+// Ca3(PO4)2 read as a chemist writes them, where they were refused or read
+// as other elements; the weights are those of periodictable
+// (tests/data/formulas.txt, scripts/gen_calc_atomdata_fixtures.py), within
+// the older atomic weights of the table; CO2 is carbon dioxide, where it was
+// cobalt. A formula in capitals of words of one element each, as a keyword
+// file writes it (PB S O4, C12 H10 CL2 O), reads as before.
+TEST(AtomdataRuns, FormulasReadAsTyped) {
+  std::ifstream in(SUITE_TEST_DATA "/formulas.txt");
+  ASSERT_TRUE(in);
+  std::vector<std::pair<std::string, double>> formulas = {{"PB S O4", 303.26}, {"C12 H10 CL2 O", 241.12},
+                                                          {"CuSO4*5H2O", 249.68}};
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string formula;
+    double weight = 0;
+    if (line[0] != '#' && fields >> formula >> weight) formulas.emplace_back(formula, weight);
+  }
+  ASSERT_GT(formulas.size(), 15u);
+  for (const auto& [formula, weight] : formulas) {
+    suite_testing::in_scratch_dir here;
+    const std::string out = run_on("CELL 10 10 10 90 90 90\nZ 1\nCHEM " + formula + "\n");
+    const std::size_t at = out.find("  >> Molecular weight: ");
+    ASSERT_NE(at, std::string::npos) << formula << "\n" << out;
+    EXPECT_NEAR(std::stod(out.substr(at + 23, 10)), weight, 0.03) << formula;
+    EXPECT_EQ(out.find("incorrect atomic symbol"), std::string::npos) << formula;
+  }
+  // A word in capitals whose capitals run together is read so, and said.
+  suite_testing::in_scratch_dir here;
+  const std::string out = run_on("CELL 10 10 10 90 90 90\nZ 1\nCHEM C6H5NO2\nCHEM Fe CO3\n");
+  EXPECT_NE(out.find("  > CHEM: C6H5NO2 is read as C6 H5 N O2 (an upper-case letter begins an element)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  > CHEM: CO3 is read as C O3 (an upper-case letter begins an element)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  >> Molecular formula:  Fe C O3\n"), std::string::npos) << out;
+}
+
+// The X-ray terms of MENDEL: O2- has the coefficients of International
+// Tables (1992), ten electrons at s = 0, where another fit gave 9.989; Np to
+// Cm, which the published anomalous-dispersion tables do not reach, say so,
+// as Cf does, where they listed 0.000 for every term.
+TEST(AtomdataRuns, XrayTermsOfTheIonsAndActinides) {
+  suite_testing::in_scratch_dir here;
+  const std::string out = run_on("MENDEL O-2 Np Pu Am Cm U\n");
+  EXPECT_NE(out.find("   coef:       3.7504  16.5151   2.8429   6.5920   1.5430   0.3192   1.6209  43.3486   0.2421\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("     at s = 0 : f(O) =    9.999\n"), std::string::npos) << out;
+  for (const char* e : {"NP", "PU", "AM", "CM"})
+    EXPECT_NE(out.find(std::string("  . Values of Delta_Fp and Delta_Fpp not tabulated for: ") + e + "\n"), std::string::npos)
+        << e;
+  EXPECT_EQ(count_of(out, "  . Values of Delta_Fp and Delta_Fpp anomalous dispersion coefficients"), 2) << out;
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(NeutronData, ElementColumnsAndRareEarthTables) {
   filled();
   const auto& t = ca::atomic_data_table;
   EXPECT_FLOAT_EQ(t(64).b_coherent, 0.65f);
-  EXPECT_FLOAT_EQ(t(64).xs_incoherent, 0.0f);
+  EXPECT_FLOAT_EQ(t(64).xs_incoherent, 151.0f);
   EXPECT_FLOAT_EQ(t(64).xs_absorption, 49700.0f);
   EXPECT_FLOAT_EQ(t(62).b_coherent, 0.08f);
   for (int slot : {84, 85, 86, 87, 89, 97, 103, 150, 200})
@@ -121,11 +121,11 @@ TEST(NeutronData, ElementColumnsAndRareEarthTables) {
 TEST(IonicRadii, ShannonTableAndPrefixLookup) {
   ca::set_ionic_radii_table();
   const auto& r = ca::ionic_radii;
-  EXPECT_EQ(r.extent(1), 495);
+  EXPECT_EQ(r.extent(1), 497);
   EXPECT_EQ(r(1).ion, "AC+3");
-  EXPECT_EQ(r(495).ion + r(495).CN, "ZR+4IX   ");
+  EXPECT_EQ(r(497).ion + r(497).CN, "ZR+4IX   ");
   std::set<std::string> keys;
-  for (int i = 1; i <= 495; ++i) keys.insert(r(i).ion);
+  for (int i = 1; i <= 497; ++i) keys.insert(r(i).ion);
   EXPECT_EQ(keys.size(), 206u);
   // Rows of Shannon (1976): ion, CN, spin, crystal and ionic radius.
   struct Case {
@@ -139,7 +139,7 @@ TEST(IonicRadii, ShannonTableAndPrefixLookup) {
                         Case{"O-2", "VI", "", "2p6", 1.26f, 1.40f}, Case{"OH-1", "II", "", "", 1.18f, 1.32f},
                         Case{"RB+1", "XIV", "", "4p6", 1.97f, 1.83f}, Case{"ZR+4", "IX", "", "4p6", 1.03f, 0.89f}}) {
     bool found = false;
-    for (int i = 1; i <= 495; ++i) {
+    for (int i = 1; i <= 497; ++i) {
       if (lsu::trim(r(i).ion) != c.ion || lsu::trim(r(i).CN) != c.cn || lsu::trim(r(i).SP) != c.sp) continue;
       found = true;
       EXPECT_EQ(lsu::trim(r(i).ec), c.ec) << c.ion;
@@ -149,7 +149,7 @@ TEST(IonicRadii, ShannonTableAndPrefixLookup) {
     EXPECT_TRUE(found) << c.ion << " " << c.cn;
   }
   // Cations: crystal radius = ionic radius + 0.14 A; anions the other way round.
-  for (int i = 1; i <= 495; ++i) EXPECT_NEAR(std::fabs(r(i).CR - r(i).IR), 0.14f, 0.0081f) << r(i).ion << r(i).CN;
+  for (int i = 1; i <= 497; ++i) EXPECT_NEAR(std::fabs(r(i).CR - r(i).IR), 0.14f, 0.0081f) << r(i).ion << r(i).CN;
 
   ca::ionic_radii_filled = false;
   const std::string pb = listing([] { ca::write_ionic_radii("Pb"); });
@@ -168,7 +168,7 @@ TEST(IonicRadii, ShannonTableAndPrefixLookup) {
   EXPECT_EQ(count_of(o, "OH-1"), 4);
   EXPECT_GT(count_of(o, "OS+"), 0);
   EXPECT_EQ(listing([] { ca::write_ionic_radii("CU2+"); }), "");
-  EXPECT_EQ(count_of(listing([] { ca::write_ionic_radii(""); }), "\n"), 497);
+  EXPECT_EQ(count_of(listing([] { ca::write_ionic_radii(""); }), "\n"), 499);
 }
 
 TEST(MagneticIons, PrefixSelectsRowsOfBothTables) {
@@ -177,9 +177,9 @@ TEST(MagneticIons, PrefixSelectsRowsOfBothTables) {
   EXPECT_EQ(count_of(all, "   ion    ec    level"), 1);
   EXPECT_EQ(count_of(all, "   ion    ec     level    L"), 1);
   EXPECT_EQ(count_of(all, "3+ ") + count_of(all, "2+ ") + count_of(all, "4+ "), 26);
-  EXPECT_NE(all.find("   Cu2+   3d9   2D5/2   13/10       3.55   1/2         1.73     1.9"), std::string::npos)
+  EXPECT_NE(all.find("   Cu2+   3d9   2D5/2   6/5         3.55   1/2         1.73     1.9"), std::string::npos)
       << all;
-  EXPECT_NE(all.find("   Gd3+   4f7    8S7.2    0   7/2   7/2    2        7.937    7"), std::string::npos) << all;
+  EXPECT_NE(all.find("   Gd3+   4f7    8S7/2    0   7/2   7/2    2        7.937    7"), std::string::npos) << all;
   const std::string fe = listing([] { ca::write_magnetic_ion_data("fe"); });
   EXPECT_EQ(count_of(fe, "Fe3+") + count_of(fe, "Fe2+"), 2);
   EXPECT_EQ(fe.find("level    L"), std::string::npos);
@@ -214,11 +214,11 @@ void silicon(bool declared, bool neutrons, float wavelength) {
 }
 
 TEST(Absorption, SiliconNeutronsAndXraysByHand) {
-  // N = 8 / 160.19 A3; sigma = 4 pi b^2 + 0.004 + 0.171 x 2200 / v, v = 3952 / 1.798.
+  // N = 8 / 160.19 A3; sigma = 4 pi b^2 + 0.004 + 0.171 x 2200 / v, v = h / (m_n 1.798 A).
   silicon(true, true, 1.798f);
   std::string out = listing(cg::cell_content_chain);
-  EXPECT_NEAR(ca::absorption_mu, 0.11678f, 2e-5f);
-  EXPECT_NE(out.find("    neutron velocity (m/s): 2198.00"), std::string::npos) << out;
+  EXPECT_NEAR(ca::absorption_mu, 0.116775f, 2e-6f);
+  EXPECT_NE(out.find("    neutron velocity (m/s): 2200.24"), std::string::npos) << out;
   EXPECT_NE(out.find("  Si          14    8.00             2.163             0.004             0.171             0.171"),
             std::string::npos)
       << out;
@@ -388,7 +388,7 @@ TEST(ScatteringFactors, IonBlockAndAnomalousTerms) {
   suite_testing::in_scratch_dir here;
   sh::init_global_defaults();
   cs::mendel_count = 1;
-  cs::mendel_elements[0] = lsu::fit_width("CU+2", 4);
+  cs::mendel_elements = {lsu::fit_width("CU+2", 4)};
   sh::flag("MENDEL_PLOT") = true;
   const std::string out = listing(ca::write_atomic_features);
   EXPECT_NE(out.find("   Element: Cu+2"), std::string::npos) << out;
@@ -401,11 +401,11 @@ TEST(ScatteringFactors, IonBlockAndAnomalousTerms) {
   ASSERT_EQ(plot.size(), 17u + 76);
   EXPECT_EQ(plot[16].substr(0, 10), "  0.000000");
   EXPECT_EQ(plot[16 + 75].substr(0, 10), "  1.500000");
-  cs::mendel_elements[0] = lsu::fit_width("ES", 4);
+  cs::mendel_elements = {lsu::fit_width("ES", 4)};
   sh::flag("MENDEL_PLOT") = false;
   EXPECT_NE(listing(ca::write_atomic_features).find("  . Values of Delta_Fp and Delta_Fpp not tabulated for: ES"),
             std::string::npos);
-  cs::mendel_elements[0] = lsu::fit_width("CU+3", 4);
+  cs::mendel_elements = {lsu::fit_width("CU+3", 4)};
   EXPECT_NE(listing(ca::write_atomic_features).find("  . X-ray scattering factors not tabulated for: CU+3"),
             std::string::npos);
 }

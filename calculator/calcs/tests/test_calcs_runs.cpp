@@ -612,3 +612,53 @@ TEST(CalcsRuns, GeneratorLinesWithTwoInversionsMakeTheirCentredGroup) {
     EXPECT_EQ(count_of(screen, "x+1/2       y+1/2       z                  ==> Pure translation"), 1) << screen;
   }
 }
+
+// The PM2K file of GEN_HKL: a trigonal group gives the cell block of its
+// axes, rhombohedral or hexagonal, with its addPhase, where the library's
+// system name "Trigonal" gave none; reflection 1000 is int_1000, where the
+// name held blanks (int_  1000); PM2K asked for alone writes the file, and
+// says so, where nothing was written; without a wavelength there is no file
+// to write, which is said and fails the run, where the file gave
+// addWavelength(0.00000000, 1).
+TEST(CalcsRuns, Pm2kFileOfEveryGroupAndRange) {
+  const struct {
+    const char* what;
+    std::string lines;
+    int status;
+    std::vector<std::string> in_file;  // empty: no file
+    std::vector<std::string> said, not_said;
+  } cases[] = {
+      {"rhombohedral axes", "CELL 5 5 5 60 60 60\nSPGR R -3 m:R\nWAVE 1.5406\nGEN_HKL STL_MIN=0 STL_MAX=0.3 OUT PM2K\n", 0,
+       {"par aRhomb   0.50000000         /* unit cell parameters in nm */", "par alphaRhomb   60.00000",
+        "addPhase(aRhomb, aRhomb, aRhomb, alphaRhomb, alphaRhomb, alphaRhomb, \"R-3m:r\")"},
+       {}, {}},
+      {"trigonal on hexagonal axes", "CELL 4.913 4.913 5.405 90 90 120\nSPGR P 31 2 1\nWAVE 1.5406\n"
+       "GEN_HKL STL_MIN=0 STL_MAX=0.3 OUT PM2K\n", 0,
+       {"par aHexa   0.49130000         /* unit cell parameters in nm */", "par cHexa   0.54050000",
+        "addPhase(aHexa, aHexa, cHexa, 90, 90, 120, \"P3121\")"},
+       {}, {}},
+      {"reflections past 999", "CELL 10 11 12 90 90 90\nSPGR P m m m\nWAVE 1.5406\nGEN_HKL STL_MIN=0 STL_MAX=0.6 OUT PM2K\n", 0,
+       {", int_999 1000. min 0.)", ", int_1000 1000. min 0.)"}, {}, {}},
+      {"PM2K alone", "CELL 5.4309 5.4309 5.4309 90 90 90\nSPGR F d -3 m\nWAVE 1.5406\nGEN_HKL STL_MIN=0 STL_MAX=0.5 PM2K\n",
+       0, {"addWavelength(  0.15406000, 1)", "par aCub   0.54309000         /* unit cell parameters in nm */", ", int_1   "},
+       {" ... PM2K_hkl.inp file has been created"}, {"   num    h   k   l"}},
+      {"no wavelength", "CELL 5.4309 5.4309 5.4309 90 90 90\nSPGR F d -3 m\nGEN_HKL STL_MIN=0 STL_MAX=0.5 PM2K\n", 1, {},
+       {"  > No PM2K file: the wavelength (WAVE) is not known."}, {"PM2K_hkl.inp file has been created"}},
+      {"no wavelength, the list", "CELL 5 5 5 60 60 60\nSPGR R -3 m:R\nGEN_HKL STL_MIN=0 STL_MAX=0.3 OUT PM2K\n", 1, {},
+       {"  > No PM2K file: the wavelength (WAVE) is not known.", "   num    h   k   l"}, {"PM2K_hkl.inp file has been created"}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("job.cfl") << c.lines;
+    EXPECT_EQ(run_tabulon({"job.cfl"}), c.status) << c.what;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& s : c.said) EXPECT_NE(screen.find(s), std::string::npos) << c.what << ": " << s << "\n" << screen;
+    for (const std::string& s : c.not_said) EXPECT_EQ(screen.find(s), std::string::npos) << c.what << ": " << s;
+    EXPECT_EQ(fs::exists("PM2K_hkl.inp"), !c.in_file.empty()) << c.what;
+    if (c.in_file.empty()) continue;
+    const std::string file = suite_testing::read_file("PM2K_hkl.inp");
+    for (const std::string& s : c.in_file) EXPECT_NE(file.find(s), std::string::npos) << c.what << ": " << s << "\n" << file;
+    EXPECT_EQ(file.find("int_ "), std::string::npos) << c.what;
+  }
+}

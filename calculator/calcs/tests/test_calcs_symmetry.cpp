@@ -283,7 +283,8 @@ TEST(GivenReflections, RockSaltNeutronStructureFactors) {
 TEST(Pm2kFile, PeakLinesHeaderAndReflections) {
   EXPECT_EQ(cc::PM2K_addPeak_line(12, {1, 1, 0}, -999.0f), "addPeak(   1,   1,   0, int_12  1000. min 0.)");
   EXPECT_EQ(cc::PM2K_addPeak_line(3, {-2, 0, 4}, 1.0f), "addPeak(  -2,   0,   4, int_3      1000.00 min 0.)");
-  EXPECT_EQ(cc::PM2K_addPeak_line(1234, {1, 0, 0}, -1.0f), "addPeak(   1,   0,   0, int_  1234 1000. min 0.)");
+  // The parameter's name holds no blank past reflection 999.
+  EXPECT_EQ(cc::PM2K_addPeak_line(1234, {1, 0, 0}, -1.0f), "addPeak(   1,   0,   0, int_1234 1000. min 0.)");
   Scratch scratch("tab43_pm2k");
   sh::init_global_defaults();
   set_cell({5.4309f, 5.4309f, 5.4309f, 90, 90, 90});
@@ -314,13 +315,31 @@ TEST(Pm2kFile, PeakLinesHeaderAndReflections) {
   EXPECT_EQ(peaks, int(cc::sf_reflections.size()));
   EXPECT_EQ(strongest, 1);
   EXPECT_EQ(lines.back(), "");
-  // A trigonal group on hexagonal axes has no cell block.
-  set_cell({4.9f, 4.9f, 5.4f, 90, 90, 120});
-  set_group("P 31");
-  ASSERT_TRUE(cc::open_PM2K_file());
-  listing(cc::close_PM2K_file);
-  const auto trig = file_lines("PM2K_hkl.inp");
-  for (const std::string& l : trig) EXPECT_EQ(l.find("par "), std::string::npos) << l;
+  // A trigonal group has the cell block of its axes: hexagonal for P 31 and
+  // R -3 m:H, rhombohedral for R -3 m:R, where it had none.
+  const struct {
+    const char* group;
+    std::array<float, 6> cell;
+    std::vector<std::string> block;
+  } trigonal[] = {
+      {"P 31", {4.9f, 4.9f, 5.4f, 90, 90, 120},
+       {"par aHexa   0.49000000         /* unit cell parameters in nm */", "par cHexa   0.54000000",
+        "addPhase(aHexa, aHexa, cHexa, 90, 90, 120, \"P31\")"}},
+      {"R -3 m:H", {4.9f, 4.9f, 13.4f, 90, 90, 120},
+       {"par aHexa   0.49000000         /* unit cell parameters in nm */", "par cHexa   1.34000000",
+        "addPhase(aHexa, aHexa, cHexa, 90, 90, 120, \"R-3m\")"}},
+      {"R -3 m:R", {5.6f, 5.6f, 5.6f, 52, 52, 52},
+       {"par aRhomb   0.56000000         /* unit cell parameters in nm */", "par alphaRhomb   52.00000",
+        "addPhase(aRhomb, aRhomb, aRhomb, alphaRhomb, alphaRhomb, alphaRhomb, \"R-3m:r\")"}}};
+  for (const auto& t : trigonal) {
+    set_cell(t.cell);
+    set_group(t.group);
+    ASSERT_TRUE(cc::open_PM2K_file());
+    listing(cc::close_PM2K_file);
+    const auto trig = file_lines("PM2K_hkl.inp");
+    ASSERT_GT(trig.size(), 6u + t.block.size()) << t.group;
+    for (std::size_t i = 0; i < t.block.size(); ++i) EXPECT_EQ(trig[6 + i], t.block[i]) << t.group;
+  }
   cs::hkl_generation = {};
 }
 

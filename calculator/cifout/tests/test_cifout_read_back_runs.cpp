@@ -140,7 +140,8 @@ TEST(CifReadBack, GeometryLoopsHoldEveryTableWithWholeLabels) {
     keywords += std::string("ATOM ") + a[0] + " " + a[1] + " " + a[2] + " " + a[3] + " " + a[4] + "\n";
   }
   // The same cell with standard deviations, as every refined structure gives
-  // it: the distances and angles carry theirs.
+  // it: the distances carry theirs; the angles between bonds along the axes
+  // of its right angles, which its lengths do not move, have none.
   std::string cif_esd = cif;
   for (const char* length : {"_cell_length_a 10\n", "_cell_length_b 10\n", "_cell_length_c 10\n"})
     cif_esd.insert(cif_esd.find(length) + std::string(length).size() - 1, ".0000(3)");
@@ -185,7 +186,7 @@ for r in bonds:
 angles = b.find('_geom_angle', ['_atom_site_label_1', '_atom_site_label_2', '_atom_site_label_3', '',
                                 '_site_symmetry_1', '_site_symmetry_3'])
 assert len(angles) == want_angles, [list(r) for r in angles]
-assert all(('(' in r[3]) == bool(esd) for r in angles), [list(r) for r in angles]
+assert not any('(' in r[3] for r in angles), [list(r) for r in angles]
 for r in angles:
     a, c, e = position(r[0], r[4]), position(r[1], '.'), position(r[2], r[5])
     u, v = a - c, e - c

@@ -414,9 +414,14 @@ TEST(Connectivity, RutileOctahedronAndSpeciesTexts) {
   EXPECT_NE(out.find(" Number of ligands    =   6"), std::string::npos) << out;
   EXPECT_NEAR(number_after(out, " Mean distance        = "), (4 * 1.9486f + 2 * 1.9801f) / 6, 0.001f) << out;
   EXPECT_FALSE(std::filesystem::exists("nexdist.out"));
-  // The distribution of the Ti-O bonds: 4 and 2, the effective radius between them.
+  // The distribution of the Ti-O bonds, 4 of 1.9485 A and 2 of 1.9801 A,
+  // every bond counted: n_eff 6, <r> the mean distance and r_eff, the root
+  // of the mean of 1/d^3, a little below it.
   EXPECT_NE(out.find(" Bond type: TI - O"), std::string::npos) << out;
-  EXPECT_NE(out.find("  >> n_eff =    2"), std::string::npos) << out;
+  EXPECT_NE(out.find("  >> n_eff =    6"), std::string::npos) << out;
+  EXPECT_NEAR(number_after(out, "  >> <r>   = "), number_after(out, " Mean distance        = "), 1e-4f) << out;
+  EXPECT_NEAR(number_after(out, "  >> r_eff = "), std::cbrt(6 / (4 / std::pow(1.9485f, 3) + 2 / std::pow(1.9801f, 3))), 2e-5f)
+      << out;
   // The octahedron itself: six ligands, the SHAPE file and its volume, that of
   // an octahedron of vertices +-u, +-v, +-w: 4/3 |u.(v x w)| = 9.9058 A3.
   cs::CONN_SHAPE = cs::CONN_VOL = true;
@@ -459,11 +464,12 @@ TEST(Connectivity, RutileOctahedronAndSpeciesTexts) {
   EXPECT_NE(cif_rows[8].find(" " + std::to_string(op) + "_544 ?"), std::string::npos) << cif_rows[8];
   cs::CONN_label = "O9";
   EXPECT_NE(listing(cg::calcul_connectivity_atom).find(" Wrong atom for connectivity calculations !"), std::string::npos);
-  const std::pair<const char*, int> charges[] = {{"O2-", -2}, {"Fe3+", 3}, {"O-2", -2}, {"Cl1-", -1}, {"Na+", 0}, {"C", 0}};
+  // A sign without its digit is a charge of 1, and the element stays whole (Na+ is Na, not N).
+  const std::pair<const char*, int> charges[] = {{"O2-", -2}, {"Fe3+", 3}, {"O-2", -2}, {"Cl1-", -1},
+                                                 {"Na+", 1},  {"Cl-", -1}, {"H+", 1},   {"C", 0}};
   for (const auto& [text, charge] : charges) EXPECT_EQ(cg::ion_charge(text), charge) << text;
-  EXPECT_EQ(cg::remove_ion_charge("Fe3+"), "Fe");
-  EXPECT_EQ(cg::remove_ion_charge("Fe+3"), "Fe");
-  EXPECT_EQ(cg::remove_ion_charge("O2-"), "O");
+  for (const auto& [text, element] : {std::pair{"Fe3+", "Fe"}, {"Fe+3", "Fe"}, {"O2-", "O"}, {"Na+", "Na"}, {"Cl-", "Cl"}})
+    EXPECT_EQ(cg::remove_ion_charge(text), element) << text;
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "latx_string_utilities.h"
 #include "suite_testing.h"
 #include "tabulon_runs.h"
 
@@ -275,7 +278,7 @@ TEST(GeometryRuns, DistancesAndAnglesWithTheirDeviationsAreWrittenWhole) {
     ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_NE(screen.find("(  S   )-( O1   ): 1.462053(18)"), std::string::npos) << c.command << "\n" << screen;
-    EXPECT_NE(screen.find("( O1   )-(  S   )-( O3   ): 109.0046(16)\n"), std::string::npos) << c.command;
+    EXPECT_NE(screen.find("( O1   )-(  S   )-( O3   ): 109.0046(4)\n"), std::string::npos) << c.command;
     // every value of a listed distance or angle closes its deviation
     std::istringstream lines(screen);
     for (std::string line; std::getline(lines, line);) {
@@ -294,6 +297,107 @@ TEST(GeometryRuns, DistancesAndAnglesWithTheirDeviationsAreWrittenWhole) {
         << c.command << "\n" << cif;
   }
   if (!gemmi) GTEST_SKIP() << "python3-gemmi absent: the CIF rows were not read";
+}
+
+// The deviations of the distances and angles around S and Pb in lead
+// sulphate, whose cell has deviations and its coordinates none, are those of
+// an exact propagation (tests/data/pbso4_geometry_sigmas.txt,
+// scripts/gen_geometry_sigma_fixture.py), where the angles took their
+// deviations from those of three distances as if independent, two to four
+// times too large (O1-S-O2 114.248(2) for 114.2481(11)).
+TEST(GeometryRuns, DeviationsAreThoseOfAnExactPropagation) {
+  std::string with_esds = Lead_Sulfate;
+  with_esds.replace(with_esds.find("8.46685 5.38953 6.94872"), 23, "8.46685(12) 5.38953(8) 6.94872(11)");
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("job.cfl") << with_esds << "CONN S 3.2 ANG\nCONN PB 3.0 ANG\n";
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  // What the listing gives for each centre: its distances and the angles at it.
+  std::map<std::string, std::multiset<std::string>> listed, expected;
+  std::istringstream screen(suite_testing::read_file("screen.txt"));
+  const auto value_after_colon = [](const std::string& line) {
+    std::istringstream rest(line.substr(line.find("): ") + 3));
+    std::string word;
+    rest >> word;
+    return word;
+  };
+  for (std::string line; std::getline(screen, line);)
+    for (const char* centre : {"S", "PB"}) {
+      const std::string name = std::string(centre).size() == 1 ? "  S   " : " PB   ";
+      const bool distance = line.find("  (" + name + ")-(") != std::string::npos && line.find(")-(", line.find(")-(") + 1) == std::string::npos;
+      const bool angle = line.find(")-(" + name + ")-(") != std::string::npos;
+      if (distance) listed[std::string("D ") + centre].insert(value_after_colon(line));
+      if (angle) listed[std::string("A ") + centre].insert(value_after_colon(line));
+    }
+  std::ifstream in(SUITE_TEST_DATA "/pbso4_geometry_sigmas.txt");
+  ASSERT_TRUE(in) << "pbso4_geometry_sigmas.txt";
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string kind, centre, a, b;
+    fields >> kind >> centre >> a;
+    if (kind != "D" && kind != "A") continue;
+    if (kind == "A") fields >> b;
+    double value = 0;
+    float sigma = 0;
+    fields >> value >> sigma;
+    std::string text;
+    latx_string_utilities::setnum_std(value, sigma, text);
+    std::istringstream word(text);
+    word >> text;
+    expected[kind + " " + latx_string_utilities::u_case(centre)].insert(text);
+  }
+  ASSERT_EQ(expected.size(), 4u);
+  for (const auto& [what, values] : expected) EXPECT_EQ(listed[what], values) << what;
+}
+
+// The bond distribution of a centre counts every bond of each listed length:
+// S has its four O (one O1, one O2, two O3 at one length) and Pb its twelve
+// within 3.3 A, n_eff is the number of ligands and <r> the mean distance the
+// listing gives above it, where each length counted once (n_eff 3 and <r>
+// 1.47230 for S, whose mean distance is 1.4783).
+TEST(GeometryRuns, BondDistributionsCountEveryBond) {
+  const auto number_after = [](const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    return at == std::string::npos ? -1.0 : std::stod(text.substr(at + label.size()));
+  };
+  for (const char* request : {"CONN S", "CONN PB 3.3"}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("job.cfl") << Lead_Sulfate << request << "\n";
+    ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << request;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const double ligands = number_after(screen, "Number of ligands    =");
+    EXPECT_EQ(number_after(screen, ">> n_eff ="), ligands) << request << "\n" << screen;
+    EXPECT_NEAR(number_after(screen, ">> <r>   ="), number_after(screen, "Mean distance        ="), 1e-4) << request;
+    EXPECT_EQ(ligands, std::string(request) == "CONN S" ? 4 : 12) << request;
+  }
+}
+
+// A species text whose sign has no digit (Na+, Cl-) is an ion of charge 1 of
+// its whole element: rock salt typed so gives the bond-valence sums of Na1+
+// and Cl1-, and the structure-viewer file names its atoms NA and CL, where
+// the charges were 0 (the sums refused: "The Atom NA1 has not charge") and
+// the viewer file held N and C.
+TEST(GeometryRuns, ASignWithoutItsDigitIsACharge) {
+  const auto run = [](const std::string& na, const std::string& cl, const std::string& request) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("job.cfl") << "CELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nATOM NA1 " << na << " 0 0 0 0.5\nATOM CL1 " << cl
+                             << " 0.5 0.5 0.5 0.5\n" << request << "\n";
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << na << " " << request << "\n" << suite_testing::read_file("screen.txt");
+    return request == "CREATE_TDW" ? suite_testing::read_file("tabulon.TDW")
+                                   : tabulon_runs::lines_holding(suite_testing::read_file("screen.txt"),
+                                                                 {"Bond type:", "Valence:", "Sums:", "Species on list"});
+  };
+  const std::string sums = run("Na+", "Cl-", "CONN NA1 3.0 BVS");
+  EXPECT_NE(sums.find("Valence:    1.000"), std::string::npos) << sums;
+  EXPECT_NE(sums.find("Sums:    0.981"), std::string::npos) << sums;
+  EXPECT_NE(sums.find("Bond type: NA - CL"), std::string::npos) << sums;
+  EXPECT_EQ(sums, run("Na1+", "Cl1-", "CONN NA1 3.0 BVS"));
+  const std::string viewer = run("Na+", "Cl-", "CREATE_TDW");
+  EXPECT_NE(viewer.find("ATOM NA1   NA    0.00000"), std::string::npos) << viewer;
+  EXPECT_NE(viewer.find("ATOM CL1   CL    0.50000"), std::string::npos) << viewer;
+  EXPECT_EQ(viewer, run("Na1+", "Cl1-", "CREATE_TDW"));
 }
 
 // The scratch listing of the connectivity is removed, unless the expert

@@ -218,14 +218,20 @@ TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
     int words;
     std::vector<std::pair<std::string, float>> elements;
   };
+  // The symbols are kept in capitals, as the table holds them.
   const Formula formulas[] = {{"C12H10N2", 1, {{"C", 12}, {"H", 10}, {"N", 2}}},
                               {"C6 H6", 2, {{"C", 6}, {"H", 6}}},
-                              {"CH4", 1, {{"CH", 4}}},
+                              {"CH4", 1, {{"C", 1}, {"H", 4}}},
+                              {"C6H5NO2", 1, {{"C", 6}, {"H", 5}, {"N", 1}, {"O", 2}}},
                               {"C12 H22 O11", 3, {{"C", 12}, {"H", 22}, {"O", 11}}},
-                              {"Fe6.1 F0.5", 2, {{"Fe", 6.1f}, {"F", 0.5f}}},
-                              {"Fe6.1F.5", 1, {{"Fe", 6.1f}, {"F", 0.5f}}},
+                              {"Fe6.1 F0.5", 2, {{"FE", 6.1f}, {"F", 0.5f}}},
+                              {"Fe6.1F.5", 1, {{"FE", 6.1f}, {"F", 0.5f}}},
+                              {"PB S O4", 3, {{"PB", 1}, {"S", 1}, {"O", 4}}},
+                              {"CuSO4(H2O)5", 1, {{"CU", 1}, {"S", 1}, {"O", 9}, {"H", 10}}},
+                              {"CuSO4*5H2O", 1, {{"CU", 1}, {"S", 1}, {"O", 9}, {"H", 10}}},
+                              {"Ca3(PO4)2", 1, {{"CA", 3}, {"P", 2}, {"O", 8}}},
                               // A count standing alone after a symbol is its count.
-                              {"F 0.50 Fe 6.10 Si8 O", 6, {{"F", 0.5f}, {"Fe", 6.1f}, {"Si", 8}, {"O", 1}}}};
+                              {"F 0.50 Fe 6.10 Si8 O", 6, {{"F", 0.5f}, {"FE", 6.1f}, {"SI", 8}, {"O", 1}}}};
   for (const Formula& f : formulas) {
     fresh();
     std::string text = f.text;
@@ -243,7 +249,7 @@ TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
   std::string good = "C6 H12";
   int two = 2;
   sh::DECODE_CHEM_STRING(good, two);
-  for (std::string bad : {"2H2O", "2 H2O"}) {
+  for (std::string bad : {"2H2O", "2 H2O", "Cu(SO4", "CuSO4)", "Fe3+ O", "cuso4", "CuSO4*"}) {
     int words = bad.find(' ') == std::string::npos ? 1 : 2;
     sh::flag("CHEM") = false;
     sh::DECODE_CHEM_STRING(bad, words);

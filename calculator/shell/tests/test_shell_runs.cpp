@@ -751,10 +751,10 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
       {"CELL 10 10 10 90 90 90\nZ 1\nCHEM C6 H6\nCHEM C6H-6\nWRITE_CHEM\n",
        {", line 4, field 2 (H): \"-6\" is no count", "  . formula                                     : C6 H6\n"}, {"C6 ?"}},
       {"CELL 20 20 20 90 90 90\nZ 1\nCHEM C1e30 H2\nWRITE_CHEM\n",
-       {", line 3, field 1 (C): \"1E30\" is no count of atoms per formula unit", "  Chemical formula not known !"},
+       {", line 3, field 1 (C): \"1e30\" is no count of atoms per formula unit", "  Chemical formula not known !"},
        {"C1000000015047466219876688855040", "Molecular formula:", "Molecular weight:", "Density"}},
       {"CELL 20 20 20 90 90 90\nZ 1\nCHEM O2\nCHEM C3 H1e39\nWRITE_CHEM\n",
-       {", line 4, field 2 (H): \"1E39\" is not a decimal number", "  . formula                                     : O2\n"},
+       {", line 4, field 2 (H): \"1e39\" is not a decimal number", "  . formula                                     : O2\n"},
        {"Infinity", "formula:  C3", ": C3 H"}},
       // So does a cell content (CONT, SFAC and UNIT) of such a count, its line taken whole or not at all.
       {chem + "CONT C -24 H 40\nWRITE_CHEM\n",

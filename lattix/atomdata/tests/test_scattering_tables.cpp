@@ -225,7 +225,8 @@ TEST(XrayTable, FixedRows) {
       {89, "mo+6", 42, {17.8871f, 11.1750f, 6.57891f, 0}, {1.03649f, 8.48061f, 0.058881f, 0}, 0.344941f},
       {109, "sn+4", 50, {18.9333f, 19.7131f, 3.4182f, 0.0193f}, {5.764f, 0.4655f, 14.0049f, -0.7583f}, 3.9182f},
       {211, "cf", 98, {36.9185f, 25.1995f, 18.3317f, 4.24391f}, {0.437533f, 3.00775f, 12.4044f, 83.7881f}, 13.2674f},
-      {212, "o-2", 8, {4.758f, 3.637f, 0, 0}, {7.831f, 30.05f, 0, 0}, 1.594f},
+      // O2- of International Tables (1992), ten electrons at s = 0.
+      {212, "o-2", 8, {3.7504f, 2.84294f, 1.54298f, 1.62091f}, {16.5151f, 6.59203f, 0.319201f, 43.3486f}, 0.24206f},
       {213, "ze", 1, {0, 0, 0, 0}, {0, 0, 0, 0}, 0}};
   for (const Case& c : cases) {
     const Xray_FF_Type& r = Xray_FF_Table(c.row);
@@ -250,6 +251,28 @@ TEST(XrayTable, KeysInRowOrder) {
   for (int i = 1; i <= num_xray_rows; ++i) EXPECT_EQ(Xray_FF_Table(i).Symb, padded(keys[i - 1][0], 4)) << i;
 }
 
+// Every species of International Tables (1992) holds its coefficients
+// (tests/data/xray_it1992.txt, scripts/gen_xray_form_factor_fixture.py), O2-
+// too, whose row held another fit (4.758 7.831 3.637 30.05, c 1.594, f(0)
+// 9.989).
+TEST(XrayTable, CoefficientsOfInternationalTables) {
+  Fill_Xray_FF_Table();
+  const auto rows = atomdata_test::fixture("xray_it1992.txt");
+  ASSERT_EQ(rows.size(), 212u);
+  for (const auto& f : rows) {
+    int row = 0;
+    for (int i = 1; i <= num_xray_rows && row == 0; ++i)
+      if (atomdata_test::trimmed(Xray_FF_Table(i).Symb) == f[0]) row = i;
+    ASSERT_NE(row, 0) << f[0];
+    const Xray_FF_Type& r = Xray_FF_Table(row);
+    for (int i = 1; i <= 4; ++i) {
+      EXPECT_FLOAT_EQ(r.a(i), std::stof(f[std::size_t(i)])) << f[0] << " a" << i;
+      EXPECT_FLOAT_EQ(r.b(i), std::stof(f[std::size_t(4 + i)])) << f[0] << " b" << i;
+    }
+    EXPECT_FLOAT_EQ(r.c, std::stof(f[9])) << f[0];
+  }
+}
+
 TEST(XrayTable, ScatteringAtZeroAngleIsTheElectronCount) {
   Fill_Xray_FF_Table();
   for (int i = 1; i <= num_xray_rows; ++i) {
@@ -259,7 +282,7 @@ TEST(XrayTable, ScatteringAtZeroAngleIsTheElectronCount) {
     EXPECT_NEAR(xray_f(r, 0.0), expected, 0.1) << key;
   }
   const auto f0 = [](int row) { return xray_f(Xray_FF_Table(row), 0.0); };
-  EXPECT_NEAR(f0(212), 9.989, 5e-4);
+  EXPECT_NEAR(f0(212), 9.999, 5e-4);  // O2-, ten electrons
   EXPECT_NEAR(f0(89), 35.986, 5e-4);
   EXPECT_NEAR(f0(78), 36.00, 5e-3);
   for (double s : {0.1, 0.5, 1.2}) {

@@ -2,6 +2,7 @@
 // CIF geometry loops.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <numbers>
@@ -12,6 +13,7 @@
 
 #include "geom_test_support.h"
 #include "latx_geometry.h"
+#include "latx_string_utilities.h"
 #include "runtime_format.h"
 
 using namespace latx_geometry;
@@ -100,13 +102,63 @@ TEST(DistanceSigma, RutileRecordListingAndDisplayNames) {
   EXPECT_TRUE(contains(o.listing, "    Distances less than  2.0000  to atom:  Ti     0.0000  0.0000  0.0000"));
   const std::string first = "    1   2   1  ( Ti   )-(  O   ): 1.982(5)     0.3050  0.3050  0.0000  (0,0,0)      x,y,z";
   EXPECT_TRUE(contains(o.listing, first));
-  EXPECT_TRUE(contains(o.listing, "    (  O   )-( Ti   )-(  O   ): 90.0(3)    "));
-  EXPECT_TRUE(contains(o.listing, "    (  O   )-( Ti   )-(  O   ): 180.0(4)   "));
+  EXPECT_TRUE(contains(o.listing, "    (  O   )-( Ti   )-(  O   ): 90.0(2)    "));
+  // O and its image through the centre at Ti stay in line whatever moves.
+  EXPECT_TRUE(contains(o.listing, "    (  O   )-( Ti   )-(  O   ): 180.00000  "));
+}
+
+// The deviations of rutile's Ti-O distances and O-Ti-O angles are those of
+// an exact propagation from the cell's and the O coordinates' deviations
+// (tests/data/geometry_sigmas.txt, scripts/gen_geometry_sigma_fixture.py):
+// the two O of an angle that are images of one atom move together, so that
+// the angles through the centre at Ti stay 180 degrees and an O-O edge along
+// c takes the deviation of c alone; the sum of independent distance terms
+// gave 90.0(3) and 180.0(4).
+TEST(DistanceSigma, DeviationsAreThoseOfAnExactPropagation) {
+  const Rutile r;
+  const Outputs o = run(r, 2.0f);
+  ASSERT_FALSE(geom_error_flag);
+  std::ifstream in(SUITE_TEST_DATA "/geometry_sigmas.txt");
+  ASSERT_TRUE(in) << "geometry_sigmas.txt";
+  std::multiset<std::string> distances, angles;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string kind, a, b, c;
+    double value = 0;
+    float sigma = 0;
+    fields >> kind >> a >> b;
+    if (kind != "D" && kind != "A") continue;
+    if (kind == "A") fields >> c;
+    fields >> value >> sigma;
+    std::string text;
+    latx_string_utilities::setnum_std(value, sigma, text);
+    std::istringstream words(text);
+    words >> text;
+    (kind == "D" ? distances : angles).insert(text);
+  }
+  ASSERT_EQ(distances.size(), 6u);
+  ASSERT_EQ(angles.size(), 15u);
+  std::multiset<std::string> listed_distances, listed_angles;
+  const auto value_after = [](const std::string& line, const std::string& names) {
+    std::istringstream rest(line.substr(line.find(names) + names.size()));
+    std::string word;
+    rest >> word;
+    return word;
+  };
+  for (const std::string& line : o.listing) {
+    if (line.find("  ( Ti   )-(  O   ): ") != std::string::npos) listed_distances.insert(value_after(line, "( Ti   )-(  O   ): "));
+    if (line.find("(  O   )-( Ti   )-(  O   ): ") != std::string::npos)
+      listed_angles.insert(value_after(line, "(  O   )-( Ti   )-(  O   ): "));
+  }
+  EXPECT_EQ(listed_distances, distances);
+  EXPECT_EQ(listed_angles, angles);
+  // The O-O edge along c, two images of one O: the deviation of c.
+  EXPECT_TRUE(contains(o.listing, "     Atm-1   Atm-2   Atm-3            d12 = 1.948(3)        d23 = 1.948(3)        d13 = 2.9590(10)  "));
 }
 
 // A value whose text with its deviation passes twelve columns (the S-O
 // distances of lead sulphate, whose cell of five decimals has deviations of
-// 1e-4 A, and an O-S-O angle above 100 degrees) is listed whole, the columns
+// 1e-4 A) is listed whole, the columns
 // after it moved over, and so is its row of the CIF bond loop, where both
 // were cut after their twelfth character ("1.462053(18").
 TEST(DistanceSigma, ValuesWiderThanTheirColumnsAreWrittenWhole) {
@@ -124,12 +176,12 @@ TEST(DistanceSigma, ValuesWiderThanTheirColumnsAreWrittenWhole) {
   });
   ASSERT_FALSE(geom_error_flag);
   EXPECT_TRUE(contains(listing, "    1   2   1  (  S   )-( O1   ): 1.462053(18) -0.0925  0.2500  0.5956  (0,0,0)     x,y,z"));
-  EXPECT_TRUE(contains(listing, "    ( O1   )-(  S   )-( O3   ): 109.0046(16)"));
-  EXPECT_TRUE(contains(listing, "    (  S   )-( O3   )-( O1   ): 35.0225(9) "));
+  EXPECT_TRUE(contains(listing, "    ( O1   )-(  S   )-( O3   ): 109.0046(4)"));
+  EXPECT_TRUE(contains(listing, "    (  S   )-( O3   )-( O1   ): 35.0225(4) "));
   const std::vector<std::string> rows = read_lines(cif);
   std::filesystem::remove(cif);
   EXPECT_TRUE(contains(rows, "S     O1    1.462053(18)   1_555 ?"));
-  EXPECT_TRUE(contains(rows, " O1      S     O3    109.0046(16)           1_555    7_555 ?"));
+  EXPECT_TRUE(contains(rows, " O1      S     O3    109.0046(4)            1_555    7_555 ?"));
 }
 
 TEST(DistanceSigma, RestraintsFileKeepsIndependentDistances) {
@@ -151,7 +203,7 @@ TEST(DistanceSigma, RestraintsFileKeepsIndependentDistances) {
   // Angles: lines up to their first "_" are kept once.
   const std::vector<std::string> afix = lines_starting(f, "AFIX");
   EXPECT_TRUE(contains(f, "=> Total number of possible angle restraints: " + std::to_string(afix.size()).insert(0, 5 - std::to_string(afix.size()).size(), ' ')));
-  EXPECT_TRUE(std::find(afix.begin(), afix.end(), "AFIX    90.000    0.278   O  Ti   O_2.544") != afix.end());
+  EXPECT_TRUE(std::find(afix.begin(), afix.end(), "AFIX    90.000    0.222   O  Ti   O_2.544") != afix.end());
   for (std::size_t a = 0; a < afix.size(); ++a)
     for (std::size_t b = a + 1; b < afix.size(); ++b) {
       const std::size_t p = afix[b].find('_') == std::string::npos ? afix[b].size() : afix[b].find('_') + 1;
@@ -181,7 +233,7 @@ TEST(DistanceSigma, CifPreambleAndLoops) {
   EXPECT_EQ(c[10], "'x,y,z'");
   EXPECT_TRUE(contains(c, "Ti    O     1.948(3)      2_544 ?"));
   EXPECT_TRUE(contains(c, "   _geom_angle_publ_flag"));
-  EXPECT_TRUE(contains(c, "  O     Ti      O    98.85(13)              2_544    2_545 ?"));
+  EXPECT_TRUE(contains(c, "  O     Ti      O    98.9(2)                2_544    2_545 ?"));
   // Without angles there is no angle loop.
   const Outputs no_angles = run(r, 0.0f);
   EXPECT_TRUE(contains(no_angles.cif, "   _geom_bond_publ_flag"));
