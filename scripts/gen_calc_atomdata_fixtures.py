@@ -31,7 +31,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, 'calculator', 'atomdata', 'tests', 'data')
 PYMATGEN = '/usr/lib/python3/dist-packages/pymatgen/core/periodic_table.json'
 
-FORMULAS = ['C6H5NO2', 'CH4', 'NaCl', 'SiO2', 'CuSO4', 'CuSO4(H2O)5', 'CO2', 'KMnO4', 'Ca3(PO4)2', 'Fe2O3',
+FORMULAS = ['C6H5NO2', 'CH4', 'NaCl', 'SiO2', 'CuSO4', 'CuSO4(H2O)5', 'C1O2', 'KMnO4', 'Ca3(PO4)2', 'Fe2O3',
             'C6H12O6', 'Mg2SiO4', 'NH4Cl', 'K2Cr2O7', 'Al2(SO4)3']
 
 

@@ -222,7 +222,12 @@ bool read_formula_words(const std::string& typed, std::vector<std::pair<std::str
     r.word = word;
     r.field = int(species.size());
     Species read;
-    bool whole = element_word(word) && (apart || !upper(word[0]));
+    // A formula of one word in capitals that is one element and its count
+    // (SI, PB, CO2) is that element, as a keyword file in capitals writes
+    // one; said, with the way to write the elements its capitals also spell.
+    const bool one_element_in_capitals = words.size() == 1 && !any_lower(typed) && element_word(word) &&
+                                         known(word.substr(0, upper(word.size() > 1 ? word[1] : 'x') ? 2 : 1));
+    bool whole = element_word(word) && (apart || !upper(word[0]) || one_element_in_capitals);
     if (!whole) {
       read = read_items(r, false);
       if (r.fault.empty() && r.at < word.size()) r.fault = "closes a parenthesis that it did not open";
@@ -249,6 +254,11 @@ bool read_formula_words(const std::string& typed, std::vector<std::pair<std::str
         return false;
       }
     if (!whole) note_reading(word, read, r.decimal_before_element);
+    if (one_element_in_capitals && word.size() > 1 && upper(word[1]) && known(word.substr(0, 1)) &&
+        known(word.substr(1, 1)))
+      write_screen_and_log("  > CHEM: " + word + " is read as " + species_text(read) +
+                           " (one element; the elements " + word.substr(0, 1) + " and " + word.substr(1) +
+                           " are written apart: CHEM " + word.substr(0, 1) + " " + word.substr(1) + ")");
     // The symbols are kept in capitals, as the table holds them.
     for (const auto& [s, n] : read) species.emplace_back(lsu::u_case(s), n);
   }

@@ -186,7 +186,9 @@ TEST(PublishedTables, MagneticMomentsOfTheLandeFactor) {
       agrees(w[k], p);
       agrees(w[k + 1], s);
       agrees(w[k + 2], 2 * std::sqrt(s * (s + 1)));
-      if (w[0] == "Fe3+" || w[0] == "Mn2+") EXPECT_EQ(w[k + 3], "5.9") << w[0];
+      if (w[0] == "Fe3+" || w[0] == "Mn2+") {
+        EXPECT_EQ(w[k + 3], "5.9") << w[0];
+      }
     } else {
       // ion ec level L S J [g] p [gJ]
       ++rows_4f;

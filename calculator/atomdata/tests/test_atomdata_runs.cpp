@@ -392,9 +392,10 @@ TEST(AtomdataRuns, ElementListingsWriteTheirTraceLines) {
 // Ca3(PO4)2 read as a chemist writes them, where they were refused or read
 // as other elements; the weights are those of periodictable
 // (tests/data/formulas.txt, scripts/gen_calc_atomdata_fixtures.py), within
-// the older atomic weights of the table; CO2 is carbon dioxide, where it was
-// cobalt. A formula in capitals of words of one element each, as a keyword
-// file writes it (PB S O4, C12 H10 CL2 O), reads as before.
+// the older atomic weights of the table. A formula in capitals of words of
+// one element each, as a keyword file writes it (PB S O4, C12 H10 CL2 O),
+// reads as before, and so does one word in capitals that is one element and
+// its count (SI is silicon, CO2 cobalt, said with the way to write C O2).
 TEST(AtomdataRuns, FormulasReadAsTyped) {
   std::ifstream in(SUITE_TEST_DATA "/formulas.txt");
   ASSERT_TRUE(in);
@@ -423,6 +424,15 @@ TEST(AtomdataRuns, FormulasReadAsTyped) {
       << out;
   EXPECT_NE(out.find("  > CHEM: CO3 is read as C O3 (an upper-case letter begins an element)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("  >> Molecular formula:  Fe C O3\n"), std::string::npos) << out;
+  for (const auto& [formula, weight] : {std::pair<std::string, double>{"SI", 28.09}, {"PB", 207.2}, {"CO2", 117.87}}) {
+    const std::string one = run_on("CELL 10 10 10 90 90 90\nZ 1\nCHEM " + formula + "\n");
+    const std::size_t at = one.find("  >> Molecular weight: ");
+    ASSERT_NE(at, std::string::npos) << formula << "\n" << one;
+    EXPECT_NEAR(std::stod(one.substr(at + 23, 10)), weight, 0.03) << formula;
+  }
+  EXPECT_NE(run_on("CELL 10 10 10 90 90 90\nZ 1\nCHEM CO2\n")
+                .find("  > CHEM: CO2 is read as Co2 (one element; the elements C and O2 are written apart: CHEM C O2)\n"),
+            std::string::npos);
 }
 
 // The X-ray terms of MENDEL: O2- has the coefficients of International
