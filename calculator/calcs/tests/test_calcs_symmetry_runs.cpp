@@ -39,7 +39,7 @@ std::vector<Site_Report> site_reports(const std::string& screen) {
   bool codes = false;
   for (std::string line; std::getline(in, line);) {
     std::smatch m;
-    if (std::regex_search(line, m, multiplicity)) reports.push_back({std::stoi(m[1])});
+    if (std::regex_search(line, m, multiplicity)) reports.push_back({std::stoi(m[1]), 0, 0, 0, {}});
     else if (reports.empty()) continue;
     else if (std::regex_search(line, m, occupancy)) reports.back().general = std::stoi(m[1]);
     else if (line.find("        Operator ") != std::string::npos) ++reports.back().operators;

@@ -1017,7 +1017,9 @@ TEST(Archive_Completion, LoopHeadersOfEveryFormAndARefusedArchive) {
     EXPECT_NE(suite_testing::read_file(folder / "run.txt").find("its last row (line 19) holds 4 of 6"), std::string::npos)
         << suite_testing::read_file(folder / "run.txt");
     EXPECT_EQ(fs::exists(folder / "archive_tabulon.cif"), before);
-    if (before) EXPECT_EQ(suite_testing::read_file(folder / "archive_tabulon.cif"), "kept\n");
+    if (before) {
+      EXPECT_EQ(suite_testing::read_file(folder / "archive_tabulon.cif"), "kept\n");
+    }
   }
   if (!gemmi) GTEST_SKIP() << "python3-gemmi absent";
 }

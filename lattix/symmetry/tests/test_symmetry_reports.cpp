@@ -288,8 +288,9 @@ TEST(WyckoffReport, EveryPositionOfEverySettingStandsApart) {
       for (std::string w; words >> w; ++positions)
         EXPECT_EQ(std::count(w.begin(), w.end(), ','), 2) << g.HM_Symb << ": " << lines[k];
       for (const std::size_t column : {29u, 49u, 69u})
-        if (lines[k].size() > column + 1 && lines[k][column] != ' ')
+        if (lines[k].size() > column + 1 && lines[k][column] != ' ') {
           EXPECT_EQ(lines[k][column - 1], ' ') << g.HM_Symb << ": " << lines[k];
+        }
     }
   }
   EXPECT_GT(positions, 12000);
