@@ -192,6 +192,14 @@ std::string device_value(const std::array<std::string, 29>& texts, int k) {
   return lsu::trim(calc_shell::cif_column(text, 0));
 }
 
+std::string beam_radiation_text(int k, std::string_view value, std::string_view wavelength_text) {
+  const cs::Beam_Record& beam = cs::current_beam;
+  if (k < 10 || k > 13) return std::string(value);
+  if (beam.beam_xrays) return k == 10 ? radiation_type_beside(value, wavelength_text) : std::string(value);
+  if (k == 13) return beam.beam_neutrons ? "neutron" : "electron";
+  return "?";
+}
+
 namespace {
 
 // The code point of the UTF-8 sequence at text[p] and its length; 0 for a
@@ -658,11 +666,8 @@ void device_block(const char* banner, std::initializer_list<std::pair<const char
   // the run's beam, not the diffractometer's.
   const std::string run = run_wavelength_text();
   const std::string wavelength = !run.empty() ? run : device_value(texts, 9);
-  const cs::Beam_Record& beam = cs::current_beam;
   for (const auto& [tag, k] : items) {
-    std::string value = k == 9 ? wavelength : device_value(texts, k);
-    if (k == 10) value = beam.beam_xrays ? radiation_type_beside(value, wavelength) : "?";
-    if (k == 13 && !beam.beam_xrays) value = beam.beam_neutrons ? "neutron" : "electron";
+    const std::string value = k == 9 ? wavelength : beam_radiation_text(k, device_value(texts, k), wavelength);
     if (!value.empty()) item(tag, width, value);
   }
 }

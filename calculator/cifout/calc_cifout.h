@@ -143,6 +143,13 @@ std::string radiation_type_beside(std::string_view type_text, std::string_view w
 // not give is the calculator's own when it has one. Empty when there is no
 // value, and the item is then left out.
 std::string device_value(const std::array<std::string, 29>& texts, int k);
+// Item k of a diffractometer's radiation (type 10, source 11, monochromator
+// 12, probe 13), given as value, as the beam held has it: for X-rays the
+// value, the type that of the anode line of the wavelength beside it; for
+// neutrons or electrons the probe of that beam and "?" for the type, the
+// X-ray source and the monochromator, which are not that beam's. Any other
+// item is the value.
+std::string beam_radiation_text(int k, std::string_view value, std::string_view wavelength_text);
 
 // The characters beyond ASCII that a CIF file holds by their CIF codes, or
 // by an ASCII transliteration where the conventions give none, in code point

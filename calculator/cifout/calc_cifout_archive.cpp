@@ -844,7 +844,7 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
     if (const auto device = radiation_texts.find(tag); device != radiation_texts.end() && value[0] == '?') {
       std::string text = lsu::trim(st::current_CIF_texts[std::size_t(device->second)]);
       if (std::string_view(tag) == "_diffrn_radiation_wavelength") text = settings_wavelength_text(text);
-      if (!text.empty()) value = std::string_view(tag) == "_diffrn_radiation_type" ? radiation_type_beside(text, wavelength) : text;
+      if (!text.empty()) value = beam_radiation_text(device->second, text, wavelength);
     }
     if (std::string_view(tag) == "_diffrn_radiation_wavelength") wavelength = value;
     item40(tag, value);

@@ -438,9 +438,9 @@ void create_struct_CIF_for_solve() {
     entry(tag, theta[0] != '?' ? theta : rf::format_line("(F6.2)", -1.0f));
   }
   entry("_diffrn_ambient_temperature", temperature);
-  entry("_diffrn_radiation_probe", c[13]);
-  entry("_diffrn_radiation_source", c[11]);
-  entry("_diffrn_radiation_monochromator", c[12]);
+  for (const auto& [tag, k] : {std::pair{"_diffrn_radiation_probe", 13}, std::pair{"_diffrn_radiation_source", 11},
+                               std::pair{"_diffrn_radiation_monochromator", 12}})
+    entry(tag, beam_radiation_text(k, c[std::size_t(k)], ""));
   entry("_exptl_crystal_description", CIF_item("_exptl_crystal_description"));
   entry("_exptl_crystal_colour", CIF_item("_exptl_crystal_colour"));
   auto size = cs::current_crystal_size;  // largest first, in whatever order given

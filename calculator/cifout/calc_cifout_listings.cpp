@@ -57,10 +57,13 @@ void write_ref(std::string_view code_text) {
                    : code.starts_with("D8V") ? "D8V" : code);
     return;
   }
-  // Each item a CIF line that reads as one value; an item that the record
-  // gives no value (the SuperNova's wavelength) reads "?", unknown.
+  // Each item a CIF line that reads as one value, the radiation that of the
+  // run's wavelength and beam as the results CIF writes it; an item that the
+  // record gives no value (the SuperNova's wavelength) reads "?", unknown.
   auto item = [](const char* tag, std::size_t width, const st::CIF_Text_Block& b, int k) {
-    const std::string value = device_value(b, k);
+    const std::string run = run_wavelength_text();
+    const std::string wavelength = !run.empty() ? run : device_value(b, 9);
+    const std::string value = k == 9 ? wavelength : beam_radiation_text(k, device_value(b, k), wavelength);
     say(lsu::fit_width(tag, width) + (value.empty() ? "?" : value));
   };
   if (code == "KCCD") {

@@ -241,7 +241,14 @@ void device_pass(const std::vector<std::string>& lines) {
         const std::string v = cut(value_of(s.text), 256);
         if (begins(s.lower, "diffracto")) d.diffracto = v;
         else if (begins(s.lower, "lab")) d.lab = v;
-        else if (begins(s.lower, "radiation")) d.radiation = v;
+        else if (begins(s.lower, "radiation")) {
+          // The beam named as the BEAM keyword names it.
+          cs::Beam_Record named;
+          if (v != "?" && !v.empty() && !calc_shell::beam_of_word(lsu::u_case(v), named))
+            note_value(s.number, s.text, "is none of X (X-rays), NEUT (neutrons) or ELEC (electrons)");
+          else
+            d.radiation = v;
+        }
         else if (begins(s.lower, "wave")) {
           // A wavelength in angstrom above 0, taken as a WAVE line takes it.
           float w = 0.0f;
@@ -329,13 +336,10 @@ void apply_device_presets() {
   // The beam named here is the beam of the BEAM keyword: its kind and its text.
   cs::device_wave_given = !no_wave;
   cs::device_radiation_anode.clear();
-  if (!radiation.empty() && radiation[0] == 'X') {
-    cs::current_beam = {};
-    if (no_wave) set_anode_wavelength(radiation);
+  if (cs::Beam_Record named; calc_shell::beam_of_word(radiation, named)) {
+    cs::current_beam = named;
+    if (named.beam_xrays && no_wave) set_anode_wavelength(radiation);
     if (d.anode_selected) cs::device_radiation_anode = radiation;
-    calc_shell::flag("BEAM") = true;
-  } else if (radiation == "NEUT") {
-    cs::current_beam = {.beam_type = "neutrons", .beam_xrays = false, .beam_neutrons = true};
     calc_shell::flag("BEAM") = true;
   }
   if (begins(radiation, "X_MO")) current_CIF_texts[2] = "MoK\\a";

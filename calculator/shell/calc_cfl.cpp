@@ -242,6 +242,14 @@ bool names_anode(const std::string& text, const cs::Anode& a) {
 
 }  // namespace
 
+bool beam_of_word(std::string_view word, cs::Beam_Record& beam) {
+  if (word.starts_with('X')) beam = {};
+  else if (word.starts_with("NEUT")) beam = {.beam_type = "neutrons", .beam_xrays = false, .beam_neutrons = true};
+  else if (word.starts_with("ELEC")) beam = {.beam_type = "electrons", .beam_xrays = false, .beam_electrons = true};
+  else return false;
+  return true;
+}
+
 void set_anode_wavelength(const std::string& text) {
   const std::string code = lsu::trim(text);
   for (cs::Anode& a : cs::anode_table) {
@@ -292,7 +300,12 @@ void beam_keyword(bool jobtype) {
   // neutrons, X X-rays.
   if (jobtype && w[0] == 'N') w = "NEUTRONS";
   cs::Beam_Record& b = cs::current_beam;
-  if (w[0] == 'X') {
+  cs::Beam_Record named;
+  if (!beam_of_word(w, named)) {
+    write_screen_and_log("  > The beam '" + cs::cfl_typed_arg_string(1) +
+                         "' is none of X (X-rays), NEUT (neutrons) or ELEC (electrons): the beam is not changed");
+    count_refused_request();
+  } else if (named.beam_xrays) {
     b = {};
     // Named without its anode (X, XRAYS), the beam keeps the wavelength given
     // before, locked to its anode line as WAVE locks it: the anode, and the
@@ -304,16 +317,10 @@ void beam_keyword(bool jobtype) {
     else
       INCIDENT_BEAM();
     flag("WAVE") = true;
-  } else if (w.compare(0, 4, "NEUT") == 0 || w.compare(0, 4, "ELEC") == 0) {
-    const bool neutrons = w[0] == 'N';
-    b.beam_xrays = false, b.beam_neutrons = neutrons, b.beam_electrons = !neutrons;
-    b.beam_type = neutrons ? "neutrons" : "electrons";
+  } else {
+    b = named;
     float v = 0.0f;
     if (cs::cfl_nb_arg == 2 && number(carg(2), v)) cs::current_wavelength = v, flag("WAVE") = true;
-  } else {
-    write_screen_and_log("  > The beam '" + cs::cfl_typed_arg_string(1) +
-                         "' is none of X (X-rays), NEUT (neutrons) or ELEC (electrons): the beam is not changed");
-    count_refused_request();
   }
   flag("BEAM") = true;
   write_screen_and_log("    . beam_type: " + lsu::trim(b.beam_type));

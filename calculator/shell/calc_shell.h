@@ -222,6 +222,10 @@ std::string take_wavelength(float wavelength);
 // wavelength known; any other text leaves the wavelength, unknown, and no
 // anode marked.
 void set_anode_wavelength(const std::string& text);
+// The beam that a word names, read as BEAM reads its argument (in upper
+// case): X... X-rays (XRAYS, an anode code XCU or X_MO), NEUT... neutrons,
+// ELEC... electrons; false, beam untouched, for any other word.
+bool beam_of_word(std::string_view word, calc_state::Beam_Record& beam);
 void GET_ATOM_COORD(std::string text);
 // The three components of a vector into q; false, with the read error
 // written and q unchanged, when one is neither a fraction nor a number.

@@ -23,6 +23,8 @@ using tabulon_runs::run_tabulon;
 
 namespace fs = std::filesystem;
 
+std::string lsu_pad(const std::string& text, std::size_t width) { return text + std::string(width - text.size(), ' '); }
+
 bool gemmi_present() { return std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") == 0; }
 
 // The items of the first block of a CIF, one "tag value" line each, sorted.
@@ -215,28 +217,46 @@ TEST(TwoWays, WavelengthOfTheDiffractometerIsOneWhateverTheOrder) {
 }
 
 // The neutron beam named by the settings' radiation is the beam of BEAM
-// NEUTRONS: WRITE_BEAM names it and lists its quantities, and a wavelength
-// typed afterwards near an anode line keeps the beam neutrons.
+// NEUTRONS, the word read as the keyword reads it (NEUT, neutrons,
+// Neutron): WRITE_BEAM names it and lists its quantities, a wavelength typed
+// afterwards near an anode line keeps the beam neutrons, and the absorption
+// coefficient of a formula is the neutron one, where "neutrons" left the
+// beam X-rays and gave lead sulphate the X-ray coefficient of the copper
+// line (3025 cm-1 against 0.37). A word of no beam is said with its line.
 TEST(TwoWays, NeutronBeamByKeywordOrBySettingsListsOneBeam) {
   auto beam_listing = [](const std::string& screen) {
     const std::size_t from = screen.rfind(" > Incident radiation beam");
     return from == std::string::npos ? std::string() : screen.substr(from, screen.find("\n  \n", screen.find("A-1", from)) - from);
   };
+  const std::string content = "CELL 8.48 5.398 6.958\nCHEM Pb S O4\nZ 4\nMU\n";
   for (const char* file : {"beam.cfl", "beam.txt"}) {
     suite_testing::in_scratch_dir here;
     std::vector<std::string> listings;
-    for (const bool by_settings : {false, true}) {
+    for (const char* radiation : {"", "NEUT", "neutrons", "Neutron"}) {
       empty_folder();
-      if (by_settings) std::ofstream("tabulon.ini") << "[DEVICE]\nradiation = NEUT\n";
-      std::ofstream(file) << (by_settings ? "" : "BEAM NEUTRONS\n") << "WAVE 1.5406\nWRITE_BEAM\n";
+      const bool by_settings = *radiation != '\0';
+      if (by_settings) std::ofstream("tabulon.ini") << "[DEVICE]\nradiation = " << radiation << "\n";
+      std::ofstream(file) << (by_settings ? "" : "BEAM NEUTRONS\n") << "WAVE 1.5406\n" << content << "WRITE_BEAM\n";
       EXPECT_EQ(run_tabulon({file}), 0) << file << read_file("screen.txt");
-      listings.push_back(beam_listing(read_file("screen.txt")));
+      const std::string screen = read_file("screen.txt");
+      listings.push_back(beam_listing(screen) + tabulon_runs::lines_holding(screen, {"> mu:"}));
     }
     EXPECT_NE(listings[0].find(" > Incident radiation beam : neutrons"), std::string::npos) << listings[0];
     EXPECT_NE(listings[0].find(". neutron wave vector [2pi/lambda]        :    4.07840 A-1"), std::string::npos)
         << listings[0];
-    EXPECT_EQ(listings[1], listings[0]) << file;
+    EXPECT_NE(listings[0].find("> mu:      0.372"), std::string::npos) << listings[0];
+    for (std::size_t i = 1; i < listings.size(); ++i) EXPECT_EQ(listings[i], listings[0]) << file << " " << i;
   }
+  suite_testing::in_scratch_dir here;
+  std::ofstream("tabulon.ini") << "[DEVICE]\nlab = L1\nradiation = Cu\n";
+  std::ofstream("beam.cfl") << "WAVE 1.5406\nWRITE_BEAM\n";
+  EXPECT_EQ(run_tabulon({"beam.cfl"}), 0);
+  const std::string screen = read_file("screen.txt");
+  EXPECT_NE(screen.find("  > tabulon.ini, line 3: the value \"Cu\" of \"radiation\" is none of X (X-rays), NEUT "
+                        "(neutrons) or ELEC (electrons): the line is not used\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(" > Incident radiation beam : X-rays"), std::string::npos) << screen;
 }
 
 // The radiation of a diffractometer's data-collection block is that of the
@@ -256,15 +276,21 @@ TEST(TwoWays, RadiationOfTheDataIsThatOfItsWavelengthAndBeam) {
     const char* wavelength;
     const char* type;
     const char* probe;
+    const char* source = "'fine-focus sealed tube'";
+    const char* monochromator = "graphite";
   } cases[] = {
       {nullptr, "REF_APEX", "WAVE 1.5406", "1.54060", "CuK\\a", "x-ray"},
-      {nullptr, "REF_D8V_CU", "WAVE 0.5594", "0.55940", "AgK\\a", "x-ray"},
-      {nullptr, "REF_KCCD", "WAVE 0.6500", "0.65000", "?", "x-ray"},
-      {nullptr, "REF_D8V_MO", nullptr, "0.70932", "MoK\\a", "x-ray"},
+      {nullptr, "REF_D8V_CU", "WAVE 0.5594", "0.55940", "AgK\\a", "x-ray", "'Incoatec microfocus sealed tube'",
+       "'multilayer monochromator'"},
+      {nullptr, "REF_KCCD", "WAVE 0.6500", "0.65000", "?", "x-ray", "'fine-focus sealed tube'", "graphite"},
+      {nullptr, "REF_D8V_MO", nullptr, "0.70932", "MoK\\a", "x-ray", "'Incoatec microfocus sealed tube'",
+       "'multilayer monochromator'"},
       {nullptr, "REF_APEX", "WAVE 0.71073", "0.71073", "MoK\\a", "x-ray"},
-      {nullptr, "REF_APEX", "BEAM NEUTRONS\nWAVE 1.5406", "1.54060", "?", "neutron"},
+      {nullptr, "REF_APEX", "BEAM NEUTRONS\nWAVE 1.5406", "1.54060", "?", "neutron", "?", "?"},
       {"diffracto = APEX\nradiation = X_CU", nullptr, nullptr, "1.54060", "CuK\\a", "x-ray"},
-      {"diffracto = D8V_CU", nullptr, "WAVE 0.70932", "0.70932", "MoK\\a", "x-ray"},
+      {"diffracto = APEX\nradiation = NEUT\nwave = 1.5406", nullptr, nullptr, "1.54060", "?", "neutron", "?", "?"},
+      {"diffracto = D8V_CU", nullptr, "WAVE 0.70932", "0.70932", "MoK\\a", "x-ray", "'Incoatec microfocus sealed tube'",
+       "'multilayer monochromator'"},
   };
   for (const auto& c : cases) {
     for (const char* file : {"job.cfl", "job.txt"}) {
@@ -280,6 +306,23 @@ TEST(TwoWays, RadiationOfTheDataIsThatOfItsWavelengthAndBeam) {
         EXPECT_NE(items.find(std::string("\n_diffrn_radiation_wavelength ") + c.wavelength + "\n"), std::string::npos) << lines;
         EXPECT_NE(items.find(std::string("\n_diffrn_radiation_type ") + c.type + "\n"), std::string::npos) << lines;
         EXPECT_NE(items.find(std::string("\n_diffrn_radiation_probe ") + c.probe + "\n"), std::string::npos) << lines;
+        EXPECT_NE(items.find(std::string("\n_diffrn_radiation_source ") + c.source + "\n"), std::string::npos) << lines;
+        EXPECT_NE(items.find(std::string("\n_diffrn_radiation_monochromator ") + c.monochromator + "\n"),
+                  std::string::npos)
+            << lines;
+        // Without the CIF output, the listing of a REF keyword after the
+        // beam and wavelength is the block of the file.
+        if (!c.ref || ref_first) continue;
+        std::ofstream(file) << crystal.substr(0, crystal.find("ACTA")) << (ref_first ? ref + wave : wave + ref);
+        EXPECT_EQ(run_tabulon({file}), 0) << file << read_file("screen.txt");
+        const std::string screen = read_file("screen.txt");
+        for (const auto& [tag, value] : {std::pair{"_diffrn_radiation_wavelength", c.wavelength},
+                                         std::pair{"_diffrn_radiation_probe", c.probe},
+                                         std::pair{"_diffrn_radiation_source", c.source},
+                                         std::pair{"_diffrn_radiation_monochromator", c.monochromator}})
+          EXPECT_NE(screen.find(" " + lsu_pad(tag, std::string(c.ref) == "REF_KCCD" ? 40 : 34) + value + "\n"),
+                    std::string::npos)
+              << tag << "\n" << lines << screen;
       }
     }
   }

@@ -243,7 +243,7 @@ TEST(SettingsFile, DevicePresets) {
     }
     EXPECT_EQ(st::current_CIF_texts, expected) << c.device;
     EXPECT_FLOAT_EQ(cs::current_wavelength, c.wavelength) << c.device;
-    EXPECT_EQ(cs::current_beam.beam_neutrons, std::string(c.radiation) == "NEUT") << c.device;
+    EXPECT_EQ(cs::current_beam.beam_neutrons, std::string(c.radiation) != "X_Mo" && *c.radiation != '?') << c.device;
   }
   // The copper block is the only one with the copper wavelength; KappaCCD has no programs.
   for (int b = 0; b < 8; ++b) EXPECT_EQ(st::CIF_text_presets[std::size_t(b)][9] == "1.54178", b == 5);
