@@ -423,7 +423,16 @@ void read_experiment_items(int unit, std::string_view file_name) {
   Item_Reader r{unit, std::string(file_name), std::string(256, ' ')};
   float x = 0.0f;
 
-  if (r.take("_diffrn_radiation_wavelength") && first_real(r.value, x)) {
+  // A value that is not above 0 is no wavelength nor dimension: said, and not taken.
+  const auto positive = [&](std::string_view item, const char* why) {
+    if (x > 0.0f) return true;
+    write_screen_and_log("  > " + lsu::trim(file_name) + ": " + std::string(item) + " " + r.text(64) + " " + why +
+                         ": it is not taken");
+    calc_shell::count_refused_request();
+    return false;
+  };
+  if (r.take("_diffrn_radiation_wavelength") && first_real(r.value, x) &&
+      positive("_diffrn_radiation_wavelength", calc_shell::not_a_wavelength)) {
     // Taken as a WAVE line takes it: locked to an anode line for an X-ray
     // beam, and given as read in the CIF results.
     cell_measurement_wavelength = x;
@@ -433,11 +442,14 @@ void read_experiment_items(int unit, std::string_view file_name) {
   r.text_if_unset("_exptl_crystal_description", crystal_description, 32);
   r.text_if_unset("_exptl_crystal_colour", crystal_colour, 32);
   auto& size = cs::current_crystal_size;
-  if (r.take("_exptl_crystal_size_max") && first_real(r.value, x)) {
+  const auto dimension = [&](std::string_view item) {
+    return r.take(item) && first_real(r.value, x) && positive(item, calc_shell::not_a_dimension);
+  };
+  if (dimension("_exptl_crystal_size_max")) {
     size[0] = crystal_size_max = x;
-    if (r.take("_exptl_crystal_size_mid") && first_real(r.value, x)) {
+    if (dimension("_exptl_crystal_size_mid")) {
       size[1] = crystal_size_mid = x;
-      if (r.take("_exptl_crystal_size_min") && first_real(r.value, x)) {
+      if (dimension("_exptl_crystal_size_min")) {
         size[2] = crystal_size_min = x;
         flag("SIZE") = true;
       }

@@ -832,6 +832,17 @@ std::string shelx_without_comment(std::string line) {
 
 namespace {
 
+// What say writes, named by the line of the file read rather than by the
+// keyword line that reads it.
+template <typename Say>
+void say_at_line(std::string_view file_name, int line, Say say) {
+  const std::string keyword_file = cs::reading_file;
+  const int keyword_line = cs::reading_line;
+  cs::reading_file = lsu::trim(file_name), cs::reading_line = line;
+  say();
+  cs::reading_file = keyword_file, cs::reading_line = keyword_line;
+}
+
 // The structure of a SHELX file into the current one; false, said, when a
 // part of it cannot be taken, the structure then read only in part.
 bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
@@ -880,11 +891,21 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
     return false;
   }
   if (z == 0) z = 1;
+  // The line of the CELL instruction, which gives the wavelength too.
+  int cell_line = 0;
+  for (std::size_t i = 0; i < lines.size() && cell_line == 0; ++i)
+    if (lsu::u_case(lsu::adjustl(lines[i])).starts_with("CELL")) cell_line = int(i + 1);
+  // A wavelength that is not above 0 is said and not taken: the cell is.
+  const bool wavelength_read = lambda > 0.0f;
+  if (!wavelength_read)
+    say_at_line(file_name, cell_line, [&] {
+      calc_shell::write_read_error_line("CELL", "1 (wavelength)", lsu::trim(rf::free_form(lambda)), calc_shell::not_a_wavelength);
+    });
   cs::current_cell.par = cell;
   cs::current_cell.esd = esd;
   cs::current_cell.esd_places = {};
   cs::cell_esd_known = true;
-  cs::current_wavelength = lambda;
+  if (wavelength_read) cs::current_wavelength = lambda;
   cs::current_z_unit = float(z);
   cs::z_unit_integer = z;
   cs::z_unit_of_structure_held = true;
@@ -893,13 +914,10 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   // results with the three decimals of the file.
   if (m != "CELL") calc_cifout::SHELX_input = true;
   cs::cell_place = lsu::trim(file_name);
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lsu::u_case(lsu::adjustl(lines[i])).starts_with("CELL")) {
-      cs::cell_place += ", line " + std::to_string(i + 1);
-      break;
-    }
+  if (cell_line > 0) cs::cell_place += ", line " + std::to_string(cell_line);
   calc_geometry::volume_calculation("no_out");
-  flag("CELL") = flag("WAVE") = flag("ZUNIT") = true;
+  flag("CELL") = flag("ZUNIT") = true;
+  if (wavelength_read) flag("WAVE") = true;
   if (listing) {
     write_screen_and_log(" ");
     write_screen_and_log("  . TITL: " + lsu::trim(cs::current_title));
@@ -1180,16 +1198,18 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
     std::istringstream words(t.substr(4));
     std::string w;
     int field = 0;
-    for (int f = 1; f <= 3 && field == 0; ++f)
+    bool positive = true;
+    for (int f = 1; f <= 3 && field == 0; ++f) {
       if (!(words >> w) || !calc_shell::read_real(w, size[std::size_t(f - 1)])) field = f;
+      else if (!(size[std::size_t(f - 1)] > 0.0f)) field = f, positive = false;
+    }
     if (field != 0) {
       // The line of the file that gives no size, and its field.
-      const std::string keyword_file = cs::reading_file;
-      const int keyword_line = cs::reading_line;
-      cs::reading_file = lsu::trim(file_name), cs::reading_line = int(i + 1);
-      if (words) calc_shell::write_read_error_line("SIZE", std::to_string(field), w);
-      else calc_shell::write_read_error_line("SIZE", "", lsu::trim(t), "gives fewer than the three dimensions of a crystal");
-      cs::reading_file = keyword_file, cs::reading_line = keyword_line;
+      const std::string why = positive ? "" : calc_shell::not_a_dimension;
+      say_at_line(file_name, int(i + 1), [&] {
+        if (words) calc_shell::write_read_error_line("SIZE", std::to_string(field), w, why);
+        else calc_shell::write_read_error_line("SIZE", "", lsu::trim(t), "gives fewer than the three dimensions of a crystal");
+      });
       break;
     }
     cs::current_crystal_size = size;

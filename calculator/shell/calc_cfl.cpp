@@ -212,6 +212,8 @@ void cell_keyword() {
       const std::string name = count == 7 ? (i == 0 ? "wavelength" : names[i - 1]) : names[i];
       return write_read_error_line("CELL", std::to_string(field) + " (" + name + ")", cs::cfl_typed_arg_string(field));
     }
+  if (count == 7 && !(v[0] > 0.0f))
+    return write_read_error_line("CELL", "1 (wavelength)", cs::cfl_typed_arg_string(1), not_a_wavelength);
   cs::cell_esd_known = cs::ub_matrix_known = false;
   cs::cell_source = {};
   cs::P4P_lattice_letter = "?";
@@ -276,6 +278,8 @@ void wave_keyword() {
                                           [&](const cs::Anode& a) { return names_anode(w, a); });
   float wavelength = 0.0f;
   if (!anode && !number(w, wavelength)) return write_read_error_line("WAVE", "1", cs::cfl_typed_arg_string(1));
+  if (!anode && !(wavelength > 0.0f))
+    return write_read_error_line("WAVE", "1", cs::cfl_typed_arg_string(1), not_a_wavelength);
   if (anode) {
     set_anode_wavelength(w);
     cs::wavelength_as_given = cs::wavelength_after_given = cs::current_wavelength;
@@ -301,6 +305,11 @@ void beam_keyword(bool jobtype) {
   if (jobtype && w[0] == 'N') w = "NEUTRONS";
   cs::Beam_Record& b = cs::current_beam;
   cs::Beam_Record named;
+  // The wavelength after a neutron or electron beam is one above 0, or the line changes nothing.
+  float v = 0.0f;
+  const bool wavelength_given = cs::cfl_nb_arg == 2 && number(carg(2), v);
+  if (beam_of_word(w, named) && !named.beam_xrays && wavelength_given && !(v > 0.0f))
+    return write_read_error_line("BEAM", "2 (wavelength)", cs::cfl_typed_arg_string(2), not_a_wavelength);
   if (!beam_of_word(w, named)) {
     write_screen_and_log("  > The beam '" + cs::cfl_typed_arg_string(1) +
                          "' is none of X (X-rays), NEUT (neutrons) or ELEC (electrons): the beam is not changed");
@@ -319,8 +328,7 @@ void beam_keyword(bool jobtype) {
     flag("WAVE") = true;
   } else {
     b = named;
-    float v = 0.0f;
-    if (cs::cfl_nb_arg == 2 && number(carg(2), v)) cs::current_wavelength = v, flag("WAVE") = true;
+    if (wavelength_given) cs::current_wavelength = v, flag("WAVE") = true;
   }
   flag("BEAM") = true;
   write_screen_and_log("    . beam_type: " + lsu::trim(b.beam_type));
@@ -783,9 +791,12 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
   } else if (is({"SIZE"})) {
     if (!minimum(3, "3", "SIZE")) return;
     cs::vec3<float> size{};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
       if (!read_real(carg(i + 1), size[std::size_t(i)]))
         return write_read_error_line("SIZE", std::to_string(i + 1), cs::cfl_typed_arg_string(i + 1));
+      if (!(size[std::size_t(i)] > 0.0f))
+        return write_read_error_line("SIZE", std::to_string(i + 1), cs::cfl_typed_arg_string(i + 1), not_a_dimension);
+    }
     cs::current_crystal_size = size;
     flag("SIZE") = true;
   } else if (is({"WAVE"})) {

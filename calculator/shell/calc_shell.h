@@ -167,6 +167,10 @@ void split_folder_path(std::string_view path, std::string& folder_a, std::string
 // the value that could not be read, and why (by default: it is no decimal
 // number in the range of a real), or why alone for a field with no value;
 // for a typed line, the value and why alone.
+// Why a wavelength or a crystal dimension that is not above 0 is refused:
+// thetas, energies and transmissions have no value for it.
+inline constexpr const char* not_a_wavelength = "is not a wavelength above 0";
+inline constexpr const char* not_a_dimension = "is not a crystal dimension above 0 (mm)";
 void write_read_error_line(std::string_view text, std::string_view field = "", std::string_view value = "",
                            std::string_view why = "");
 // Says that the log channel cannot be opened on the file (tabulon.log, or a

@@ -597,6 +597,37 @@ TEST(IoRuns, SizeLineOfAShelxFileListsTheCrystal) {
   }
 }
 
+// A wavelength or a crystal dimension of a structure file that is not above
+// 0 is said with its file, line and field, or its item, and not taken, as the
+// WAVE and SIZE keywords refuse theirs: the structure is read, the thetas
+// use the wavelength typed before it, and the run fails. The SHELX CELL
+// wavelength -1.5 gave negative thetas, and a negative dimension an
+// equivalent radius NaN.
+TEST(IoRuns, WavelengthAndSizeOfAStructureFileAreAbove0) {
+  const std::string hkl = "HKL 1 0 0\n";
+  const char* const theta = "          1.00   0.00   0.00              5.3280         0.0938         1.1793         6.4659";
+  suite_testing::in_scratch_dir here;
+  std::string res = replaced(shelx_res, "CELL 0.71073", "CELL -1.5");
+  res.insert(res.find("SFAC"), "SIZE 0.3 -0.2 0.1\n");
+  std::ofstream("job.ins") << res;
+  std::string out = run_on("WAVE 1.2\nREAD_INS job.ins\n" + hkl, 1);
+  for (const char* said : {"   >> job.ins, line 2, field 1 (wavelength): \"-1.500000\" is not a wavelength above 0\n",
+                           "   >> job.ins, line 6, field 2: \"-0.2\" is not a crystal dimension above 0 (mm)\n", theta})
+    EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
+  EXPECT_EQ(out.find("NaN"), std::string::npos) << out;
+  std::string cif = suite_testing::read_file(std::string(SUITE_TEST_DATA) + "/pbso4-start.cif");
+  cif = replaced(cif, "_cell_angle_gamma  90\n",
+                 "_cell_angle_gamma  90\n_diffrn_radiation_wavelength 0\n_exptl_crystal_size_max 0.3\n"
+                 "_exptl_crystal_size_mid -0.2\n_exptl_crystal_size_min 0.1\n");
+  std::ofstream("job.cif") << cif;
+  out = run_on("WAVE 1.2\nREAD_CIF job.cif\n" + hkl, 1);
+  for (const char* said : {"  > job.cif: _diffrn_radiation_wavelength 0 is not a wavelength above 0: it is not taken\n",
+                           "  > job.cif: _exptl_crystal_size_mid -0.2 is not a crystal dimension above 0 (mm): it is not "
+                           "taken\n"})
+    EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
+  EXPECT_EQ(out.find("NaN"), std::string::npos) << out;
+}
+
 // READ_NREPORT reads the report it names, nreport.html of the folder when it
 // names none, and a report that is not there is named as given, where every
 // report named was answered ">>> nreport.html does not exist !".

@@ -790,6 +790,27 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
        {"0.300000   0.200000   0.300000", "0.600000"}},
       // The Mo anode that the first line chose is kept: the run ends with its wavelength.
       {"WAVE XMO\nWAVE XQQ\nWRITE_WAVE\n", {", line 2, field 1: \"XQQ\""}, {}, {"    > WAVELENGTH (A):   0.70932\n", 2}},
+      // A wavelength and a crystal dimension are above 0, however they are
+      // given: the one before stays, where -1.5 gave negative thetas and a
+      // negative dimension an equivalent radius NaN.
+      {"CELL 5 6 7\nWAVE 1.2\nWAVE -1.5\nWAVE 0\nHKL 1 0 0\n",
+       {", line 3, field 1: \"-1.5\" is not a wavelength above 0", ", line 4, field 1: \"0\" is not a wavelength above 0",
+        "          1.00   0.00   0.00              5.0000         0.1000         1.2566         6.8921        13.7842\n"},
+       {"-8.6269", "WAVELENGTH (A):  -1.5", "WAVELENGTH (A):   0.00000"}},
+      {"BEAM NEUTRONS 1.8\nBEAM NEUTRONS -2\nBEAM ELECTRONS 0\nWRITE_BEAM\n",
+       {", line 2, field 2 (wavelength): \"-2\" is not a wavelength above 0",
+        ", line 3, field 2 (wavelength): \"0\" is not a wavelength above 0", " > Incident radiation beam : neutrons\n",
+        "    > WAVELENGTH (A):   1.80000\n"},
+       {"WAVELENGTH (A):  -2", "beam : electrons"}},
+      {"CELL 1.2 5 6 7 90 90 90\nCELL -0.5 8 9 10 90 90 90\nHKL 1 0 0\n",
+       {", line 2, field 1 (wavelength): \"-0.5\" is not a wavelength above 0",
+        "          1.00   0.00   0.00              5.0000         0.1000         1.2566         6.8921        13.7842\n"},
+       {"WAVELENGTH (A):  -0.5", "CELL PARAMETERS:      8.00000"}},
+      {"SIZE 0.1 0.2 0.3\nSIZE -0.1 0.2 0.3\nSIZE 0.1 0 0.3\n",
+       {", line 2, field 1: \"-0.1\" is not a crystal dimension above 0 (mm)",
+        ", line 3, field 2: \"0\" is not a crystal dimension above 0 (mm)",
+        "              > Crystal size (mm)   :   0.100  0.200  0.300\n", "Crystal equiv. radius <Req> (mm) :  0.11273"},
+       {"NaN", "-0.100"}},
       {"CELL 5 6 7 90 90 90\nCELL 8 9 A 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nATOM O1 O 0.2 0.2 0.3\nDIST C1 O1\n",
        {", line 2, field 3 (c): \"A\"", "                . d(C1     - O1    ) =    0.50000 A"}, {"are not read"}},
       // A structure file that is not there: the one read before stays, with its cell and atoms.
