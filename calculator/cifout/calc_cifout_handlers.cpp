@@ -174,16 +174,6 @@ void wrap_reflection_readers(std::index_sequence<N...>) {
    ...);
 }
 
-// XRAYS_WAVELENGTH with symbols lists those anodes, without arguments all seven.
-void xrays_keyword() {
-  for (cs::Anode& a : cs::anode_table) {
-    a.listed = cs::nb_arg == 0;
-    for (int i = 1; i <= cs::nb_arg; ++i)
-      a.listed = a.listed || lsu::u_case(lsu::trim(cs::arg_string(i))).substr(0, 2) == lsu::u_case(a.symbol);
-  }
-  write_xrays_wavelength();
-}
-
 }  // namespace
 
 std::vector<std::string> create_structural_report() {
@@ -265,7 +255,8 @@ void register_cifout_handlers() {
   for (const char* k : {"WRITE_DEVICE", "OUTPUT_DEVICE", "DEVICE", "WRITE_DIFFRACTO", "OUTPUT_DIFFRACTO", "DIFFRACTO",
                         "WRITE_DIFFRACTOMETER", "OUTPUT_DIFFRACTOMETER", "DIFFRACTOMETER"})
     register_handler(k, write_device_features);
-  for (const char* k : {"XRAYS_WAVELENGTH", "X_WAVE"}) register_handler(k, xrays_keyword);
+  // The anodes that the line's parser marked, however far the reading has gone since.
+  for (const char* k : {"XRAYS_WAVELENGTH", "X_WAVE"}) register_handler(k, write_xrays_wavelength);
   register_handler("write_atoms_list", atoms_listing);
   register_handler("write_adp_list", adp_listing);
   register_handler("VER", write_version_info);

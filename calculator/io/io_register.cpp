@@ -93,18 +93,11 @@ void read_cif_keyword() {
   after_structure_read(name, "cif");
 }
 
-// Whether one of the keyword's arguments is the word.
-bool argument_given(const char* word) {
-  for (int i = 1; i <= cs::nb_arg; ++i)
-    if (lsu::u_case(lsu::trim(cs::arg_string(i))) == word) return true;
-  for (int i = 1; i <= cs::cfl_nb_arg; ++i)
-    if (lsu::u_case(lsu::trim(cs::cfl_arg_string(i))) == word) return true;
-  return false;
-}
-
 void read_ins_keyword() {
   if (!flag("READ_INS") || lsu::is_blank(cs::INS_file_name)) return;
-  read_Q_peaks = argument_given("Q_PEAKS");
+  // The peaks asked for by the line, as its parser read it: in a keyword
+  // file read whole the arguments of a later line are the parser's now.
+  read_Q_peaks = cs::q_peaks;
   if (!read_INS_input_file(cs::INS_file_name, "ALL")) {
     // Nothing of the file is a source of the writers after it.
     flag("READ_INS") = false;
@@ -406,12 +399,8 @@ void register_io_handlers() {
   for (const char* k : {"READ_FACES", "FACES"}) register_handler(k, read_faces);
   for (const char* k : {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT", "READ_HTML_REPORT", "READ_NREPORTHTML"})
     register_handler(k, [] {
-      auto browse = [](int n, const latx::barray1<std::string>& args) {
-        for (int i = 1; i <= n; ++i)
-          if (lsu::u_case(lsu::trim(args(i))) == "BROWSE") return true;
-        return false;
-      };
-      NREPORT_BROWSE = browse(cs::nb_arg, cs::arg_string) || browse(cs::cfl_nb_arg, cs::cfl_arg_string);
+      // The browser asked for by the line, as its parser read it.
+      NREPORT_BROWSE = cs::nreport_browse;
       READ_NREPORT_HTML();
     });
 }

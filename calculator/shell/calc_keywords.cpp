@@ -1837,11 +1837,13 @@ const std::vector<Group>& groups() {
       // File reading and the end words.
       {{"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT", "READ_HTML_REPORT", "READ_NREPORTHTML"}, [] {
          flag("READ_NREPORT") = true;
-         // The report named on the line, else nreport.html of the folder.
+         // The report named on the line, else nreport.html of the folder; a
+         // word of BROWSE (BROWSE, BROWSER) opens it in the browser, a name
+         // with its extension (browse.html) is the report's.
          cs::nreport_browse = false;
          cs::nreport_file_name = "nreport.html";
          for (int i = cs::nb_arg; i >= 1; --i)
-           if (begins(arg(i), "BROWSE")) cs::nreport_browse = true;
+           if (begins(arg(i), "BROWSE") && arg(i).find('.') == std::string::npos) cs::nreport_browse = true;
            else cs::nreport_file_name = typed_arg(i);
        }},
       {{"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}, [] {
@@ -1871,6 +1873,18 @@ const std::vector<Group>& groups() {
       {{"READ_TIDY_OUT", "READ_TIDY_OUTPUT", "READ_TIDY_OUTPUT_FILE"}, [] { if (file_argument(cs::TIDY_out_file_name, cs::nb_arg ? typed_arg(1) : "stidy.out", "")) flag("READ_TIDY_OUT") = true; }},
       {{"SIR", "SIR97"}, set_flag("SIR")},
       {{"XRAYS_WAVELENGTH", "X_WAVE"}, [] {
+         // The anodes named by their symbols (the first two letters of a
+         // word), all seven without a word; a word of no anode refuses the line.
+         const auto anode_of = [](const std::string& word) {
+           return std::any_of(cs::anode_table.begin(), cs::anode_table.end(),
+                              [&](const cs::Anode& a) { return word.substr(0, 2) == lsu::u_case(a.symbol); });
+         };
+         for (int i = 1; i <= cs::nb_arg; ++i)
+           if (!anode_of(arg(i))) {
+             flag("XRAYS_WAVELENGTH") = false;
+             return write_read_error_line("X_WAVE", std::to_string(i), typed_arg(i),
+                                          "names no anode of the table: Ag, Mo, Cu, Ni, Co, Fe or Cr");
+           }
          flag("XRAYS_WAVELENGTH") = true;
          for (cs::Anode& a : cs::anode_table) {
            a.listed = cs::nb_arg == 0;

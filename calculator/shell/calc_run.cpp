@@ -759,6 +759,7 @@ bool refused_request(const std::string& k) {
       {{"WRITE_WAVE", "OUTPUT_WAVE"}, "WRITE_WAVE"},
       {{"WRITE_Z", "WRITE_ZUNIT"}, "WRITE_Z"},
       {{"WRITE_SG", "WRITE_SPGR", "WRITE_SPACE_GROUP"}, "WRITE_SG"},
+      {{"XRAYS_WAVELENGTH", "X_WAVE"}, "XRAYS_WAVELENGTH"},
   };
   for (const auto& [aliases, key] : requests)
     for (const std::string& a : aliases)

@@ -654,6 +654,63 @@ TEST(IoRuns, TheReportReadIsTheOneNamed) {
   }
 }
 
+// The browser of READ_NREPORT is the one its line asks for, as its parser
+// read it: BROWSE, or a word of it (BROWSER), opens the report named in the
+// settings' browser, and a report named with its extension is the report
+// whatever its name begins with, where BROWSER listed nreport.html as text
+// without a word and browse.html was taken for BROWSE.
+TEST(IoRuns, TheReportIsBrowsedAsItsLineAsks) {
+  const struct {
+    const char* lines;
+    const char* opened;  // the report the browser got, or none
+    const char* listed;  // a line of the report listed as text, or none
+  } cases[] = {
+      {"READ_NREPORT BROWSER\n", "nreport.html", nullptr},
+      {"READ_NREPORT job.rep BROWSE\nWRITE_CELL\n", "job.rep", nullptr},
+      {"READ_NREPORT browse.html\n", nullptr, "    *** Crystal of browse.html ***\n"},
+  };
+  const char* const file = "job.cfl";
+  for (const auto& c : cases) {
+    {
+      suite_testing::in_scratch_dir here;
+      tabulon_runs::empty_folder();
+      for (const char* report : {"job.rep", "nreport.html", "browse.html"})
+        std::ofstream(report) << "<HTML><H2>Crystal of " << report << "</H2></HTML>\n";
+      std::ofstream("browser.sh") << "#!/bin/sh\necho \"$1\" >> opened.txt\n";
+      fs::permissions("browser.sh", fs::perms::owner_all);
+      std::ofstream("tabulon.ini") << "BROWSER = " << (fs::current_path() / "browser.sh").string() << "\n";
+      std::ofstream(file) << "CELL 5 6 7\n" << c.lines;
+      EXPECT_EQ(run_tabulon({file}), 0) << file << c.lines << suite_testing::read_file("screen.txt");
+      const std::string screen = suite_testing::read_file("screen.txt");
+      EXPECT_EQ(fs::exists("opened.txt") ? suite_testing::read_file("opened.txt") : std::string(),
+                c.opened ? std::string(c.opened) + "\n" : std::string())
+          << file << c.lines << screen;
+      if (c.listed) {
+        EXPECT_NE(screen.find(c.listed), std::string::npos) << file << c.lines << screen;
+      }
+      EXPECT_EQ(screen.find("*** Crystal of nreport.html"), std::string::npos) << file << c.lines << screen;
+    }
+  }
+}
+
+// An X_WAVE word that names no anode of the table is refused with its
+// field, the table not listed for it, where X_WAVE ZZ listed an empty table;
+// CUU is copper by its first two letters.
+TEST(IoRuns, AnXWaveWordOfNoAnodeIsRefused) {
+  for (const char* file : {"job.cfl", "job.txt"}) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream(file) << "X_WAVE ZZ\nX_WAVE MO ZN\nX_WAVE CUU\n";
+    EXPECT_NE(run_tabulon({file}), 0) << file;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& said : {std::string(file) + ", line 1, field 1: \"ZZ\" names no anode of the table",
+                                   std::string(file) + ", line 2, field 2: \"ZN\" names no anode of the table"})
+      EXPECT_NE(screen.find(said), std::string::npos) << said << "\n" << screen;
+    EXPECT_EQ(tabulon_runs::count_of(screen, ">> Main Xrays wavelength (A):"), 1) << file << "\n" << screen;
+    EXPECT_EQ(tabulon_runs::count_of(screen, "\n    Cu     1.54060     1.54440     1.54187     1.39220\n"), 1) << screen;
+    EXPECT_EQ(screen.find("    Mo     0.70932"), std::string::npos) << screen;
+  }
+}
+
 // A Z of more digits than its column holds is listed whole, where it was "Z:    ***".
 TEST(IoRuns, AZOfManyDigitsIsListedWhole) {
   suite_testing::in_scratch_dir here;

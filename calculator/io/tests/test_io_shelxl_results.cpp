@@ -93,16 +93,19 @@ TEST(ShelxlResults, ReadAsTheIndependentReaderReadsThem) {
 
 // With Q_PEAKS the peaks after END come too, after the atoms, and the lines
 // around them (the weights, the hydrogen-bond instructions, the remarks)
-// are read over as they are without it.
+// are read over as they are without it; a keyword file read whole takes
+// them whatever line follows READ_INS, where a line after it lost them.
 TEST(ShelxlResults, PeaksAfterEndOnlyWhenAsked) {
   suite_testing::in_scratch_dir here;
   fs::copy_file(std::string(SUITE_TEST_DATA) + "/shelxl/cent_c2c.res", "cent_c2c.res");
-  for (const bool peaks : {false, true}) {
-    std::ofstream("job.cfl") << "READ_INS cent_c2c.res" << (peaks ? " Q_PEAKS" : "") << "\n";
-    ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << read_file("screen.txt");
-    EXPECT_EQ(write_atom_rows(read_file("screen.txt"), "atoms.txt"), peaks ? 12 : 9);
-    EXPECT_EQ(tabulon_runs::count_of(read_file("atoms.txt"), " Q"), peaks ? 3 : 0);
-  }
+  for (const char* file : {"job.cfl", "job.txt"})
+    for (const char* after : {"", "WRITE_CELL\n"})
+      for (const bool peaks : {false, true}) {
+        std::ofstream(file) << "READ_INS cent_c2c.res" << (peaks ? " Q_PEAKS" : "") << "\n" << after;
+        ASSERT_EQ(run_tabulon({file}), 0) << read_file("screen.txt");
+        EXPECT_EQ(write_atom_rows(read_file("screen.txt"), "atoms.txt"), peaks ? 12 : 9) << file << " " << after;
+        EXPECT_EQ(tabulon_runs::count_of(read_file("atoms.txt"), " Q"), peaks ? 3 : 0) << file << " " << after;
+      }
   EXPECT_NE(read_file("atoms.txt").find("12 Q3 C 0.41020 0.12340 0.60110 1.00000 0.05000 "), std::string::npos)
       << read_file("atoms.txt");
 }
