@@ -237,8 +237,8 @@ void register_cifout_handlers() {
   // WRITE_CELL CART_A and CART_C choose the Cartesian frame of the listing.
   register_handler("write_cell_listing", [] {
     for (const std::string& w : argument_words()) {
-      if (w == "CART_A") cs::cartesian_frame_text = "Aa // x";
-      if (w == "CART_C") cs::cartesian_frame_text = "Cc // x";
+      if (w == "CART_A") cs::choose_cartesian_frame('A');
+      if (w == "CART_C") cs::choose_cartesian_frame('C');
     }
     write_cell_listing();
   });

@@ -122,7 +122,7 @@ void init_settings_defaults() {
   cs::LOCK_wave_value = 0.02f;
   cs::update_parameters = true;
   cs::hkl_file.statistics = true;
-  cs::cartesian_frame_text = "Ax // a";
+  cs::choose_cartesian_frame('A');
   x_pattern = {0.0055f, -0.0015f, 0.0036f, 0.3f, 0.0f, 0.01f, 0.0f, 120.0f, 50.0f, 0.01f, 20.0f, 2};
   n_pattern = {0.0146f, -0.0375f, 0.0475f, 0.01f, 0.0f, 0.025f, 0.0f, 140.0f, 50.0f, 100.0f, 20.0f, 3};
   // The user matrices start as the identity, kept where a settings line cannot be read.

@@ -561,7 +561,7 @@ void options_pass(const std::vector<std::string>& lines) {
           if (number_read(s, x)) o.pdp_wave = x;
         } else if (begins(k, "cartesian_frame_type")) {
           // The frame of the Cartesian listings, as their CART_C and CART_A choose it.
-          if (!v.empty() && (v[0] == 'c' || v[0] == 'C')) cs::cartesian_frame_text = "Cx // c";
+          if (!v.empty() && (v[0] == 'c' || v[0] == 'C')) cs::choose_cartesian_frame('C');
         } else if (begins(k, "cif_torsion_limit")) {
           if (!number_read(s, x)) return true;
           if (std::fabs(x) < 180.0f) o.CIF_torsion_limit = x;

@@ -489,8 +489,8 @@ void conn_keyword() {
       for (std::size_t i = 0; i < args.size(); ++i)
         if (args[i] == w || args[i].substr(0, args[i].find('_')) == w) {
           option = true;
-          if (args[i] == "SHAPE_A") cs::cartesian_frame_text = "Aa // x";
-          if (args[i] == "SHAPE_C") cs::cartesian_frame_text = "Cc // x";
+          if (args[i] == "SHAPE_A") cs::choose_cartesian_frame('A');
+          if (args[i] == "SHAPE_C") cs::choose_cartesian_frame('C');
           args.erase(args.begin() + std::ptrdiff_t(i));
           return;
         }
@@ -1081,8 +1081,8 @@ const std::vector<Group>& groups() {
            const std::string w = arg(i);
            if (begins(w, "CART")) {
              cs::atom_list_options.cartesian = true;
-             if (w.size() >= 6 && w[4] == '_' && w[5] == 'A') cs::cartesian_frame_text = "Ax // a";
-             if (w.size() >= 6 && w[4] == '_' && w[5] == 'C') cs::cartesian_frame_text = "Cx // c";
+             if (w.size() >= 6 && w[4] == '_' && w[5] == 'A') cs::choose_cartesian_frame('A');
+             if (w.size() >= 6 && w[4] == '_' && w[5] == 'C') cs::choose_cartesian_frame('C');
            } else if (begins(w, "IN_A")) {
              cs::atom_list_options.in_angstrom = true;
            }
@@ -1487,6 +1487,8 @@ const std::vector<Group>& groups() {
          bool ok = false;
          std::string label_1, label_2;
          read_labels_and_value(arg(1), arg(2), arg(3), factor, label_1, label_2, ok);
+         // A factor that does not read asks for no atom (it placed one on the first atom).
+         if (!ok) return write_read_error_line("DIST_X", "3 (factor)", typed_arg(3));
          flag("DIST_") = pair_request(cs::distance_requests, label_1, label_2, cs::New_Atom::factor, factor);
        }},
       {{"DIST_PLUS", "DIST_+"}, [] {
@@ -1498,7 +1500,7 @@ const std::vector<Group>& groups() {
          bool ok = false;
          std::string label_1, label_2;
          read_labels_and_value(arg(1), arg(2), arg(3), term, label_1, label_2, ok);
-         if (!ok) return write_request("DIST_PLUS", false, " ! Wrong arguments for DIST_plus keyword !");
+         if (!ok) return write_read_error_line("DIST_+", "3 (distance)", typed_arg(3));
          flag("DIST_PLUS") = pair_request(cs::distance_requests, label_1, label_2, cs::New_Atom::term, term);
        }},
       {{"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"}, [] {
@@ -1506,7 +1508,7 @@ const std::vector<Group>& groups() {
          if (cs::nb_arg < 2) return warn_keyword_arguments("2", "DHA");
          if (!needs("DIST_DHA", cell_known, distance_cell_message)) return;
          float d_h = 0.9f;
-         if (cs::nb_arg >= 3) read_real(arg(3), d_h);
+         if (cs::nb_arg >= 3 && !read_real(arg(3), d_h)) return write_read_error_line("DHA", "3 (D-H)", typed_arg(3));
          flag("DIST_DHA") = pair_request(cs::distance_requests, arg(1), arg(2), cs::New_Atom::hydrogen, d_h);
        }},
       {{"ANG", "ANGLE"}, [] {
@@ -1791,8 +1793,8 @@ const std::vector<Group>& groups() {
              const std::string w = arg(i);
              if (!begins(w, "CART")) continue;
              cs::write_cell_cartesian = true;
-             if (w.size() >= 6 && w[5] == 'A') cs::cartesian_frame_text = "Aa // x";
-             if (w.size() >= 6 && w[5] == 'C') cs::cartesian_frame_text = "Cc // x";
+             if (w.size() >= 6 && w[5] == 'A') cs::choose_cartesian_frame('A');
+             if (w.size() >= 6 && w[5] == 'C') cs::choose_cartesian_frame('C');
            }
          }
          flag("WRITE_CELL") = true;
@@ -1803,8 +1805,8 @@ const std::vector<Group>& groups() {
            const std::string w = arg(i);
            if (!begins(w, "CART")) continue;
            cs::write_cell_cartesian = true;
-           if (w.size() >= 6 && w[4] == '_' && w[5] == 'A') cs::cartesian_frame_text = "Aa // x";
-           if (w.size() >= 6 && w[4] == '_' && w[5] == 'C') cs::cartesian_frame_text = "Cc // x";
+           if (w.size() >= 6 && w[4] == '_' && w[5] == 'A') cs::choose_cartesian_frame('A');
+           if (w.size() >= 6 && w[4] == '_' && w[5] == 'C') cs::choose_cartesian_frame('C');
          }
          flag("WRITE_CELL") = true;
        })},

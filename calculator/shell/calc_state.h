@@ -353,11 +353,12 @@ inline std::string CONN_label, CONN_species, CONN_excluded, CONN_type;
 inline float CONN_dmin_default = 0.5f, CONN_dmax_default = 3.0f, CONN_dmin = 0.5f, CONN_dmax = 3.0f;
 inline bool CONN_ALL = false, CONN_ALL_species = false, CONN_SELF = false, CONN_ANG = false, CONN_CONDENSED = false,
             CONN_NO_X = false, CONN_BVS = false, CONN_SHAPE = false, CONN_VOL = false;
-// The Cartesian frame of the cell record: its first letter chooses it.
+// The Cartesian frame of the cell record: its letter, which chooses it, and
+// the axes it names, x // a (A) or z // c (C).
 inline std::string cartesian_frame_text = "Ax // a";
-// The axes of the Cartesian frame that the letter of cartesian_frame_text
-// names: x // a (A), or z // c (C).
-inline std::string cartesian_frame_label() { return cartesian_frame_text.starts_with('C') ? "z // c" : "x // a"; }
+// The frame of the letter A or C, however it is chosen (CART_, SHAPE_, the settings).
+inline void choose_cartesian_frame(char letter) { cartesian_frame_text = letter == 'C' ? "Cz // c" : "Ax // a"; }
+inline std::string cartesian_frame_label() { return cartesian_frame_text.substr(1); }
 // Criteria of the monoclinic and tetragonal setting searches.
 inline float mono_delta_max = 2.5f, mono_ratio_Rint = 0.2f;
 inline float tetra_delta_max_parameters = 0.5f, tetra_delta_max_angles = 2.5f, tetra_ratio_Rint = 0.2f;

@@ -52,7 +52,7 @@ TEST(ShellKeywords, OutputRequestsRecordTheirOptions) {
   run_cases({
       {{"CREATE_TDW RUN POLY"}, [] { return cs::viewer_file_options.run && cs::viewer_file_options.poly && !cs::viewer_file_options.mole; }, "RUN POLY"},
       {{"CREATE_TDW POLY_X NO_H"}, [] { return !cs::viewer_file_options.poly && cs::viewer_file_options.no_h && sh::flag("CREATE_TDW"); }, "whole word"},
-      {{"LST_ATOMS CART_C"}, [] { return cs::atom_list_options.cartesian && cs::cartesian_frame_text == "Cx // c"; }, "CART_C"},
+      {{"LST_ATOMS CART_C"}, [] { return cs::atom_list_options.cartesian && cs::cartesian_frame_text == "Cz // c"; }, "CART_C"},
       {{"LST_ATOMS CART_A", "LST_ATOMS CARTESIAN"}, [] { return cs::atom_list_options.cartesian && cs::cartesian_frame_text == "Ax // a"; }, "frame kept"},
       {{"LST_ATOMS IN_ANGSTROM"}, [] { return cs::atom_list_options.in_angstrom && !cs::atom_list_options.cartesian; }, "IN_A"},
       // Both listings stay asked for: a keyword file read whole runs both.
@@ -60,7 +60,7 @@ TEST(ShellKeywords, OutputRequestsRecordTheirOptions) {
       {{"WRITE_ADP DETAILS", "WRITE_ADP"}, [] { return !cs::adp_details; }, "DETAILS cleared"},
       {{"WRITE_SYMM ONE_LINE SHELX"}, [] { return cs::write_symm_op_one_line && !cs::write_symm_op_shelx; }, "first match"},
       {{"WRITE_SYMM SHELX", "WRITE_SYMM"}, [] { return !cs::write_symm_op_one_line && !cs::write_symm_op_shelx; }, "no word"},
-      {{"WRITE_CELL CART_C"}, [] { return cs::write_cell_cartesian && cs::cartesian_frame_text == "Cc // x"; }, "CART_C"},
+      {{"WRITE_CELL CART_C"}, [] { return cs::write_cell_cartesian && cs::cartesian_frame_text == "Cz // c"; }, "CART_C"},
       {{"WRITE_CELL CART", "WRITE_CELL"}, [] { return cs::write_cell_cartesian; }, "kept alone"},
       {{"WRITE_CELL CART", "WRITE_CELL X"}, [] { return !cs::write_cell_cartesian && sh::flag("WRITE_CELL"); }, "cleared"},
       {{"WRITE_SG"}, [] { return !sh::flag("WRITE_SG") && cs::input_errors == 1; }, "WRITE_SG without a group"},
@@ -382,7 +382,9 @@ TEST(ShellKeywords, BadArgumentsGiveTheParsersMessage) {
       {"MAT #X", " ... Incorrect way to input the matric. Please enter \"MAN MAT\" keyword for more details.", "MAT"},
       {"MAT #40", " ... Numor of matrix has to be in the 1-39 range...", "MAT"},
       {"MAT 1 0 0 0 1", "  Warning: Arguments (components of the 3*3 matrix) are mandatory for MATRIX keyword ...", "MAT"},
-      {"DIST_PLUS C1 O2 ZZ", " ! Wrong arguments for DIST_plus keyword !", "DIST_PLUS"},
+      {"DIST_PLUS C1 O2 ZZ", "   >> Error reading the typed line: DIST_+ !", "DIST_PLUS"},
+      {"DIST_X C1 O2 ZZ", "   >> Error reading the typed line: DIST_X !", "DIST_"},
+      {"DHA C1 O2 ZZ", "   >> Error reading the typed line: DHA !", "DIST_DHA"},
       {"ANG C1 C2 C3 C4 C5", "    ... uncorrect list of atoms ...", ""},
       {"PLANE C1 C2", "  Warning: 3 arguments are mandatory for PLANE keyword ...", "PLANE"},
       {"SET EDITOR", "  Warning: 2 arguments are mandatory for SET keyword ...", "SET"},

@@ -45,6 +45,20 @@ TEST(ListingTextsRuns, CartesianFrameNamedByTheAxesItsCoordinatesStandOn) {
   EXPECT_NE(r.screen.find("O1       O         2.500000    0.000000    0.000000", a), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find("Cartesian frame: z // c", c), std::string::npos);
   EXPECT_NE(r.screen.find("Cartesian frame: x // a", a), std::string::npos);
+  // The frame C chosen by CONN's SHAPE_C or by the settings is labelled so
+  // wherever it is named, where SHAPE_C left the text "c // x".
+  const std::string shape = "CELL 5 6 7 80 95 100\nSPGR P 1\nATOM O1 O 0.5 0 0\nATOM C1 C 0.3 0.1 0.2\n";
+  for (const auto& [settings, job] :
+       {std::pair<std::string, std::string>{"", shape + "CONN C1 SHAPE_C\nLST_ATOMS CART\nWRITE_CELL CART\n"},
+        {"[OPTIONS]\ncartesian_frame_type = C\n", shape + "CONN C1 SHAPE\nLST_ATOMS CART\nWRITE_CELL CART\n"}}) {
+    const auto s = tabulon_runs::run_job(job, settings);
+    ASSERT_EQ(s.status, 0) << s.screen;
+    EXPECT_EQ(tabulon_runs::lines_holding(s.screen, {" // "}),
+              "     > shape_C1.dat for SHAPE has been created (cartesian frame type: z // c).\n"
+              "   Cartesian frame type : z // c\n"
+              "    =>  Cartesian frame: z // c; y is in the bc-plane; x is y ^ z\n")
+        << settings << s.screen;
+  }
 }
 
 // The remark of a displacement tensor that is not positive definite stands

@@ -786,6 +786,12 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
        {"(num. of molecular unit):  -2"}},
       {"Z 4\nZ 1e30\nWRITE_Z\n", {", line 2, field 1: \"1e30\" is no number of formula units", ") =   4\n"},
        {"(num. of molecular unit): 1"}},
+      // A factor, a distance or a D-H length of a word that is no number asks
+      // for no atom, where DIST_X put one on the first atom.
+      {atom + "ATOM O1 O 0.2 0.2 0.3\nDIST_X FE O1 2\nDIST_X FE O1 ZZ\nDIST_+ FE O1 ZZ\nDHA FE O1 ZZ\n",
+       {", line 6, field 3 (factor): \"ZZ\" is not a decimal number", ", line 7, field 3 (distance): \"ZZ\"",
+        ", line 8, field 3 (D-H): \"ZZ\"", "> Coordinates of the new atom:   0.30000   0.20000   0.30000\n"},
+       {"> Coordinates of the new atom:   0.10000   0.20000   0.30000"}},
       {atom + "TRANSLATION 0.1 0 0\nTRANSLATION 0.5 A 0\n", {"    ATOM     FE    FE   0.200000   0.200000   0.300000"},
        {"0.300000   0.200000   0.300000", "0.600000"}},
       // The Mo anode that the first line chose is kept: the run ends with its wavelength.
