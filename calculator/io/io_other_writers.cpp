@@ -45,16 +45,12 @@ void fill_table() {
   if (lat::Periodic_Table.size() == 0) lat::Fill_Periodic_Table();
 }
 
-// The output name of the PowderCELL and CaRIne writers: the source name up to
-// its last "." and the suffix of its kind; empty when no structure was read.
+// The output name of the PowderCELL and CaRIne writers, that of the other
+// writers: the structure file read last, whose structure is held, named up
+// to its first "." with the suffix of its kind; empty when no structure was read.
 std::string cell_file_name(const std::string& extension) {
-  // The structure file whose structure is held, the last read whole.
   const std::string& kind = cs::structure_source_kind;
-  if (!kind.empty()) {
-    const std::string name = lsu::trim(cs::structure_source_name);
-    const std::size_t dot = name.rfind('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + "_" + lsu::l_case(kind) + extension;
-  }
+  if (!kind.empty()) return output_name(cs::structure_source_name, kind, extension, "tabulon" + extension);
   framed(" ! A CIF file has to be read first !");
   calc_shell::count_refused_request();
   return "";

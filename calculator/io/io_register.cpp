@@ -159,45 +159,50 @@ void read_calculator_keywords_of_SHELX_file(const std::string& name) {
   calc_shell::read_keyword_lines(keywords, name);
 }
 
+// The pattern that the settings ask for, of the structure held.
+void simulate_pattern_asked() {
+  if (flag("PAT_N")) pdp_beam = "neutrons";
+  if (flag("PAT_X")) pdp_beam = "x-rays";
+  create_PAT_PRF_file();
+}
+
 // A structure file named as the input file of a run, then the writers asked
 // for, in the order of its kind. The file is read here once: its READ_ keyword
 // is set only for the writers that take the structure from the file it names,
-// so that the run of the keywords does not read it again. A program started
+// so that the run of the keywords does not read it again. Each writer is the
+// one of its CREATE_ keyword, which names its file after the structure file
+// read last: a file has one name however it is asked for. A program started
 // to convert a structure file by the settings' file switches stops after the
 // conversion (the SHELX switch aside).
 void read_structure_file() {
   const std::string name = lsu::trim(cs::input_file_name);
-  const std::string lower = lsu::l_case(name);
-  const std::string ext = calc_shell::file_kind(lower).substr(0, 3);
+  const std::string ext = calc_shell::file_kind(lsu::l_case(name)).substr(0, 3);
   // The cell angles of the CIF results then take three decimals.
   calc_cifout::structure_file_option = ext == "cif" || ext == "ins" || ext == "res" || ext == "pcr";
   // The simulated pattern ends the run, as every command-line action does.
   auto pattern = [] {
     if (!flag("CREATE_PAT_PRF")) return;
-    if (flag("PAT_N")) pdp_beam = "neutrons";
-    if (flag("PAT_X")) pdp_beam = "x-rays";
-    create_PAT_PRF_file();
+    simulate_pattern_asked();
     calc_shell::write_end_messages_and_stop();
   };
   auto pymol = [&] {
     if (cs::create_CIF_PYMOL) calc_cifout::write_CIF_PYMOL_file(name, ext);
   };
-  auto tdw = [&] {
-    if (flag("CREATE_TDW")) take_viewer_options(), create_tdw_file(lower, ext);
+  auto writers = [](std::initializer_list<calc_shell::Keyword_Flag> keys) {
+    for (const calc_shell::Keyword_Flag& k : keys)
+      if (flag(k)) calc_shell::run_handler(k.name);
   };
   if (ext == "cif") {
     cs::CIF_file_name = name;
     cs::input_is_cif = true;
     read_cif_with_items(name, 11, true);
     source_read(name, "CIF");
-    if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
-    if (flag("CREATE_INS")) create_INS_file(lower, ext);
-    if (flag("CREATE_PCR")) create_PCR_file(lower, ext);
-    tdw();
+    // The species, weight and density of its formula, as READ_CIF takes them.
+    if (cs::current_formula.formula_n_elements > 0) formula_weight_and_density(name);
+    writers({"CREATE_CFL", "CREATE_INS", "CREATE_PCR", "CREATE_TDW"});
     pymol();
     if (flag("CREATE_ACE") || flag("CREATE_CEL") || flag("CREATE_PAT_PRF")) flag("READ_CIF") = true;
-    if (flag("CREATE_ACE")) CREATE_ACE_FROM_CIF();
-    if (flag("CREATE_CEL")) CREATE_CEL_FROM_CIF();
+    writers({"CREATE_ACE", "CREATE_CEL"});
     pattern();
   } else if (ext == "ins" || ext == "res") {
     cs::INS_file_name = name;
@@ -206,25 +211,21 @@ void read_structure_file() {
     if (!read_INS_input_file(name, "ALL")) calc_shell::write_end_messages_and_stop();
     source_read(name, "INS");
     read_calculator_keywords_of_SHELX_file(name);
-    if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
-    tdw();
+    writers({"CREATE_CFL", "CREATE_INS", "CREATE_TDW"});
     pymol();
     if (flag("CREATE_CEL") || flag("CREATE_ACE") || flag("CREATE_PCR") || flag("CREATE_PAT_PRF")) flag("READ_INS") = true;
-    if (flag("CREATE_CEL")) CREATE_CEL_FROM_CIF();
-    if (flag("CREATE_ACE")) CREATE_ACE_FROM_CIF();
-    if (flag("CREATE_PCR")) create_PCR_file(lower, ext);
+    writers({"CREATE_CEL", "CREATE_ACE", "CREATE_PCR"});
     pattern();
   } else if (ext == "pcr") {
     cs::PCR_file_name = name;
     cs::input_is_pcr = true;
     if (!read_PCR_input_file(name)) return;
     source_read(name, "PCR");
-    if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
-    tdw();
+    writers({"CREATE_CFL", "CREATE_INS", "CREATE_PCR", "CREATE_TDW"});
     pymol();
     if (flag("CREATE_CEL") || flag("CREATE_ACE")) flag("READ_PCR") = true;
-    if (flag("CREATE_CEL")) CREATE_CEL_FROM_CIF();
-    if (flag("CREATE_ACE")) CREATE_ACE_FROM_CIF();
+    writers({"CREATE_CEL", "CREATE_ACE"});
+    pattern();
     return;
   } else {
     return;
@@ -232,6 +233,23 @@ void read_structure_file() {
   const auto& c = calc_settings::command_line_files.create;
   for (int k = 0; k < calc_settings::file_kind_count; ++k)
     if (c[std::size_t(k)] && k != calc_settings::INS) calc_shell::stop_program(0);
+}
+
+// A keyword file named as the input file of a run: once its lines have run,
+// the files that the settings' switches ask for, of the structure it holds,
+// as its CREATE_ keywords write them; the CIF for PyMOL is written as a
+// structure file is read, and is said not to be written when none was.
+void write_files_of_the_switches() {
+  namespace st = calc_settings;
+  const auto& c = st::command_line_files.create;
+  static const std::pair<st::File_Kind, const char*> writers[] = {
+      {st::CFL, "CREATE_CFL"}, {st::INS, "CREATE_INS"}, {st::PCR, "CREATE_PCR"},
+      {st::TDW, "CREATE_TDW"}, {st::CEL, "CREATE_CEL"}, {st::ACE, "CREATE_ACE"}};
+  for (const auto& [kind, handler] : writers)
+    if (c[std::size_t(kind)]) calc_shell::run_handler(handler);
+  if (c[st::CIF_PYMOL] && lsu::is_blank(cs::structure_source_name))
+    write_screen_and_log("  > create_CIF_pymol: no structure file was read, so no CIF for PyMOL is written");
+  if (c[st::PAT_PRF]) simulate_pattern_asked();
 }
 
 // The CELL keyword naming a file: the cell of that file, read by the reader of
@@ -361,6 +379,7 @@ void register_io_handlers() {
   };
   using calc_shell::register_handler;
   register_handler("reading a structure file", read_structure_file);
+  register_handler("writing the files of the settings' switches", write_files_of_the_switches);
   register_handler("reading the cell from a file", read_cell_from_file);
   register_handler("READ_CIF_INPUT_FILE", read_cif_keyword);
   // Typed, the CIF is first checked: an archive asks for the CIF output.

@@ -222,10 +222,14 @@ void read_keywords_from_file(std::string name) {
     READ_CFL_INPUT_FILE(cs::keyword_unit);
     read_input_file_KEYWORDS();
   }
-  // A keyword file with nothing to do is no input of the program.
+  // A keyword file with nothing to do is no input of the program; the
+  // files of the structure that one holds are written as the settings'
+  // switches ask for them.
   if (cs::keyword_lines_read == 0) {
     message("  > No TABULON keyword in the input file " + lsu::trim(cs::input_file_name) + " !");
     calc_shell::count_refused_request();
+  } else {
+    run_if_registered("writing the files of the settings' switches");
   }
 }
 

@@ -349,10 +349,10 @@ TEST_F(Io_Test, PowderCellRoundTripAndWrongFormat) {
   read_pbso4();
   cs::current_atoms(1).type = "Fe  ";
   io::CREATE_CEL_FROM_CIF();
-  ASSERT_EQ(cs::CEL_file_name, "pbso4_cif.CEL");
+  ASSERT_EQ(cs::CEL_file_name, "pbso4_CIF.CEL");
   const Crystal written = snapshot();
   calc_shell::init_global_defaults();
-  io::read_CEL_input_file("pbso4_cif.CEL");
+  io::read_CEL_input_file("pbso4_CIF.CEL");
   EXPECT_EQ(cs::nb_atoms, 5);
   EXPECT_EQ(lsu::trim(cs::current_atoms(1).type), "FE");
   EXPECT_EQ(lsu::trim(cs::current_atoms(2).type), "S");
@@ -366,10 +366,10 @@ TEST_F(Io_Test, PowderCellRoundTripAndWrongFormat) {
   cs::structure_source_kind = "CIF";
   cs::nb_atoms = 0;
   io::CREATE_CEL_FROM_CIF();
-  EXPECT_EQ(file_lines("pbso4_cif.CEL"), (std::vector<std::string>{file_lines("pbso4_cif.CEL")[0], "natom    0", "rgnr  62"}));
+  EXPECT_EQ(file_lines("pbso4_CIF.CEL"), (std::vector<std::string>{file_lines("pbso4_CIF.CEL")[0], "natom    0", "rgnr  62"}));
   cs::nb_atoms = 5;
   const int errors = cs::input_errors;
-  EXPECT_TRUE(io::read_CEL_input_file("pbso4_cif.CEL"));
+  EXPECT_TRUE(io::read_CEL_input_file("pbso4_CIF.CEL"));
   EXPECT_EQ(cs::nb_atoms, 0);
   EXPECT_EQ(cs::current_space_group.SG_Num, 62);
   EXPECT_EQ(cs::input_errors, errors);
@@ -380,7 +380,7 @@ TEST_F(Io_Test, CarineFileLines) {
   cs::current_atoms(1).occ = 0.333f;
   cs::current_atoms(1).x[0] = -0.1f;
   io::CREATE_ACE_FROM_CIF();
-  const auto lines = file_lines("pbso4_cif.ACE");
+  const auto lines = file_lines("pbso4_CIF.ACE");
   EXPECT_EQ(lines[4], "Colors Refered to: Mendele\xEF" "ev Table");
   EXPECT_EQ(lines[11], "a=8.48000\tb=5.39800\tc=6.95800");
   EXPECT_EQ(lines[15], "Space Group Number=62");
@@ -639,8 +639,8 @@ TEST_F(Io_Test, TabulonRunWritesTheRequestedFiles) {
                               "CREATE_ACE\nCREATE_TIDY\n";
   const int status = std::system((std::string(TABULON_PROGRAM) + " job.cfl > run.txt 2>&1").c_str());
   EXPECT_EQ(status, 0);
-  for (const char* f : {"pbso4_CIF.INS", "pbso4_CIF.CFL", "pbso4_CIF.PCR", "pbso4_CIF.TDW", "pbso4_cif.CEL",
-                        "pbso4_cif.ACE", "pbso4_CIF_tidy.dat"})
+  for (const char* f : {"pbso4_CIF.INS", "pbso4_CIF.CFL", "pbso4_CIF.PCR", "pbso4_CIF.TDW", "pbso4_CIF.CEL",
+                        "pbso4_CIF.ACE", "pbso4_CIF_tidy.dat"})
     EXPECT_TRUE(std::filesystem::exists(f)) << f;
 }
 
@@ -739,9 +739,9 @@ TEST_F(Io_Test, SettingsFileSwitchesConvertAStructureFileAndStop) {
   std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/readers/special.cif", "in.dir/special.cif");
   std::ofstream("tabulon.ini") << "[COMMAND LINE ARGUMENTS]\ncreate_pcr = 1\ncreate_cfl = 1\n";
   EXPECT_EQ(std::system((std::string(TABULON_PROGRAM) + " in.dir/special.cif > run.txt 2>&1").c_str()), 0);
-  EXPECT_TRUE(std::filesystem::exists("in.dir/special_cif.PCR"));
-  EXPECT_TRUE(std::filesystem::exists("in.dir/special_cif.CFL"));
-  EXPECT_FALSE(std::filesystem::exists("in.dir/special_cif.INS"));
+  EXPECT_TRUE(std::filesystem::exists("in.dir/special_CIF.PCR"));
+  EXPECT_TRUE(std::filesystem::exists("in.dir/special_CIF.CFL"));
+  EXPECT_FALSE(std::filesystem::exists("in.dir/special_CIF.INS"));
   const auto out = file_lines("run.txt");
   EXPECT_EQ(std::find(out.begin(), out.end(), "  " + std::string(68, '%')), out.end());
 }

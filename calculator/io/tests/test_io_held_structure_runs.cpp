@@ -86,7 +86,7 @@ TEST(HeldStructure, FilesForOtherProgramsNeedACell) {
        {"tabulon.ins", "tabulon.pcr", "tabulon_.CFL", "tabulon.TDW", "tabulon_tidy.dat"}, false},
       {"no cell", atoms + writers, {"tabulon.ins", "tabulon.pcr", "tabulon_.CFL", "tabulon.TDW", "tabulon_tidy.dat"}, false},
       {"a cell refused after a CIF", "READ_CIF s.cif\nCELL 5 5 5 90 190 90\n" + writers,
-       {"s_CIF.INS", "s_CIF.PCR", "s_CIF.CFL", "s_CIF.TDW", "s_CIF_tidy.dat", "s_cif.CEL", "s_cif.ACE"}, false},
+       {"s_CIF.INS", "s_CIF.PCR", "s_CIF.CFL", "s_CIF.TDW", "s_CIF_tidy.dat", "s_CIF.CEL", "s_CIF.ACE"}, false},
       {"a cell", "CELL 5.64 5.64 5.64 90 90 90\n" + atoms + "CREATE_INS\nCREATE_PCR\nCREATE_CFL\nCREATE_TDW\nCREATE_TIDY\n",
        {"tabulon.ins", "tabulon.pcr", "tabulon_.CFL", "tabulon.TDW", "tabulon_tidy.dat"}, true},
   };
@@ -383,11 +383,11 @@ TEST(HeldStructure, APowderCellFileReadsBackInTheSettingOfItsGroup) {
     std::ofstream("x.cif") << head << c.group << atoms;
     std::ofstream("j.cfl") << "READ_CIF x.cif\nCREATE_CEL\nCREATE_ACE\n";
     ASSERT_EQ(run_tabulon({"j.cfl"}), 0) << read_file("screen.txt");
-    EXPECT_NE(read_file("x_cif.CEL").find("\n" + std::string(c.rgnr) + "\n"), std::string::npos) << read_file("x_cif.CEL");
-    EXPECT_EQ(read_file("screen.txt").find("x_cif.ACE gives the space group by its number") != std::string::npos,
+    EXPECT_NE(read_file("x_CIF.CEL").find("\n" + std::string(c.rgnr) + "\n"), std::string::npos) << read_file("x_CIF.CEL");
+    EXPECT_EQ(read_file("screen.txt").find("x_CIF.ACE gives the space group by its number") != std::string::npos,
               c.carine_says)
         << read_file("screen.txt");
-    std::ofstream("r.cfl") << "READ_CEL x_cif.CEL\nLST_ATOMS\nSG_INFO\n";
+    std::ofstream("r.cfl") << "READ_CEL x_CIF.CEL\nLST_ATOMS\nSG_INFO\n";
     ASSERT_EQ(run_tabulon({"r.cfl"}), 0) << read_file("screen.txt");
     const std::string screen = read_file("screen.txt");
     EXPECT_NE(screen.find("Hall Symbol: " + std::string(c.hall) + "\n"), std::string::npos) << screen;
@@ -411,10 +411,10 @@ TEST(HeldStructure, APowderCellFileReadsBackInTheSettingOfItsGroup) {
   std::ofstream("x.cif") << head << "loop_\n_space_group_symop_operation_xyz\n'x,y,z'\n'-x+1/2,-y,-z'\n" << atoms;
   std::ofstream("j.cfl") << "READ_CIF x.cif\nCREATE_CEL\nCREATE_PCR\nCREATE_CFL\n";
   EXPECT_NE(run_tabulon({"j.cfl"}), 0);
-  for (const char* said : {"x_cif.CEL, which names its group so, is not written <<<",
+  for (const char* said : {"x_CIF.CEL, which names its group so, is not written <<<",
                            "x_CIF.PCR, which names its group by its symbol, is not written <<<"})
     EXPECT_EQ(count_of(read_file("screen.txt"), said), 1) << said << read_file("screen.txt");
-  EXPECT_FALSE(fs::exists("x_cif.CEL"));
+  EXPECT_FALSE(fs::exists("x_CIF.CEL"));
   EXPECT_FALSE(fs::exists("x_CIF.PCR"));
   EXPECT_NE(read_file("x_CIF.CFL").find("\nSYMM -x+1/2,-y,-z\n"), std::string::npos) << read_file("x_CIF.CFL");
 }

@@ -1095,7 +1095,7 @@ TEST(IoRuns, AnEmptyControlFileIsSaidAndFailsTheRun) {
           << screen;
     }
   }
-  EXPECT_FALSE(fs::exists("empty_pcr.CFL"));
+  EXPECT_FALSE(fs::exists("empty_PCR.CFL"));
 }
 
 // A group read from operators that no table setting gives (P 21/c with its

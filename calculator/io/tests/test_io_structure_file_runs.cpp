@@ -12,8 +12,10 @@
 // beside tabulon is started on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -403,10 +405,10 @@ TEST(StructureFileRuns, PowderCellFilesWrittenReadBack) {
     std::ofstream("z.cif") << "data_z\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n"
                               "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'F m -3 m'\n";
     ASSERT_EQ(run_job("READ_CIF z.cif\n" + c.atoms + "CREATE_CEL\n"), 0) << read_file("screen.txt");
-    const std::vector<std::string> lines = file_lines("z_cif.CEL");
-    ASSERT_EQ(lines.size(), c.written.size() + 1) << read_file("z_cif.CEL");
+    const std::vector<std::string> lines = file_lines("z_CIF.CEL");
+    ASSERT_EQ(lines.size(), c.written.size() + 1) << read_file("z_CIF.CEL");
     for (std::size_t i = 0; i < c.written.size(); ++i) EXPECT_EQ(lines[i + 1], c.written[i]);
-    ASSERT_EQ(run_job(std::string("READ_CEL z_cif.CEL\n") + (c.atoms.empty() ? "" : "ATOM_LIST\n") + "WRITE_CELL\n"), 0)
+    ASSERT_EQ(run_job(std::string("READ_CEL z_CIF.CEL\n") + (c.atoms.empty() ? "" : "ATOM_LIST\n") + "WRITE_CELL\n"), 0)
         << read_file("screen.txt");
     const std::string screen = read_file("screen.txt");
     for (const std::string& atom : c.listed) EXPECT_NE(screen.find(atom), std::string::npos) << atom << "\n" << screen;
@@ -580,6 +582,71 @@ TEST(StructureFileRuns, ReductionFileGivesItsGroupAndNoDeviations) {
       EXPECT_NE(screen.find("P21/x"), std::string::npos) << screen;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The files a run wrote beside its input, by name, each with its text.
+std::map<std::string, std::string> files_written(const std::vector<std::string>& inputs) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(inputs.begin(), inputs.end(), name) != inputs.end()) continue;
+    files[name] = read_file(name);
+  }
+  return files;
+}
+
+// A file for another program has one name, and one text, however it is
+// asked for: by the settings' switches on a structure file named on the
+// command line, or by the CREATE_ keywords after its READ_ keyword. A CIF
+// gives x_CIF.CFL, and a SHELX file x.res x_INS.CFL, where the switches
+// wrote x_cif.CFL and x_res.CFL beside the keywords' x_CIF.CFL and x_INS.CFL,
+// the PowderCELL and CaRIne files x_cif.CEL and x_ins.CEL, and no SHELX file
+// of a SHELX file, for create_ins, without a word. A keyword file named on
+// the command line writes the files of the structure it holds, a typed one
+// named tabulon_.CFL, tabulon.ins, tabulon.pcr and tabulon.TDW, where its
+// switches were not acted on.
+TEST(StructureFileRuns, AFileForAnotherProgramHasOneNameHoweverItIsAskedFor) {
+  const std::string switches =
+      "[COMMAND LINE ARGUMENTS]\ncreate_cfl = 1\ncreate_ins = 1\ncreate_pcr = 1\ncreate_tdw = 1\ncreate_cel = 1\n"
+      "create_ace = 1\n";
+  const std::string keywords = "CREATE_CFL\nCREATE_INS\nCREATE_PCR\nCREATE_TDW\nCREATE_CEL\nCREATE_ACE\n";
+  const std::string data = std::string(SUITE_TEST_DATA);
+  const struct {
+    std::string fixture, file, read;
+    const char* cfl;
+  } sources[] = {{data + "/pbso4-start.cif", "x.cif", "READ_CIF", "x_CIF.CFL"},
+                 {data + "/shelxl/mono_p21c.res", "x.res", "READ_INS", "x_INS.CFL"}};
+  for (const auto& s : sources) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    fs::copy_file(s.fixture, s.file);
+    std::ofstream("tabulon.ini") << switches;
+    EXPECT_EQ(run_tabulon({s.file}), 0) << read_file("screen.txt");
+    const auto by_switches = files_written({s.file, "tabulon.ini", "tabulon.log", "screen.txt", "typed.txt"});
+    empty_folder();
+    fs::copy_file(s.fixture, s.file);
+    std::ofstream("job.cfl") << s.read << " " << s.file << "\n" << keywords;
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << read_file("screen.txt");
+    const auto by_keywords = files_written({s.file, "job.cfl", "tabulon.log", "screen.txt", "typed.txt"});
+    EXPECT_TRUE(by_switches.contains(s.cfl)) << s.file;
+    EXPECT_EQ(by_switches.size(), 6u) << s.file;
+    for (const auto& [name, text] : by_keywords) {
+      ASSERT_TRUE(by_switches.contains(name)) << s.file << ": " << name;
+      EXPECT_EQ(by_switches.at(name), text) << s.file << ": " << name;
+    }
+    EXPECT_EQ(by_switches.size(), by_keywords.size()) << s.file;
+  }
+  suite_testing::in_scratch_dir here;
+  std::ofstream("tabulon.ini") << switches;
+  std::ofstream("job.cfl") << "CELL 8.48 5.398 6.958\nSPGR P n m a\nATOM Pb Pb 0.1882 0.25 0.167 1.5\n";
+  EXPECT_NE(run_tabulon({"job.cfl"}), 0);
+  for (const char* name : {"tabulon_.CFL", "tabulon.ins", "tabulon.pcr", "tabulon.TDW"})
+    EXPECT_TRUE(fs::exists(name)) << name << "\n" << read_file("screen.txt");
+  EXPECT_NE(read_file("screen.txt").find("! A CIF file has to be read first !"), std::string::npos);
 }
 
 }  // namespace

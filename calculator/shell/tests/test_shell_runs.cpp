@@ -596,7 +596,7 @@ TEST(ShellRuns, OutputsAreNamedAfterTheStructureFileReadLast) {
       {"a CIF after a control file", "READ_PCR s.pcr\nREAD_CIF s.cif\nCREATE_CFL\nCREATE_PCR\n",
        {"s_CIF.CFL", "s_CIF.PCR"}, {"s_PCR.CFL"}, false},
       {"a PowderCELL file after a CIF", "READ_CIF s.cif\nREAD_CEL c.cel\nCREATE_CFL\nCREATE_INS\nCREATE_CEL\n",
-       {"c_CEL.CFL", "c_CEL.INS", "c_cel.CEL"}, {"s_CIF.CFL", "s_CIF.INS", "s_cif.CEL"}, false},
+       {"c_CEL.CFL", "c_CEL.INS", "c_CEL.CEL"}, {"s_CIF.CFL", "s_CIF.INS", "s_CIF.CEL"}, false},
       {"a PowderCELL file alone", "READ_CEL c.cel\nCREATE_CFL\nCREATE_INS\nCREATE_PCR\n",
        {"c_CEL.CFL", "c_CEL.INS", "c_CEL.PCR"}, {"tabulon_.CFL", "tabulon.ins", "tabulon.pcr"}, false},
       {"a refused control file after a typed structure", typed + "READ_PCR empty.pcr\nCREATE_CFL\n",
