@@ -267,7 +267,10 @@ bool matrix_not_singular(const cs::mat3<float>& m) {
 }
 
 void matrix_keyword() {
-  flag("MAT") = false;
+  // A refused line changes nothing: typed, it leaves no request, so that the
+  // matrix of an earlier line is not applied again; in a keyword file read
+  // whole the request of an earlier line stays.
+  if (!cs::keyword_file_read_whole) flag("MAT") = false;
   // UPDATE and NO_UPDATE may follow any form of the matrix: the form is read
   // from the other words.
   std::vector<int> words;
@@ -295,7 +298,6 @@ void matrix_keyword() {
         return;
       }
     } else {
-      cs::matrix_number = 0;
       return warn_keyword_arguments("9", "MATRIX");
     }
   } else if (count == 2) {
@@ -308,7 +310,6 @@ void matrix_keyword() {
     for (const auto& [p, entry] : pairs)
       if (n == 0 && a.substr(0, 1) == p.first && b.substr(0, 1) == p.second) n = entry;
     if (n == 0) {
-      cs::matrix_number = 0;
       write_screen_and_log("  > Unknown matrix !! ");
       calc_shell::count_refused_request();
       return;
@@ -328,12 +329,10 @@ void matrix_keyword() {
           return write_read_error_line("MATRIX", std::to_string(words[std::size_t(k)]), typed_arg(words[std::size_t(k)]));
     }
   } else {
-    cs::matrix_number = 0;
     return warn_keyword_arguments("9", "MATRIX");
   }
   if (count <= 2) {
     if (n < 1 || n > 39) {
-      cs::matrix_number = n;
       write_screen_and_log("");
       write_screen_and_log(" ... Numor of matrix has to be in the 1-39 range...");
       write_screen_and_log("");
@@ -363,43 +362,39 @@ void framed_error(const std::string& text) {
 // USER_MAT #n, $name or n: one of the user matrices of the settings file,
 // entries 35 to 39 of the matrix list.
 void user_matrix_keyword() {
+  // A refused line changes nothing, as one of MATR.
+  if (!cs::keyword_file_read_whole) flag("MAT") = false;
   if (cs::user_matrix_count == 0) return framed_error(" ... No matrix provided by user in the setting.ini file !");
-  flag("MAT") = false;
   // Without an argument the matrices are listed, and none is applied.
   if (cs::nb_arg == 0) {
+    flag("MAT") = false;
     run_handler("write_user_matrices");
     return;
   }
-  cs::matrix_number = 0;
-  cs::user_matrix_request = "?";
-  if (cs::nb_arg > 0) {
-    const std::string w = arg(1);
-    if (w[0] == '#') {
-      if (!read_int(w.substr(1), cs::matrix_number)) return warn_keyword_arguments("unknown", "USER_MAT");
-    } else if (w[0] == '$') {
-      // The typed line is upper case: names are compared ignoring case.
-      cs::user_matrix_request = lsu::adjustl(w.substr(1));
-      const std::string wanted = lsu::l_case(lsu::trim(cs::user_matrix_request));
-      for (int k = 1; k <= cs::user_matrix_count && cs::matrix_number == 0; ++k)
-        if (lsu::l_case(lsu::trim(cs::user_matrix_names[std::size_t(k - 1)])) == wanted) cs::matrix_number = k;
-      if (cs::matrix_number == 0) return framed_error(" ... Matrix not defined in the setting file !");
-    } else if (!read_int(w, cs::matrix_number)) {
-      cs::matrix_number = 0;
-      return warn_keyword_arguments("unknown", "USER_MAT");
-    }
+  int n = 0;
+  std::string request = "?";
+  const std::string w = arg(1);
+  if (w[0] == '#') {
+    if (!read_int(w.substr(1), n)) return warn_keyword_arguments("unknown", "USER_MAT");
+  } else if (w[0] == '$') {
+    // The typed line is upper case: names are compared ignoring case.
+    request = lsu::adjustl(w.substr(1));
+    const std::string wanted = lsu::l_case(lsu::trim(request));
+    for (int k = 1; k <= cs::user_matrix_count && n == 0; ++k)
+      if (lsu::l_case(lsu::trim(cs::user_matrix_names[std::size_t(k - 1)])) == wanted) n = k;
+    if (n == 0) return framed_error(" ... Matrix not defined in the setting file !");
+  } else if (!read_int(w, n)) {
+    return warn_keyword_arguments("unknown", "USER_MAT");
   }
-  const int n = cs::matrix_number;
   if (n < 1 || n > cs::user_matrix_count) {
-    cs::matrix_number = 0;
     const std::string count = runtime_format::format_line("(I2)", cs::user_matrix_count);
     return framed_error(" ... Numor of user matrix has to be in the 1-" + count + " range...");
   }
-  if (n > 0) {
-    if (!matrix_not_singular(cs::matrix_list(n + 34))) return;
-    cs::matrix_number = n + 34;
-    cs::current_matrix = cs::matrix_list(n + 34);
-  }
-  if (!matrix_elements_usable()) return;
+  const cs::mat3<float>& m = cs::matrix_list(n + 34);
+  if (!matrix_not_singular(m) || !matrix_elements_usable(m)) return;
+  cs::matrix_number = n + 34;
+  cs::user_matrix_request = request;
+  cs::current_matrix = m;
   flag("MAT") = true;
   CHECK_MATRICE(cs::current_matrix);
   write_screen_and_log("  > Matrix determinant: " + runtime_format::format_line("(F8.3)", cs::matrix_determinant));
