@@ -318,7 +318,10 @@ void matrix_keyword() {
     for (int i = 1; i <= 3; ++i)
       for (char letter : {'A', 'B', 'C'}) decode_abc_coefficient(word(i), i, letter, m);
   } else if (count >= 9) {
-    // The matrix is taken whole or not at all.
+    // The matrix is taken whole or not at all: nine numbers, no more.
+    if (count > 9)
+      return write_read_error_line("MATRIX", std::to_string(words[9]), typed_arg(words[9]),
+                                   "is a tenth number: a matrix has nine");
     std::string text;
     for (int k = 1; k <= count; ++k) text += word(k) + " ";
     if (text.find('/') != std::string::npos) {
@@ -1331,7 +1334,12 @@ const std::vector<Group>& groups() {
          flag("UB_MAT") = false;
          if (cs::nb_arg < 9) return warn_keyword_arguments("9", "UB_MATRIX");
          const bool rows = cs::nb_arg == 10 && (arg(10) == "111213212223313233" || arg(10) == "P4P");
-         if (cs::nb_arg > 10 || (cs::nb_arg == 10 && !rows && arg(10) != "112131122232132333")) return;
+         if (cs::nb_arg > 10)
+           return write_read_error_line("UB_MATRIX", "11", typed_arg(11),
+                                        "is one word too many: nine numbers and an order code at most");
+         if (cs::nb_arg == 10 && !rows && arg(10) != "112131122232132333")
+           return write_read_error_line("UB_MATRIX", "10", typed_arg(10),
+                                        "is no order code (112131122232132333, 111213212223313233 or P4P)");
          // The matrix is taken whole or not at all.
          auto ub = cs::ub_matrix;
          for (int k = 0; k < 9; ++k) {
@@ -1391,6 +1399,9 @@ const std::vector<Group>& groups() {
              return write_read_error_line("TRANSLATION", std::to_string(i + 1), typed_arg(i + 1));
          float s = 1.0f;
          if (cs::nb_arg >= 4 && !read_real(arg(4), s)) return write_read_error_line("TRANSLATION", "4", typed_arg(4));
+         if (cs::nb_arg > 4)
+           return write_read_error_line("TRANSLATION", "5", typed_arg(5),
+                                        "is a fifth number: a translation and its sign are four");
          cs::translation_vector = t;
          cs::translation_sign = s > 0.0f ? 1.0f : -1.0f;
          flag("TRANSLATION") = true;
@@ -1612,14 +1623,29 @@ const std::vector<Group>& groups() {
          else if (begins(t, "BETA")) type.beta_ij = true;
          const bool aniso = type.u_ij || type.b_ij || type.beta_ij;
          type.anisotropic = aniso;
+         // An isotropic value is converted as a B or a U by the kind's first letter.
+         if (!aniso && !begins(t, "B") && !begins(t, "U"))
+           return write_read_error_line("THERM", "1", typed_arg(1),
+                                        "is no kind of displacement parameters (Uiso, Biso, U_ij, B_ij or beta_ij)");
          if (aniso && !needs("THERM", cell_known, "  Cell parameters have to be known for anisotropic ADP calculations"))
            return;
          if (aniso && cs::nb_arg - 1 < 6) return warn_keyword_arguments("6", "THERM");
+         // The values are taken whole or not at all: a tensor has six, and
+         // the isotropic values are as many as the words a line holds after the kind.
+         int given = 0;
+         count_fields(cs::arg_line, given);
+         if (aniso && given > 7)
+           return write_read_error_line("THERM", "8", typed_arg(8), "is a seventh value: a displacement tensor has six");
+         const int most = static_cast<int>(cs::arg_string.size()) - 1;
+         if (given - 1 > most)
+           return write_read_error_line("THERM", "", "",
+                                        "the line gives " + std::to_string(given - 1) + " values, where " +
+                                            std::to_string(most) + " at most are converted at once");
          float v = 0.0f;
          cs::therm_count = 0;
          for (int i = 2; i <= cs::nb_arg; ++i) {
            if (!read_real(arg(i), v)) return write_read_error_line("THERM", std::to_string(i), typed_arg(i));
-           if (cs::therm_count < static_cast<int>(cs::therm_values.size())) cs::therm_values[std::size_t(cs::therm_count++)] = v;
+           cs::therm_values[std::size_t(cs::therm_count++)] = v;
          }
          cs::therm_kind = t;
          flag("THERM") = true;
