@@ -268,7 +268,10 @@ bool matrix_not_singular(const cs::mat3<float>& m) {
 }
 
 void matrix_keyword() {
-  flag("MAT") = false;
+  // A refused line changes nothing: typed, it leaves no request, so that the
+  // matrix of an earlier line is not applied again; in a keyword file read
+  // whole the request of an earlier line stays.
+  if (!cs::keyword_file_read_whole) flag("MAT") = false;
   // UPDATE and NO_UPDATE may follow any form of the matrix: the form is read
   // from the other words.
   std::vector<int> words;
@@ -296,7 +299,6 @@ void matrix_keyword() {
         return;
       }
     } else {
-      cs::matrix_number = 0;
       return warn_keyword_arguments("9", "MATRIX");
     }
   } else if (count == 2) {
@@ -309,7 +311,6 @@ void matrix_keyword() {
     for (const auto& [p, entry] : pairs)
       if (n == 0 && a.substr(0, 1) == p.first && b.substr(0, 1) == p.second) n = entry;
     if (n == 0) {
-      cs::matrix_number = 0;
       write_screen_and_log("  > Unknown matrix !! ");
       calc_shell::count_refused_request();
       return;
@@ -318,7 +319,10 @@ void matrix_keyword() {
     for (int i = 1; i <= 3; ++i)
       for (char letter : {'A', 'B', 'C'}) decode_abc_coefficient(word(i), i, letter, m);
   } else if (count >= 9) {
-    // The matrix is taken whole or not at all.
+    // The matrix is taken whole or not at all: nine numbers, no more.
+    if (count > 9)
+      return write_read_error_line("MATRIX", std::to_string(words[9]), typed_arg(words[9]),
+                                   "is a tenth number: a matrix has nine");
     std::string text;
     for (int k = 1; k <= count; ++k) text += word(k) + " ";
     if (text.find('/') != std::string::npos) {
@@ -329,12 +333,10 @@ void matrix_keyword() {
           return write_read_error_line("MATRIX", std::to_string(words[std::size_t(k)]), typed_arg(words[std::size_t(k)]));
     }
   } else {
-    cs::matrix_number = 0;
     return warn_keyword_arguments("9", "MATRIX");
   }
   if (count <= 2) {
     if (n < 1 || n > 39) {
-      cs::matrix_number = n;
       write_screen_and_log("");
       write_screen_and_log(" ... Numor of matrix has to be in the 1-39 range...");
       write_screen_and_log("");
@@ -364,43 +366,39 @@ void framed_error(const std::string& text) {
 // USER_MAT #n, $name or n: one of the user matrices of the settings file,
 // entries 35 to 39 of the matrix list.
 void user_matrix_keyword() {
+  // A refused line changes nothing, as one of MATR.
+  if (!cs::keyword_file_read_whole) flag("MAT") = false;
   if (cs::user_matrix_count == 0) return framed_error(" ... No matrix provided by user in the setting.ini file !");
-  flag("MAT") = false;
   // Without an argument the matrices are listed, and none is applied.
   if (cs::nb_arg == 0) {
+    flag("MAT") = false;
     run_handler("write_user_matrices");
     return;
   }
-  cs::matrix_number = 0;
-  cs::user_matrix_request = "?";
-  if (cs::nb_arg > 0) {
-    const std::string w = arg(1);
-    if (w[0] == '#') {
-      if (!read_int(w.substr(1), cs::matrix_number)) return warn_keyword_arguments("unknown", "USER_MAT");
-    } else if (w[0] == '$') {
-      // The typed line is upper case: names are compared ignoring case.
-      cs::user_matrix_request = lsu::adjustl(w.substr(1));
-      const std::string wanted = lsu::l_case(lsu::trim(cs::user_matrix_request));
-      for (int k = 1; k <= cs::user_matrix_count && cs::matrix_number == 0; ++k)
-        if (lsu::l_case(lsu::trim(cs::user_matrix_names[std::size_t(k - 1)])) == wanted) cs::matrix_number = k;
-      if (cs::matrix_number == 0) return framed_error(" ... Matrix not defined in the setting file !");
-    } else if (!read_int(w, cs::matrix_number)) {
-      cs::matrix_number = 0;
-      return warn_keyword_arguments("unknown", "USER_MAT");
-    }
+  int n = 0;
+  std::string request = "?";
+  const std::string w = arg(1);
+  if (w[0] == '#') {
+    if (!read_int(w.substr(1), n)) return warn_keyword_arguments("unknown", "USER_MAT");
+  } else if (w[0] == '$') {
+    // The typed line is upper case: names are compared ignoring case.
+    request = lsu::adjustl(w.substr(1));
+    const std::string wanted = lsu::l_case(lsu::trim(request));
+    for (int k = 1; k <= cs::user_matrix_count && n == 0; ++k)
+      if (lsu::l_case(lsu::trim(cs::user_matrix_names[std::size_t(k - 1)])) == wanted) n = k;
+    if (n == 0) return framed_error(" ... Matrix not defined in the setting file !");
+  } else if (!read_int(w, n)) {
+    return warn_keyword_arguments("unknown", "USER_MAT");
   }
-  const int n = cs::matrix_number;
   if (n < 1 || n > cs::user_matrix_count) {
-    cs::matrix_number = 0;
     const std::string count = runtime_format::format_line("(I2)", cs::user_matrix_count);
     return framed_error(" ... Numor of user matrix has to be in the 1-" + count + " range...");
   }
-  if (n > 0) {
-    if (!matrix_not_singular(cs::matrix_list(n + 34))) return;
-    cs::matrix_number = n + 34;
-    cs::current_matrix = cs::matrix_list(n + 34);
-  }
-  if (!matrix_elements_usable()) return;
+  const cs::mat3<float>& m = cs::matrix_list(n + 34);
+  if (!matrix_not_singular(m) || !matrix_elements_usable(m)) return;
+  cs::matrix_number = n + 34;
+  cs::user_matrix_request = request;
+  cs::current_matrix = m;
   flag("MAT") = true;
   CHECK_MATRICE(cs::current_matrix);
   write_screen_and_log("  > Matrix determinant: " + runtime_format::format_line("(F8.3)", cs::matrix_determinant));
@@ -1339,7 +1337,12 @@ const std::vector<Group>& groups() {
          flag("UB_MAT") = false;
          if (cs::nb_arg < 9) return warn_keyword_arguments("9", "UB_MATRIX");
          const bool rows = cs::nb_arg == 10 && (arg(10) == "111213212223313233" || arg(10) == "P4P");
-         if (cs::nb_arg > 10 || (cs::nb_arg == 10 && !rows && arg(10) != "112131122232132333")) return;
+         if (cs::nb_arg > 10)
+           return write_read_error_line("UB_MATRIX", "11", typed_arg(11),
+                                        "is one word too many: nine numbers and an order code at most");
+         if (cs::nb_arg == 10 && !rows && arg(10) != "112131122232132333")
+           return write_read_error_line("UB_MATRIX", "10", typed_arg(10),
+                                        "is no order code (112131122232132333, 111213212223313233 or P4P)");
          // The matrix is taken whole or not at all.
          auto ub = cs::ub_matrix;
          for (int k = 0; k < 9; ++k) {
@@ -1399,6 +1402,9 @@ const std::vector<Group>& groups() {
              return write_read_error_line("TRANSLATION", std::to_string(i + 1), typed_arg(i + 1));
          float s = 1.0f;
          if (cs::nb_arg >= 4 && !read_real(arg(4), s)) return write_read_error_line("TRANSLATION", "4", typed_arg(4));
+         if (cs::nb_arg > 4)
+           return write_read_error_line("TRANSLATION", "5", typed_arg(5),
+                                        "is a fifth number: a translation and its sign are four");
          cs::translation_vector = t;
          cs::translation_sign = s > 0.0f ? 1.0f : -1.0f;
          flag("TRANSLATION") = true;
@@ -1620,14 +1626,29 @@ const std::vector<Group>& groups() {
          else if (begins(t, "BETA")) type.beta_ij = true;
          const bool aniso = type.u_ij || type.b_ij || type.beta_ij;
          type.anisotropic = aniso;
+         // An isotropic value is converted as a B or a U by the kind's first letter.
+         if (!aniso && !begins(t, "B") && !begins(t, "U"))
+           return write_read_error_line("THERM", "1", typed_arg(1),
+                                        "is no kind of displacement parameters (Uiso, Biso, U_ij, B_ij or beta_ij)");
          if (aniso && !needs("THERM", cell_known, "  Cell parameters have to be known for anisotropic ADP calculations"))
            return;
          if (aniso && cs::nb_arg - 1 < 6) return warn_keyword_arguments("6", "THERM");
+         // The values are taken whole or not at all: a tensor has six, and
+         // the isotropic values are as many as the words a line holds after the kind.
+         int given = 0;
+         count_fields(cs::arg_line, given);
+         if (aniso && given > 7)
+           return write_read_error_line("THERM", "8", typed_arg(8), "is a seventh value: a displacement tensor has six");
+         const int most = static_cast<int>(cs::arg_string.size()) - 1;
+         if (given - 1 > most)
+           return write_read_error_line("THERM", "", "",
+                                        "the line gives " + std::to_string(given - 1) + " values, where " +
+                                            std::to_string(most) + " at most are converted at once");
          float v = 0.0f;
          cs::therm_count = 0;
          for (int i = 2; i <= cs::nb_arg; ++i) {
            if (!read_real(arg(i), v)) return write_read_error_line("THERM", std::to_string(i), typed_arg(i));
-           if (cs::therm_count < static_cast<int>(cs::therm_values.size())) cs::therm_values[std::size_t(cs::therm_count++)] = v;
+           cs::therm_values[std::size_t(cs::therm_count++)] = v;
          }
          cs::therm_kind = t;
          flag("THERM") = true;
