@@ -834,6 +834,11 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
         "2147483647",
         ", line 4, field 2: \"OUT_0\" is no listing step"},
        {"r_sort_d.hkl", "Enter expected d_hkl", "Search for reflections"}},
+      // A range without its upper limit generates nothing, and leaves the range before it whole.
+      {"CELL 5 5 5 90 90 90\nWAVE 1.5406\nSPGR P m -3 m\nGEN_HKL STL_MIN=0 STL_MAX=0.2 OUT\nGEN_HKL STL_MIN=0.1\n",
+       {", line 5, field MAX=: the range has no upper limit (a word such as STL_MAX=0.5): no reflection is generated",
+        "Nb of reflections in the  0.00000 -  0.20000 SinTheta/lambda (A-1) range:"},
+       {" 0.10000 -  0.20000 SinTheta/lambda"}},
       // Read whole, a request of no step is not read at all: it is said not to be run.
       {"CELL 5 5 5 90 90 90\nFILE r.hkl\nFCF_FILE r.fcf OUT_x\n", {", line 3, field 2: \"OUT_x\" is no listing step"},
        {"r.fcf"}, {}, {" > FCF_FILE is not run in a keyword file read whole"}},
