@@ -231,6 +231,40 @@ TEST(ReflectionRuns, SpaceGroupCheckListsEverySettingThatFits) {
   EXPECT_EQ(screen.find("LIST OF POSSIBLE SPACE GROUPS"), std::string::npos) << screen;
 }
 
+// A selection of no reflection of the lead sulfate data, with WRITE, writes
+// its file empty and says so, as it says every file it writes, run line by
+// line or read whole: no absence in P 1, no negative intensity, no reflection
+// of rule 1, whose other file, SUPPRESS's, holds them all; where each left its
+// file without a word.
+TEST(ReflectionRuns, ASelectionOfNoReflectionSaysItsFile) {
+  const struct {
+    const char* request;
+    std::vector<std::pair<std::string, int>> files;  // name and lines
+  } cases[] = {
+      {"ABSENT_HKL WRITE", {{"pbso4_all_ABSENT.hkl", 0}}},
+      {"HKL_NEG WRITE", {{"pbso4_all_NEG.hkl", 0}}},
+      {"FIND_HKL_LIST 1 WRITE SUPPRESS", {{"pbso4_all_exti_1.hkl", 0}, {"pbso4_all_suppress_exti_1.hkl", 1314}}},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases)
+    for (const char* job : {"s.cfl", "s.txt"}) {
+      empty_folder();
+      fs::copy_file(fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path() / "tools" /
+                        "corrinta" / "tests" / "data" / "pbso4_all.hkl",
+                    "pbso4_all.hkl");
+      std::ofstream(job) << "CELL 8.48 5.398 6.958 90 90 90\nSPGR P 1\nFILE pbso4_all.hkl NO_STAT\n" << c.request << "\n";
+      EXPECT_EQ(run_tabulon({job}), 0) << c.request << " " << job;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      for (const auto& [name, lines] : c.files) {
+        ASSERT_TRUE(fs::exists(name)) << c.request << " " << job << ": " << name;
+        const std::string text = suite_testing::read_file(name);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), lines) << c.request << " " << job << ": " << name;
+        EXPECT_NE(screen.find("  > The " + name + " file has been created.\n"), std::string::npos)
+            << c.request << " " << job << "\n" << screen;
+      }
+    }
+}
+
 // The I/sigma factor and the intensity threshold of the searches are one
 // choice, given by the settings' [PARAMETERS] i_sig and threshold or by the
 // arguments of SEARCH_EXTI and SEARCH_SPGR: either way the searches use it,
