@@ -211,7 +211,7 @@ void file_keyword() {
   // nothing of the file before it.
   if (!out_n_words_read("FILE", 2, {"PLOT", "NEG"}, listing_step) || !reflection_formats_read()) return;
   if (cs::nb_arg == 0) {
-    reset_reflection_file(true);
+    if (!cs::keyword_file_read_whole) reset_reflection_file(true);
     return warn_keyword_arguments("0", "FILE");
   }
   std::string name = typed_arg(1);
@@ -672,11 +672,12 @@ void gen_hkl_keyword() {
   std::string after = line.substr(line.find('=') + 1);
   if (!read_real(after.substr(0, after.find(' ')), g.x_min))
     return write_read_error_line("GEN_HKL", "MIN=", after.substr(0, after.find(' ')));
+  // A range without its upper limit generates nothing: the line is refused,
+  // and the request of an earlier line stays as it was.
   const std::size_t m = line.rfind("MAX=");
-  if (m == std::string::npos) {
-    cs::hkl_generation = g;
-    return;
-  }
+  if (m == std::string::npos)
+    return write_read_error_line("GEN_HKL", "MAX=", "",
+                                 "the range has no upper limit (a word such as STL_MAX=0.5): no reflection is generated");
   std::istringstream rest(line.substr(m + 4));
   std::vector<std::string> words;
   for (std::string w; rest >> w;) words.push_back(w);
@@ -871,20 +872,22 @@ constexpr const char* Not_In_Fixed_Order[] = {
     "READ_NREPORT", "READ_FACES", "READ_TIDY_OUT", "VER",         "RESET",       "EDIT",            "WEB",
     "UPDATE",      "WRITE_SUPERCELL", "MAN_EXPERT"};
 
-// Says of a request just taken from a file read whole that it is not run
-// there; the conversions that a SHELX file named on the command line runs
-// after it is read take its CREATE_ lines.
-void say_when_not_in_fixed_order(const std::string& first_alias) {
-  if (!cs::keyword_file_read_whole) return;
+// Whether the line of a request, in a keyword file read whole, is one of
+// those that the fixed order has no step for: its request is not run, and its
+// line changes nothing of what the steps run (the group of a MERGE, the
+// reflection of an EQUIV, the matrix of a DIAG). The conversions that a SHELX
+// file named on the command line runs after it is read take its CREATE_
+// lines; an expert keyword outside expert mode is unknown there as anywhere.
+bool not_in_fixed_order(const std::string& first_alias) {
+  if (!cs::keyword_file_read_whole) return false;
   static const std::set<std::string, std::less<>> shelx_conversions = {"CREATE_CFL", "CREATE_TDW", "CREATE_CEL",
                                                                       "CREATE_ACE", "CREATE_PCR"};
-  if (!cs::keyword_file_in_fixed_order && shelx_conversions.contains(first_alias)) return;
+  if (!cs::keyword_file_in_fixed_order && shelx_conversions.contains(first_alias)) return false;
+  if (first_alias == "MAN_EXPERT" && !cs::expert_mode) return false;
   // The "&" form of an expert keyword is that keyword.
   const std::string_view name = first_alias.starts_with('&') ? std::string_view(first_alias).substr(1) : first_alias;
-  for (const char* k : Not_In_Fixed_Order)
-    if (name == k && flag_named(k))
-      return not_read_whole(" > " + first_alias + " is not run in a keyword file read whole: the fixed order of its " +
-                            "keywords has no step for it");
+  return std::any_of(std::begin(Not_In_Fixed_Order), std::end(Not_In_Fixed_Order),
+                     [&](const char* k) { return name == k; });
 }
 
 // The requests of which the fixed order of a keyword file read whole runs
@@ -1221,18 +1224,18 @@ const std::vector<Group>& groups() {
          flag("SEARCH_TETRA") = true;
        }},
       {{"FIND_HKL", "FINDHKL", "SEARCH_HKL"}, [] {
-         if (cs::nb_arg < 3) {
-           flag("FIND_HKL") = false;
-           return warn_keyword_arguments("3", "FIND_HKL");
-         }
-         // The indices are taken together or not at all: a refused line leaves no request.
+         // The indices are taken together or not at all: a refused line run
+         // at once leaves no request, and one of a keyword file read whole
+         // the request of the line before it.
+         const auto refused = [] {
+           if (!cs::keyword_file_read_whole) flag("FIND_HKL") = false;
+           warn_keyword_arguments("3", "FIND_HKL");
+         };
+         if (cs::nb_arg < 3) return refused();
          const bool letters = begins(arg(1), "H") || begins(arg(2), "K") || begins(arg(3), "L");
          cs::vec3<int> target = cs::hkl_search_target;
          for (int i = 1; !letters && i <= 3; ++i)
-           if (!read_int(arg(i), target[std::size_t(i - 1)])) {
-             flag("FIND_HKL") = false;
-             return warn_keyword_arguments("3", "FIND_HKL");
-           }
+           if (!read_int(arg(i), target[std::size_t(i - 1)])) return refused();
          for (int i = 1; i <= 3; ++i) cs::hkl_search_text[std::size_t(i - 1)] = lsu::fit_width(arg(i).substr(0, 4), 4);
          cs::hkl_search_pattern = letters;
          cs::hkl_search_target = target;
@@ -1290,12 +1293,16 @@ const std::vector<Group>& groups() {
        }},
       {{"FRIEDEL", "FRIEDEL_PAIRS"}, [] {
          flag("FRIEDEL") = true;
-         // Not run in a keyword file read whole, its system leaves the group of the run.
-         if (cs::nb_arg > 0 && !cs::keyword_file_read_whole) set_crystal_system(arg(1));
+         if (cs::nb_arg > 0) set_crystal_system(arg(1));
        }},
       {{"FIND_HKL_LIST", "FIND_HKL_LST", "EXTRACT_HKL_LIST", "EXTRACT_HKL_LST"}, [] {
+         // A refused line run at once lists nothing, not the list of an earlier
+         // line; one of a keyword file read whole leaves the line before it.
+         const auto no_rule = [] {
+           if (!cs::keyword_file_read_whole) cs::exti_rule = 0;
+         };
          if (cs::nb_arg == 0) {
-           cs::exti_rule = 0;
+           no_rule();
            return warn_keyword_arguments("0", "FIND_HKL_LIST");
          }
          if (!out_n_words_read("FIND_HKL_LIST", 2, {}, listing_step)) return;
@@ -1307,8 +1314,7 @@ const std::vector<Group>& groups() {
          } else {
            float x = 0.0f;
            if (!read_real(w[0] == '#' ? w.substr(1) : w, x) || std::abs(x) < 1.0f || std::abs(x) > 33.0f) {
-             // No rule: the list of an earlier line is not run again.
-             cs::exti_rule = 0;
+             no_rule();
              write_screen_and_log("... Wrong selection rule number ...");
              calc_shell::count_refused_request();
              return;
@@ -1334,7 +1340,7 @@ const std::vector<Group>& groups() {
       {{"MAT", "MATR", "MATRIX"}, matrix_keyword},
       {{"USER_MAT", "USER_MATR", "USER_MATRIX"}, user_matrix_keyword},
       {{"UB_MAT", "UB_MATRIX"}, [] {
-         flag("UB_MAT") = false;
+         if (!cs::keyword_file_read_whole) flag("UB_MAT") = false;
          if (cs::nb_arg < 9) return warn_keyword_arguments("9", "UB_MATRIX");
          const bool rows = cs::nb_arg == 10 && (arg(10) == "111213212223313233" || arg(10) == "P4P");
          if (cs::nb_arg > 10)
@@ -1611,14 +1617,17 @@ const std::vector<Group>& groups() {
        }},
       {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
         "ADP_SHELXL"}, [] {
-         flag("THERM") = false;
-         cs::adp_input_type = {};
+         // The request is taken whole or not at all: a refused line run at
+         // once asks for nothing, and one of a keyword file read whole leaves
+         // the request of the line before it.
+         const bool alone = !cs::keyword_file_read_whole;
+         if (alone) flag("THERM") = false, cs::adp_input_type = {};
          // The SHELX order, once asked for, holds for the later THERM lines too.
          const std::string k = lsu::trim(cs::current_keyword);
          if (begins(k, "THERM_SHELX") || begins(k, "THERMAL_SHELX") || begins(k, "ADP_SHELX")) cs::therm_shelx_order = true;
          if (cs::nb_arg < 2) return warn_keyword_arguments("at least 2", "THERM");
          const std::string t = arg(1);
-         cs::ADP_Input_Type& type = cs::adp_input_type;
+         cs::ADP_Input_Type type;
          if (begins(t, "BISO") || begins(t, "B_ISO")) type.b_iso = true;
          else if (begins(t, "UISO") || begins(t, "U_ISO")) type.u_iso = true;
          else if (begins(t, "U_IJ") || begins(t, "UIJ")) type.u_ij = true;
@@ -1644,12 +1653,15 @@ const std::vector<Group>& groups() {
            return write_read_error_line("THERM", "", "",
                                         "the line gives " + std::to_string(given - 1) + " values, where " +
                                             std::to_string(most) + " at most are converted at once");
-         float v = 0.0f;
-         cs::therm_count = 0;
+         std::vector<float> values;
          for (int i = 2; i <= cs::nb_arg; ++i) {
+           float v = 0.0f;
            if (!read_real(arg(i), v)) return write_read_error_line("THERM", std::to_string(i), typed_arg(i));
-           cs::therm_values[std::size_t(cs::therm_count++)] = v;
+           if (values.size() < cs::therm_values.size()) values.push_back(v);
          }
+         cs::adp_input_type = type;
+         cs::therm_count = int(values.size());
+         std::copy(values.begin(), values.end(), cs::therm_values.begin());
          cs::therm_kind = t;
          flag("THERM") = true;
        }},
@@ -1773,9 +1785,11 @@ const std::vector<Group>& groups() {
          flag("MAG") = true;
        }},
       {{"MENDEL"}, [] {
-         cs::mendel_count = 0;
+         if (cs::nb_arg == 0 || arg(1) == "PLOT") {
+           if (!cs::keyword_file_read_whole) cs::mendel_count = 0, cs::mendel_elements.clear();
+           return warn_keyword_arguments("0", "MENDEL");
+         }
          cs::mendel_elements.clear();
-         if (cs::nb_arg == 0 || arg(1) == "PLOT") return warn_keyword_arguments("0", "MENDEL");
          // Every word of the line is an element, or the final PLOT, however
          // many there are beyond the arguments the reader keeps.
          std::istringstream line(cs::arg_line);
@@ -2056,6 +2070,9 @@ void identification_keywords(std::string_view line_view) {
       if (alias == key) {
         // Whether the line's request is taken: not refused, nor an expert
         // keyword outside expert mode, nor a line of another program.
+        if (not_in_fixed_order(g.aliases.front()))
+          return not_read_whole(" > " + g.aliases.front() + " is not run in a keyword file read whole: the fixed order " +
+                                "of its keywords has no step for it");
         const int errors = cs::input_errors;
         const bool expert_refused = cs::expert_keyword_refused, passed_over = cs::suite_line_passed_over;
         cs::expert_keyword_refused = cs::suite_line_passed_over = false;
@@ -2064,7 +2081,6 @@ void identification_keywords(std::string_view line_view) {
                            !cs::unknown_keyword;
         cs::expert_keyword_refused = cs::expert_keyword_refused || expert_refused;
         cs::suite_line_passed_over = cs::suite_line_passed_over || passed_over;
-        say_when_not_in_fixed_order(g.aliases.front());
         // A line refused leaves the request of the line before it.
         if (taken) say_when_request_replaced(g.aliases.front());
         return;
