@@ -166,12 +166,19 @@ void twin_obverse_reverse() {
     }
     float mean_i() const { return n ? i / float(n) : i; }
     float mean_i_sig() const { return n ? i_sig / float(n) : i_sig; }
-  } obv, rev, both, none;
+  } obv, rev, both, none, obv_only, rev_only;
   auto multiple_of_3 = [](int v) { return v % 3 == 0; };
   auto record = [&](int h, int k, int l, int i, int batch) {
     std::string line = rf::format_line("(3I4,2F8.2,I4)", h, k, l, cr::F2(i), cr::sig_F2(i), batch);
     for (int c = 1; c <= 6; ++c) line += rf::format_line("(F8.5)", cr::cos_dir_available ? cr::cos_dir(i, c) : 0.0f);
     if (written) ru::write_line(hklf5_unit, line);
+  };
+  // Each record of an HKLF 5 file gives the indices of its own component:
+  // those of the reverse component are the reflection's under the twin law,
+  // which makes them obverse indices of that component's lattice.
+  auto reverse_record = [&](int h, int k, int l, int i, int batch) {
+    if (obverse_reverse_twin_law == 2) record(-k, -h, -l, i, batch);
+    else record(-h, -k, l, i, batch);
   };
   for (int i = 1; i <= cr::n_ref; ++i) {
     const int h = cr::h(i), k = cr::k(i), l = cr::l(i);
@@ -181,11 +188,14 @@ void twin_obverse_reverse() {
     if (r) rev.add(f2, sigma);
     if (o && r) {
       both.add(f2, sigma);
-      if (obverse_reverse_twin_law == 2) record(-k, -h, -l, i, -2);
-      else record(-h, -k, l, i, -2);
+      reverse_record(h, k, l, i, -2);
       record(h, k, l, i, 1);
-    } else if (o || r) {
-      record(h, k, l, i, o ? 1 : 2);
+    } else if (o) {
+      obv_only.add(f2, sigma);
+      record(h, k, l, i, 1);
+    } else if (r) {
+      rev_only.add(f2, sigma);
+      reverse_record(h, k, l, i, 2);
     } else {
       none.add(f2, sigma);
     }
@@ -210,12 +220,14 @@ void twin_obverse_reverse() {
   out("");
   out("");
   out("  >> Estimated fractionnal contribution of reverse component: ");
-  // With neither class present there is no reverse fraction to estimate: 0.
+  // The fraction is estimated from the reflections of one component alone:
+  // an overlapped reflection holds both and would pull it towards 0.5. With
+  // neither class present there is no reverse fraction to estimate: 0.
   auto fraction = [](float part, float total) { return total != 0.0f ? part / total : 0.0f; };
   out("       . from mean intensities:            " +
-      rf::format_line("(F6.3)", fraction(rev.mean_i(), obv.mean_i() + rev.mean_i())));
+      rf::format_line("(F6.3)", fraction(rev_only.mean_i(), obv_only.mean_i() + rev_only.mean_i())));
   out("       . from mean intensity/sigma values: " +
-      rf::format_line("(F6.3)", fraction(rev.mean_i_sig(), obv.mean_i_sig() + rev.mean_i_sig())));
+      rf::format_line("(F6.3)", fraction(rev_only.mean_i_sig(), obv_only.mean_i_sig() + rev_only.mean_i_sig())));
   out("");
   out("");
   if (written) out("   >>>>> " + name + " file has been created (HKLF5 format)");

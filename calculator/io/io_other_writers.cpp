@@ -115,9 +115,14 @@ void CREATE_CEL_FROM_CIF() {
   if (cs::nb_atoms != 1) out << "natom " << rf::format_line("(I4)", cs::nb_atoms) << "\n";
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
-    // The element as the atom's name (of an ion too), and B after the
-    // occupancy, as PowderCELL writes it, so that it reads back.
-    out << lsu::fit_width(lsu::trim(remove_ion_charge(a.type)), 2) << "  "
+    // The atom's label as its name, which the reader takes back (the element
+    // of an unlabelled atom), and B after the occupancy, as PowderCELL writes
+    // it, so that it reads back.
+    std::string name = lsu::trim(a.label);
+    if (name.empty()) name = lsu::trim(remove_ion_charge(a.type));
+    std::replace(name.begin(), name.end(), ' ', '_');
+    if (name.size() < 2) name.resize(2, ' ');
+    out << name << "  "
         << rf::format_line("(I3,4F10.5)", numbers[std::size_t(i - 1)], a.x[0], a.x[1], a.x[2], a.occ)
         << calc_shell::fixed_field(a.biso, 10, 5) << "\n";
   }

@@ -211,7 +211,12 @@ void search_hkl_F2(std::string_view mode_text) {
     if (write) ru::write_line(hkl_output_unit, file_line(i, true));
   }
   if (write) ru::close(hkl_output_unit);
-  if (sums.m == 0) return message("  >> No reflection founded !");
+  // A selection of no reflection writes its file too, empty: it is said.
+  if (sums.m == 0) {
+    message("  >> No reflection founded !");
+    if (write) file_created(out_file);
+    return;
+  }
   sums.results();
   empty_line();
   if (pos) {
@@ -263,6 +268,12 @@ void search_HKL_list() {
   }
   if (write) ru::close(hkl_output_unit);
   if (suppress) ru::close(hkl_second_unit);
+  // The files written, said whatever the count: the one of no reflection is
+  // empty, the other holds the whole file.
+  const auto say_files = [&] {
+    if (write) file_created(out_file);
+    if (suppress) file_created(suppress_file);
+  };
   if (sums.m > 0) {
     sums.results();
     if (sums.m > 1) {
@@ -280,7 +291,7 @@ void search_HKL_list() {
     line(rf::format_line("(A,F4.0)", "               . F2/sig > ", cs::i_sig));
   }
   line(rf::format_line("(A,I8)", "         . number of reflections: ", sums.m));
-  if (sums.m == 0) return;
+  if (sums.m == 0) return say_files();
   if (sums.m > 1) {
     empty_line();
     line(rf::format_line("(A,F8.2)", "         . Rint     = ", search_Rint));
@@ -289,8 +300,7 @@ void search_HKL_list() {
   line(rf::format_line("(A,F8.2)", "         . <sig>    = ", search_mean_sig));
   line(rf::format_line("(A,F8.2)", "         . <F2/sig> = ", search_mean_F2_sig));
   empty_line();
-  if (write) file_created(out_file);
-  if (suppress) file_created(suppress_file);
+  say_files();
 }
 
 }  // namespace calc_reflections

@@ -46,6 +46,14 @@ char lattice_letter() {
   return s.empty() ? '?' : s[0];
 }
 
+// Whether an accepted group is listed, by the first letter of its symbol and
+// the lattice letter of the data: the lattice restrictions of the search.
+bool listed(char first, char letter) {
+  if (!cs::SG_search_non_P) return first == 'P' && !cs::SG_search_centred_only;
+  if (cs::SG_search_centred_only && first == 'P') return false;
+  return letter == '?' || cs::SG_search_all || first == letter;
+}
+
 // The symbol with every letter after the first in lower case.
 std::string lower_after_first(const std::string& symbol) {
   if (symbol.empty()) return symbol;
@@ -101,12 +109,20 @@ void search_SPGR(std::string_view output) {
   struct Accepted {
     int entry, absences;
   };
+  // Every setting of a group that the data fit is a group of its own for
+  // them (P 21 21 2, P 21 2 21 and P 2 21 21 forbid reflections of other
+  // axes): each setting is tried, once by its first symbol where the table
+  // names it twice (P 1 21 1 and P 21, by their one Hall symbol). The groups
+  // counted are those listed.
   std::vector<Accepted> accepted;
-  std::vector<int> numbers;
+  std::vector<std::string> settings;
+  int fitting = 0;
   lcs::Space_Group_Type trial;
   for (int e = range->first; e <= range->last; ++e) {
     const lst::Spgr_Setting_Type& s = lst::Spgr_Info(e);
-    if (std::find(numbers.begin(), numbers.end(), s.Spg_Num) != numbers.end()) continue;
+    const std::string hall = lsu::trim(s.Spg_Hall);
+    if (std::find(settings.begin(), settings.end(), hall) != settings.end()) continue;
+    settings.push_back(hall);
     const std::string hm = lsu::adjustl(s.Spg_HM);
     const bool primitive = !hm.empty() && hm[0] == 'P';
     if (!primitive && !cs::SG_search_non_P) continue;
@@ -120,8 +136,9 @@ void search_SPGR(std::string_view output) {
     }
     if (rejected) continue;
     if (!cs::SG_search_all && primitive && letter == '?' && (cs::SG_search_non_P || cs::SG_search_centred_only)) continue;
+    ++fitting;
+    if (!listed(hm[0], letter)) continue;
     accepted.push_back({e, absences});
-    numbers.push_back(s.Spg_Num);
   }
   if (out) {
     empty_line();
@@ -136,7 +153,12 @@ void search_SPGR(std::string_view output) {
     else write_screen_and_log("    Search restriction          : only centered space groups");
     empty_line();
     empty_line();
-    if (accepted.empty()) return write_screen_and_log(" => NO POSSIBLE SPACE GROUPS ! Strange !!");
+    // No group to list; where groups of the lattices left out fit the data,
+    // GET still says below that it found none.
+    if (accepted.empty()) write_screen_and_log(" => NO POSSIBLE SPACE GROUPS ! Strange !!");
+    if (fitting == 0) return;
+  }
+  if (out && !accepted.empty()) {
     line(rf::format_line("(A,I3,A)", " => LIST OF POSSIBLE SPACE GROUPS, a total of ", int(accepted.size()), " groups are possible"));
     empty_line();
     const std::string rule = "     ------------------------------------------------------------------------------------";
@@ -155,12 +177,6 @@ void search_SPGR(std::string_view output) {
     const Accepted& a = accepted[std::size_t(index[r] - 1)];
     const lst::Spgr_Setting_Type& s = lst::Spgr_Info(a.entry);
     const std::string hm = lower_after_first(lsu::trim(lsu::adjustl(s.Spg_HM)));
-    const bool primitive = hm[0] == 'P';
-    bool shown = false;
-    if (!cs::SG_search_non_P) shown = primitive && !cs::SG_search_centred_only;
-    else if (letter == '?') shown = !(cs::SG_search_centred_only && primitive);
-    else shown = !(cs::SG_search_centred_only && primitive) && (cs::SG_search_all || hm[0] == letter);
-    if (!shown) continue;
     ++row;
     if (row == 1) best = hm;
     lcs::Set_SpaceGroup(hm, trial);

@@ -211,7 +211,7 @@ void file_keyword() {
   // nothing of the file before it.
   if (!out_n_words_read("FILE", 2, {"PLOT", "NEG"}, listing_step) || !reflection_formats_read()) return;
   if (cs::nb_arg == 0) {
-    reset_reflection_file(true);
+    if (!cs::keyword_file_read_whole) reset_reflection_file(true);
     return warn_keyword_arguments("0", "FILE");
   }
   std::string name = typed_arg(1);
@@ -268,7 +268,10 @@ bool matrix_not_singular(const cs::mat3<float>& m) {
 }
 
 void matrix_keyword() {
-  flag("MAT") = false;
+  // A refused line changes nothing: typed, it leaves no request, so that the
+  // matrix of an earlier line is not applied again; in a keyword file read
+  // whole the request of an earlier line stays.
+  if (!cs::keyword_file_read_whole) flag("MAT") = false;
   // UPDATE and NO_UPDATE may follow any form of the matrix: the form is read
   // from the other words.
   std::vector<int> words;
@@ -296,7 +299,6 @@ void matrix_keyword() {
         return;
       }
     } else {
-      cs::matrix_number = 0;
       return warn_keyword_arguments("9", "MATRIX");
     }
   } else if (count == 2) {
@@ -309,7 +311,6 @@ void matrix_keyword() {
     for (const auto& [p, entry] : pairs)
       if (n == 0 && a.substr(0, 1) == p.first && b.substr(0, 1) == p.second) n = entry;
     if (n == 0) {
-      cs::matrix_number = 0;
       write_screen_and_log("  > Unknown matrix !! ");
       calc_shell::count_refused_request();
       return;
@@ -318,7 +319,10 @@ void matrix_keyword() {
     for (int i = 1; i <= 3; ++i)
       for (char letter : {'A', 'B', 'C'}) decode_abc_coefficient(word(i), i, letter, m);
   } else if (count >= 9) {
-    // The matrix is taken whole or not at all.
+    // The matrix is taken whole or not at all: nine numbers, no more.
+    if (count > 9)
+      return write_read_error_line("MATRIX", std::to_string(words[9]), typed_arg(words[9]),
+                                   "is a tenth number: a matrix has nine");
     std::string text;
     for (int k = 1; k <= count; ++k) text += word(k) + " ";
     if (text.find('/') != std::string::npos) {
@@ -329,12 +333,10 @@ void matrix_keyword() {
           return write_read_error_line("MATRIX", std::to_string(words[std::size_t(k)]), typed_arg(words[std::size_t(k)]));
     }
   } else {
-    cs::matrix_number = 0;
     return warn_keyword_arguments("9", "MATRIX");
   }
   if (count <= 2) {
     if (n < 1 || n > 39) {
-      cs::matrix_number = n;
       write_screen_and_log("");
       write_screen_and_log(" ... Numor of matrix has to be in the 1-39 range...");
       write_screen_and_log("");
@@ -364,43 +366,39 @@ void framed_error(const std::string& text) {
 // USER_MAT #n, $name or n: one of the user matrices of the settings file,
 // entries 35 to 39 of the matrix list.
 void user_matrix_keyword() {
+  // A refused line changes nothing, as one of MATR.
+  if (!cs::keyword_file_read_whole) flag("MAT") = false;
   if (cs::user_matrix_count == 0) return framed_error(" ... No matrix provided by user in the setting.ini file !");
-  flag("MAT") = false;
   // Without an argument the matrices are listed, and none is applied.
   if (cs::nb_arg == 0) {
+    flag("MAT") = false;
     run_handler("write_user_matrices");
     return;
   }
-  cs::matrix_number = 0;
-  cs::user_matrix_request = "?";
-  if (cs::nb_arg > 0) {
-    const std::string w = arg(1);
-    if (w[0] == '#') {
-      if (!read_int(w.substr(1), cs::matrix_number)) return warn_keyword_arguments("unknown", "USER_MAT");
-    } else if (w[0] == '$') {
-      // The typed line is upper case: names are compared ignoring case.
-      cs::user_matrix_request = lsu::adjustl(w.substr(1));
-      const std::string wanted = lsu::l_case(lsu::trim(cs::user_matrix_request));
-      for (int k = 1; k <= cs::user_matrix_count && cs::matrix_number == 0; ++k)
-        if (lsu::l_case(lsu::trim(cs::user_matrix_names[std::size_t(k - 1)])) == wanted) cs::matrix_number = k;
-      if (cs::matrix_number == 0) return framed_error(" ... Matrix not defined in the setting file !");
-    } else if (!read_int(w, cs::matrix_number)) {
-      cs::matrix_number = 0;
-      return warn_keyword_arguments("unknown", "USER_MAT");
-    }
+  int n = 0;
+  std::string request = "?";
+  const std::string w = arg(1);
+  if (w[0] == '#') {
+    if (!read_int(w.substr(1), n)) return warn_keyword_arguments("unknown", "USER_MAT");
+  } else if (w[0] == '$') {
+    // The typed line is upper case: names are compared ignoring case.
+    request = lsu::adjustl(w.substr(1));
+    const std::string wanted = lsu::l_case(lsu::trim(request));
+    for (int k = 1; k <= cs::user_matrix_count && n == 0; ++k)
+      if (lsu::l_case(lsu::trim(cs::user_matrix_names[std::size_t(k - 1)])) == wanted) n = k;
+    if (n == 0) return framed_error(" ... Matrix not defined in the setting file !");
+  } else if (!read_int(w, n)) {
+    return warn_keyword_arguments("unknown", "USER_MAT");
   }
-  const int n = cs::matrix_number;
   if (n < 1 || n > cs::user_matrix_count) {
-    cs::matrix_number = 0;
     const std::string count = runtime_format::format_line("(I2)", cs::user_matrix_count);
     return framed_error(" ... Numor of user matrix has to be in the 1-" + count + " range...");
   }
-  if (n > 0) {
-    if (!matrix_not_singular(cs::matrix_list(n + 34))) return;
-    cs::matrix_number = n + 34;
-    cs::current_matrix = cs::matrix_list(n + 34);
-  }
-  if (!matrix_elements_usable()) return;
+  const cs::mat3<float>& m = cs::matrix_list(n + 34);
+  if (!matrix_not_singular(m) || !matrix_elements_usable(m)) return;
+  cs::matrix_number = n + 34;
+  cs::user_matrix_request = request;
+  cs::current_matrix = m;
   flag("MAT") = true;
   CHECK_MATRICE(cs::current_matrix);
   write_screen_and_log("  > Matrix determinant: " + runtime_format::format_line("(F8.3)", cs::matrix_determinant));
@@ -674,11 +672,12 @@ void gen_hkl_keyword() {
   std::string after = line.substr(line.find('=') + 1);
   if (!read_real(after.substr(0, after.find(' ')), g.x_min))
     return write_read_error_line("GEN_HKL", "MIN=", after.substr(0, after.find(' ')));
+  // A range without its upper limit generates nothing: the line is refused,
+  // and the request of an earlier line stays as it was.
   const std::size_t m = line.rfind("MAX=");
-  if (m == std::string::npos) {
-    cs::hkl_generation = g;
-    return;
-  }
+  if (m == std::string::npos)
+    return write_read_error_line("GEN_HKL", "MAX=", "",
+                                 "the range has no upper limit (a word such as STL_MAX=0.5): no reflection is generated");
   std::istringstream rest(line.substr(m + 4));
   std::vector<std::string> words;
   for (std::string w; rest >> w;) words.push_back(w);
@@ -873,20 +872,22 @@ constexpr const char* Not_In_Fixed_Order[] = {
     "READ_NREPORT", "READ_FACES", "READ_TIDY_OUT", "VER",         "RESET",       "EDIT",            "WEB",
     "UPDATE",      "WRITE_SUPERCELL", "MAN_EXPERT"};
 
-// Says of a request just taken from a file read whole that it is not run
-// there; the conversions that a SHELX file named on the command line runs
-// after it is read take its CREATE_ lines.
-void say_when_not_in_fixed_order(const std::string& first_alias) {
-  if (!cs::keyword_file_read_whole) return;
+// Whether the line of a request, in a keyword file read whole, is one of
+// those that the fixed order has no step for: its request is not run, and its
+// line changes nothing of what the steps run (the group of a MERGE, the
+// reflection of an EQUIV, the matrix of a DIAG). The conversions that a SHELX
+// file named on the command line runs after it is read take its CREATE_
+// lines; an expert keyword outside expert mode is unknown there as anywhere.
+bool not_in_fixed_order(const std::string& first_alias) {
+  if (!cs::keyword_file_read_whole) return false;
   static const std::set<std::string, std::less<>> shelx_conversions = {"CREATE_CFL", "CREATE_TDW", "CREATE_CEL",
                                                                       "CREATE_ACE", "CREATE_PCR"};
-  if (!cs::keyword_file_in_fixed_order && shelx_conversions.contains(first_alias)) return;
+  if (!cs::keyword_file_in_fixed_order && shelx_conversions.contains(first_alias)) return false;
+  if (first_alias == "MAN_EXPERT" && !cs::expert_mode) return false;
   // The "&" form of an expert keyword is that keyword.
   const std::string_view name = first_alias.starts_with('&') ? std::string_view(first_alias).substr(1) : first_alias;
-  for (const char* k : Not_In_Fixed_Order)
-    if (name == k && flag_named(k))
-      return not_read_whole(" > " + first_alias + " is not run in a keyword file read whole: the fixed order of its " +
-                            "keywords has no step for it");
+  return std::any_of(std::begin(Not_In_Fixed_Order), std::end(Not_In_Fixed_Order),
+                     [&](const char* k) { return name == k; });
 }
 
 // The requests of which the fixed order of a keyword file read whole runs
@@ -1223,18 +1224,18 @@ const std::vector<Group>& groups() {
          flag("SEARCH_TETRA") = true;
        }},
       {{"FIND_HKL", "FINDHKL", "SEARCH_HKL"}, [] {
-         if (cs::nb_arg < 3) {
-           flag("FIND_HKL") = false;
-           return warn_keyword_arguments("3", "FIND_HKL");
-         }
-         // The indices are taken together or not at all: a refused line leaves no request.
+         // The indices are taken together or not at all: a refused line run
+         // at once leaves no request, and one of a keyword file read whole
+         // the request of the line before it.
+         const auto refused = [] {
+           if (!cs::keyword_file_read_whole) flag("FIND_HKL") = false;
+           warn_keyword_arguments("3", "FIND_HKL");
+         };
+         if (cs::nb_arg < 3) return refused();
          const bool letters = begins(arg(1), "H") || begins(arg(2), "K") || begins(arg(3), "L");
          cs::vec3<int> target = cs::hkl_search_target;
          for (int i = 1; !letters && i <= 3; ++i)
-           if (!read_int(arg(i), target[std::size_t(i - 1)])) {
-             flag("FIND_HKL") = false;
-             return warn_keyword_arguments("3", "FIND_HKL");
-           }
+           if (!read_int(arg(i), target[std::size_t(i - 1)])) return refused();
          for (int i = 1; i <= 3; ++i) cs::hkl_search_text[std::size_t(i - 1)] = lsu::fit_width(arg(i).substr(0, 4), 4);
          cs::hkl_search_pattern = letters;
          cs::hkl_search_target = target;
@@ -1292,12 +1293,16 @@ const std::vector<Group>& groups() {
        }},
       {{"FRIEDEL", "FRIEDEL_PAIRS"}, [] {
          flag("FRIEDEL") = true;
-         // Not run in a keyword file read whole, its system leaves the group of the run.
-         if (cs::nb_arg > 0 && !cs::keyword_file_read_whole) set_crystal_system(arg(1));
+         if (cs::nb_arg > 0) set_crystal_system(arg(1));
        }},
       {{"FIND_HKL_LIST", "FIND_HKL_LST", "EXTRACT_HKL_LIST", "EXTRACT_HKL_LST"}, [] {
+         // A refused line run at once lists nothing, not the list of an earlier
+         // line; one of a keyword file read whole leaves the line before it.
+         const auto no_rule = [] {
+           if (!cs::keyword_file_read_whole) cs::exti_rule = 0;
+         };
          if (cs::nb_arg == 0) {
-           cs::exti_rule = 0;
+           no_rule();
            return warn_keyword_arguments("0", "FIND_HKL_LIST");
          }
          if (!out_n_words_read("FIND_HKL_LIST", 2, {}, listing_step)) return;
@@ -1309,8 +1314,7 @@ const std::vector<Group>& groups() {
          } else {
            float x = 0.0f;
            if (!read_real(w[0] == '#' ? w.substr(1) : w, x) || std::abs(x) < 1.0f || std::abs(x) > 33.0f) {
-             // No rule: the list of an earlier line is not run again.
-             cs::exti_rule = 0;
+             no_rule();
              write_screen_and_log("... Wrong selection rule number ...");
              calc_shell::count_refused_request();
              return;
@@ -1336,10 +1340,15 @@ const std::vector<Group>& groups() {
       {{"MAT", "MATR", "MATRIX"}, matrix_keyword},
       {{"USER_MAT", "USER_MATR", "USER_MATRIX"}, user_matrix_keyword},
       {{"UB_MAT", "UB_MATRIX"}, [] {
-         flag("UB_MAT") = false;
+         if (!cs::keyword_file_read_whole) flag("UB_MAT") = false;
          if (cs::nb_arg < 9) return warn_keyword_arguments("9", "UB_MATRIX");
          const bool rows = cs::nb_arg == 10 && (arg(10) == "111213212223313233" || arg(10) == "P4P");
-         if (cs::nb_arg > 10 || (cs::nb_arg == 10 && !rows && arg(10) != "112131122232132333")) return;
+         if (cs::nb_arg > 10)
+           return write_read_error_line("UB_MATRIX", "11", typed_arg(11),
+                                        "is one word too many: nine numbers and an order code at most");
+         if (cs::nb_arg == 10 && !rows && arg(10) != "112131122232132333")
+           return write_read_error_line("UB_MATRIX", "10", typed_arg(10),
+                                        "is no order code (112131122232132333, 111213212223313233 or P4P)");
          // The matrix is taken whole or not at all.
          auto ub = cs::ub_matrix;
          for (int k = 0; k < 9; ++k) {
@@ -1399,6 +1408,9 @@ const std::vector<Group>& groups() {
              return write_read_error_line("TRANSLATION", std::to_string(i + 1), typed_arg(i + 1));
          float s = 1.0f;
          if (cs::nb_arg >= 4 && !read_real(arg(4), s)) return write_read_error_line("TRANSLATION", "4", typed_arg(4));
+         if (cs::nb_arg > 4)
+           return write_read_error_line("TRANSLATION", "5", typed_arg(5),
+                                        "is a fifth number: a translation and its sign are four");
          cs::translation_vector = t;
          cs::translation_sign = s > 0.0f ? 1.0f : -1.0f;
          flag("TRANSLATION") = true;
@@ -1607,14 +1619,17 @@ const std::vector<Group>& groups() {
        }},
       {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
         "ADP_SHELXL"}, [] {
-         flag("THERM") = false;
-         cs::adp_input_type = {};
+         // The request is taken whole or not at all: a refused line run at
+         // once asks for nothing, and one of a keyword file read whole leaves
+         // the request of the line before it.
+         const bool alone = !cs::keyword_file_read_whole;
+         if (alone) flag("THERM") = false, cs::adp_input_type = {};
          // The SHELX order, once asked for, holds for the later THERM lines too.
          const std::string k = lsu::trim(cs::current_keyword);
          if (begins(k, "THERM_SHELX") || begins(k, "THERMAL_SHELX") || begins(k, "ADP_SHELX")) cs::therm_shelx_order = true;
          if (cs::nb_arg < 2) return warn_keyword_arguments("at least 2", "THERM");
          const std::string t = arg(1);
-         cs::ADP_Input_Type& type = cs::adp_input_type;
+         cs::ADP_Input_Type type;
          if (begins(t, "BISO") || begins(t, "B_ISO")) type.b_iso = true;
          else if (begins(t, "UISO") || begins(t, "U_ISO")) type.u_iso = true;
          else if (begins(t, "U_IJ") || begins(t, "UIJ")) type.u_ij = true;
@@ -1622,15 +1637,33 @@ const std::vector<Group>& groups() {
          else if (begins(t, "BETA")) type.beta_ij = true;
          const bool aniso = type.u_ij || type.b_ij || type.beta_ij;
          type.anisotropic = aniso;
+         // An isotropic value is converted as a B or a U by the kind's first letter.
+         if (!aniso && !begins(t, "B") && !begins(t, "U"))
+           return write_read_error_line("THERM", "1", typed_arg(1),
+                                        "is no kind of displacement parameters (Uiso, Biso, U_ij, B_ij or beta_ij)");
          if (aniso && !needs("THERM", cell_known, "  Cell parameters have to be known for anisotropic ADP calculations"))
            return;
          if (aniso && cs::nb_arg - 1 < 6) return warn_keyword_arguments("6", "THERM");
-         float v = 0.0f;
-         cs::therm_count = 0;
+         // The values are taken whole or not at all: a tensor has six, and
+         // the isotropic values are as many as the words a line holds after the kind.
+         int given = 0;
+         count_fields(cs::arg_line, given);
+         if (aniso && given > 7)
+           return write_read_error_line("THERM", "8", typed_arg(8), "is a seventh value: a displacement tensor has six");
+         const int most = static_cast<int>(cs::arg_string.size()) - 1;
+         if (given - 1 > most)
+           return write_read_error_line("THERM", "", "",
+                                        "the line gives " + std::to_string(given - 1) + " values, where " +
+                                            std::to_string(most) + " at most are converted at once");
+         std::vector<float> values;
          for (int i = 2; i <= cs::nb_arg; ++i) {
+           float v = 0.0f;
            if (!read_real(arg(i), v)) return write_read_error_line("THERM", std::to_string(i), typed_arg(i));
-           if (cs::therm_count < static_cast<int>(cs::therm_values.size())) cs::therm_values[std::size_t(cs::therm_count++)] = v;
+           if (values.size() < cs::therm_values.size()) values.push_back(v);
          }
+         cs::adp_input_type = type;
+         cs::therm_count = int(values.size());
+         std::copy(values.begin(), values.end(), cs::therm_values.begin());
          cs::therm_kind = t;
          flag("THERM") = true;
        }},
@@ -1754,9 +1787,11 @@ const std::vector<Group>& groups() {
          flag("MAG") = true;
        }},
       {{"MENDEL"}, [] {
-         cs::mendel_count = 0;
+         if (cs::nb_arg == 0 || arg(1) == "PLOT") {
+           if (!cs::keyword_file_read_whole) cs::mendel_count = 0, cs::mendel_elements.clear();
+           return warn_keyword_arguments("0", "MENDEL");
+         }
          cs::mendel_elements.clear();
-         if (cs::nb_arg == 0 || arg(1) == "PLOT") return warn_keyword_arguments("0", "MENDEL");
          // Every word of the line is an element, or the final PLOT, however
          // many there are beyond the arguments the reader keeps.
          std::istringstream line(cs::arg_line);
@@ -2051,6 +2086,9 @@ void identification_keywords(std::string_view line_view) {
       if (alias == key) {
         // Whether the line's request is taken: not refused, nor an expert
         // keyword outside expert mode, nor a line of another program.
+        if (not_in_fixed_order(g.aliases.front()))
+          return not_read_whole(" > " + g.aliases.front() + " is not run in a keyword file read whole: the fixed order " +
+                                "of its keywords has no step for it");
         const int errors = cs::input_errors;
         const bool expert_refused = cs::expert_keyword_refused, passed_over = cs::suite_line_passed_over;
         cs::expert_keyword_refused = cs::suite_line_passed_over = false;
@@ -2059,7 +2097,6 @@ void identification_keywords(std::string_view line_view) {
                            !cs::unknown_keyword;
         cs::expert_keyword_refused = cs::expert_keyword_refused || expert_refused;
         cs::suite_line_passed_over = cs::suite_line_passed_over || passed_over;
-        say_when_not_in_fixed_order(g.aliases.front());
         // A line refused leaves the request of the line before it.
         if (taken) say_when_request_replaced(g.aliases.front());
         return;

@@ -269,7 +269,9 @@ std::vector<Run_Step> run_order_steps() {
       {f("MAT"), "write_matrice"},
       {f("LST_MAT"), "write_list_matrice"},
       {f("TRANSLATION") && atoms_present(), "transl_coord"},
+      {f("TRANSLATION") && !atoms_present(), "refused no atoms"},
       {f("INSIDE") && atoms_present(), "inside_unit_cell"},
+      {f("INSIDE") && !atoms_present(), "refused no atoms"},
       {f("LST_ATOMS") && atoms_present(), "write_atoms_list"},
       {f("LST_ATOMS") && !atoms_present(), "refused no atoms"},
       {f("WRITE_ADP") && atoms_present(), "write_adp_list"},
@@ -853,9 +855,14 @@ void run_keyword_interactive(std::string_view keyword_word) {
     else if (cs::write_cell_cartesian) run_if_registered("write_cell_listing");
     else run_handler("volume_calculation");
   } else if (is({"TRANSLATION", "TRANS", "TRANSLATE", "MOVE"})) {
-    if (atoms_present() && flag("TRANSLATION")) run_handler(k);
+    // A line the parser refused has nothing to move.
+    if (flag("TRANSLATION")) {
+      if (atoms_present()) run_handler(k);
+      else refuse(" > No input atoms !");
+    }
   } else if (is({"INSIDE"})) {
     if (atoms_present()) run_handler(k);
+    else refuse(" > No input atoms !");
   } else if (const char* list = value_list_of(k)) {
     // A list refused by the parser, or never given, has nothing to convert.
     if (cs::hkl_value_lists[list].count > 0) run_handler(k);

@@ -77,9 +77,9 @@ using index_limits = matrix<int, 3, 2>;
 inline constexpr float refl_tolerance = 0.0002f;  // comparisons of real indices and phase tests
 inline bool refl_error_flag = false;              // set by write_asu on failure
 inline std::string refl_error_message(150, ' ');  // its message, blank-padded to 150
-inline constexpr int ref_cond_rows = 58;          // rows of ref_cond_table
+inline constexpr int ref_cond_rows = 62;          // rows of ref_cond_table
 inline latx::barray1<std::string> ref_cond_table =
-    latx_crystallographic_symmetry::blank_texts(ref_cond_rows, 80);  // condition texts 1..58
+    latx_crystallographic_symmetry::blank_texts(ref_cond_rows, 80);  // condition texts 1..62
 inline bool ref_cond_ready = false;                                  // ref_cond_table has been filled
 inline std::string asu_line(120, ' ');  // " [laue]  " and the rule text of write_asu
 
@@ -223,7 +223,8 @@ void hkl_gen_shub(const Cell_Type& cell, const Magnetic_Space_Group_Type& group,
 // --------------------------------------------------- search of reflection conditions
 
 // Lists the integral, zonal and serial reflection conditions that the group
-// produces on the unit.
+// produces on the unit: a zonal or serial one where the group holds the glide
+// plane or screw axis that the condition names.
 void search_extinctions_iunit(const Space_Group_Type& group, int unit);
 // The same listing as text lines filevar(1..nlines) of up to 132 characters,
 // without trailing blanks; further elements empty. Lines beyond the array are
@@ -235,7 +236,7 @@ void integral_conditions(const Space_Group_Type& group, std::optional<int> unit 
 void glide_planes_conditions(const Space_Group_Type& group, std::optional<int> unit = std::nullopt);
 // The serial conditions of screw axes (nothing without a unit).
 void screw_axis_conditions(const Space_Group_Type& group, std::optional<int> unit = std::nullopt);
-// Writes the 58 condition texts into ref_cond_table.
+// Writes the 62 condition texts into ref_cond_table.
 void init_ref_cond();
 
 // ---------------------------------------------------------------------- listings

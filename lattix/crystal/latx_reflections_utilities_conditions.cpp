@@ -1,11 +1,14 @@
 // Search of reflection conditions: for every classical condition, whether the
-// group makes all of the reflections that the condition forbids absent, and
-// the numbered listing of the conditions that hold.
+// group makes all of the reflections that the condition forbids absent and
+// holds the glide plane or screw axis that the condition names, and the
+// numbered listing of the conditions that hold.
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
@@ -15,7 +18,11 @@ namespace latx_reflections_utilities {
 
 namespace {
 
-// The texts of the conditions, rows 1 to 58.
+// The texts of the conditions, rows 1 to 62: the zonal conditions of rows 7
+// to 39 and 59 to 60, the serial ones of rows 40 to 58 and 61 to 62. Rows 59
+// to 62 are the glide planes and screw axes along the face diagonals of a
+// centred cell of a tetragonal group (C 4 2 21, C -4 2b), whose glide or screw
+// part is half the lattice vector (a+b)/2.
 constexpr std::string_view condition_texts[ref_cond_rows] = {
     "(h k l)    h+k=2n : xy0 centred face (C)",                                          // 1
     "(h k l)    k+l=2n : 0yz centred face (A)",                                          // 2
@@ -75,6 +82,10 @@ constexpr std::string_view condition_texts[ref_cond_rows] = {
     "(0 0 0 l)    l=3n : screw axis // [00l] axis with 4c/6 translation (64)",           // 56
     "(0 0 0 l)    l=6n : screw axis // [00l] axis with  c/6 translation (61)",           // 57
     "(0 0 0 l)    l=6n : screw axis // [00l] axis with 5c/6 translation (65)",           // 58
+    "(  h  h  l)     h=2n : (1-10) glide plane with (a+b)/4 translation",                // 59
+    "(  h -h  l)     h=2n : (110)  glide plane with (a-b)/4 translation",                // 60
+    "(h h 0)      h=2n : screw axis // [110] with (a+b)/4 translation (21)",             // 61
+    "(h -h 0)     h=2n : screw axis // [1-10] with (a-b)/4 translation (21)",            // 62
 };
 
 constexpr int running_limit = 6;  // every running index of a trial set takes -6..6
@@ -89,8 +100,13 @@ bool begins(std::string_view text, std::string_view literal) {
   return text.substr(0, literal.size()) == literal;
 }
 
-// The groups for which a condition is tested.
-enum class tested_for { all, mtoc, moc, oc, tc, c, h, h6 };
+// The groups for which a condition is tested. The d glides normal to the
+// axes are tested in tetragonal groups too: an F cell of one has them
+// (F -4 d 2, the F cell of I -4 2 d). The glide planes and screw axes along
+// the face diagonals of rows 59 to 62 are tested in tetragonal groups alone:
+// in a cubic group their absences are those of the F centring, and the
+// listing would name two of the six diagonals.
+enum class tested_for { all, mtoc, moc, otc, tc, t, c, h, h6 };
 
 bool applies(tested_for kind, const Space_Group_Type& group) {
   const std::string_view sys = group.Cryst_Sys;
@@ -106,10 +122,12 @@ bool applies(tested_for kind, const Space_Group_Type& group) {
       return mono || tetra || ortho || cubic;
     case tested_for::moc:
       return mono || ortho || cubic;
-    case tested_for::oc:
-      return ortho || cubic;
+    case tested_for::otc:
+      return ortho || tetra || cubic;
     case tested_for::tc:
       return tetra || cubic;
+    case tested_for::t:
+      return tetra;
     case tested_for::c:
       return cubic;
     case tested_for::h:
@@ -120,7 +138,8 @@ bool applies(tested_for kind, const Space_Group_Type& group) {
   return false;
 }
 
-// Conditions whose trial set is spanned by two running indices i, j.
+// Conditions whose trial set is spanned by two running indices i, j: those of
+// a glide plane, the reflections of its zone.
 struct zonal_condition {
   int row;
   tested_for kind;
@@ -128,12 +147,14 @@ struct zonal_condition {
   bool (*forbidden)(int i, int j);
 };
 
-// Conditions on one axis: rows first..last share the trial set (index i on the axis).
+// Conditions along one direction of reciprocal space, i times the direction:
+// those of a screw axis of the given order. Rows first..last share the trial set.
 struct serial_condition {
   int first;
   int last;
   tested_for kind;
-  int axis;
+  vec3<int> direction;
+  int order;
   bool (*forbidden)(int i);
 };
 
@@ -161,15 +182,15 @@ constexpr zonal_condition zonal_conditions[] = {
     {7, tested_for::mtoc, zone_0kl, first_odd},
     {8, tested_for::mtoc, zone_0kl, second_odd},
     {9, tested_for::mtoc, zone_0kl, sum_odd},
-    {10, tested_for::oc, zone_0kl, sum_not_4n},
+    {10, tested_for::otc, zone_0kl, sum_not_4n},
     {11, tested_for::mtoc, zone_h0l, first_odd},
     {12, tested_for::mtoc, zone_h0l, second_odd},
     {13, tested_for::mtoc, zone_h0l, sum_odd},
-    {14, tested_for::oc, zone_h0l, sum_not_4n},
+    {14, tested_for::otc, zone_h0l, sum_not_4n},
     {15, tested_for::mtoc, zone_hk0, first_odd},
     {16, tested_for::mtoc, zone_hk0, second_odd},
     {17, tested_for::mtoc, zone_hk0, sum_odd},
-    {18, tested_for::oc, zone_hk0, sum_not_4n},
+    {18, tested_for::otc, zone_hk0, sum_not_4n},
     {19, tested_for::h, zone_h_mh_l, second_odd},
     {20, tested_for::h, zone_0kl, second_odd},
     {21, tested_for::h, zone_mh_0_l, second_odd},
@@ -191,16 +212,21 @@ constexpr zonal_condition zonal_conditions[] = {
     {37, tested_for::c, zone_hkh, twice_first_plus_second_not_4n},
     {38, tested_for::c, zone_mh_k_h, second_odd},
     {39, tested_for::c, zone_mh_k_h, twice_first_plus_second_not_4n},
+    {59, tested_for::t, zone_hhl, first_odd},
+    {60, tested_for::t, zone_h_mh_l, first_odd},
 };
 
+constexpr vec3<int> along_a{1, 0, 0}, along_b{0, 1, 0}, along_c{0, 0, 1}, along_ab{1, 1, 0}, along_a_mb{1, -1, 0};
+
 constexpr serial_condition serial_conditions[] = {
-    {40, 40, tested_for::mtoc, 1, odd},  {41, 41, tested_for::c, 1, odd},
-    {42, 43, tested_for::c, 1, not_4n},  {44, 44, tested_for::mtoc, 2, odd},
-    {45, 45, tested_for::c, 2, odd},     {46, 47, tested_for::c, 2, not_4n},
-    {48, 48, tested_for::moc, 3, odd},   {49, 49, tested_for::tc, 3, odd},
-    {50, 51, tested_for::tc, 3, not_4n}, {52, 52, tested_for::h, 3, odd},
-    {53, 54, tested_for::h, 3, not_3n},  {55, 56, tested_for::h6, 3, not_3n},
-    {57, 58, tested_for::h6, 3, not_6n},
+    {40, 40, tested_for::mtoc, along_a, 2, odd},     {41, 41, tested_for::c, along_a, 4, odd},
+    {42, 43, tested_for::c, along_a, 4, not_4n},     {44, 44, tested_for::mtoc, along_b, 2, odd},
+    {45, 45, tested_for::c, along_b, 4, odd},        {46, 47, tested_for::c, along_b, 4, not_4n},
+    {48, 48, tested_for::moc, along_c, 2, odd},      {49, 49, tested_for::tc, along_c, 4, odd},
+    {50, 51, tested_for::tc, along_c, 4, not_4n},    {52, 52, tested_for::h, along_c, 6, odd},
+    {53, 54, tested_for::h, along_c, 3, not_3n},     {55, 56, tested_for::h6, along_c, 6, not_3n},
+    {57, 58, tested_for::h6, along_c, 6, not_6n},    {61, 61, tested_for::t, along_ab, 2, odd},
+    {62, 62, tested_for::t, along_a_mb, 2, odd},
 };
 
 // The integral conditions: the reflections of the box -6..6 that each forbids.
@@ -229,20 +255,79 @@ bool integral_holds(int row, const Space_Group_Type& group) {
   return true;
 }
 
-bool zonal_holds(const zonal_condition& c, const Space_Group_Type& group) {
+// A reflection of a trial set, and whether the condition forbids it.
+struct trial {
+  vec3<int> h;
+  bool forbidden;
+};
+
+std::vector<trial> zonal_trials(const zonal_condition& c) {
+  std::vector<trial> trials;
   for (int i = -running_limit; i <= running_limit; ++i)
-    for (int j = -running_limit; j <= running_limit; ++j)
-      if (c.forbidden(i, j) && !hkl_absenti(c.index(i, j), group)) return false;
+    for (int j = -running_limit; j <= running_limit; ++j) trials.push_back({c.index(i, j), c.forbidden(i, j)});
+  return trials;
+}
+
+std::vector<trial> serial_trials(const serial_condition& c) {
+  std::vector<trial> trials;
+  for (int i = -running_limit; i <= running_limit; ++i)
+    trials.push_back({{i * c.direction[0], i * c.direction[1], i * c.direction[2]}, c.forbidden(i)});
+  return trials;
+}
+
+bool forbidden_all_absent(const std::vector<trial>& trials, const Space_Group_Type& group) {
+  for (const trial& t : trials)
+    if (t.forbidden && !hkl_absenti(t.h, group)) return false;
   return true;
 }
 
-bool serial_holds(const serial_condition& c, const Space_Group_Type& group) {
-  for (int i = -running_limit; i <= running_limit; ++i) {
-    vec3<int> h{};
-    h[c.axis - 1] = i;
-    if (c.forbidden(i) && !hkl_absenti(h, group)) return false;
+int trace(const mat3<int>& r) { return r(1, 1) + r(2, 2) + r(3, 3); }
+
+// A crystallographic rotation is known by its determinant and trace: a
+// mirror has det -1 and trace 1; a proper rotation of order 2, 3, 4 or 6 has
+// det 1 and trace -1, 0, 1 or 2.
+bool is_mirror(const mat3<int>& r) { return latx_math_3d::determ_a_i(r) == -1 && trace(r) == 1; }
+
+bool is_rotation_of_order(const mat3<int>& r, int order) {
+  const int traces[] = {0, 0, -1, 0, 1, 0, 2};
+  return latx_math_3d::determ_a_i(r) == 1 && trace(r) == traces[order];
+}
+
+// The group holds an operator (R, t), a lattice translation added, of the
+// kind that the condition names whose own phases make exactly the forbidden
+// reflections of the trial set absent: R keeps every reflection of the set,
+// and h.t is not an integer for the forbidden ones alone. The absences alone
+// do not tell the element: in P 1 21/c 1 the c glide makes 00l with l odd
+// absent, as a 21 axis along c would; in C 1 2/c 1 the centring makes h0l
+// with h odd absent, as an a glide would.
+template <class Kind>
+bool element_present(const std::vector<trial>& trials, const Space_Group_Type& group, Kind of_kind) {
+  for (int n = 1; n <= group.Multiplicity; ++n) {
+    const Sym_Oper_Type& op = group.SymOp(n);
+    if (!of_kind(op.Rot_Mat)) continue;
+    bool fits = true;
+    for (const trial& t : trials) {
+      const float phase = op.Transl[0] * float(t.h[0]) + op.Transl[1] * float(t.h[1]) + op.Transl[2] * float(t.h[2]);
+      const bool absent_by_op = std::abs(phase - std::round(phase)) > refl_tolerance;
+      if (hr_i(t.h, op.Rot_Mat) != t.h || absent_by_op != t.forbidden) {
+        fits = false;
+        break;
+      }
+    }
+    if (fits) return true;
   }
-  return true;
+  return false;
+}
+
+bool zonal_holds(const zonal_condition& c, const Space_Group_Type& group) {
+  const std::vector<trial> trials = zonal_trials(c);
+  return forbidden_all_absent(trials, group) && element_present(trials, group, is_mirror);
+}
+
+bool serial_holds(const serial_condition& c, const Space_Group_Type& group) {
+  const std::vector<trial> trials = serial_trials(c);
+  return forbidden_all_absent(trials, group) &&
+         element_present(trials, group, [&](const mat3<int>& r) { return is_rotation_of_order(r, c.order); });
 }
 
 // The four heading lines of a section.

@@ -100,6 +100,66 @@ TEST(MatrixRuns, SingularMatrixIsRefused) {
   EXPECT_NE(good.screen.find("cell dimensions:      5.00000    10.00000     8.00000"), std::string::npos) << good.screen;
 }
 
+// A singular matrix writes no reflection or faces file and leaves the
+// reflection list as it was: the identity after it writes the records of the
+// file read, where the refused matrix wrote x_trans.HKL with every h = 0 and
+// made it the reflection file. So in a file run line by line and read whole.
+TEST(MatrixRuns, SingularMatrixLeavesTheReflectionsAndFaces) {
+  suite_testing::in_scratch_dir here;
+  const std::string records = "   3  -2   5  319.47   13.96   1\n  -6  -4  -5  331.47   17.43   1\n"
+                              "   6   0  -4  684.54    1.90   1\n";
+  for (const char* job : {"job.cfl", "job.txt"}) {
+    tabulon_runs::empty_folder();
+    std::ofstream("x.hkl") << records;
+    std::ofstream("f.ins") << "FACE 1 0 0 0.1\nFACE 0 1 1 0.2\n";
+    std::ofstream(job) << "CELL 5 6 7 90 100 90\nFILE x.hkl\nREAD_FACES f.ins\nMATR 0 0 0 0 1 0 0 0 1\n";
+    EXPECT_EQ(run_tabulon({job}), 1) << job;
+    EXPECT_NE(read_file("screen.txt").find("the matrix is singular and makes no cell; it is not used !"), std::string::npos)
+        << job;
+    for (const char* written : {"x_trans.HKL", "f_new.ins"}) EXPECT_FALSE(fs::exists(written)) << job << ": " << written;
+  }
+  std::ofstream("next.cfl") << "CELL 5 6 7 90 100 90\nFILE x.hkl\nMATR 0 0 0 0 1 0 0 0 1\nMATR #1\n";
+  EXPECT_EQ(run_tabulon({"next.cfl"}), 1);
+  std::istringstream transformed(read_file("x_trans.HKL"));
+  std::string kept;
+  for (std::string line; std::getline(transformed, line);) kept += line.substr(0, 32) + "\n";
+  EXPECT_EQ(kept.substr(0, records.size()), records);
+}
+
+// A refused USER_MAT or MATR changes nothing: typed, or in a file run line
+// by line, it leaves the cell and the atoms that the matrix before it made,
+// where a refused USER_MAT applied that matrix again (the cell and C1 back
+// where they were before it); in a file read whole the matrix of the line
+// before is the one applied.
+TEST(MatrixRuns, RefusedMatrixLeavesTheMatrixBefore) {
+  suite_testing::in_scratch_dir here;
+  const std::string before = "CELL 5 6 7 90 100 90\nATOM C1 C 0.1 0.2 0.3\nMATR #29\n";
+  const std::string one_user_matrix = "[USER TRANSFORMATION MATRICES]\nmat_1 = 0 1 0 1 0 0 0 0 -1\n";
+  const struct {
+    const char* line;
+    const char* settings;
+    const char* said;
+  } refused[] = {
+      {"USER_MAT 1", "", " ... No matrix provided by user in the setting.ini file !"},
+      {"USER_MAT 2", one_user_matrix.c_str(), " ... Numor of user matrix has to be in the 1- 1 range..."},
+      {"USER_MAT $other", one_user_matrix.c_str(), " ... Matrix not defined in the setting file !"},
+      {"MATR X Y", "", "  > Unknown matrix !! "},
+  };
+  for (const auto& r : refused) {
+    for (const char* job : {"job.cfl", "job.txt"}) {
+      tabulon_runs::empty_folder();
+      if (*r.settings) std::ofstream("tabulon.ini") << r.settings;
+      std::ofstream(job) << before << r.line << "\nWRITE_CELL\nLST_ATOMS\n";
+      EXPECT_EQ(run_tabulon({job}), 1) << r.line << " " << job;
+      const std::string screen = read_file("screen.txt");
+      EXPECT_NE(screen.find(r.said), std::string::npos) << r.line << " " << job << "\n" << screen;
+      EXPECT_EQ(tabulon_runs::count_of(screen, "New cell parameters:"), 1) << r.line << " " << job << "\n" << screen;
+      EXPECT_NE(screen.find("ATOM     C1     C   0.200000  -0.200000   0.300000"), std::string::npos) << r.line << " " << job;
+      EXPECT_EQ(screen.find("ATOM     C1     C   0.100000   0.200000   0.300000"), std::string::npos) << r.line << " " << job;
+    }
+  }
+}
+
 // The label of each entry of LST_MAT numbers it, so that MAT #n takes the
 // matrix the list labels #n (#10 the reverse-to-obverse change, #12 P to A),
 // where entries 10 to 13 carried the labels #12, #13, #10 and #11; every

@@ -492,12 +492,13 @@ TEST(ObverseReverse, ClassesAndTwinRecords) {
   cc::obverse_reverse_twin_law = 1;
   std::string text = listing(cc::twin_obverse_reverse);
   auto records = file_lines("x_hklf5.hkl");
-  // 4 1 3 twice (twin record first), 1 0 1 obverse, 0 1 1 reverse; 1 0 0 neither.
+  // 4 1 3 twice (twin record first), 1 0 1 obverse, 0 1 1 reverse, under
+  // the indices of the reverse component; 1 0 0 neither.
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].substr(0, 32), "  -4  -1   3   10.00    1.00  -2");
   EXPECT_EQ(records[1].substr(0, 32), "   4   1   3   10.00    1.00   1");
-  EXPECT_EQ(records[2].substr(28, 4), "   1");
-  EXPECT_EQ(records[3].substr(28, 4), "   2");
+  EXPECT_EQ(records[2].substr(0, 12) + records[2].substr(28, 4), "   1   0   1   1");
+  EXPECT_EQ(records[3].substr(0, 12) + records[3].substr(28, 4), "   0  -1   1   2");
   EXPECT_EQ(records[0].size(), 80u);
   EXPECT_NE(text.find("       . number of reflections :        2"), std::string::npos);
   EXPECT_NE(text.find(">>>>> x_hklf5.hkl file has been created (HKLF5 format)"), std::string::npos);

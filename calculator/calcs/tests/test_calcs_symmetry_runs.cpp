@@ -282,4 +282,45 @@ TEST(SymmetryRuns, SymmLinesAfterAFormOfAGroupAreListed) {
   EXPECT_TRUE(std::regex_search(screen, std::regex("Matrix \\(r\\+t\\):.*\n *\n {9}> rotational part:\n"))) << screen;
 }
 
+// The numbers of the conditions SG_EXTI lists ("     #nn: ...").
+std::vector<int> listed_conditions(const std::string& screen) {
+  std::vector<int> rows;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);)
+    if (std::smatch m; std::regex_search(line, m, std::regex(R"(^ +#([ \d]\d): \()"))) rows.push_back(std::stoi(m[1]));
+  return rows;
+}
+
+// SG_EXTI names the glide planes and screw axes that the group holds, each
+// with the reflections it makes absent, and every absence of the group comes
+// from a condition listed: P 1 21/c 1 and C 1 2/c 1 without the 21 axis along
+// c, the a glide or the n glide normal to c that the absences of their zones
+// were taken for, I 41/a m d without a 42 axis, C 4 2 21 with its 21 axes
+// along [110] and [1-10] ((h h 0), h odd absent) and C -4 B 2 with its glide
+// planes normal to them ((h h l), h odd absent), which had no condition for
+// these absences and listed glides and axes in their place that they lack.
+TEST(SymmetryRuns, SgExtiNamesTheGlidePlanesAndScrewAxesOfTheGroup) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    const char* group;
+    std::vector<int> rows;
+  } cases[] = {
+      {"P 1 21/c 1", {12, 44}},
+      {"C 1 2/c 1", {1, 12, 13, 44}},
+      {"I 41/a m d", {4, 9, 13, 15, 16, 29, 31, 40, 44, 50, 51}},
+      {"C 4 2 21", {1, 40, 44, 61, 62}},
+      {"C -4 B 2", {1, 59, 60, 40, 44}},
+      {"P 21 21 21", {40, 44, 48}},
+  };
+  for (const auto& c : cases) {
+    const tabulon_runs::Job_Run r = run_job("SPGR " + std::string(c.group) + "\nSG_EXTI\n");
+    ASSERT_EQ(r.status, 0) << c.group << r.screen;
+    EXPECT_EQ(listed_conditions(r.screen), c.rows) << c.group << r.screen;
+  }
+  const tabulon_runs::Job_Run r = run_job("SPGR C 4 2 21\nSG_EXTI\n");
+  EXPECT_NE(r.screen.find("     #61: (h h 0)      h=2n : screw axis // [110] with (a+b)/4 translation (21)"),
+            std::string::npos)
+      << r.screen;
+}
+
 }  // namespace

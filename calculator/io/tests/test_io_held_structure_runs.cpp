@@ -392,7 +392,7 @@ TEST(HeldStructure, APowderCellFileReadsBackInTheSettingOfItsGroup) {
     const std::string screen = read_file("screen.txt");
     EXPECT_NE(screen.find("Hall Symbol: " + std::string(c.hall) + "\n"), std::string::npos) << screen;
     std::string mult;
-    for (const char* atom : {"   Ca       CA ", "   Ti       TI ", "   O        O  "}) {
+    for (const char* atom : {"   Ca1      CA ", "   Ti1      TI ", "   O1       O  "}) {
       const std::size_t at = screen.find(atom);
       ASSERT_NE(at, std::string::npos) << atom << screen;
       const std::string line = screen.substr(at, screen.find('\n', at) - at);

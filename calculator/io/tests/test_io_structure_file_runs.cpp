@@ -386,7 +386,8 @@ TEST(StructureFileRuns, PowderCellNumbersThatDoNotReadAreRefused) {
 // Every PowderCELL file tabulon writes reads back as the structure it was:
 // one of no atom says so (natom 0), where its rgnr line was read as an atom
 // line and refused ("Wrong format ?"); an ion gives its element's atomic
-// number (Fe3+ 26, where it gave 0); each atom carries its B.
+// number (Fe3+ 26, where it gave 0); each atom carries its B and its label,
+// where the file named each atom by its element alone.
 TEST(StructureFileRuns, PowderCellFilesWrittenReadBack) {
   const struct {
     const char* what;
@@ -395,8 +396,15 @@ TEST(StructureFileRuns, PowderCellFilesWrittenReadBack) {
   } cases[] = {
       {"no atom", "", {"natom    0", "rgnr 225"}, {}},
       {"ions", "ATOM Fe1 Fe3+ 0 0 0 0.8\nATOM O1 O2- 0.5 0.5 0.5 1.2\n",
-       {"natom    2", "FE   26   0.00000   0.00000   0.00000   1.00000   0.80000", "O     8   0.50000   0.50000   0.50000   1.00000   1.20000", "rgnr 225"},
-       {"   FE       FE       0.00000   0.00000   0.00000   0.80000", "   O        O        0.50000   0.50000   0.50000   1.20000"}},
+       {"natom    2", "FE1   26   0.00000   0.00000   0.00000   1.00000   0.80000", "O1    8   0.50000   0.50000   0.50000   1.00000   1.20000", "rgnr 225"},
+       {"   FE1      FE       0.00000   0.00000   0.00000   0.80000", "   O1       O        0.50000   0.50000   0.50000   1.20000"}},
+      // Atoms of one element keep their own labels, which the file's atom lines name.
+      {"labels", "ATOM O1 O 0.1 0.2 0.3\nATOM O2 O 0.4 0.5 0.6\nATOM O3 O 0.7 0.8 0.9\n",
+       {"natom    3", "O1    8   0.10000   0.20000   0.30000   1.00000   0.00000",
+        "O2    8   0.40000   0.50000   0.60000   1.00000   0.00000", "O3    8   0.70000   0.80000   0.90000   1.00000   0.00000",
+        "rgnr 225"},
+       {"   O1       O        0.10000   0.20000   0.30000", "   O2       O        0.40000   0.50000   0.60000",
+        "   O3       O        0.70000   0.80000   0.90000"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -176,6 +176,95 @@ TEST(ReflectionRuns, SpaceGroupRowsInTheirColumns) {
   EXPECT_NE(screen.find("   => MOST PROBABLE SPACE GROUP: P n m a"), std::string::npos);
 }
 
+// The space-group check lists every setting that the data fit, each with
+// the absences it confirms: of the lead sulfate data, the 21 orthorhombic
+// settings that cctbx finds with no observed reflection among their absences
+// (F2 > 3 sigma and above 0.03 of the largest), with cctbx's counts, where
+// it listed one setting per group number (P 21 21 2 but not P 21 2 21 nor
+// P 2 21 21). Of a group of lattice I and no lattice word, the search keeps
+// to the centred groups, of which none fits: it says so, where it counted
+// the primitive groups that it then did not show and listed an empty table.
+TEST(ReflectionRuns, SpaceGroupCheckListsEverySettingThatFits) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  fs::copy_file(fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path() / "tools" / "corrinta" /
+                    "tests" / "data" / "pbso4_all.hkl",
+                "pbso4_all.hkl");
+  // cctbx's settings (Hall symbols) and absence counts.
+  const std::map<std::string, int> fitting = {
+      {"-P 2ac 2n", 132}, {"P -2ac -2n", 132}, {"-P 2a 2a", 76},   {"P -2a -2a", 76},  {"P -2a 2a", 76},
+      {"-P 2c 2bc", 56},  {"P 2bc 2 -1bc", 56}, {"P 2bc -2bc", 56}, {"P -2 -2bc", 56},  {"P 2ac 2ab", 20},
+      {"P 2 2ab", 14},    {"P 2ac 2ac", 14},   {"P 2bc 2", 12},    {"P 2a 2a", 8},     {"P 2 2b", 6},
+      {"P 2c 2", 6},      {"-P 2 2", 0},       {"P 2 -2", 0},      {"P -2 -2", 0},     {"P -2 2", 0},
+      {"P 2 2", 0}};
+  const std::string cell = "CELL 8.48 5.398 6.958 90 90 90\nWAVE 0.71073\n";
+  std::ofstream("s.cfl") << cell << "FILE pbso4_all.hkl NO_STAT\nSEARCH_SPGR ORTHO\n";
+  ASSERT_EQ(run_tabulon({"s.cfl"}), 0);
+  std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find(" => LIST OF POSSIBLE SPACE GROUPS, a total of  21 groups are possible\n"), std::string::npos) << screen;
+  std::map<std::string, int> listed;
+  std::istringstream rows(screen.substr(screen.find("LIST OF POSSIBLE")));
+  // A row: its number and a point, the group's number, its Hermann-Mauguin
+  // symbol, its Hall symbol from the 48th column after the point, the
+  // absences and the centric mark.
+  for (std::string row; std::getline(rows, row);) {
+    const std::size_t point = row.find(". ");
+    if (point == std::string::npos || point < 2 || !std::isdigit(static_cast<unsigned char>(row[point - 1]))) continue;
+    std::istringstream tail(row.substr(point + 48));
+    std::vector<std::string> words;
+    for (std::string w; tail >> w;) words.push_back(w);
+    ASSERT_GE(words.size(), 3u) << row;
+    std::string hall;
+    for (std::size_t i = 0; i + 2 < words.size(); ++i) hall += (i ? " " : "") + words[i];
+    listed[hall] = std::stoi(words[words.size() - 2]);
+  }
+  EXPECT_EQ(listed, fitting) << screen;
+  // The row of the best group, in every way it is named.
+  EXPECT_NE(screen.find("    1.    62                   P n m a               -P 2ac 2n           132     Y\n"),
+            std::string::npos);
+
+  std::ofstream("s.cfl") << cell << "SPGR I m m m\nFILE pbso4_all.hkl NO_STAT\nSEARCH_SPGR ORTHO\n";
+  ASSERT_EQ(run_tabulon({"s.cfl"}), 0);
+  screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("    Search restriction          : only centered space groups\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" => NO POSSIBLE SPACE GROUPS ! Strange !!"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("LIST OF POSSIBLE SPACE GROUPS"), std::string::npos) << screen;
+}
+
+// A selection of no reflection of the lead sulfate data, with WRITE, writes
+// its file empty and says so, as it says every file it writes, run line by
+// line or read whole: no absence in P 1, no negative intensity, no reflection
+// of rule 1, whose other file, SUPPRESS's, holds them all; where each left its
+// file without a word.
+TEST(ReflectionRuns, ASelectionOfNoReflectionSaysItsFile) {
+  const struct {
+    const char* request;
+    std::vector<std::pair<std::string, int>> files;  // name and lines
+  } cases[] = {
+      {"ABSENT_HKL WRITE", {{"pbso4_all_ABSENT.hkl", 0}}},
+      {"HKL_NEG WRITE", {{"pbso4_all_NEG.hkl", 0}}},
+      {"FIND_HKL_LIST 1 WRITE SUPPRESS", {{"pbso4_all_exti_1.hkl", 0}, {"pbso4_all_suppress_exti_1.hkl", 1314}}},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases)
+    for (const char* job : {"s.cfl", "s.txt"}) {
+      empty_folder();
+      fs::copy_file(fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path() / "tools" /
+                        "corrinta" / "tests" / "data" / "pbso4_all.hkl",
+                    "pbso4_all.hkl");
+      std::ofstream(job) << "CELL 8.48 5.398 6.958 90 90 90\nSPGR P 1\nFILE pbso4_all.hkl NO_STAT\n" << c.request << "\n";
+      EXPECT_EQ(run_tabulon({job}), 0) << c.request << " " << job;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      for (const auto& [name, lines] : c.files) {
+        ASSERT_TRUE(fs::exists(name)) << c.request << " " << job << ": " << name;
+        const std::string text = suite_testing::read_file(name);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), lines) << c.request << " " << job << ": " << name;
+        EXPECT_NE(screen.find("  > The " + name + " file has been created.\n"), std::string::npos)
+            << c.request << " " << job << "\n" << screen;
+      }
+    }
+}
+
 // The I/sigma factor and the intensity threshold of the searches are one
 // choice, given by the settings' [PARAMETERS] i_sig and threshold or by the
 // arguments of SEARCH_EXTI and SEARCH_SPGR: either way the searches use it,

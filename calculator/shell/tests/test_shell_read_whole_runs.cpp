@@ -252,6 +252,99 @@ TEST(ReadWholeRuns, AnEarlierLineOfARequestRunOnceIsSaidNotToBeRun) {
   }
 }
 
+// What a run shows of its requests without the closing note of a failed run.
+std::string without_failure_note(std::string requests) {
+  const std::string note =
+      "   \n     A request of the run could not be carried out, as said above: the run ends in failure.\n   \n";
+  if (const std::size_t at = requests.find(note); at != std::string::npos) requests.erase(at, note.size());
+  return requests;
+}
+
+// A line of a request that the fixed order has no step for is not run, and
+// changes nothing of what the steps run, on whichever line it stands: MERGE
+// leaves the group of the run its SPGR line's (the 132 reflections of the
+// lead sulfate data that cctbx finds absent in P n m a violate it), where a
+// MERGE after SPGR gave the group of its Laue class and no violation; EQUIV
+// leaves FIND_HKL the reflection of its own line, where an EQUIV after it
+// gave its own. The file without the line gives the same result.
+TEST(ReadWholeRuns, ALineOfNoStepChangesNothingTheStepsRun) {
+  const std::string cell = "CELL 8.48 5.398 6.958 90 90 90\nWAVE 1.5406\n";
+  const struct {
+    const char* what;
+    std::string before, no_step, after;
+    const char* held;
+  } cases[] = {
+      {"group of a MERGE", "SPGR P n m a\nFILE pbso4_all.hkl NO_STAT\n", "MERGE mono\n", "ABSENT_HKL ALL\n",
+       ">> Systematic absence violations:             132\n"},
+      {"group of a MERGE of a Laue class", "SPGR P n m a\nFILE pbso4_all.hkl NO_STAT\n", "MERGE -1\n",
+       "ABSENT_HKL ALL\n", ">> Systematic absence violations:             132\n"},
+      {"reflection of an EQUIV", "SPGR P n m a\nFILE pbso4_all.hkl NO_STAT\n", "EQUIV 1 2 3\n", "FIND_HKL 1 1 2 EQUIV\n",
+       "... Search for reflections:    1   1   2\n"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    const Outcome without = run_in_scratch("job.txt", cell + c.before + c.after);
+    ASSERT_EQ(without.status, 0) << c.what << "\n" << without.requests;
+    EXPECT_EQ(count_of(without.requests, c.held), 1) << c.what << "\n" << without.requests;
+    for (const std::string& lines : {cell + c.no_step + c.before + c.after, cell + c.before + c.no_step + c.after,
+                                     cell + c.before + c.after + c.no_step}) {
+      const Outcome o = run_in_scratch("job.txt", lines);
+      const std::string keyword = c.no_step.substr(0, c.no_step.find(' '));
+      EXPECT_EQ(o.status, 1) << c.what;
+      EXPECT_EQ(count_of(suite_testing::read_file("screen.txt"), " > " + keyword + " is not run in a keyword file read whole"), 1)
+          << c.what;
+      EXPECT_EQ(without_failure_note(o.requests), without.requests) << c.what << "\n" << lines;
+      EXPECT_EQ(o.files, without.files) << c.what;
+    }
+  }
+}
+
+// A refused line of a request that the fixed order runs once leaves the
+// request of the line before it, which runs as the note on the earlier lines
+// says: FIND_HKL 2 0 0, FIND_HKL 1 1 0 and a FIND_HKL of two indices search
+// 1 1 0, where the refused line took back the request and nothing was
+// searched. So for each request of one step; the run fails for the refused
+// line, and lists what the file without it lists.
+TEST(ReadWholeRuns, ARefusedLineLeavesTheRequestOfTheLineBeforeIt) {
+  const std::string structure = "CELL 8.48 5.398 6.958 90 90 90\nWAVE 1.5406\nSPGR P n m a\n" + lead_sulfate_atoms +
+                                "FILE pbso4_all.hkl NO_STAT\n";
+  const struct {
+    std::string taken, refused;
+  } cases[] = {
+      {"FIND_HKL 2 0 0\nFIND_HKL 1 1 0", "FIND_HKL 1 1"},
+      {"FIND_HKL 1 1 0", "FIND_HKL 1 X 0"},
+      {"MAT -c b a", "MAT 1 2"},
+      {"MAT -c b a", "MAT #50"},
+      {"THERM BISO 1.5", "THERM U_IJ 0.01"},
+      {"GEN_HKL STL_MIN=0 STL_MAX=0.2 OUT", "GEN_HKL STL_MIN=0.1"},
+      {"MENDEL Fe", "MENDEL"},
+      {"FIND_HKL_LIST -5", "FIND_HKL_LIST 40"},
+      {"UB_MAT 0.2 0 0 0 0.16667 0 0 0 0.142857", "UB_MAT 1 2 3"},
+      {"FILE pbso4_all.hkl NO_STAT", "FILE"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    const Outcome taken = run_in_scratch("job.txt", structure + c.taken + "\n");
+    const Outcome refused = run_in_scratch("job.txt", structure + c.taken + "\n" + c.refused + "\n");
+    EXPECT_EQ(refused.status, 1) << c.refused;
+    EXPECT_EQ(without_failure_note(refused.requests), without_failure_note(taken.requests)) << c.refused;
+    EXPECT_EQ(refused.files, taken.files) << c.refused;
+  }
+  const Outcome three = run_in_scratch("job.txt", structure + "FIND_HKL 2 0 0\nFIND_HKL 1 1 0\nFIND_HKL 1 1\n");
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_EQ(count_of(screen, " > FIND_HKL 2 0 0 is not run in a keyword file read whole: its one FIND_HKL step runs "
+                             "the request of the last line, FIND_HKL 1 1 0\n"),
+            1)
+      << screen;
+  EXPECT_EQ(count_of(three.requests, "... Search for reflections:    1   1   0 (forbidden reflection)\n"), 1) << three.requests;
+  EXPECT_EQ(count_of(three.requests, "... Search for reflections:"), 1);
+  // Typed in that order, each line runs at once: the refused one searches nothing.
+  const Outcome one_by_one = run_in_scratch("job.cfl", structure + "FIND_HKL 2 0 0\nFIND_HKL 1 1 0\nFIND_HKL 1 1\n");
+  const std::string typed = suite_testing::read_file("screen.txt");
+  EXPECT_EQ(count_of(typed, "... Search for reflections:"), 2) << typed;
+  EXPECT_LT(typed.find("Search for reflections:    1   1   0"), typed.find("Warning: 3 arguments are mandatory"));
+}
+
 // HKL and SF_HKL hold their reflections apart: in a keyword file read whole
 // the d-spacing of HKL 1 1 1 is listed beside the structure factor of
 // SF_HKL 2 0 0, where the second took the first's place in one list.

@@ -663,6 +663,7 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
     std::vector<std::string> held;  // lines of the screen
     std::vector<std::string> absent;
     std::pair<std::string, int> counted = {};  // a line and how many times the screen holds it
+    std::vector<std::string> held_read_whole = {};  // in place of held, read whole
   } cases[] = {
       {"CELL 5 5 5 90 90 90\nHKL 1 A 0\nHKL 1 1 0\n", {"          1.00   1.00   0.00              3.5355"},
        {"Infinity", "  0.00   0.00   0.00 "}},
@@ -855,11 +856,19 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
        {", line 1, field 2: \"OUT_q\" is no listing step", ", line 2, field 2: \"OUT_1/0\" is no listing step",
         ", line 3, field 2: \"OUT_3x\" is no listing step"},
        {"     1   0   0       100.00000", "HKL file name"}},
-      {"CELL 5 5 5 90 90 90\nFILE r.hkl\nSORT D PLOT OUT_q\nFIND_HKL_LIST 1 OUT_0\nFCF_FILE r.fcf OUT_x\n",
+      {"CELL 5 5 5 90 90 90\nFILE r.hkl\nSORT D PLOT OUT_q\nFIND_HKL_LIST 1 OUT_0\n",
        {", line 3, field 3: \"OUT_q\" is no count of reflections to list: OUT_ followed by a whole number from 1 to "
         "2147483647",
-        ", line 4, field 2: \"OUT_0\" is no listing step", ", line 5, field 2: \"OUT_x\" is no listing step"},
-       {"r_sort_d.hkl", "Enter expected d_hkl", "Search for reflections", "r.fcf"}},
+        ", line 4, field 2: \"OUT_0\" is no listing step"},
+       {"r_sort_d.hkl", "Enter expected d_hkl", "Search for reflections"}},
+      // A range without its upper limit generates nothing, and leaves the range before it whole.
+      {"CELL 5 5 5 90 90 90\nWAVE 1.5406\nSPGR P m -3 m\nGEN_HKL STL_MIN=0 STL_MAX=0.2 OUT\nGEN_HKL STL_MIN=0.1\n",
+       {", line 5, field MAX=: the range has no upper limit (a word such as STL_MAX=0.5): no reflection is generated",
+        "Nb of reflections in the  0.00000 -  0.20000 SinTheta/lambda (A-1) range:"},
+       {" 0.10000 -  0.20000 SinTheta/lambda"}},
+      // Read whole, a request of no step is not read at all: it is said not to be run.
+      {"CELL 5 5 5 90 90 90\nFILE r.hkl\nFCF_FILE r.fcf OUT_x\n", {", line 3, field 2: \"OUT_x\" is no listing step"},
+       {"r.fcf"}, {}, {" > FCF_FILE is not run in a keyword file read whole"}},
       // So is a FMT= that reads no reflection line, named as typed before any line is read.
       {"FILE r.hkl OUT_2\nFILE r.hkl FMT=3I4,2F8.q\nFILE r.hkl FMT=3X,5X\nFILE r.hkl FMT=3I0,2F8.2\n",
        {", line 2, field 2: \"FMT=3I4,2F8.q\" is no format of the reflection lines: digits expected after '.' at "
@@ -887,7 +896,8 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
       std::ofstream(file) << c.lines;
       EXPECT_NE(run_tabulon(file), 0) << file << "\n" << c.lines;
       const std::string screen = suite_testing::read_file("screen.txt");
-      for (const std::string& text : c.held)
+      const bool whole = std::string(file) == "j.txt" && !c.held_read_whole.empty();
+      for (const std::string& text : whole ? c.held_read_whole : c.held)
         EXPECT_NE(screen.find(text), std::string::npos) << file << ": " << text << "\n" << c.lines << screen;
       for (const std::string& text : c.absent)
         EXPECT_EQ(screen.find(text), std::string::npos) << file << ": " << text << "\n" << c.lines << screen;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -49,14 +50,17 @@ TEST(ReflectionConditions, ConditionsOfTabulatedGroups) {
     std::vector<int> rows;
   };
   const row cases[] = {
-      // P 21/c: h0l with l = 2n, 0k0 with k = 2n (and 00l, a row of h0l).
-      {p21_c(), {12, 44, 48}},
+      // P 21/c: h0l with l = 2n, 0k0 with k = 2n; 00l with l = 2n comes from
+      // the c glide, and there is no 21 axis along c to list.
+      {p21_c(), {12, 44}},
       // P 21 21 21: h00, 0k0, 00l with even indices.
       {p212121(), {40, 44, 48}},
       // I m -3 m: the centring, and every zonal and serial row it implies.
       {im_3m(), {4, 9, 13, 17, 25, 26, 27, 28, 30, 32, 34, 36, 38, 40, 41, 44, 45, 48, 49}},
-      // I 41/a m d: centring, glides a, b, d, screw 41 along c.
-      {i41_amd(), {4, 9, 13, 15, 16, 17, 25, 26, 27, 28, 29, 30, 31, 40, 44, 49, 50, 51}},
+      // I 41/a m d: centring, glides a, b, d, screw 41 along c; the n glide
+      // normal to c, the c glides of the diagonal planes and the 42 axis,
+      // whose absences the centring and the d glides give, are not there.
+      {i41_amd(), {4, 9, 13, 15, 16, 29, 31, 40, 44, 50, 51}},
       // P 31 and P 62 22: 00l with l = 3n; the hexagonal class adds 62 and 64.
       {p31(), {53, 54}},
       {p6222(), {53, 54, 55, 56}},
@@ -119,12 +123,19 @@ TEST(ReflectionConditions, FileVariantReturnsTheLines) {
   EXPECT_EQ(three(2), latx_string_utilities::trim(printed[1]));
 }
 
-// Every condition the listing gives holds in the group as python3-cctbx has it
-// (tests/data/condition_rows.txt, scripts/gen_condition_rows_fixture.py: the
-// reflections of the row's zone that break its rule are all absent), in the
-// 530 settings; and every row that the group's crystal system has tried and
+// The conditions listed are those that hold in the group as python3-cctbx
+// has it (tests/data/condition_rows.txt, scripts/gen_condition_rows_fixture.py:
+// the reflections of the row's zone that break its rule are all absent, and
+// the group holds the glide plane or screw axis of the row's text), in the
+// 530 settings of cctbx and the other settings of the library's table: every
+// one listed holds, and every one that the group's crystal system tries and
 // that holds is listed (the rows are tried by system: monoclinic groups do
-// not try the d glides, tetragonal ones the 21 axis along c, ...).
+// not try the d glides, tetragonal ones the 21 axis along c, ...). Together
+// they forbid every reflection that the group makes absent, where C 4 2 21
+// left (h h 0) with h odd and C -4 2b (h h l) with h odd unexplained, and
+// P 1 21/c 1 was said to have a 21 axis along c, C 1 2/c 1 an a glide and
+// I 41/a m d a 42 axis, elements that the absences of their zones come from
+// without their being there.
 TEST(ReflectionConditions, ListedConditionsHoldInEverySettingAsCctbxHasThem) {
   const auto tried = [](const cs::Space_Group_Type& g) {
     const auto from = [](std::initializer_list<std::pair<int, int>> ranges) {
@@ -136,7 +147,7 @@ TEST(ReflectionConditions, ListedConditionsHoldInEverySettingAsCctbxHasThem) {
     const std::string system = g.Cryst_Sys;
     if (system.starts_with("Monoclinic")) return from({{1, 9}, {11, 13}, {15, 17}, {25, 27}, {40, 40}, {44, 44}, {48, 48}});
     if (system.starts_with("Orthorhombic")) return from({{1, 18}, {25, 27}, {40, 40}, {44, 44}, {48, 48}});
-    if (system.starts_with("Tetragonal")) return from({{1, 9}, {11, 13}, {15, 17}, {25, 31}, {40, 40}, {44, 44}, {49, 51}});
+    if (system.starts_with("Tetragonal")) return from({{1, 18}, {25, 31}, {40, 40}, {44, 44}, {49, 51}, {59, 62}});
     if (system.starts_with("Cubic")) return from({{1, 18}, {25, 51}});
     if (g.Bravais_Symb.starts_with("h"))
       return g.Laue_Symb.starts_with("6/m") ? from({{1, 6}, {19, 27}, {52, 58}}) : from({{1, 6}, {19, 27}, {52, 54}});
@@ -144,12 +155,20 @@ TEST(ReflectionConditions, ListedConditionsHoldInEverySettingAsCctbxHasThem) {
   };
   std::ifstream in(SUITE_TEST_DATA "/condition_rows.txt");
   ASSERT_TRUE(in) << "condition_rows.txt";
+  std::map<int, std::string> forbidden;  // by row, the reflections of the box its rule forbids
   int settings = 0, listed = 0;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
-    const std::size_t bar = line.find('|');
-    const std::string hall = line.substr(0, bar), holds = line.substr(bar + 1);
-    ASSERT_EQ(holds.size(), 58u) << line;
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string field; std::getline(parts, field, '|');) fields.push_back(field);
+    ASSERT_EQ(fields.size(), 3u) << line;
+    if (fields[0] == "forbidden") {
+      forbidden[std::stoi(fields[1])] = fields[2];
+      continue;
+    }
+    const std::string &hall = fields[0], &holds = fields[1], &absent = fields[2];
+    ASSERT_EQ(holds.size(), std::size_t(ru::ref_cond_rows)) << line;
     cs::Space_Group_Type g;
     cs::Set_SpaceGroup(hall, g, std::nullopt, std::nullopt, "HAL");
     ASSERT_FALSE(cs::err_symm) << hall << ": " << cs::err_symm_mess;
@@ -158,11 +177,19 @@ TEST(ReflectionConditions, ListedConditionsHoldInEverySettingAsCctbxHasThem) {
     for (int r : tried(g))
       EXPECT_EQ(std::find(rows.begin(), rows.end(), r) != rows.end(), holds[static_cast<std::size_t>(r - 1)] == '1')
           << hall << " (" << g.Cryst_Sys << "): row " << r;
+    std::string explained(absent.size(), '0');
+    for (int r : rows)
+      for (std::size_t i = 0; i < explained.size(); ++i)
+        if (forbidden[r][i] == '1') explained[i] = '1';
+    for (std::size_t i = 0; i < absent.size(); ++i)
+      EXPECT_FALSE(absent[i] == '1' && explained[i] == '0')
+          << hall << ": the absence of reflection " << i + 1 << " of the box is explained by no condition listed";
     listed += static_cast<int>(rows.size());
     ++settings;
   }
-  EXPECT_EQ(settings, 530);
-  EXPECT_GT(listed, 2000);
+  EXPECT_EQ(forbidden.size(), std::size_t(ru::ref_cond_rows));
+  EXPECT_EQ(settings, 572);
+  EXPECT_GT(listed, 1500);
 }
 
 }  // namespace

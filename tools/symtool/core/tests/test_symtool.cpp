@@ -337,14 +337,19 @@ TEST_F(Symtool, MetricsOfACubicCellAndOfASetting) {
 }
 
 TEST_F(Symtool, ReflectionConditionsAreThoseOfTheInternationalTables) {
-  // The conditions of International Tables A, by the numbers of the listing's table:
-  // P 21/c: h0l l=2n (12), 0k0 k=2n (44), 00l l=2n (48); P n m a: 0kl k+l=2n (9), hk0 h=2n (15),
-  // h00, 0k0, 00l (40, 44, 48); C 2/c: hkl h+k=2n (1), 0kl k=2n (7), h0l h,l=2n (11, 12, 13),
-  // hk0 h+k=2n (17), h00, 0k0, 00l; P 63/m m c: hh-2hl l=2n (22 to 25), 000l l=2n (52).
+  // The conditions of the centring and of the glide planes and screw axes that International
+  // Tables A lists among the symmetry operations of each group, by the numbers of the
+  // listing's table: P 21/c: c glide, h0l l=2n (12), 21 along b, 0k0 k=2n (44); P n m a:
+  // n glide normal to a, 0kl k+l=2n (9), a glide normal to c, hk0 h=2n (15), 21 along a, b
+  // and c (40, 44, 48); C 2/c: hkl h+k=2n (1), the c and n glides normal to b, h0l l=2n and
+  // h+l=2n (12, 13), 21 along b (44); P 63/m m c: c glides, hh-2hl l=2n (22 to 25), 63, 000l
+  // l=2n (52). The absences of 00l in P 21/c and of 0kl, h0l with h odd, hk0, h00 and 00l in
+  // C 2/c come from the glides and the centring: no b glide, a glide, n glide normal to c or
+  // 21 axis along a or c is there to name.
   const std::vector<std::pair<std::string, std::set<int>>> groups{
-      {"P 21/c", {12, 44, 48}},
+      {"P 21/c", {12, 44}},
       {"P n m a", {9, 15, 40, 44, 48}},
-      {"C 2/c", {1, 7, 11, 12, 13, 17, 40, 44, 48}},
+      {"C 2/c", {1, 12, 13, 44}},
       {"P 63/m m c", {22, 23, 24, 25, 52}}};
   for (const auto& [symbol, conditions] : groups) {
     go(symbol);
