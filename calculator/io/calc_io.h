@@ -385,6 +385,13 @@ std::vector<std::string> file_labels(int width);
 // ("   > Atom O1_LONX is O1_LO1 in x.CFL", "   > Atom Ni (atom 2) is Ni1 in
 // x.INS" for a label that other atoms share); nothing when none is.
 void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file);
+// The same, of the atoms by the labels given (one to each atom), as the file
+// read named them.
+void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file,
+                        const std::vector<std::string>& labels);
+// The SHELX names of the current atoms, from the labels given (one to each
+// atom) and their elements (latx_structure_files::SHELX_Atom_Names).
+std::vector<std::string> shelx_atom_names(const std::vector<std::string>& labels);
 // The report of a file written, between two blank lines.
 void report_created(const std::string& name);
 // The stem of an output name: the input up to its first ".", then "_" and the

@@ -1012,6 +1012,8 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   if (read_Q_peaks) append_Q_peaks(lines_of(fl).subspan(std::size_t(n)), record, atoms);
 
   // Atoms: the library's completed atoms carry the decoded site occupation factor.
+  std::vector<std::string> labels_read;
+  for (int i = 1; i <= atoms.natoms; ++i) labels_read.push_back(lsu::trim(atoms.atoms(i).label));
   if (!listing) {
     // Repeated labels made unique for the callers that address atoms by label.
     for (int i = 1; i <= atoms.natoms; ++i) {
@@ -1024,6 +1026,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
     }
   }
   if (!store_atoms(atoms, record, false, file_name)) return false;
+  for (int i = 1; i <= cs::nb_atoms; ++i) cs::current_atoms(i).given_label = labels_read[std::size_t(i - 1)];
   // A site full within the precision of its site occupation factors is full
   // (10.33333 on a site of m/M = 1/3 holds one atom), when the fullest site
   // is: the factors of a SHELX file are the site fractions of the chemical
