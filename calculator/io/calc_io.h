@@ -334,6 +334,10 @@ bool species_known_for(const std::string& file);
 // of two origin choices its symbol with the choice written out (P 4/n:2),
 // which every reader takes alike; else the current symbol.
 std::string group_name_for_files();
+// The name of the current group in a message: its symbol (with the origin
+// choice of a group of two, P 4/n:2), else its Hall symbol, else the symbol
+// of the generators it was built from.
+std::string group_name_said();
 // Whether a cell and a group are known for a structure file to be written:
 // with no group (none given, a refused one, a file whose group is unknown,
 // SYMM lines that make no group) there is no symmetry to write, and the file

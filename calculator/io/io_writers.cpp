@@ -130,6 +130,14 @@ bool species_known_for(const std::string& file) {
   return true;
 }
 
+std::string group_name_said() {
+  const auto& g = cs::current_space_group;
+  for (const std::string& name : {calc_calcs::origin_choice_symbol(g), lsu::trim(g.HM_Symb),
+                                  calc_shell::listed_group_name(), lsu::trim(g.Hall_Symb), lsu::trim(g.GenHall_Symb)})
+    if (!name.empty()) return name;
+  return "of the structure";
+}
+
 std::string group_name_for_files() {
   const std::string named = calc_calcs::origin_choice_symbol(cs::current_space_group);
   return named.empty() ? lsu::trim(cs::current_space_group_symbol) : named;
@@ -484,7 +492,7 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   if (!group_known_for(PCR_output_file) || !species_known_for(PCR_output_file)) return;
   if (!text_gives_current_group(cs::current_space_group.HM_Symb)) {
     write_screen_and_log("");
-    write_screen_and_log("  >>> The space group " + lsu::trim(cs::current_space_group.HM_Symb) + " has no symbol that " +
+    write_screen_and_log("  >>> The space group " + group_name_said() + " has no symbol that " +
                          "gives it: " + PCR_output_file + ", which names its group by its symbol, is not written <<<");
     write_screen_and_log("");
     return calc_shell::count_refused_request();

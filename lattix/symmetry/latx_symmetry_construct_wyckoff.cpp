@@ -420,3 +420,36 @@ const setting_wyckoff& wyckoff_of_setting(int h) {
 }
 
 }  // namespace latx_crystallographic_symmetry::internal
+
+namespace latx_crystallographic_symmetry {
+
+namespace {
+
+// The key of a built record: every operator of it, centring copies included.
+internal::group_key key_of_record(const Space_Group_Type& G) {
+  std::vector<Sym_Oper_Type> ops;
+  for (int k = 1; k <= G.Multiplicity; ++k) ops.push_back(G.SymOp(k));
+  const vec3<float> none{};
+  internal::group_key key = internal::key_of_group(ops, std::span<const vec3<float>>(&none, 1));
+  key.erase(std::unique(key.begin(), key.end()), key.end());
+  return key;
+}
+
+}  // namespace
+
+bool Setting_Change_Between(const Space_Group_Type& From, const Space_Group_Type& To, mat3<double>& P, vec3<double>& p) {
+  using namespace internal;
+  if (From.Multiplicity <= 0 || From.Multiplicity != To.Multiplicity) return false;
+  const group_key from_key = key_of_record(From), to_key = key_of_record(To);
+  if (from_key.empty() || to_key.empty()) return false;
+  const group_view from = view_of(from_key), to = view_of(to_key);
+  for (const candidate& c : candidates())
+    if (const std::optional<setting_change> s = change_between(c, from, to)) {
+      P = s->P;
+      p = {s->p[0] / 24.0, s->p[1] / 24.0, s->p[2] / 24.0};
+      return true;
+    }
+  return false;
+}
+
+}  // namespace latx_crystallographic_symmetry
