@@ -230,8 +230,25 @@ bool read_CEL_input_file(std::string_view file_name) {
         return unreadable(3 + k, names[k], f[std::size_t(2 + k)], "is not a decimal number in the range of a real");
   }
   if (!next(line)) return refused_CEL(" Error reading " + name + " (rgnr).");
+  ++line_number;
   if (lsu::u_case(line).compare(0, 4, "RGNR") == 0) {
-    cs::current_space_group_symbol = lsu::fit_width(lsu::trim(line.size() > 5 ? line.substr(5) : ""), 20);
+    // A group the line does not give leaves the atoms without symmetry: the
+    // file is refused, its line named.
+    const std::string group = lsu::trim(line.size() > 5 ? line.substr(5) : "");
+    namespace lcs = latx_crystallographic_symmetry;
+    lcs::Space_Group_Type trial;
+    const bool error_before = lcs::err_symm;
+    const std::string message_before = lcs::err_symm_mess;
+    if (!group.empty()) lcs::Set_SpaceGroup(group, trial);
+    const bool built = !group.empty() && !lcs::err_symm && trial.Multiplicity > 0;
+    lcs::err_symm = error_before;
+    lcs::err_symm_mess = message_before;
+    if (!built)
+      return refused_CEL(" Error reading " + name + " at line " + std::to_string(line_number) + " (rgnr): " +
+                         (group.empty() ? std::string("the line names no space group")
+                                        : "\"" + group + "\" is no space-group number or symbol") +
+                         ".");
+    cs::current_space_group_symbol = lsu::fit_width(group, 20);
     calc_shell::run_handler("space_group_info");
     if (cs::current_space_group.SG_Num == 0) {
       latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), cs::current_space_group);

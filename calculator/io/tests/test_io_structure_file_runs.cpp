@@ -352,7 +352,9 @@ TEST(StructureFileRuns, CflFileKeepsTheOccupancyAndBOfEveryAtom) {
 
 // A PowderCELL file whose number does not read is refused, naming the file,
 // line and field, where the number was read as 0 with status 0 (a cell edge
-// of 0, a coordinate 0, an atomic number of no element a blank species).
+// of 0, a coordinate 0, an atomic number of no element a blank species); so
+// is one whose rgnr line gives no group, where its atoms were kept without
+// symmetry after a bare "Erroneous space group" and written so.
 TEST(StructureFileRuns, PowderCellNumbersThatDoNotReadAreRefused) {
   const std::string cell = "CELL 5.64 5.64 5.64 90 90 90\n";
   const struct {
@@ -370,6 +372,14 @@ TEST(StructureFileRuns, PowderCellNumbersThatDoNotReadAreRefused) {
       {cell + "Na1 11 0 0 0 q\nrgnr 225\n",
        " Error reading bad.cel at line 2, field 6 (occupancy): \"q\" is not a decimal number in the range of a real."},
       {cell + "natom two\nNa1 11 0 0 0\nrgnr 225\n", " Error reading bad.cel at line 2, field 2 (natom): \"two\" is no number of atoms."},
+      {cell + "natom 1\nNa1 11 0 0 0\nrgnr abc\n",
+       " Error reading bad.cel at line 4 (rgnr): \"abc\" is no space-group number or symbol."},
+      {cell + "natom 1\nNa1 11 0 0 0\nrgnr 999\n",
+       " Error reading bad.cel at line 4 (rgnr): \"999\" is no space-group number or symbol."},
+      {cell + "natom 1\nNa1 11 0 0 0\nrgnr 0\n", " Error reading bad.cel at line 4 (rgnr): \"0\" is no space-group number or symbol."},
+      {cell + "Na1 11 0 0 0\nrgnr P 4/q\n",
+       " Error reading bad.cel at line 3 (rgnr): \"P 4/q\" is no space-group number or symbol."},
+      {cell + "natom 1\nNa1 11 0 0 0\nrgnr\n", " Error reading bad.cel at line 4 (rgnr): the line names no space group."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
