@@ -292,7 +292,8 @@ TEST(StructureFileRuns, TidyAndFacesFilesAreReadWholeOrRefused) {
 // structure it was (the lead, sulphur and two oxygens of P n m a on their
 // mirror, four sites each), where the species column was blank and tabulon
 // took x for the species, every atom on a general position. An atom whose
-// label names no element gives no CFL file.
+// label names no element gives no CFL file, nor a viewer file, where that
+// wrote the atom with a blank species, which the viewer passes over.
 TEST(StructureFileRuns, TidyAtomsTakeTheSpeciesOfTheirLabels) {
   suite_testing::in_scratch_dir here;
   std::ofstream("tidy.out") << "(  62)  P n m a  -  mmm\nCELL 8.48 5.398 6.958\n"
@@ -326,12 +327,14 @@ assert multiplicity == {'PB1': 4, 'S1': 4, 'O1': 4, 'O3': 8}, multiplicity
   }
 
   empty_folder();
-  std::ofstream("tidy.out") << "(  62)  P n m a  -  mmm\nCELL 8.48 5.398 6.958\nATOM Q1     4(c) 0.1 0.25 0.2 xxxx\n";
-  EXPECT_EQ(run_job("READ_TIDY_OUT tidy.out\nCREATE_CFL\n"), 1);
-  EXPECT_NE(read_file("screen.txt").find("  >>> Atom Q1 has no chemical species: tabulon_.CFL is not written <<<\n"),
-            std::string::npos)
-      << read_file("screen.txt");
-  EXPECT_FALSE(fs::exists("tabulon_.CFL"));
+  std::ofstream("tidy.out") << "(  62)  P n m a  -  mmm\nCELL 8.48 5.398 6.958\nATOM PB1    4(c) 0.2 0.25 0.1 xxxx\n"
+                               "ATOM X1     4(c) 0.1 0.25 0.2 xxxx\n";
+  EXPECT_EQ(run_job("READ_TIDY_OUT tidy.out\nCREATE_CFL\nCREATE_TDW\n"), 1);
+  for (const char* file : {"tabulon_.CFL", "tabulon.TDW"}) {
+    const std::string said = "  >>> Atom X1 has no chemical species: " + std::string(file) + " is not written <<<\n";
+    EXPECT_NE(read_file("screen.txt").find(said), std::string::npos) << said << read_file("screen.txt");
+    EXPECT_FALSE(fs::exists(file)) << file;
+  }
 }
 
 // The CFL file gives an atom its B and occupancy whatever the occupancy: one
