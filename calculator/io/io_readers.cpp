@@ -229,6 +229,27 @@ bool reader_error_said(std::string_view file_name) {
   return true;
 }
 
+// Whether the SFAC lines of a SHELX file name at most the 15 species the
+// calculator holds; otherwise the line that names the 16th is said and false
+// returned (its atoms and UNIT numbers would be taken for fewer species).
+bool shelx_species_held(std::span<const std::string> lines, std::string_view file_name) {
+  constexpr int held = 15;
+  std::vector<std::string> species(256);
+  const auto named_up_to = [&](std::size_t end) {
+    int first = 1, count = 0;
+    lsf::Read_SHELX_Cont(lines.first(end), first, int(end), count, species);
+    return count;
+  };
+  if (named_up_to(lines.size()) <= held) return true;
+  std::size_t line = 1;
+  while (line < lines.size() && named_up_to(line) <= held) ++line;
+  write_screen_and_log("");
+  write_screen_and_log(" > The SFAC line " + std::to_string(line) + " of " + lsu::trim(file_name) + " cannot be taken: " +
+                       "the SFAC lines name " + std::to_string(named_up_to(lines.size())) + " species, more than the " +
+                       std::to_string(held) + " that are held");
+  return false;
+}
+
 // The cell content of a SHELX file is taken only as the file must give it:
 // the UNIT line after the SFAC species it counts, one number for each, none
 // negative and none beyond the atoms per A3 that a cell can hold. Otherwise
@@ -979,6 +1000,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
     flag("SPGR") = previous_flag || built;
   }
 
+  if (!shelx_species_held(lines, file_name)) return false;
   nl = 1;
   std::array<std::string, 15> elements;
   std::array<float, 15> units{};
