@@ -42,9 +42,11 @@ struct Shelx_Block {
   // The SYMM texts of the file, then the inversion and centring texts of LATT.
   std::vector<std::string> symm_op;
   std::size_t nb_symm_file = 0;      // how many of them the file's SYMM lines gave
-  std::string centric_text = "acentric", lattice_text;
 };
 inline Shelx_Block shelx;
+// The kind of a SHELX LATT number as the listings give it after the number:
+// " (centric / C centred)", " (acentric )" for a primitive lattice.
+std::string shelx_lattice_kind(int latt);
 
 // The powder-pattern simulation of the settings: the beam, wavelength and sets
 // of the simulated pattern and of the control-file template, and the set the

@@ -111,19 +111,13 @@ void take_shelx_operators(std::span<const std::string> lines, int n) {
   shelx.symm_op.assign(texts.begin(), texts.begin() + std::min(count, 48));
   shelx.nb_symm_file = shelx.symm_op.size();
   for (std::string& t : shelx.symm_op) t = lsu::trim(t);
-  shelx.centric_text = shelx.latt > 0 ? "centric" : "acentric";
   if (shelx.latt > 0) shelx.symm_op.push_back("-X,-Y,-Z");
   static const std::vector<std::string> centrings[8] = {
       {}, {}, {"x+1/2,y+1/2,z+1/2"}, {"x+2/3,y+1/3,z+1/3", "x+1/3,y+2/3,z+2/3"},
       {"x,y+1/2,z+1/2", "x+1/2,y,z+1/2", "x+1/2,y+1/2,z"}, {"x,y+1/2,z+1/2"}, {"x+1/2,y,z+1/2"}, {"x+1/2,y+1/2,z"}};
-  static const char* const labels[8] = {"", "", "I centred)", "Rhomb. Hex)", "F centred)", "A centred)", "B centred)",
-                                        "C centred)"};
   const int kind = std::abs(shelx.latt);
-  shelx.lattice_text.clear();
-  if (kind >= 2 && kind <= 7) {
+  if (kind >= 2 && kind <= 7)
     for (const std::string& t : centrings[kind]) shelx.symm_op.push_back(t);
-    shelx.lattice_text = labels[kind];
-  }
 }
 
 // The species of the current structure (from its atoms when none are listed)
@@ -941,8 +935,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   take_shelx_operators(lines, n);
   if (listing) {
     write_screen_and_log(" ");
-    const std::string kind = " (" + shelx.centric_text + (std::abs(shelx.latt) == 1 ? " )" : " / " + shelx.lattice_text);
-    write_screen_and_log(rf::format_line("(A,I2,A)", "  . LATT: ", shelx.latt, kind));
+    write_screen_and_log(rf::format_line("(A,I2,A)", "  . LATT: ", shelx.latt, shelx_lattice_kind(shelx.latt)));
   }
   // The operator texts in their three components: blanks removed, split at the commas.
   const int n_texts = std::min(int(shelx.symm_op.size()), 200);
@@ -1226,6 +1219,14 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
 }
 
 }  // namespace
+
+std::string shelx_lattice_kind(int latt) {
+  static const char* const labels[8] = {"", "", "I centred)", "Rhomb. Hex)", "F centred)", "A centred)", "B centred)",
+                                        "C centred)"};
+  const int kind = std::abs(latt);
+  const std::string centric = latt > 0 ? "centric" : "acentric";
+  return " (" + centric + (kind == 1 ? std::string(" )") : " / " + std::string(kind <= 7 ? labels[kind] : ""));
+}
 
 bool read_INS_input_file(std::string_view file_name, std::string_view mode) {
   // A file that cannot be read whole is not taken in part: the structure
