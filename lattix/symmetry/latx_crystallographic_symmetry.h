@@ -632,9 +632,10 @@ void similar_transf_sg(const mat3<float>& Transform_Matrix, const vec3<float>& O
 // The change of setting x' = P x + p that carries the group of From onto that
 // of To (two settings of one space group, each built with every operator):
 // the simplest basis change of entries -1, 0 and 1 (or its inverse), the
-// identity first, with the origin shift nearest to the origin; false, P and
-// p untouched, when none serves (another group, a basis beyond such
-// entries). The error state is not touched.
+// identity first, with the origin shift nearest to the origin, or, where
+// none serves, two such changes through another tabulated setting of To's
+// number; false, P and p untouched, when there is none (groups of two
+// types). The error state is not touched.
 bool Setting_Change_Between(const Space_Group_Type& From, const Space_Group_Type& To, mat3<double>& P, vec3<double>& p);
 // Copies a record of Setting_Change_NonConv whose rotations are integers.
 // Clears the error state first.
