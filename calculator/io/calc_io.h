@@ -42,9 +42,11 @@ struct Shelx_Block {
   // The SYMM texts of the file, then the inversion and centring texts of LATT.
   std::vector<std::string> symm_op;
   std::size_t nb_symm_file = 0;      // how many of them the file's SYMM lines gave
-  std::string centric_text = "acentric", lattice_text;
 };
 inline Shelx_Block shelx;
+// The kind of a SHELX LATT number as the listings give it after the number:
+// " (centric / C centred)", " (acentric )" for a primitive lattice.
+std::string shelx_lattice_kind(int latt);
 
 // The powder-pattern simulation of the settings: the beam, wavelength and sets
 // of the simulated pattern and of the control-file template, and the set the
@@ -334,6 +336,10 @@ bool species_known_for(const std::string& file);
 // of two origin choices its symbol with the choice written out (P 4/n:2),
 // which every reader takes alike; else the current symbol.
 std::string group_name_for_files();
+// The name of the current group in a message: its symbol (with the origin
+// choice of a group of two, P 4/n:2), else its Hall symbol, else the symbol
+// of the generators it was built from.
+std::string group_name_said();
 // Whether a cell and a group are known for a structure file to be written:
 // with no group (none given, a refused one, a file whose group is unknown,
 // SYMM lines that make no group) there is no symmetry to write, and the file
@@ -385,6 +391,13 @@ std::vector<std::string> file_labels(int width);
 // ("   > Atom O1_LONX is O1_LO1 in x.CFL", "   > Atom Ni (atom 2) is Ni1 in
 // x.INS" for a label that other atoms share); nothing when none is.
 void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file);
+// The same, of the atoms by the labels given (one to each atom), as the file
+// read named them.
+void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file,
+                        const std::vector<std::string>& labels);
+// The SHELX names of the current atoms, from the labels given (one to each
+// atom) and their elements (latx_structure_files::SHELX_Atom_Names).
+std::vector<std::string> shelx_atom_names(const std::vector<std::string>& labels);
 // The report of a file written, between two blank lines.
 void report_created(const std::string& name);
 // The stem of an output name: the input up to its first ".", then "_" and the

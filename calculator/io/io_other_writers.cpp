@@ -86,7 +86,7 @@ void CREATE_CEL_FROM_CIF() {
   if (cs::CEL_file_name.empty() || !group_known_for(cs::CEL_file_name)) return;
   const std::string group = cel_group_text();
   if (group.empty()) {
-    framed("  >>> The space group " + lsu::trim(cs::current_space_group.HM_Symb) + " is in a setting that neither its " +
+    framed("  >>> The space group " + group_name_said() + " is in a setting that neither its " +
            "number nor a symbol gives: " + cs::CEL_file_name + ", which names its group so, is not written <<<");
     return calc_shell::count_refused_request();
   }
@@ -231,8 +231,25 @@ bool read_CEL_input_file(std::string_view file_name) {
         return unreadable(3 + k, names[k], f[std::size_t(2 + k)], "is not a decimal number in the range of a real");
   }
   if (!next(line)) return refused_CEL(" Error reading " + name + " (rgnr).");
+  ++line_number;
   if (lsu::u_case(line).compare(0, 4, "RGNR") == 0) {
-    cs::current_space_group_symbol = lsu::fit_width(lsu::trim(line.size() > 5 ? line.substr(5) : ""), 20);
+    // A group the line does not give leaves the atoms without symmetry: the
+    // file is refused, its line named.
+    const std::string group = lsu::trim(line.size() > 5 ? line.substr(5) : "");
+    namespace lcs = latx_crystallographic_symmetry;
+    lcs::Space_Group_Type trial;
+    const bool error_before = lcs::err_symm;
+    const std::string message_before = lcs::err_symm_mess;
+    if (!group.empty()) lcs::Set_SpaceGroup(group, trial);
+    const bool built = !group.empty() && !lcs::err_symm && trial.Multiplicity > 0;
+    lcs::err_symm = error_before;
+    lcs::err_symm_mess = message_before;
+    if (!built)
+      return refused_CEL(" Error reading " + name + " at line " + std::to_string(line_number) + " (rgnr): " +
+                         (group.empty() ? std::string("the line names no space group")
+                                        : "\"" + group + "\" is no space-group number or symbol") +
+                         ".");
+    cs::current_space_group_symbol = lsu::fit_width(group, 20);
     calc_shell::run_handler("space_group_info");
     if (cs::current_space_group.SG_Num == 0) {
       latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), cs::current_space_group);
@@ -250,12 +267,101 @@ bool read_CEL_input_file(std::string_view file_name) {
 
 // ---------------------------------------------------------------- CaRIne
 
+namespace {
+
+using latx_math_3d::mat3;
+using latx_math_3d::vec3;
+
+// The rhombohedral groups, whose number the file gives with the axes it
+// describes them on.
+bool rhombohedral_number(int ng) {
+  return ng == 146 || ng == 148 || ng == 155 || ng == 160 || ng == 161 || ng == 166 || ng == 167;
+}
+
+// The structure as a file that names its group by the number alone gives it:
+// the cell and the atoms' coordinates in the setting the number stands for.
+struct ace_structure {
+  std::array<float, 6> cell{};
+  std::vector<vec3<float>> x;
+};
+
+// The current structure in the setting of its group's number: as held when
+// the number gives the group (a rhombohedral group on rhombohedral axes too,
+// which the file says), else carried by the change of setting x' = P x + p
+// into the number's setting, said; false, said and counted as a refused
+// request, for a group of no tabulated setting or no change the library finds.
+bool structure_for_ace(ace_structure& ace) {
+  namespace lcs = latx_crystallographic_symmetry;
+  namespace lcm = latx_crystal_metrics;
+  const lcs::Space_Group_Type& held = cs::current_space_group;
+  const int ng = held.SG_Num;
+  ace.cell = cs::current_cell.par;
+  for (int i = 1; i <= cs::nb_atoms; ++i) ace.x.push_back(cs::current_atoms(i).x);
+  const std::string group = group_name_said();
+  if (ng <= 0) {
+    framed("  >>> The space group " + group + " is of no tabulated setting: " + ACE_file_name +
+           ", which names its group by its number, is not written <<<");
+    calc_shell::count_refused_request();
+    return false;
+  }
+  if (number_gives_current_group()) return true;
+  lcs::Space_Group_Type table;
+  const bool error_before = lcs::err_symm;
+  const std::string message_before = lcs::err_symm_mess;
+  lcs::Set_SpaceGroup(std::to_string(ng), table);
+  const bool rhombohedral_axes = rhombohedral_number(ng) && text_gives_current_group(lsu::trim(table.HM_Symb) + ":r");
+  lcs::err_symm = error_before;
+  lcs::err_symm_mess = message_before;
+  if (rhombohedral_axes) return true;
+  mat3<double> P{};
+  vec3<double> p{};
+  if (!lcs::Setting_Change_Between(held, table, P, p)) {
+    framed("  >>> The space group " + group + " is in a setting that its number, " + std::to_string(ng) +
+           ", does not give, and no change of setting carries it into " + lsu::trim(table.HM_Symb) + ": " +
+           ACE_file_name + ", which names its group by its number, is not written <<<");
+    calc_shell::count_refused_request();
+    return false;
+  }
+  // The new basis in the old one: (a', b', c') = (a, b, c) P^-1, rows of the
+  // matrix that the cell routine takes.
+  const mat3<double> Q = latx_math_3d::invert(P);
+  mat3<float> rows{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) rows(i, j) = float(Q(j, i));
+  lcm::Cell_Type cell, moved;
+  const auto& c = cs::current_cell.par;
+  lcm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, cell);
+  lcm::change_setting_cell(cell, rows, moved);
+  ace.cell = {moved.lengths[0], moved.lengths[1], moved.lengths[2], moved.angles[0], moved.angles[1], moved.angles[2]};
+  for (vec3<float>& x : ace.x) {
+    const vec3<double> old{x[0], x[1], x[2]};
+    const vec3<double> now = latx_math_3d::matmul(P, old);
+    for (int k = 0; k < 3; ++k) x[std::size_t(k)] = float(now[std::size_t(k)] + p[std::size_t(k)]);
+  }
+  // The new origin in the old coordinates, x = -P^-1 p, each component
+  // between -1/2 and 1/2.
+  const vec3<double> o = latx_math_3d::matmul(Q, p);
+  vec3<float> origin{};
+  for (int k = 0; k < 3; ++k) origin[std::size_t(k)] = float(-o[std::size_t(k)] - std::ceil(-o[std::size_t(k)] - 0.5)) + 0.0f;
+  std::string change;
+  lcs::get_setting_info(rows, origin, change);
+  write_screen_and_log("");
+  write_screen_and_log("  > " + ACE_file_name + " gives the space group by its number, " + std::to_string(ng) +
+                       ", which stands for the setting " + lsu::trim(table.HM_Symb) + ": the structure, held in " + group +
+                       ", is written in that setting (" + lsu::trim(change) + ")");
+  return true;
+}
+
+}  // namespace
+
 void CREATE_ACE_FROM_CIF() {
   trace("CREATE_ACE_FROM_CIF");
   ACE_file_name = cell_file_name(".ACE");
   if (ACE_file_name.empty() || !group_known_for(ACE_file_name)) return;
+  ace_structure ace;
+  if (!structure_for_ace(ace)) return;
   std::ostringstream out;
-  const auto& p = cs::current_cell.par;
+  const auto& p = ace.cell;
   auto num = [](float v, const char* fmt) { return stripped(rf::format_line(fmt, v)); };
   const char tab = '\t';
   out << "CaRIne Crystallography 3.0\n"
@@ -269,8 +375,7 @@ void CREATE_ACE_FROM_CIF() {
       << num(p[5], "(F15.5)") << "\n\n"
       << "System=CEL\n"
       << "Space Group Number=" << cs::current_space_group.SG_Num << "\n";
-  const int ng = cs::current_space_group.SG_Num;
-  if (ng == 146 || ng == 148 || ng == 155 || ng == 160 || ng == 161 || ng == 166 || ng == 167) {
+  if (rhombohedral_number(cs::current_space_group.SG_Num)) {
     const bool hexagonal = std::fabs(p[3] - 90.0f) < 0.00001f && std::fabs(p[5] - 120.0f) < 0.00001f;
     out << (hexagonal ? "Hexagonal description" : "Trigonal description") << "\n";
   }
@@ -279,21 +384,11 @@ void CREATE_ACE_FROM_CIF() {
       << "Atom" << tab << "Oxi." << tab << "X" << tab << "Y" << tab << "Z" << tab << "R(\xC5)" << tab << "Occ.\n";
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
-    out << stripped(a.type) << tab << "0+" << tab << num(a.x[0], "(F8.5)") << tab << num(a.x[1], "(F8.5)") << tab
-        << num(a.x[2], "(F8.5)") << tab << "1" << tab << num(a.occ, "(F5.2)") << "\n";
+    const vec3<float>& x = ace.x[std::size_t(i - 1)];
+    out << stripped(a.type) << tab << "0+" << tab << num(x[0], "(F8.5)") << tab << num(x[1], "(F8.5)") << tab
+        << num(x[2], "(F8.5)") << tab << "1" << tab << num(a.occ, "(F5.2)") << "\n";
   }
-  if (!commit_output(ACE_file_name, out)) return;
-  // The file names its group by the number alone, which stands for one setting.
-  if (ng > 0 && !number_gives_current_group()) {
-    latx_crystallographic_symmetry::Space_Group_Type table;
-    latx_crystallographic_symmetry::Set_SpaceGroup(std::to_string(ng), table);
-    write_screen_and_log("");
-    write_screen_and_log("  > " + ACE_file_name + " gives the space group by its number, " + std::to_string(ng) +
-                         ", which stands for the setting " + lsu::trim(table.HM_Symb) + ": its atoms are written as " +
-                         "held, in the setting " + lsu::trim(cs::current_space_group.HM_Symb) +
-                         " of the structure, which the number does not give");
-  }
-  report_created(ACE_file_name);
+  if (commit_output(ACE_file_name, out)) report_created(ACE_file_name);
 }
 
 // ------------------------------------------------------ structure solution

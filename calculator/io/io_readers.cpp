@@ -111,19 +111,13 @@ void take_shelx_operators(std::span<const std::string> lines, int n) {
   shelx.symm_op.assign(texts.begin(), texts.begin() + std::min(count, 48));
   shelx.nb_symm_file = shelx.symm_op.size();
   for (std::string& t : shelx.symm_op) t = lsu::trim(t);
-  shelx.centric_text = shelx.latt > 0 ? "centric" : "acentric";
   if (shelx.latt > 0) shelx.symm_op.push_back("-X,-Y,-Z");
   static const std::vector<std::string> centrings[8] = {
       {}, {}, {"x+1/2,y+1/2,z+1/2"}, {"x+2/3,y+1/3,z+1/3", "x+1/3,y+2/3,z+2/3"},
       {"x,y+1/2,z+1/2", "x+1/2,y,z+1/2", "x+1/2,y+1/2,z"}, {"x,y+1/2,z+1/2"}, {"x+1/2,y,z+1/2"}, {"x+1/2,y+1/2,z"}};
-  static const char* const labels[8] = {"", "", "I centred)", "Rhomb. Hex)", "F centred)", "A centred)", "B centred)",
-                                        "C centred)"};
   const int kind = std::abs(shelx.latt);
-  shelx.lattice_text.clear();
-  if (kind >= 2 && kind <= 7) {
+  if (kind >= 2 && kind <= 7)
     for (const std::string& t : centrings[kind]) shelx.symm_op.push_back(t);
-    shelx.lattice_text = labels[kind];
-  }
 }
 
 // The species of the current structure (from its atoms when none are listed)
@@ -227,6 +221,27 @@ bool reader_error_said(std::string_view file_name) {
   if (!lsf::err_strfiles) return false;
   write_screen_and_log("  > Error in " + lsu::trim(file_name) + ": " + lsu::trim(lsu::adjustl(lsf::err_strfiles_mess)));
   return true;
+}
+
+// Whether the SFAC lines of a SHELX file name at most the 15 species the
+// calculator holds; otherwise the line that names the 16th is said and false
+// returned (its atoms and UNIT numbers would be taken for fewer species).
+bool shelx_species_held(std::span<const std::string> lines, std::string_view file_name) {
+  constexpr int held = 15;
+  std::vector<std::string> species(256);
+  const auto named_up_to = [&](std::size_t end) {
+    int first = 1, count = 0;
+    lsf::Read_SHELX_Cont(lines.first(end), first, int(end), count, species);
+    return count;
+  };
+  if (named_up_to(lines.size()) <= held) return true;
+  std::size_t line = 1;
+  while (line < lines.size() && named_up_to(line) <= held) ++line;
+  write_screen_and_log("");
+  write_screen_and_log(" > The SFAC line " + std::to_string(line) + " of " + lsu::trim(file_name) + " cannot be taken: " +
+                       "the SFAC lines name " + std::to_string(named_up_to(lines.size())) + " species, more than the " +
+                       std::to_string(held) + " that are held");
+  return false;
 }
 
 // The cell content of a SHELX file is taken only as the file must give it:
@@ -938,8 +953,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   take_shelx_operators(lines, n);
   if (listing) {
     write_screen_and_log(" ");
-    const std::string kind = " (" + shelx.centric_text + (std::abs(shelx.latt) == 1 ? " )" : " / " + shelx.lattice_text);
-    write_screen_and_log(rf::format_line("(A,I2,A)", "  . LATT: ", shelx.latt, kind));
+    write_screen_and_log(rf::format_line("(A,I2,A)", "  . LATT: ", shelx.latt, shelx_lattice_kind(shelx.latt)));
   }
   // The operator texts in their three components: blanks removed, split at the commas.
   const int n_texts = std::min(int(shelx.symm_op.size()), 200);
@@ -997,6 +1011,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
     flag("SPGR") = previous_flag || built;
   }
 
+  if (!shelx_species_held(lines, file_name)) return false;
   nl = 1;
   std::array<std::string, 15> elements;
   std::array<float, 15> units{};
@@ -1030,6 +1045,8 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   if (read_Q_peaks) append_Q_peaks(lines_of(fl).subspan(std::size_t(n)), record, atoms);
 
   // Atoms: the library's completed atoms carry the decoded site occupation factor.
+  std::vector<std::string> labels_read;
+  for (int i = 1; i <= atoms.natoms; ++i) labels_read.push_back(lsu::trim(atoms.atoms(i).label));
   if (!listing) {
     // Repeated labels made unique for the callers that address atoms by label.
     for (int i = 1; i <= atoms.natoms; ++i) {
@@ -1042,6 +1059,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
     }
   }
   if (!store_atoms(atoms, record, false, file_name)) return false;
+  for (int i = 1; i <= cs::nb_atoms; ++i) cs::current_atoms(i).given_label = labels_read[std::size_t(i - 1)];
   // A site full within the precision of its site occupation factors is full
   // (10.33333 on a site of m/M = 1/3 holds one atom), when the fullest site
   // is: the factors of a SHELX file are the site fractions of the chemical
@@ -1221,6 +1239,14 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
 }
 
 }  // namespace
+
+std::string shelx_lattice_kind(int latt) {
+  static const char* const labels[8] = {"", "", "I centred)", "Rhomb. Hex)", "F centred)", "A centred)", "B centred)",
+                                        "C centred)"};
+  const int kind = std::abs(latt);
+  const std::string centric = latt > 0 ? "centric" : "acentric";
+  return " (" + centric + (kind == 1 ? std::string(" )") : " / " + std::string(kind <= 7 ? labels[kind] : ""));
+}
 
 bool read_INS_input_file(std::string_view file_name, std::string_view mode) {
   // A file that cannot be read whole is not taken in part: the structure

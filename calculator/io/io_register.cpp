@@ -313,11 +313,12 @@ void create_cfl() {
   create_CFL_file(name, kind);
 }
 
-// The SHELX and control files are named after the structure file read last;
-// one of their own kind, or a structure typed, gives the default name.
+// The SHELX and control files are named after the structure file read last
+// (a SHELX file too: a.ins gives a_INS.INS); a structure typed gives the
+// default name, and so does a control file read for the control file.
 void create_ins() {
   const auto [name, kind] = first_source();
-  if (!kind.empty() && kind != "INS") create_INS_file(name, kind);
+  if (!kind.empty()) create_INS_file(name, kind);
   else create_INS_file("tabulon.ins", "");
 }
 

@@ -271,6 +271,15 @@ void create_INS_file_from_solve() {
     }
   }
   int skipped = 0;
+  // SHELX tells atoms apart by names of four characters: the labels held
+  // (repeats numbered) made SHELX names, one to each atom, each that is not
+  // the .res file's own said.
+  std::vector<std::string> held, given;
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    held.push_back(lsu::trim(cs::current_atoms(i).label));
+    given.push_back(cs::current_atoms(i).given_label);
+  }
+  const std::vector<std::string> names = shelx_atom_names(held);
   if (atoms) {
     for (int i = 1; i <= cs::nb_atoms; ++i) {
       const cs::Atom_Entry& a = cs::current_atoms(i);
@@ -281,7 +290,7 @@ void create_INS_file_from_solve() {
       }
       int index = 1;
       get_sfac_index(a.type, index);
-      out(rf::format_line("(A4,1X,I4,5F10.5)", lsu::fit_width(a.label, 4), index, a.x[0], a.x[1], a.x[2], a.atom_occ_file + 10.0f, ueq));
+      out(rf::format_line("(A4,1X,I4,5F10.5)", lsu::fit_width(names[std::size_t(i - 1)], 4), index, a.x[0], a.x[1], a.x[2], a.atom_occ_file + 10.0f, ueq));
     }
     out(" ");
     out("HKLF    4");
@@ -289,6 +298,7 @@ void create_INS_file_from_solve() {
   }
   ru::close(res_unit);
   if (!calc_shell::close_output(ins_unit, output)) return;
+  if (atoms) list_renamed_atoms(names, "   > SHELX atom names hold at most four letters and digits, one name to each atom:", output, given);
   if (skipped > 0) write_screen_and_log(rf::format_line("(A,I3,A)", "   ", skipped, " atoms have been skipped (too large Uiso)."));
   else write_screen_and_log("  >> No skipped atoms due to large Uiso.");
   write_screen_and_log("");

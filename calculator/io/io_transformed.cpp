@@ -309,12 +309,8 @@ void create_NEW_ins() {
   ru::write_line(ins_unit, rf::format_line("(A,I4)", "LATT ", latt));
   for (const std::string& t : cards) ru::write_line(ins_unit, "SYMM " + lsu::trim(t));
   for (std::size_t i = 0; i < new_texts.size(); ++i) {
-    if (i == 0) {
-      write_screen_and_log(std::abs(shelx.latt) == 1
-                               ? rf::format_line("(A,I2,3A)", "  LATT: ", shelx.latt, " (", shelx.centric_text, " )")
-                               : rf::format_line("(A,I2,4A)", "  LATT: ", shelx.latt, " (", shelx.centric_text, " / ",
-                                                 shelx.lattice_text));
-    }
+    // The LATT number of the file written, and its own kind.
+    if (i == 0) write_screen_and_log(rf::format_line("(A,I2,A)", "  LATT: ", latt, shelx_lattice_kind(latt)));
     shelx.symm_op[i] = new_texts[i];
     const std::string& t = new_texts[i];
     const std::size_t c1 = t.find(','), c2 = t.find(',', c1 + 1);

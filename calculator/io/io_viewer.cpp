@@ -160,7 +160,8 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
     write_screen_and_log("");
     return calc_shell::count_refused_request();
   }
-  if (!cell_known_for(tdw_file_name)) return;
+  // An atom line without its species is passed over by the viewer.
+  if (!cell_known_for(tdw_file_name) || !species_known_for(tdw_file_name)) return;
   std::ostringstream out;
   out << "!  File for Tridraw (created by TABULON)\n";
   out << "TITLE   " << lsu::trim(cs::current_title) << "\n";

@@ -58,18 +58,25 @@ std::vector<std::string> file_labels(int width) {
 }
 
 void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file) {
+  std::vector<std::string> labels;
+  for (int i = 1; i <= cs::nb_atoms; ++i) labels.push_back(cs::current_atoms(i).label);
+  list_renamed_atoms(names, heading, file, labels);
+}
+
+void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file,
+                        const std::vector<std::string>& labels) {
   std::vector<std::string> renamed;
   // an atom whose label others share is named by its number too
-  const auto shared = [](const std::string& label) {
+  const auto shared = [&labels](const std::string& label) {
     int n = 0;
-    for (int j = 1; j <= cs::nb_atoms; ++j) n += lsu::u_case(lsu::trim(cs::current_atoms(j).label)) == lsu::u_case(label);
+    for (const std::string& other : labels) n += lsu::u_case(lsu::trim(other)) == lsu::u_case(label);
     return n > 1;
   };
-  for (int i = 1; i <= cs::nb_atoms && i <= int(names.size()); ++i) {
-    const std::string label = lsu::trim(cs::current_atoms(i).label);
-    if (names[std::size_t(i - 1)] == label) continue;
-    renamed.push_back("   > Atom " + label + (shared(label) ? " (atom " + std::to_string(i) + ")" : std::string()) + " is " +
-                      names[std::size_t(i - 1)] + " in " + std::string(file));
+  for (std::size_t k = 0; k < labels.size() && k < names.size(); ++k) {
+    const std::string label = lsu::trim(labels[k]);
+    if (names[k] == label) continue;
+    renamed.push_back("   > Atom " + label + (shared(label) ? " (atom " + std::to_string(k + 1) + ")" : std::string()) +
+                      " is " + names[k] + " in " + std::string(file));
   }
   if (renamed.empty()) return;
   write_screen_and_log("");
@@ -121,6 +128,14 @@ bool species_known_for(const std::string& file) {
     return false;
   }
   return true;
+}
+
+std::string group_name_said() {
+  const auto& g = cs::current_space_group;
+  for (const std::string& name : {calc_calcs::origin_choice_symbol(g), lsu::trim(g.HM_Symb),
+                                  calc_shell::listed_group_name(), lsu::trim(g.Hall_Symb), lsu::trim(g.GenHall_Symb)})
+    if (!name.empty()) return name;
+  return "of the structure";
 }
 
 std::string group_name_for_files() {
@@ -341,17 +356,13 @@ void write_symm_lines(std::ostream& out) {
     out << "SYMM " << lsu::fit_width(text, 50) << "\n";
 }
 
-// The SHELX names of the atoms, from their labels and elements.
-std::vector<std::string> shelx_atom_names() {
-  std::vector<std::string> labels, elements;
-  for (int i = 1; i <= cs::nb_atoms; ++i) {
-    labels.push_back(cs::current_atoms(i).label);
-    elements.push_back(remove_ion_charge(cs::current_atoms(i).type));
-  }
+}  // namespace
+
+std::vector<std::string> shelx_atom_names(const std::vector<std::string>& labels) {
+  std::vector<std::string> elements;
+  for (int i = 1; i <= cs::nb_atoms; ++i) elements.push_back(remove_ion_charge(cs::current_atoms(i).type));
   return lsf::SHELX_Atom_Names(labels, elements);
 }
-
-}  // namespace
 
 void create_INS_file(std::string_view input_name, std::string_view input_type) {
   trace("create_INS_file");
@@ -369,7 +380,9 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
   write_symm_lines(out);
   write_sfac_unit(out, species);
   for (const char* line : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) out << line << "\n";
-  const std::vector<std::string> names = shelx_atom_names();
+  std::vector<std::string> labels;
+  for (int i = 1; i <= cs::nb_atoms; ++i) labels.push_back(cs::current_atoms(i).label);
+  const std::vector<std::string> names = shelx_atom_names(labels);
   // An atom whose B is below 1e-5 A2 (none given, or one that SHELX would
   // not start from) is written with U 0.03, which it keeps once the file is
   // written, said.
@@ -479,7 +492,7 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   if (!group_known_for(PCR_output_file) || !species_known_for(PCR_output_file)) return;
   if (!text_gives_current_group(cs::current_space_group.HM_Symb)) {
     write_screen_and_log("");
-    write_screen_and_log("  >>> The space group " + lsu::trim(cs::current_space_group.HM_Symb) + " has no symbol that " +
+    write_screen_and_log("  >>> The space group " + group_name_said() + " has no symbol that " +
                          "gives it: " + PCR_output_file + ", which names its group by its symbol, is not written <<<");
     write_screen_and_log("");
     return calc_shell::count_refused_request();

@@ -236,19 +236,22 @@ float decode_occupancy(float o, std::span<const float> fvar) {
 }
 
 // Coordinates, occupancies and displacement values of the parameter codes;
-// false, with the error state set, for an occupancy tied to a free variable
-// that the file does not give.
-bool decode_atoms(int n_fvar, std::span<const float> fvar, const Cell_Type& cell, std::vector<Atom_Record_Type>& atoms) {
+// false, with the error state set and the atom's line (of lines, one to
+// each atom) named, for an occupancy tied to a free variable that the file
+// does not give.
+bool decode_atoms(int n_fvar, std::span<const float> fvar, const Cell_Type& cell, std::vector<Atom_Record_Type>& atoms,
+                  std::span<const int> lines) {
   const int nf = std::min(n_fvar, static_cast<int>(fvar.size()));
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     Atom_Record_Type& a = atoms[i];
+    const std::string line = i < lines.size() ? ", line " + std::to_string(lines[i]) : std::string();
     for (float& x : a.x)
       if (x >= 10.0f) x -= 10.0f;
     if (!std::all_of(a.x.begin(), a.x.end(), detail::coordinate_taken))
-      return detail::failure(" => A coordinate of atom " + lsu::trim(a.label) + " is beyond +-1000");
+      return detail::failure(" => A coordinate of atom " + lsu::trim(a.label) + " is beyond +-1000" + line);
     if (const int k = free_variable_of(a.occ); k > nf)
       return detail::failure(" => The occupancy of atom " + lsu::trim(a.label) + " refers to free variable " +
-                             runtime_format::free_form(k) + ", but the file gives " + runtime_format::free_form(nf));
+                             runtime_format::free_form(k) + ", but the file gives " + runtime_format::free_form(nf) + line);
     a.occ = decode_occupancy(a.occ, fvar);
     if (a.thermal_kind == "aniso") {
       a.u_eq = cm::u_equiv(cell, a.u);
@@ -483,7 +486,7 @@ void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, 
     if (!fault.empty()) return set_error(fault + ", line " + std::to_string(start));
   }
   name_residue_atoms_apart(read, residues);
-  if (!decode_atoms(n_fvar, fvar, cell, read)) return;
+  if (!decode_atoms(n_fvar, fvar, cell, read, detail::atom_lines)) return;
   latx_atoms::Allocate_Atom_List(static_cast<int>(read.size()), atoms);
   for (int k = 1; k <= atoms.natoms; ++k) atoms.atoms(k) = read[static_cast<std::size_t>(k - 1)];
 }

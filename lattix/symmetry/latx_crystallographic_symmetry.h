@@ -629,6 +629,14 @@ void similar_transf_sg(const mat3<float>& Transform_Matrix, const vec3<float>& O
                        const Space_Group_Type& Space_Group, Space_Group_Type& New_Group,
                        std::optional<std::string_view> Setting_Code = std::nullopt,
                        std::optional<std::string_view> Forced_Lattice = std::nullopt);
+// The change of setting x' = P x + p that carries the group of From onto that
+// of To (two settings of one space group, each built with every operator):
+// the simplest basis change of entries -1, 0 and 1 (or its inverse), the
+// identity first, with the origin shift nearest to the origin, or, where
+// none serves, two such changes through another tabulated setting of To's
+// number; false, P and p untouched, when there is none (groups of two
+// types). The error state is not touched.
+bool Setting_Change_Between(const Space_Group_Type& From, const Space_Group_Type& To, mat3<double>& P, vec3<double>& p);
 // Copies a record of Setting_Change_NonConv whose rotations are integers.
 // Clears the error state first.
 void copy_ns_spg_to_spg(const NS_Space_Group_Type& NS_Group, Space_Group_Type& Space_Group);

@@ -420,3 +420,70 @@ const setting_wyckoff& wyckoff_of_setting(int h) {
 }
 
 }  // namespace latx_crystallographic_symmetry::internal
+
+namespace latx_crystallographic_symmetry {
+
+namespace {
+
+// The key of a built record: every operator of it, centring copies included.
+internal::group_key key_of_record(const Space_Group_Type& G) {
+  std::vector<Sym_Oper_Type> ops;
+  for (int k = 1; k <= G.Multiplicity; ++k) ops.push_back(G.SymOp(k));
+  const vec3<float> none{};
+  internal::group_key key = internal::key_of_group(ops, std::span<const vec3<float>>(&none, 1));
+  key.erase(std::unique(key.begin(), key.end()), key.end());
+  return key;
+}
+
+// x' = P x + p, the shift in cell fractions.
+struct change {
+  mat3<double> P{};
+  vec3<double> p{};
+};
+
+// The first change of the candidates that carries group `from` onto group
+// `to`: the images of from's operators lie in to, and the groups are one when
+// they have as many rotations and as many lattice points per volume (to's
+// cell |det P| times smaller than from's).
+std::optional<change> direct_change(const internal::group_view& from, const internal::group_view& to) {
+  using namespace internal;
+  if (from.cosets.size() != to.cosets.size()) return std::nullopt;
+  const auto same_lattice = [&](const candidate& c) {
+    const std::size_t det = static_cast<std::size_t>(std::abs(c.det));
+    return c.inverse ? to.lattice.size() == from.lattice.size() * det : to.lattice.size() * det == from.lattice.size();
+  };
+  for (const candidate& c : candidates())
+    if (const std::optional<setting_change> s = change_between(c, from, to); s && same_lattice(c))
+      return change{s->P, {s->p[0] / 24.0, s->p[1] / 24.0, s->p[2] / 24.0}};
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool Setting_Change_Between(const Space_Group_Type& From, const Space_Group_Type& To, mat3<double>& P, vec3<double>& p) {
+  using namespace internal;
+  if (From.Multiplicity <= 0 || To.Multiplicity <= 0) return false;
+  const group_key from_key = key_of_record(From), to_key = key_of_record(To);
+  if (from_key.empty() || to_key.empty()) return false;
+  const group_view from = view_of(from_key), to = view_of(to_key);
+  std::optional<change> found = direct_change(from, to);
+  // A change beyond the candidates' entries (B 1 21/c 1 onto P 1 21/c 1,
+  // c' = (a + c)/2) goes through another tabulated setting of the group.
+  for (int h = 1; !found && To.SG_Num > 0 && h <= latx_symmetry_tables::num_spgr_settings; ++h) {
+    if (latx_symmetry_tables::spgr_row(h).Spg_Num != To.SG_Num || key_of_setting(h).empty()) continue;
+    const group_view between = view_of(key_of_setting(h));
+    const std::optional<change> first = direct_change(from, between);
+    if (!first) continue;
+    if (const std::optional<change> second = direct_change(between, to)) {
+      const vec3<double> shifted = latx_math_3d::matmul(second->P, first->p);
+      found = change{latx_math_3d::matmul(second->P, first->P),
+                     {shifted[0] + second->p[0], shifted[1] + second->p[1], shifted[2] + second->p[2]}};
+    }
+  }
+  if (!found) return false;
+  P = found->P;
+  p = found->p;
+  return true;
+}
+
+}  // namespace latx_crystallographic_symmetry

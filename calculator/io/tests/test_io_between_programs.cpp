@@ -264,9 +264,9 @@ TEST(BetweenPrograms, TheBOfAnAtomIsChangedWhereItIsSaid) {
       << screen;
   EXPECT_NE(read_file("job_INS.CFL").find("\nATOM     C1     C  0.23457  0.34568  0.45679  1.00000"), std::string::npos)
       << read_file("job_INS.CFL");
-  EXPECT_NE(read_file("tabulon.ins").find("\nC1          1   0.23457   0.34568   0.45679  11.00000   0.01267\n"),
+  EXPECT_NE(read_file("job_INS.INS").find("\nC1          1   0.23457   0.34568   0.45679  11.00000   0.01267\n"),
             std::string::npos)
-      << read_file("tabulon.ins");
+      << read_file("job_INS.INS");
   EXPECT_EQ(screen.find("C1: its B"), std::string::npos) << screen;
 
   const std::string typed = "CELL 5.4321 7.6543 10.9876 90 101.234 90\nSPGR P 21/c\nSFAC C O\nUNIT 8 8\n"

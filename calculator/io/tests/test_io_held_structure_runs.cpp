@@ -358,8 +358,9 @@ TEST(HeldStructure, ThePymolCifOfTheSettingsAndOfTheCommandLine) {
 // sites a cell then 24; P 1 21/n 1, whose number gives P 1 21/c 1): read
 // back, the file is the structure it was, the multiplicities of its sites
 // those of cctbx's site_symmetry (2, 4, 8 in P 4/n :2; 4, 2, 8 in :1). The
-// CaRIne file, which names the group by its number alone, says so, and the
-// files of a group that no number or symbol gives are not written.
+// CaRIne file, which names the group by its number alone, says that it gives
+// the structure in the number's setting, and the files of a group that no
+// number or symbol gives are not written.
 TEST(HeldStructure, APowderCellFileReadsBackInTheSettingOfItsGroup) {
   const std::string head = "data_x\n_cell_length_a 6.0\n_cell_length_b 6.0\n_cell_length_c 4.0\n_cell_angle_alpha 90\n"
                            "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
@@ -417,6 +418,101 @@ TEST(HeldStructure, APowderCellFileReadsBackInTheSettingOfItsGroup) {
   EXPECT_FALSE(fs::exists("x_CIF.CEL"));
   EXPECT_FALSE(fs::exists("x_CIF.PCR"));
   EXPECT_NE(read_file("x_CIF.CFL").find("\nSYMM -x+1/2,-y,-z\n"), std::string::npos) << read_file("x_CIF.CFL");
+}
+
+// A CaRIne file names its group by its number alone, which stands for one
+// setting: a structure held in another (P b n m, I 1 2/a 1, origin choice 2
+// of F d d d and P 4/n) is written carried into the number's setting, said,
+// and it is the structure it was: its powder pattern, by cctbx, is that of
+// the CIF read (the number read as the setting it stands for, origin choice
+// 1), where the file gave the number with the coordinates of the setting
+// held. A rhombohedral group on rhombohedral axes is written as held, the
+// file saying so; a group of no tabulated setting (-P 4ab, P 4/m with its
+// origin moved) is refused, named, and the run ends in failure, where the
+// file gave the number 0.
+TEST(HeldStructure, ACarineFileGivesTheStructureInTheSettingOfItsNumber) {
+  const struct {
+    const char* group;    // the CIF's group item
+    const char* cell;     // a b c alpha beta gamma
+    int number;
+    const char* setting;  // the setting the number stands for, for cctbx
+    const char* said;     // the change of setting said, empty for none
+  } cases[] = {
+      {"_symmetry_space_group_name_H-M 'P b n m'", "6.1 7.2 9.3 90 90 90", 62, "P n m a",
+       "(a'=b, b'=c, c'=a  -> Origin: (0,0,0))"},
+      {"_symmetry_space_group_name_H-M 'I 1 2/a 1'", "6.1 7.2 9.3 90 95 90", 15, "C 1 2/c 1",
+       "held in I 1 2/a 1, is written in that setting"},
+      {"_symmetry_space_group_name_H-M 'F d d d :2'", "6.1 7.2 9.3 90 90 90", 70, "F d d d :1",
+       "(a'=a, b'=b, c'=c  -> Origin: (-1/8,-1/8,-1/8))"},
+      {"_symmetry_space_group_name_H-M 'P 4/n :2'", "6.1 6.1 9.3 90 90 90", 85, "P 4/n :1",
+       "held in P 4/n:2, is written in that setting"},
+      {"_symmetry_space_group_name_H-M 'P n m a'", "6.1 7.2 9.3 90 90 90", 62, "P n m a", ""},
+      {"_symmetry_space_group_name_H-M 'R -3 m :R'", "6.1 6.1 6.1 80 80 80", 166, "R -3 m :R", ""},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    empty_folder();
+    const bool rhombohedral = c.number == 166;
+    std::istringstream cell(c.cell);
+    std::ofstream x("x.cif");
+    x << "data_x\n";
+    for (const char* item : {"length_a", "length_b", "length_c", "angle_alpha", "angle_beta", "angle_gamma"}) {
+      std::string value;
+      cell >> value;
+      x << "_cell_" << item << " " << value << "\n";
+    }
+    x << c.group << "\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                    "_atom_site_fract_z\nC1 C 0.1234 0.2345 0.3456\nO1 O 0.05 0.25 0.5\n";
+    x.close();
+    std::ofstream("j.cfl") << "READ_CIF x.cif\nCREATE_ACE\n";
+    ASSERT_EQ(run_tabulon({"j.cfl"}), 0) << read_file("screen.txt");
+    const std::string screen = read_file("screen.txt"), ace = read_file("x_cif.ACE");
+    EXPECT_NE(ace.find("\nSpace Group Number=" + std::to_string(c.number) + "\n"), std::string::npos) << ace;
+    EXPECT_EQ(ace.find("\nTrigonal description\n") != std::string::npos, rhombohedral) << ace;
+    const std::string said = "x_cif.ACE gives the space group by its number, " + std::to_string(c.number);
+    EXPECT_EQ(count_of(screen, said), *c.said ? 1 : 0) << screen;
+    if (*c.said) {
+      EXPECT_EQ(count_of(screen, c.said), 1) << screen;
+    }
+    if (!suite_testing::have_python_module("cctbx")) continue;
+    const std::string check = std::string(R"(import sys
+from cctbx import xray, crystal
+from cctbx.array_family import flex
+import iotbx.cif
+lines = open('x_cif.ACE', encoding='latin-1').read().split('\n')
+value = dict(part.split('=', 1) for line in lines for part in line.split('\t') if '=' in part)
+cell = [float(value[k]) for k in ('a', 'b', 'c', 'alpha', 'beta', 'gamma')]
+ace = xray.structure(crystal_symmetry=crystal.symmetry(unit_cell=cell, space_group_symbol=')") +
+                              c.setting + R"('))
+first = lines.index('Atom\tOxi.\tX\tY\tZ\tR(\xc5)\tOcc.') + 1
+ace.add_scatterers(flex.xray_scatterer([xray.scatterer(label=f[0] + str(i), site=tuple(float(v) for v in f[2:5]),
+    u=0.01, occupancy=float(f[6]), scattering_type=f[0]) for i, f in enumerate(l.split('\t') for l in lines[first:] if l)]))
+cif = list(iotbx.cif.reader(file_path='x.cif').build_crystal_structures().values())[0]
+for s in cif.scatterers(): s.u_iso = 0.01
+def pattern(xs):
+    i = xs.structure_factors(d_min=1.0, algorithm='direct').f_calc().expand_to_p1().as_intensity_array()
+    return sorted((round(d, 3), round(v, 1)) for d, v in zip(i.d_spacings().data(), i.data()) if d > 1.05)
+a, b = pattern(ace), pattern(cif)
+assert len(a) == len(b) and all(abs(x[0] - y[0]) < 2e-3 and abs(x[1] - y[1]) <= max(0.5, 1e-3 * y[1])
+                                for x, y in zip(a, b)), (len(a), len(b))
+)";
+    EXPECT_EQ(suite_testing::python_check(check, "x_cif.ACE"), "") << ace;
+  }
+
+  empty_folder();
+  std::ofstream("x.cif") << "data_x\n_cell_length_a 6.0\n_cell_length_b 6.0\n_cell_length_c 4.0\n_cell_angle_alpha 90\n"
+                            "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_Hall '-P 4ab'\n"
+                            "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                            "_atom_site_fract_z\nO1 O 0.1 0.2 0.3\n";
+  std::ofstream("j.cfl") << "READ_CIF x.cif\nCREATE_ACE\nCREATE_CEL\n";
+  EXPECT_EQ(run_tabulon({"j.cfl"}), 1);
+  for (const char* said : {">>> The space group -P 4ab is of no tabulated setting: x_cif.ACE, which names its group by "
+                           "its number, is not written <<<",
+                           ">>> The space group -P 4ab is in a setting that neither its number nor a symbol gives: "
+                           "x_cif.CEL, which names its group so, is not written <<<"})
+    EXPECT_EQ(count_of(read_file("screen.txt"), said), 1) << said << read_file("screen.txt");
+  EXPECT_FALSE(fs::exists("x_cif.ACE"));
 }
 
 // Atoms of two SHELX residues that share their names (O1 and C1 in each)

@@ -395,6 +395,13 @@ TEST(IoRuns, ShelxFileRefusedLeavesTheStructureBeforeIt) {
        "The UNIT line 7 of job.res cannot be taken: its field 3, \"eight\", is not a number (of the 3 species of SFAC)"},
       {"UNIT 8 16 8", "UNIT 8 16", "The UNIT line 7 of job.res cannot be taken: it gives 2 numbers for the 3 species"},
       {"0.02100\n", "-0.2\n", "Atom C1 of job.res: its U, -0.200000 A2, is a B of -10 A2 or less"},
+      // More species than the 15 held, said of the SFAC line that names the
+      // 16th, where the line was cut without a word and its UNIT line refused.
+      {"SFAC C H O\nUNIT 8 16 8", "SFAC C H O N S P F CL BR I NA K CA MG FE\nSFAC CU\nUNIT 8 16 8 1 1 1 1 1 1 1 1 1 1 1 1 1",
+       "The SFAC line 7 of job.res cannot be taken: the SFAC lines name 16 species, more than the 15 that are held"},
+      // A free variable the FVAR line does not give, said with the atom's line.
+      {"21.00000", "31.00000",
+       "Error in job.res: => The occupancy of atom C1 refers to free variable 3, but the file gives 2, line 12"},
   };
   const std::string before = "CELL 4 5 6\nSPGR P 1\nATOM X1 C 0.1 0.2 0.3\n";
   const std::string after = "WRITE_CELL\nLIST_ATOMS\n";

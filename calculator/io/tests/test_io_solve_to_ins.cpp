@@ -4,6 +4,7 @@
 // solutions, the list shown again at each prompt until a choice is in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -108,6 +109,54 @@ TEST(Solve_To_Ins, ChoiceOutOfTheListShowsTheListAgain) {
   EXPECT_EQ(tabulon_runs::count_of(screen, "Select the .RES file"), 3) << screen;
   EXPECT_NE(screen.find("  . RES file : sol_b.res\n"), std::string::npos) << screen;
   EXPECT_EQ(lines_of("job.ins").front(), "TITL sol_b");
+}
+
+// Labels that SHELX's four characters would make alike (the third C12A of a
+// solution numbered C12A2, the atoms of two residues) take one SHELX name
+// each, each rename said, where job.ins repeated C12A and its readers, cctbx
+// among them, refused it.
+TEST(Solve_To_Ins, LabelsCutToFourCharactersStayApart) {
+  suite_testing::in_scratch_dir scratch;
+  struct Case {
+    const char* residues[2];
+    std::vector<std::string> names, said;
+  } cases[] = {
+      {{"", ""},
+       {"C12A", "O10", "C121", "O11", "C122"},
+       {"   > Atom O1 (atom 2) is O10 in job.ins\n", "   > Atom C12A (atom 3) is C121 in job.ins\n",
+        "   > Atom C12A (atom 5) is C122 in job.ins\n"}},
+      {{"RESI 1 MOL\n", "RESI 2 MOL\n"},
+       {"C12A", "O11", "C121", "O12", "C122"},
+       {"   > Atom O1_1 is O11 in job.ins\n", "   > Atom C12A_2 (atom 5) is C122 in job.ins\n"}},
+  };
+  for (const Case& c : cases) {
+    tabulon_runs::empty_folder();
+    std::ofstream("struct.cif") << "data_struct\n_cell_length_a 7.1234(5)\n_cell_length_b 9.8765(7)\n"
+                                   "_cell_length_c 11.2233(9)\n_cell_angle_alpha 90\n_cell_angle_beta 104.321(4)\n"
+                                   "_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 21/c'\n";
+    std::ofstream("import.res") << "TITL import in P2(1)/c\nCELL 0.71073 7.12 9.88 11.22 90 104.3 90\nZERR 4 0 0 0 0 0 0\n"
+                                   "LATT 1\nSYMM -X, 1/2+Y, 1/2-Z\nSFAC C O\nUNIT 16 8\nL.S. 10\nPLAN 20\nFVAR 1.0\n"
+                                << c.residues[0] << "C12A 1 0.1 0.2 0.3 11.0 0.02\nO1 2 0.15 0.25 0.35 11.0 0.03\n"
+                                << c.residues[1] << "C12A 1 0.6 0.2 0.3 11.0 0.02\nO1 2 0.65 0.25 0.35 11.0 0.03\n"
+                                   "C12A 1 0.7 0.2 0.3 11.0 0.02\nHKLF 4\nEND\n";
+    ASSERT_EQ(tabulon_runs::run_tabulon({"SOLVE_TO_INS"}, "20\nn\n"), 0) << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& line : c.said) EXPECT_NE(screen.find(line), std::string::npos) << line << screen;
+    // The atom lines: those after the FVAR line, up to the blank line before HKLF.
+    const std::vector<std::string> ins = lines_of("job.ins");
+    std::vector<std::string> names;
+    for (auto l = std::find(ins.begin(), ins.end(), "FVAR 1.0"); l != ins.end() && ++l != ins.end() && *l != " ";)
+      names.push_back(l->substr(0, l->find(' ')));
+    EXPECT_EQ(names, c.names) << suite_testing::read_file("job.ins");
+    if (!suite_testing::have_python_module("iotbx.shelx")) continue;
+    std::string listed;
+    for (const std::string& name : c.names) listed += "'" + name + "', ";
+    const std::string check = "import sys\nimport iotbx.shelx, cctbx.xray\n"
+                              "xs = cctbx.xray.structure.from_shelx(filename=sys.argv[1])\n"
+                              "labels = [s.label for s in xs.scatterers()]\n"
+                              "assert labels == [" + listed + "], labels\n";
+    EXPECT_EQ(suite_testing::python_check(check, "job.ins"), "") << suite_testing::read_file("job.ins");
+  }
 }
 
 }  // namespace

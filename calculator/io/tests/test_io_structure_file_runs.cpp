@@ -294,7 +294,8 @@ TEST(StructureFileRuns, TidyAndFacesFilesAreReadWholeOrRefused) {
 // structure it was (the lead, sulphur and two oxygens of P n m a on their
 // mirror, four sites each), where the species column was blank and tabulon
 // took x for the species, every atom on a general position. An atom whose
-// label names no element gives no CFL file.
+// label names no element gives no CFL file, nor a viewer file, where that
+// wrote the atom with a blank species, which the viewer passes over.
 TEST(StructureFileRuns, TidyAtomsTakeTheSpeciesOfTheirLabels) {
   suite_testing::in_scratch_dir here;
   std::ofstream("tidy.out") << "(  62)  P n m a  -  mmm\nCELL 8.48 5.398 6.958\n"
@@ -328,12 +329,14 @@ assert multiplicity == {'PB1': 4, 'S1': 4, 'O1': 4, 'O3': 8}, multiplicity
   }
 
   empty_folder();
-  std::ofstream("tidy.out") << "(  62)  P n m a  -  mmm\nCELL 8.48 5.398 6.958\nATOM Q1     4(c) 0.1 0.25 0.2 xxxx\n";
-  EXPECT_EQ(run_job("READ_TIDY_OUT tidy.out\nCREATE_CFL\n"), 1);
-  EXPECT_NE(read_file("screen.txt").find("  >>> Atom Q1 has no chemical species: tabulon_.CFL is not written <<<\n"),
-            std::string::npos)
-      << read_file("screen.txt");
-  EXPECT_FALSE(fs::exists("tabulon_.CFL"));
+  std::ofstream("tidy.out") << "(  62)  P n m a  -  mmm\nCELL 8.48 5.398 6.958\nATOM PB1    4(c) 0.2 0.25 0.1 xxxx\n"
+                               "ATOM X1     4(c) 0.1 0.25 0.2 xxxx\n";
+  EXPECT_EQ(run_job("READ_TIDY_OUT tidy.out\nCREATE_CFL\nCREATE_TDW\n"), 1);
+  for (const char* file : {"tabulon_.CFL", "tabulon.TDW"}) {
+    const std::string said = "  >>> Atom X1 has no chemical species: " + std::string(file) + " is not written <<<\n";
+    EXPECT_NE(read_file("screen.txt").find(said), std::string::npos) << said << read_file("screen.txt");
+    EXPECT_FALSE(fs::exists(file)) << file;
+  }
 }
 
 // The CFL file gives an atom its B and occupancy whatever the occupancy: one
@@ -354,7 +357,9 @@ TEST(StructureFileRuns, CflFileKeepsTheOccupancyAndBOfEveryAtom) {
 
 // A PowderCELL file whose number does not read is refused, naming the file,
 // line and field, where the number was read as 0 with status 0 (a cell edge
-// of 0, a coordinate 0, an atomic number of no element a blank species).
+// of 0, a coordinate 0, an atomic number of no element a blank species); so
+// is one whose rgnr line gives no group, where its atoms were kept without
+// symmetry after a bare "Erroneous space group" and written so.
 TEST(StructureFileRuns, PowderCellNumbersThatDoNotReadAreRefused) {
   const std::string cell = "CELL 5.64 5.64 5.64 90 90 90\n";
   const struct {
@@ -372,6 +377,14 @@ TEST(StructureFileRuns, PowderCellNumbersThatDoNotReadAreRefused) {
       {cell + "Na1 11 0 0 0 q\nrgnr 225\n",
        " Error reading bad.cel at line 2, field 6 (occupancy): \"q\" is not a decimal number in the range of a real."},
       {cell + "natom two\nNa1 11 0 0 0\nrgnr 225\n", " Error reading bad.cel at line 2, field 2 (natom): \"two\" is no number of atoms."},
+      {cell + "natom 1\nNa1 11 0 0 0\nrgnr abc\n",
+       " Error reading bad.cel at line 4 (rgnr): \"abc\" is no space-group number or symbol."},
+      {cell + "natom 1\nNa1 11 0 0 0\nrgnr 999\n",
+       " Error reading bad.cel at line 4 (rgnr): \"999\" is no space-group number or symbol."},
+      {cell + "natom 1\nNa1 11 0 0 0\nrgnr 0\n", " Error reading bad.cel at line 4 (rgnr): \"0\" is no space-group number or symbol."},
+      {cell + "Na1 11 0 0 0\nrgnr P 4/q\n",
+       " Error reading bad.cel at line 3 (rgnr): \"P 4/q\" is no space-group number or symbol."},
+      {cell + "natom 1\nNa1 11 0 0 0\nrgnr\n", " Error reading bad.cel at line 4 (rgnr): the line names no space group."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

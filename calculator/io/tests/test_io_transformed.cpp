@@ -271,11 +271,24 @@ TEST(Transformed_Shelx, MatrixAfterReadInsWritesTheNewSetting) {
   }
   EXPECT_EQ(latt, std::vector<std::string>{"LATT    5"});
   EXPECT_EQ(symm, std::vector<std::string>{"SYMM -x+1/2,+y,-z"});
+  // The listing gives the file's LATT with the text of its own lattice, where
+  // it gave the new number with the text of the file read (C centred).
+  EXPECT_NE(suite_testing::read_file("run.txt").find("  LATT:  5 (centric / A centred)\n"), std::string::npos)
+      << suite_testing::read_file("run.txt");
   calc_shell::init_global_defaults();
   io::read_INS_input_file("TABULO_new.ins", "ALL");
   EXPECT_EQ(cs::current_space_group.SG_Num, 15);
   EXPECT_EQ(io::atom_extra(1).mult, 4);
   EXPECT_NEAR(cs::current_atoms(6).occ, 0.25f, 1e-5);
+  // C 1 2/c 1 carried to I 1 2/a 1 gives LATT 2, I centred.
+  std::ofstream("c2c.ins") << "TITL c2c\nCELL 0.71073 12.345 6.789 10.111 90 110.5 90\nZERR 4 0.001 0.001 0.001 0 0.01 0\n"
+                              "LATT 7\nSYMM -X, Y, 0.5-Z\nSFAC C O\nUNIT 32 16\nL.S. 4\nFVAR 0.5\n"
+                              "O1 2 0.111 0.222 0.333 11.0 0.02\nMATR 0 0 1 0 1 0 -1 0 -1\nHKLF 4\nEND\n";
+  ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " c2c.ins > run.txt 2>&1").c_str()), 0);
+  EXPECT_NE(suite_testing::read_file("TABULO_new.ins").find("\nLATT    2\n"), std::string::npos)
+      << suite_testing::read_file("TABULO_new.ins");
+  EXPECT_NE(suite_testing::read_file("run.txt").find("  LATT:  2 (centric / I centred)\n"), std::string::npos)
+      << suite_testing::read_file("run.txt");
   runtime_units::close_all_units();
 }
 

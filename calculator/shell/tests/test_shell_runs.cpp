@@ -599,6 +599,10 @@ TEST(ShellRuns, OutputsAreNamedAfterTheStructureFileReadLast) {
        {"c_CEL.CFL", "c_CEL.INS", "c_CEL.CEL"}, {"s_CIF.CFL", "s_CIF.INS", "s_CIF.CEL"}, false},
       {"a PowderCELL file alone", "READ_CEL c.cel\nCREATE_CFL\nCREATE_INS\nCREATE_PCR\n",
        {"c_CEL.CFL", "c_CEL.INS", "c_CEL.PCR"}, {"tabulon_.CFL", "tabulon.ins", "tabulon.pcr"}, false},
+      // A SHELX file names the SHELX file written of it too, where it gave tabulon.ins.
+      {"a SHELX file alone", "READ_INS a.ins\nCREATE_CFL\nCREATE_INS\n", {"a_INS.CFL", "a_INS.INS"}, {"tabulon.ins"}, false},
+      {"a SHELX result file after a CIF", "READ_CIF s.cif\nREAD_INS x.res\nCREATE_INS\n", {"x_INS.INS"},
+       {"tabulon.ins", "s_CIF.INS"}, false},
       {"a refused control file after a typed structure", typed + "READ_PCR empty.pcr\nCREATE_CFL\n",
        {"tabulon_.CFL"}, {"empty_PCR.CFL"}, true},
       {"a refused control file after a control file", "READ_PCR s.pcr\nREAD_PCR empty.pcr\nCREATE_CFL\n",
@@ -610,6 +614,8 @@ TEST(ShellRuns, OutputsAreNamedAfterTheStructureFileReadLast) {
     fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "s.cif");
     fs::copy_file(calculator_fixture("io", "readers/special.pcr"), "s.pcr");
     fs::copy_file(calculator_fixture("io", "readers/special.cel"), "c.cel");
+    fs::copy_file(calculator_fixture("io", "readers/special.ins"), "a.ins");
+    fs::copy_file(calculator_fixture("io", "readers/special.res"), "x.res");
     std::ofstream("empty.pcr");
     std::ofstream("j.cfl") << c.lines;
     EXPECT_EQ(run_tabulon("j.cfl") != 0, c.refused) << c.what;

@@ -1,5 +1,6 @@
 // Setting changes: the text of a transformation, the non-conventional record,
-// the rebuilt record and its copy, and the changes between tabulated settings.
+// the rebuilt record and its copy, the changes between tabulated settings,
+// and the change that carries a setting onto that of its number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -537,6 +538,65 @@ TEST(ConventionalSetting, CodesThatChangeNothingOrFail) {
   r = change(g, "IT", "ML");
   EXPECT_EQ(trim(cs::err_symm_mess), " Space Group Not Defined...");
   EXPECT_EQ(r.g.Setting_Info, g.Setting_Info);
+}
+
+// The operator (R, t) carried by the change x' = P x + p: P R P^-1 and
+// P t + p - P R P^-1 p; false when the rotation is not integral.
+bool carried(const mat3<double>& P, const vec3<double>& p, const cs::Sym_Oper_Type& op, cs::Sym_Oper_Type& out) {
+  mat3<double> R{};
+  for (int k = 0; k < 9; ++k) R.e[k] = op.Rot_Mat.e[k];
+  const mat3<double> C = latx_math_3d::matmul(latx_math_3d::matmul(P, R), latx_math_3d::invert(P));
+  for (int k = 0; k < 9; ++k) {
+    if (std::fabs(C.e[k] - std::round(C.e[k])) > 1e-6) return false;
+    out.Rot_Mat.e[k] = static_cast<int>(std::lround(C.e[k]));
+  }
+  const vec3<double> Pt = latx_math_3d::matmul(P, vec3<double>{op.Transl[0], op.Transl[1], op.Transl[2]});
+  const vec3<double> Cp = latx_math_3d::matmul(C, p);
+  for (int i = 0; i < 3; ++i) out.Transl[i] = static_cast<float>(Pt[i] + p[i] - Cp[i]);
+  return true;
+}
+
+// Whether the group holds the operator, modulo whole cells.
+bool holds(const cs::Space_Group_Type& g, const cs::Sym_Oper_Type& op) {
+  for (int k = 1; k <= g.Multiplicity; ++k) {
+    if (!(g.SymOp(k).Rot_Mat == op.Rot_Mat)) continue;
+    bool same = true;
+    for (int i = 0; i < 3; ++i) {
+      const double d = double(op.Transl[i]) - g.SymOp(k).Transl[i];
+      same = same && std::fabs(d - std::round(d)) < 1e-4;
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+// Every tabulated setting is carried onto the setting its number builds, every
+// operator onto one of that group: the rhombohedral settings and the cells of
+// another centring too (A 1, F 1 2/m 1, B 1 21/c 1 through P 1 21/n 1, whose
+// primitive cell halves c); a group and its subgroup, or two groups of one
+// multiplicity but of two types, have none.
+TEST(SettingChangeBetween, EverySettingGoesOntoTheSettingOfItsNumber) {
+  latx_symmetry_tables::set_spgr_info();
+  for (int h = 1; h <= latx_symmetry_tables::num_spgr_settings; ++h) {
+    const latx_symmetry_tables::Spgr_Setting_Type& row = latx_symmetry_tables::Spgr_Info(h);
+    SCOPED_TRACE(trim(row.Spg_HM));
+    cs::Space_Group_Type from, to;
+    cs::Set_SpaceGroup(row.Spg_Hall, from, std::nullopt, std::nullopt, "HAL");
+    cs::Set_SpaceGroup(std::to_string(row.Spg_Num), to);
+    mat3<double> P{};
+    vec3<double> p{};
+    ASSERT_TRUE(cs::Setting_Change_Between(from, to, P, p));
+    for (int k = 1; k <= from.Multiplicity; ++k) {
+      cs::Sym_Oper_Type image;
+      ASSERT_TRUE(carried(P, p, from.SymOp(k), image)) << k;
+      EXPECT_TRUE(holds(to, image)) << trim(from.SymopSymb(k));
+    }
+  }
+  mat3<double> P{};
+  vec3<double> p{};
+  EXPECT_FALSE(cs::Setting_Change_Between(group("P 2 2 2"), group("P 4"), P, p));
+  EXPECT_FALSE(cs::Setting_Change_Between(group("P 1"), group("P -1"), P, p));
+  EXPECT_FALSE(cs::Setting_Change_Between(group("P 21/c"), group("C 2/c"), P, p));
 }
 
 TEST(InverseOperator, ProductWithTheInverseIsTheIdentity) {
