@@ -275,11 +275,42 @@ std::string border_line() { return "#" + std::string(76, '-') + "#"; }
 void line(std::string_view text) { write_line_to_unit(CIF_unit, text); }
 }  // namespace
 
-void write_CIF_item(std::string_view tag, std::size_t n, std::string_view value) {
+namespace {
+
+// A text with no delimiter q followed by a blank inside it reads back whole between two q.
+bool quotes_whole(std::string_view text, char q) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == q && (text[i + 1] == ' ' || text[i + 1] == '\t')) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string CIF_written_value(std::string_view value) {
+  if (value.starts_with('\n')) return std::string(value);
+  const std::string v = lsu::trim(lsu::adjustl(value));
+  if (v.empty()) return "?";
+  std::vector<latx_cif_values::Cif_Word> words;
+  if (latx_cif_values::cif_words(v, words) && words.size() == 1 && words[0].end == v.size()) {
+    if (words[0].quoted) return std::string(value);
+    const std::string lower = lsu::l_case(v);
+    bool reserved = v.find_first_of("_'\"#$;[]") == 0;
+    for (const char* word : {"data_", "loop_", "save_", "global_", "stop_"}) reserved = reserved || lower.starts_with(word);
+    if (!reserved) return std::string(value);
+  }
+  // Several words, a comment sign or a reserved word: quoted, or a text
+  // field where neither quote would close after the whole text.
+  for (const char q : {'\'', '"'})
+    if (quotes_whole(v, q)) return q + v + q;
+  return "\n" + v;
+}
+
+void write_CIF_item(std::string_view tag, std::size_t n, std::string_view value_given) {
+  const std::string value = CIF_written_value(value_given);
   if (value.starts_with('\n')) {
     // A text field read from an input CIF.
     line(tag);
-    std::istringstream text{std::string(value.substr(1))};
+    std::istringstream text{value.substr(1)};
     std::string l;
     std::getline(text, l);
     line(";" + l);

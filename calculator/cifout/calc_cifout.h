@@ -118,8 +118,13 @@ std::string CIF_value_text(std::string_view value);
 std::string CIF_formula_sum(std::string_view formula);
 // A word of a CIF line as it stands in the file: a quoted value keeps its quotes.
 std::string as_written(const latx_cif_values::Cif_Word& w);
+// A value as an item line can hold it: a single CIF value as given, a text
+// of several words (or one that a bare value cannot be) in quotes, or, where
+// no quote would close after the whole text, "\n" and the text for a text field.
+std::string CIF_written_value(std::string_view value);
 // One item line: the tag padded to n characters and the value (a text field
-// read from an input CIF is written between ";" lines).
+// read from an input CIF is written between ";" lines); any value is written
+// as CIF_written_value gives it.
 void write_CIF_item(std::string_view tag, std::size_t n, std::string_view value);
 // Reads the single-valued items of a CIF into CIF_item_texts. An item that
 // already has a value keeps it (the first file read wins), unless last_stands:

@@ -16,6 +16,7 @@
 #include "calc_io.h"
 #include "io_list_items.h"
 #include "calc_shell.h"
+#include "latx_cif_values.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
 #include "runtime_format.h"
@@ -74,6 +75,15 @@ void between_blank_lines(const std::string& text) {
   write_screen_and_log("");
   write_screen_and_log(text);
   write_screen_and_log("");
+}
+
+// The values of a line without a comment after them: a "#" that begins a
+// word outside quotes begins a comment, which is no part of a value. A line
+// whose quote does not close stays as it is.
+std::string without_comment(const std::string& line) {
+  std::vector<latx_cif_values::Cif_Word> words;
+  if (!latx_cif_values::cif_words(line, words)) return line;
+  return words.empty() ? std::string() : line.substr(0, words.back().end);
 }
 
 bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
@@ -228,9 +238,9 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& value, bool& 
     if (lsu::is_blank(line) || lsu::l_case(line.substr(0, name.size())) != name ||
         (line.size() > name.size() && line[name.size()] != ' '))
       continue;
-    std::string rest = line.substr(std::min(name.size(), line.size()));
+    std::string rest = without_comment(line.substr(std::min(name.size(), line.size())));
     if (lsu::is_blank(rest) && !next_line(unit, rest)) return;
-    value = lsu::fit_width(lsu::adjustl(rest), 256);
+    value = lsu::fit_width(lsu::adjustl(without_comment(rest)), 256);
     // An item followed by another item's name has no value.
     found = !lsu::is_blank(value) && value[0] != '?' && value[0] != '_';
     return;
@@ -430,8 +440,8 @@ void read_experiment_items(int unit, std::string_view file_name) {
     if (const std::string lock = calc_shell::take_wavelength(x); !lock.empty()) calc_shell::write_screen_and_log("  > " + lock);
   }
 
-  r.text_if_unset("_exptl_crystal_description", crystal_description, 32);
-  r.text_if_unset("_exptl_crystal_colour", crystal_colour, 32);
+  r.text_if_unset("_exptl_crystal_description", crystal_description);
+  r.text_if_unset("_exptl_crystal_colour", crystal_colour);
   auto& size = cs::current_crystal_size;
   if (r.take("_exptl_crystal_size_max") && first_real(r.value, x)) {
     size[0] = crystal_size_max = x;
@@ -520,7 +530,7 @@ void read_experiment_items(int unit, std::string_view file_name) {
   if (!calc_cifout::create_archive_mode) return;
   r.text_if_unset("_exptl_crystal_density_meas", crystal_density_meas, 32);
   r.text_if_unset("_exptl_crystal_density_diffrn", crystal_density_diffrn, 32);
-  r.text_if_unset("_exptl_crystal_density_method", crystal_density_method, 32);
+  r.text_if_unset("_exptl_crystal_density_method", crystal_density_method);
   r.text_if_unset("_exptl_crystal_F_000", crystal_F000, 32);
   int n = 0;
   if (cell_measurement_reflns_used < 0 && r.take("_cell_measurement_reflns_used") && first_int(r.value, n))

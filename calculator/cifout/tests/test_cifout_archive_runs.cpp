@@ -595,6 +595,29 @@ TEST(ArchiveRun, ItemsAreTheirWholeNamesAndTextFieldsTheirText) {
             "");
 }
 
+// The crystal's texts given as text fields are written whole, as values that
+// read back (quoted: a bare "word one" would be two values), and a comment
+// after a value is no part of it: the numbers stay numbers.
+TEST(ArchiveRun, TextFieldsAreQuotedWholeAndCommentsLeftOut) {
+  suite_testing::in_scratch_dir here;
+  const std::string long_text = "thin needle grown from ethanol over three weeks";
+  std::string cif = replaced(job_cif, "_exptl_crystal_description         prism\n",
+                             "_exptl_crystal_description\n;\n" + long_text + "\n;\n");
+  cif = replaced(cif, "_exptl_crystal_colour              colourless\n",
+                 "_exptl_crystal_colour\n;\npale yellow\n;\n");
+  cif = replaced(cif, "_reflns_number_gt                  876\n", "_reflns_number_gt                  876   # of 2345\n");
+  cif = replaced(cif, "_refine_ls_R_factor_gt             0.0378\n", "_refine_ls_R_factor_gt             0.0378 #final\n");
+  enter_determination("tr10_1010", cif);
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  const std::string archive = read_file("tabulon_archive.cif");
+  for (const std::string& line : {"\n_exptl_crystal_description             '" + long_text + "'\n",
+                                  std::string("\n_exptl_crystal_colour                  'pale yellow'\n"),
+                                  std::string("\n_reflns_number_gt                       876\n"),
+                                  std::string("\n_refine_ls_R_factor_gt                  0.0378\n")})
+    EXPECT_NE(archive.find(line), std::string::npos) << line << "\n" << archive;
+  EXPECT_EQ(archive.find('#' + std::string("final")), std::string::npos) << archive;
+}
+
 // The programs that the input CIFs name are the archive's, the settings'
 // standing for those they leave unknown: the refinement program said to be
 // extracted is the one written (the settings' SHELXL-97 stood in its place).
