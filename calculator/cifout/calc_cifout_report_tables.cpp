@@ -423,17 +423,27 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
 
 namespace {
 
-// The operator texts of each data block of the input CIF (operator n of a
-// block is the n-th of its list), under the current item name or the older one.
+// The operator texts of each data block of the input CIF, under the current
+// item name or the older one, element n - 1 for the operator of symmetry
+// code n: the operator whose id is n where the loop numbers its operators,
+// else the n-th of its list; "?" for a number that no operator has.
 using Block_Operators = std::map<std::size_t, std::vector<std::string>>;
 
 Block_Operators CIF_symmetry_operators(const std::vector<std::string>& lines) {
   Block_Operators operators;
-  for (const char* name : {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"}) {
+  for (const auto& [name, id_name] : {std::pair{"_space_group_symop_operation_xyz", "_space_group_symop_id"},
+                                      std::pair{"_symmetry_equiv_pos_as_xyz", "_symmetry_equiv_pos_site_id"}}) {
     const Cif_Loop loop = scan_archive_loop(lines, name);
-    const int k = loop.column(name);
+    const int k = loop.column(name), id = loop.column(id_name);
     Block_Operators found;
-    for (std::size_t r = 0; r < loop.rows.size(); ++r) found[loop.block_of_row(r)].push_back(loop.rows[r][std::size_t(k)]);
+    for (std::size_t r = 0; r < loop.rows.size(); ++r) {
+      std::vector<std::string>& list = found[loop.block_of_row(r)];
+      int n = 0;
+      const bool numbered = id >= 0 && calc_shell::read_int(loop.rows[r][std::size_t(id)], n) && n >= 1 && n <= 10000;
+      const std::size_t at = numbered ? std::size_t(n - 1) : list.size();
+      if (list.size() <= at) list.resize(at + 1, "?");
+      list[at] = loop.rows[r][std::size_t(k)];
+    }
     // A block that lists its operators under both names keeps the first list.
     operators.merge(found);
   }

@@ -171,6 +171,42 @@ TEST(ReportReading, EachDataBlockReadsItsOwnColumnsAndOperators) {
     EXPECT_NE(angles.find(note), std::string::npos) << note << angles;
 }
 
+// A symmetry code n names the operator whose id is n: a loop that lists its
+// ids 1, 4, 3, 2 (after the operator, under either item name) gives the
+// footnotes of the same operators listed in id order, where the n-th row was
+// taken; an id that no row has gives "?".
+TEST(ReportReading, SymmetryCodeNamesTheOperatorOfItsId) {
+  suite_testing::in_scratch_dir here;
+  const std::string rest = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                           "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 0.01\nC2 C 0.2 0.3 0.4 0.01\n"
+                           "loop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n_geom_bond_distance\n"
+                           "_geom_bond_site_symmetry_2\nC1 C2 1.5(1) 2_655\nC1 C2 1.6(1) 3_565\nC1 C2 1.7(1) 4_556\n"
+                           "C1 C2 1.8(1) 5_555\n";
+  const std::string head = "data_symid\n_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n"
+                           "_cell_angle_alpha 90\n_cell_angle_beta 100\n_cell_angle_gamma 90\nloop_\n";
+  const struct {
+    const char* name;
+    std::string operators;
+  } cases[] = {
+      {"ids", "_space_group_symop_operation_xyz\n_space_group_symop_id\n'x, y, z' 1\n'x, -y+1/2, z+1/2' 4\n"
+              "'-x, -y, -z' 3\n'-x, y+1/2, -z+1/2' 2\n"},
+      {"old", "_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n1 'x, y, z'\n4 'x, -y+1/2, z+1/2'\n"
+              "3 '-x, -y, -z'\n2 '-x, y+1/2, -z+1/2'\n"},
+      {"ordered", "_space_group_symop_operation_xyz\n'x, y, z'\n'-x, y+1/2, -z+1/2'\n'-x, -y, -z'\n"
+                  "'x, -y+1/2, z+1/2'\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(std::string(c.name) + ".cif") << head + c.operators + rest;
+    ASSERT_EQ(run_tabulon({"report_txt", std::string(c.name) + ".cif"}), 0) << read_file("screen.txt");
+    const std::string text = read_file(std::string(c.name) + "_structural_report.txt");
+    for (const char* note : {"           #1   -x, y+1/2, -z+1/2         T = [ 1,  0,  0]\n",
+                             "           #2   -x, -y, -z                T = [ 0,  1,  0]\n",
+                             "           #3   x, -y+1/2, z+1/2          T = [ 0,  0,  1]\n",
+                             "           #4   ?                         T = [ 0,  0,  0]\n"})
+      EXPECT_NE(text.find(note), std::string::npos) << c.name << "\n" << note << text;
+  }
+}
+
 // The Hermann-Mauguin symbol of each of the 230 groups as gemmi writes it,
 // spaced and compact (its blanks taken out, as many CIFs write it), and the
 // full monoclinic symbols: in the HTML and LaTeX reports each screw axis has its
