@@ -681,18 +681,32 @@ void atoms_block() {
   }
 }
 
+bool is_known(std::string_view text) {
+  const std::string t = lsu::trim(lsu::adjustl(text));
+  return !t.empty() && t[0] != '?';
+}
+
 void device_block(const char* banner, std::initializer_list<std::pair<const char*, int>> items, std::size_t width,
                   const st::CIF_Text_Block& texts = st::current_CIF_texts) {
   write_CIF_banner(banner);
-  // The wavelength of the data is the one the run was given, whatever the
-  // diffractometer's usual one; the radiation is of that wavelength and of
-  // the run's beam, not the diffractometer's.
-  const std::string run = run_wavelength_text();
-  const std::string wavelength = !run.empty() ? run : device_value(texts, 9);
+  // The wavelength of the data is the one the run was given (a WAVE line, a
+  // CIF read, the wave line of the settings for their device), whatever the
+  // diffractometer's usual one, and the radiation is of that wavelength and
+  // of the run's beam. Without one, the diffractometer that a REF keyword
+  // names states both, as the keyword shows them on the screen: the K-alpha1
+  // line that the keyword locks the calculator to is not the wavelength the
+  // device gives.
+  const bool named = &texts != &st::current_CIF_texts;
+  const bool settings_wave = cs::device_wave_given && cs::wavelength_as_given == st::device.measurement_wavelength;
+  const bool given = settings_wave ? !named : cs::wavelength_as_given >= 0.0f;
   const cs::Beam_Record& beam = cs::current_beam;
+  const bool of_record = !given && !cs::data_diffractometer.empty() && beam.beam_xrays && is_known(texts[9]) &&
+                         is_known(texts[10]);
+  const std::string run = run_wavelength_text(), record = device_value(texts, 9);
+  const std::string wavelength = of_record ? record : !run.empty() ? run : record;
   for (const auto& [tag, k] : items) {
     std::string value = k == 9 ? wavelength : device_value(texts, k);
-    if (k == 10) value = beam.beam_xrays ? radiation_type_beside(value, wavelength) : "?";
+    if (k == 10 && !of_record) value = beam.beam_xrays ? radiation_type_beside(value, wavelength) : "?";
     if (k == 13 && !beam.beam_xrays) value = beam.beam_neutrons ? "neutron" : "electron";
     if (!value.empty()) item(tag, width, value);
   }
@@ -717,11 +731,6 @@ const st::CIF_Text_Block& diffractometer_texts(const std::string& code) {
   const int preset = code == "APEX" ? 0 : code == "KCCD" ? 1 : code == "SUPERNOVA" ? 2 : code == "X2S" ? 3
                    : code == "D8V" ? (copper ? 5 : 6) : 4;
   return st::CIF_text_presets[std::size_t(preset)];
-}
-
-bool is_known(std::string_view text) {
-  const std::string t = lsu::trim(lsu::adjustl(text));
-  return !t.empty() && t[0] != '?';
 }
 
 // The programs of the data collection, cell refinement and data reduction.
