@@ -248,6 +248,11 @@ struct Cif_Loop {
 // The rows of every loop of the CIF lines that holds the item name, in any
 // of its columns.
 Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_view name);
+// The treatment of the hydrogen atoms that the first atom loop of the CIF
+// lines shows: "mixed" when a hydrogen atom of it is not flagged as
+// calculated (a loop without a calc-flag column counts so), else "constr";
+// empty for lines without an atom loop.
+std::string hydrogen_treatment_of_atoms(const std::vector<std::string>& lines);
 
 // The Hermann-Mauguin symbol of a report line (with its italics and blanks
 // of HTML or LaTeX) with its screw axes as subscripts (HTML and LaTeX) and

@@ -766,11 +766,17 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   ru::write_line(CIF_unit, "");
   if (CIFDEP) {
     write_CIF_author(CIF_unit);
-    // The text block names the compound and the treatment of its hydrogen
-    // atoms as the input CIFs give them.
+    // The text block names the compound as the input CIFs give it, and the
+    // treatment of its hydrogen atoms as the archive writes it: that of the
+    // atoms of the last input that has an atom loop.
     CIF_item_texts.clear();
-    for (std::size_t i = 0; i < inputs.size(); ++i)
-      if (exists[i]) read_CIF_items(inputs[i]);
+    std::string treatment;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      if (!exists[i]) continue;
+      read_CIF_items(inputs[i]);
+      if (std::string t = hydrogen_treatment_of_atoms(file_lines(inputs[i])); !t.empty()) treatment = t;
+    }
+    if (!treatment.empty()) CIF_item_texts["_refine_ls_hydrogen_treatment"] = treatment;
     write_CIF_text(CIF_unit, SQUEEZE_results_read);
   }
   line("data_" + lsu::u_case(job));

@@ -110,6 +110,17 @@ Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_vi
   return loop;
 }
 
+std::string hydrogen_treatment_of_atoms(const std::vector<std::string>& lines) {
+  const Cif_Loop atoms = scan_archive_loop(lines, "_atom_site_label");
+  if (atoms.heads.empty()) return "";
+  const int t = atoms.column("_atom_site_type_symbol"), c = atoms.column("_atom_site_calc_flag");
+  const std::size_t end = atoms.heads.size() > 1 ? atoms.heads[1] : atoms.rows.size();
+  if (t < 0) return "constr";  // without a type column no atom is known as hydrogen
+  for (std::size_t r = 0; r < end; ++r)
+    if (atoms.rows[r][std::size_t(t)] == "H" && (c < 0 || !atoms.rows[r][std::size_t(c)].starts_with('c'))) return "mixed";
+  return "constr";
+}
+
 // ------------------------------------------------------ running-text pieces
 
 namespace {

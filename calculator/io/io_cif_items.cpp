@@ -377,8 +377,8 @@ struct Item_Reader {
   }
 };
 
-// The hydrogen treatment from the atom loop: "mixed" when a hydrogen atom is
-// not flagged as calculated (a loop without a calc-flag column counts so).
+// The hydrogen treatment from the atom loop, and the place of the loop's
+// items; a file without an atom loop leaves the treatment as it was.
 void hydrogen_treatment_from_atom_loop(int unit) {
   int count = 0, loop_line = 0;
   GET_CIF_CHAMP_NB(unit, "_atom_site_label", count, loop_line);
@@ -386,23 +386,8 @@ void hydrogen_treatment_from_atom_loop(int unit) {
   if (count <= 0) return;
   GET_CIF_CHAMP_NUMOR(unit, "_atom_site_type_symbol", atom_site_field.type_symbol);
   GET_CIF_CHAMP_NUMOR(unit, "_atom_site_calc_flag", atom_site_field.calc_flag);
-  ru::rewind(unit);
-  std::string line;
-  for (int i = 0; i < loop_line + count; ++i)
-    if (!next_line(unit, line)) break;
-  CIF_parameter.refine_ls_hydrogen_treatment = "constr";
-  const int t = atom_site_field.type_symbol, c = atom_site_field.calc_flag;
-  if (t == 0) return;  // without a type column no atom is known as hydrogen
-  while (next_line(unit, line) && !lsu::is_blank(line)) {
-    line = lsu::adjustl(line);
-    if (line[0] == '#') continue;
-    const std::vector<std::string> items = list_items(line);
-    if (static_cast<int>(items.size()) < count) break;
-    if (items[std::size_t(t - 1)] == "H" && (c == 0 || items[std::size_t(c - 1)][0] != 'c')) {
-      CIF_parameter.refine_ls_hydrogen_treatment = "mixed";
-      return;
-    }
-  }
+  const std::string treatment = calc_cifout::hydrogen_treatment_of_atoms(all_lines(unit));
+  CIF_parameter.refine_ls_hydrogen_treatment = treatment.empty() ? "constr" : treatment;
 }
 
 // The absolute-structure details: one value, or the lines of a text field

@@ -429,25 +429,30 @@ TEST(ArchiveRun, LoopsAreMappedByTheirItemNames) {
 // The text block of an archive made with CIFDEP tells of the structure of
 // its input CIFs, which it was written before: the compound by its moiety
 // formula (by its sum formula without one), the hydrogen atoms of a mixed
-// treatment, and the SQUEEZE results of a result file of the folder, whose
+// treatment (as the archive writes it from the atom loop, whatever the
+// input's item says), and the SQUEEZE results of a result file of the folder, whose
 // block the archive holds once; NO_SQUEEZE leaves both out. The abstract
 // named the compound "?" and the refinement had neither sentence.
 TEST(ArchiveRun, TextBlockTellsOfTheStructureRead) {
+  const std::string last_atom = "C1 C 0.23457(15) 0.34568(11) 0.45679(8) 0.0210(3) Uiso 0.5 1 d P . .\n";
   const struct {
     const char* added;
+    const char* hydrogen;  // the row of a hydrogen atom added to the atom loop
     bool squeeze_file;
     std::vector<std::string> options;
     const char* compound;
     bool mixed, squeeze;
   } cases[] = {
-      {"_chemical_formula_moiety 'C2 H4 O2, H2 O'\n_refine_ls_hydrogen_treatment mixed\n", true, {}, "C~2~H~4~O~2~,H~2~O",
-       true, true},
-      {"_refine_ls_hydrogen_treatment constr\n", true, {"no_squeeze"}, "C~2~H~4~O~2~", false, false},
-      {"", false, {}, "C~2~H~4~O~2~", false, false},
+      {"_chemical_formula_moiety 'C2 H4 O2, H2 O'\n_refine_ls_hydrogen_treatment constr\n",
+       "H1 H 0.131(3) 0.2 0.3 0.03(1) Uiso 1 1 d . . .\n", true, {}, "C~2~H~4~O~2~,H~2~O", true, true},
+      {"_refine_ls_hydrogen_treatment mixed\n", "H1 H 0.1 0.2 0.3 0.03 Uiso 1 1 calc R . .\n", true, {"no_squeeze"},
+       "C~2~H~4~O~2~", false, false},
+      {"_refine_ls_hydrogen_treatment mixed\n", "", false, {}, "C~2~H~4~O~2~", false, false},
+      {"", "", false, {}, "C~2~H~4~O~2~", false, false},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
-    enter_determination("tb_0101", job_cif + c.added);
+    enter_determination("tb_0101", replaced(job_cif, last_atom, last_atom + c.hydrogen) + c.added);
     if (c.squeeze_file)
       std::ofstream("platon.sqf") << "# SQUEEZE RESULTS (APPEND TO CIF)\nloop_\n  _platon_squeeze_void_nr\n"
                                      "  _platon_squeeze_void_volume\n  _platon_squeeze_void_count_electrons\n   1  123  45\n";
@@ -458,7 +463,11 @@ TEST(ArchiveRun, TextBlockTellsOfTheStructureRead) {
     const std::string about = c.added + std::string(c.squeeze_file ? " with platon.sqf" : "") + "\n" + archive.substr(0, 4000);
     EXPECT_NE(archive.find("\n;\nThe molecule of the title compound " + std::string(c.compound) + "\n;\n"), std::string::npos)
         << about;
+    // The sentence goes with the treatment that the archive writes, that of its atoms.
     EXPECT_EQ(archive.find("Except XXX linked atoms") != std::string::npos, c.mixed) << about;
+    EXPECT_NE(archive.find(std::string("\n_refine_ls_hydrogen_treatment           ") + (c.mixed ? "mixed\n" : "constr\n")),
+              std::string::npos)
+        << about;
     EXPECT_EQ(archive.find("was estimated following the BYPASS algorithm") != std::string::npos, c.squeeze) << about;
     EXPECT_EQ(tabulon_runs::count_of(archive, "_platon_squeeze_void_nr"), c.squeeze ? 1 : 0) << about;
     if (!suite_testing::have_python_module("gemmi")) continue;
@@ -478,7 +487,8 @@ TEST(ArchiveRun, TextBlockTellsOfTheStructureRead) {
 // journal and the authors) gets no second data_global, which no reader
 // takes: its authors stand, and the text sections go into its global block,
 // naming the compound by the archive's moiety and the hydrogen atoms that
-// its atom loop holds refined (whatever treatment the archive states). An
+// its atom loop holds refined, whose treatment a "constr" of the archive
+// does not state: it is written "mixed", as the text says. An
 // archive without one gets the author block as its global block.
 TEST(ArchiveRun, CompletedArchiveKeepsOneGlobalBlock) {
   const std::string real = read_file(std::string(SUITE_TEST_DATA) + "/cu3182sup1.cif");
@@ -504,6 +514,11 @@ TEST(ArchiveRun, CompletedArchiveKeepsOneGlobalBlock) {
     EXPECT_NE(completed.find("\nThe molecule of the title compound C~17~H~18~N~4~O~4~,H~2~O\n"), std::string::npos)
         << c.contact << completed.substr(0, 3000);
     EXPECT_EQ(tabulon_runs::count_of(completed, "Except XXX linked atoms"), 1) << c.contact;
+    // The item says what the text says: a "constr" of refined hydrogen atoms is "mixed".
+    const std::size_t item = completed.find("\n_refine_ls_hydrogen_treatment ");
+    ASSERT_NE(item, std::string::npos);
+    EXPECT_EQ(lsu::trim(lsu::adjustl(completed.substr(item + 31, completed.find('\n', item + 1) - item - 31))), "mixed")
+        << c.contact;
     if (!suite_testing::have_python_module("gemmi")) continue;
     EXPECT_EQ(python_check("import gemmi, sys\n"
                            "g = gemmi.cif.read_file('archive_tabulon.cif').find_block('global')\n"
