@@ -795,7 +795,13 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   for (std::size_t i = 0; i < inputs.size(); ++i)
     if (exists[i]) read_CIF_items(inputs[i]);
   const std::string formula = CIF_formula_sum(CIF_plain("_chemical_formula_sum"));
-  line("_chemical_formula_moiety              '" + formula + "'");
+  // The moiety of the input CIFs, the main one's first, lists the compound's
+  // separate components (a hydrate's water apart): the sum stands for none.
+  std::string moiety = CIF_plain("_chemical_formula_moiety");
+  std::replace(moiety.begin(), moiety.end(), '\n', ' ');
+  moiety = lsu::trim(lsu::adjustl(moiety));
+  if (moiety.empty() || moiety[0] == '?') moiety = formula;
+  write_CIF_item("_chemical_formula_moiety", 38, moiety.find("' ") == std::string::npos ? "'" + moiety + "'" : moiety);
   line("_chemical_formula_sum                 '" + formula + "'");
   line("_chemical_formula_weight               " + lsu::trim(CIF_item("_chemical_formula_weight")));
   line("_chemical_compound_source             'synthesis as described'");

@@ -132,6 +132,28 @@ TEST(ArchiveRun, FormulaOfSymbolsRunTogetherIsWrittenSymbolBySymbol) {
   }
 }
 
+// The moiety of the main CIF is the archive's, a hydrate's water apart (given
+// on its line or as a text field), where the sum formula was written in its
+// place; without one the sum stands for it.
+TEST(ArchiveRun, MoietyOfTheMainCifStands) {
+  const struct {
+    const char* given;
+    const char* written;
+  } cases[] = {{"_chemical_formula_moiety 'C2 H4 O2, H2 O'\n", "'C2 H4 O2, H2 O'"},
+               {"_chemical_formula_moiety\n;\nC2 H4 O2, H2 O\n;\n", "'C2 H4 O2, H2 O'"},
+               {"_chemical_formula_moiety ?\n", "'C2 H4 O2'"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    suite_testing::in_scratch_dir here;
+    enter_determination("m_0101", job_cif + c.given);
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    EXPECT_NE(archive.find("\n_chemical_formula_moiety              " + std::string(c.written) + "\n"), std::string::npos)
+        << archive;
+    EXPECT_NE(archive.find("\n_chemical_formula_sum                 'C2 H4 O2'\n"), std::string::npos) << archive;
+  }
+}
+
 // The operator lines come from the main CIF's _space_group_symop_operation_xyz
 // loop, as written there (in a loop with an id column, its operator column),
 // else from the space group; the absolute-structure details of a text field
