@@ -244,7 +244,8 @@ const std::vector<const char*> Atom_Site_Names_15 = {
 // values in file order (a text field whole, lines joined by new lines) and
 // the line each value stands on.
 struct Input_Loop {
-  std::size_t line = 0;  // of its "loop_", from 1
+  std::size_t line = 0;   // of its "loop_", from 1
+  std::string block;      // the name of its data block ("data_I"), empty before any
   std::vector<std::string> names;
   std::vector<std::string> values;
   std::vector<std::size_t> value_lines;
@@ -256,6 +257,7 @@ struct Input_Loop {
 std::vector<Input_Loop> input_loops(const std::vector<std::string>& lines) {
   std::vector<Input_Loop> loops;
   enum { outside, header, values } state = outside;
+  std::string block;
   auto add = [&](std::string value, std::size_t at) {
     if (state == outside) return;
     state = values;
@@ -277,9 +279,11 @@ std::vector<Input_Loop> input_loops(const std::vector<std::string>& lines) {
       if (!w.quoted && low == "loop_") {
         loops.emplace_back();
         loops.back().line = i + 1;
+        loops.back().block = block;
         state = header;
       } else if (!w.quoted && (low.starts_with("data_") || low.starts_with("save_") || low == "global_" ||
                                low == "stop_")) {
+        if (low.starts_with("data_")) block = w.text;
         state = outside;
       } else if (!w.quoted && low.starts_with('_')) {
         if (state == header) loops.back().names.push_back(w.text);
@@ -388,9 +392,29 @@ void copy_archive_loops(std::string_view main_cif, bool format80) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "copy_archive_loops");
   const std::string file = lsu::trim(main_cif);
   const std::vector<std::string> lines = file_lines(file);
-  for (const Input_Loop& loop : input_loops(lines)) {
+  const std::vector<Input_Loop> loops = input_loops(lines);
+  // The archive is of one structure, one data block: the first that has an
+  // atom loop (else the first with a loop of the archive's). The loops of the
+  // file's other blocks are not its own, and two atom loops in one block
+  // are no CIF.
+  const auto archived = [&](bool atoms) {
+    return std::find_if(loops.begin(), loops.end(),
+                        [&](const Input_Loop& l) { return atoms ? archive_loop_of(l) == 1 : archive_loop_of(l) >= 0; });
+  };
+  auto first = archived(true);
+  if (first == loops.end()) first = archived(false);
+  const std::string block = first == loops.end() ? std::string() : first->block;
+  std::vector<std::string> left_out;
+  for (const Input_Loop& loop : loops)
+    if (archive_loop_of(loop) >= 0 && loop.block != block &&
+        std::find(left_out.begin(), left_out.end(), loop.block) == left_out.end())
+      left_out.push_back(loop.block);
+  for (const std::string& other : left_out)
+    say("  > " + file + ": the loops of " + (other.empty() ? std::string("the lines before its first data block") : other) +
+        " are not archived: the archive holds the structure of " + (block.empty() ? std::string("its first lines") : block));
+  for (const Input_Loop& loop : loops) {
     const int kind = archive_loop_of(loop);
-    if (kind < 0) continue;
+    if (kind < 0 || loop.block != block) continue;
     const std::size_t n = loop.names.size();
     if (archive_messages) say(Archive_Loops[kind].message + file);
     if (loop.values.size() % n != 0) {

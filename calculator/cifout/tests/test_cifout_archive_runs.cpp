@@ -154,6 +154,25 @@ TEST(ArchiveRun, MoietyOfTheMainCifStands) {
   }
 }
 
+// The archive is of the structure of one data block of the main CIF, the
+// first with atoms (after a block without any): a second block with an atom
+// loop of its own is said and left out, where its loops were copied into the one
+// archive block (two _atom_site_label loops, which no CIF reader takes).
+TEST(ArchiveRun, LoopsOfOneDataBlockAreArchived) {
+  const std::string other = "data_second\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                            "_atom_site_fract_y\n_atom_site_fract_z\nX9 C 0.1 0.2 0.3\n";
+  for (const std::string& cif : {job_cif + "\n" + other, "data_global\n_journal_name_full ?\n\n" + job_cif + "\n" + other}) {
+    suite_testing::in_scratch_dir here;
+    enter_determination("b_0101", cif);
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    EXPECT_EQ(tabulon_runs::count_of(archive, "_atom_site_label\n"), 1) << archive;
+    EXPECT_NE(archive.find("\nO1 "), std::string::npos) << archive;
+    EXPECT_EQ(archive.find("X9"), std::string::npos) << archive;
+    EXPECT_NE(read_file("screen.txt").find(": the loops of data_"), std::string::npos) << read_file("screen.txt");
+  }
+}
+
 // The operator lines come from the main CIF's _space_group_symop_operation_xyz
 // loop, as written there (in a loop with an id column, its operator column),
 // else from the space group; the absolute-structure details of a text field
