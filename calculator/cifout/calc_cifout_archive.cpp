@@ -213,7 +213,7 @@ const Archive_Loop Archive_Loops[] = {
       "_atom_site_U_iso_or_equiv", "_atom_site_adp_type", "_atom_site_occupancy", "_atom_site_symmetry_multiplicity",
       "_atom_site_calc_flag", "_atom_site_refinement_flags", "_atom_site_disorder_assembly",
       "_atom_site_disorder_group"}},
-    {"_atom_site_aniso_", "  > _atom_type_aniso_                      features extracted from ",
+    {"_atom_site_aniso_", "  > _atom_site_aniso_                      features extracted from ",
      {"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
       "_atom_site_aniso_U_23", "_atom_site_aniso_U_13", "_atom_site_aniso_U_12"}},
     {"_geom_bond_", "  > _geom_bond_                            features extracted from ",
@@ -906,10 +906,11 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
     if (std::string_view(tag) == "_refine_ls_hydrogen_treatment" && value[0] == '?') value = "constr";
     item40(tag, value);
   }
-  if (flack[0] != '?') {
-    item40("_refine_ls_abs_structure_details", CIF_item("_refine_ls_abs_structure_details"));
-    item40("_refine_ls_abs_structure_Flack", flack);
-  }
+  // The details of the absolute structure stand without a Flack parameter
+  // too (a structure of a known chiral compound, or one of no anomalous signal).
+  const std::string details = CIF_item("_refine_ls_abs_structure_details");
+  if (flack[0] != '?' || details[0] != '?') item40("_refine_ls_abs_structure_details", details);
+  if (flack[0] != '?') item40("_refine_ls_abs_structure_Flack", flack);
   if (st::options.include_res_file) {
     ru::write_line(CIF_unit, "");
     embed_SHELX_files(inputs[0], include_hkl);

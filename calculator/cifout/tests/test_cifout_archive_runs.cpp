@@ -674,6 +674,21 @@ TEST(ArchiveRun, TextFieldsAreQuotedWholeAndCommentsLeftOut) {
   EXPECT_EQ(archive.find('#' + std::string("final")), std::string::npos) << archive;
 }
 
+// The absolute-structure details stand without a Flack parameter (they were
+// dropped with it), and the aniso loop is said by its own category name.
+TEST(ArchiveRun, AbsoluteStructureDetailsWithoutFlack) {
+  suite_testing::in_scratch_dir here;
+  enter_determination("ad_0101", job_cif + "_refine_ls_abs_structure_details 'Known configuration'\n"
+                                           "_refine_ls_abs_structure_Flack ?\n");
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  const std::string archive = read_file("tabulon_archive.cif");
+  EXPECT_NE(archive.find("\n_refine_ls_abs_structure_details        'Known configuration'\n"), std::string::npos) << archive;
+  EXPECT_EQ(archive.find("_refine_ls_abs_structure_Flack"), std::string::npos) << archive;
+  EXPECT_NE(read_file("screen.txt").find("  > _atom_site_aniso_                      features extracted from job.cif"),
+            std::string::npos)
+      << read_file("screen.txt");
+}
+
 // The programs that the input CIFs name are the archive's, the settings'
 // standing for those they leave unknown: the refinement program said to be
 // extracted is the one written (the settings' SHELXL-97 stood in its place).
