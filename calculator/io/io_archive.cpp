@@ -874,6 +874,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   out(separator);
   ru::close(results_unit);
   if (!calc_shell::close_output(output_unit, output)) return;
+  cs::archive_written = true;
   write_screen_and_log("");
   write_screen_and_log("   >> " + output + " file has been created.");
   write_screen_and_log("");

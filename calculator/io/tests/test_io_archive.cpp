@@ -505,7 +505,16 @@ TEST(Archive_Completion, DispersionCorrectionsAreNumbersReadWhole) {
     EXPECT_NE(run.find(std::string("_atom_type_scat_dispersion_imag '") + bad + "' is no number"), std::string::npos)
         << run;
     EXPECT_FALSE(fs::exists(folder / "archive_tabulon.cif")) << bad;
+    EXPECT_EQ(run.find("Results in CIF format are stored in archive_tabulon"), std::string::npos) << run;
   }
+  // Nor when there is no archive to complete.
+  fs::remove(folder / "archive.cif");
+  EXPECT_NE(std::system(("cd '" + folder.string() + "' && " + std::string(TABULON_PROGRAM) +
+                         " archive.cif > run.txt 2>&1 < /dev/null").c_str()),
+            0);
+  EXPECT_EQ(suite_testing::read_file(folder / "run.txt").find("Results in CIF format are stored in archive_tabulon"),
+            std::string::npos)
+      << suite_testing::read_file(folder / "run.txt");
   ASSERT_EQ(complete_with("0.00160(12)"), 0) << suite_testing::read_file(folder / "run.txt");
   const std::vector<std::string> lines = lines_of(folder / "archive_tabulon.cif");
   ASSERT_NE(line_starting(lines, "C   C    0.0033  0.00160(12)"), nullptr);
@@ -1018,6 +1027,10 @@ TEST(Archive_Completion, LoopHeadersOfEveryFormAndARefusedArchive) {
     EXPECT_NE(suite_testing::read_file(folder / "run.txt").find("its last row (line 19) holds 4 of 6"), std::string::npos)
         << suite_testing::read_file(folder / "run.txt");
     EXPECT_EQ(fs::exists(folder / "archive_tabulon.cif"), before);
+    // The end of the run does not announce the archive it did not write.
+    EXPECT_EQ(suite_testing::read_file(folder / "run.txt").find("Results in CIF format are stored in archive_tabulon"),
+              std::string::npos)
+        << suite_testing::read_file(folder / "run.txt");
     if (before) {
       EXPECT_EQ(suite_testing::read_file(folder / "archive_tabulon.cif"), "kept\n");
     }
