@@ -361,6 +361,16 @@ struct Item_Reader {
     GET_CHAMP_VALUE(unit, item, value, found);
     return found;
   }
+  // The value of the item in the first row of its loop (the first of the
+  // wavelengths of a loop of them).
+  bool take_first_of_loop(std::string_view item) {
+    const calc_cifout::Cif_Loop loop = calc_cifout::scan_archive_loop(all_lines(unit), item);
+    const int k = loop.column(lsu::l_case(item));
+    if (loop.rows.empty() || k < 0 || loop.rows[0][std::size_t(k)][0] == '?') return false;
+    value = loop.rows[0][std::size_t(k)];
+    say_taken(item);
+    return true;
+  }
   void say_taken(std::string_view item) const {
     if (CIF_extract_messages)
       write_screen_and_log("  > " + lsu::fit_width(item, 48) + "extracted from " + lsu::trim(file) + " [" +
@@ -418,7 +428,8 @@ void read_experiment_items(int unit, std::string_view file_name) {
   Item_Reader r{unit, std::string(file_name), std::string(256, ' ')};
   float x = 0.0f;
 
-  if (r.take("_diffrn_radiation_wavelength") && first_real(r.value, x)) {
+  if ((r.take("_diffrn_radiation_wavelength") || r.take_first_of_loop("_diffrn_radiation_wavelength")) &&
+      first_real(r.value, x)) {
     // Taken as a WAVE line takes it: locked to an anode line for an X-ray
     // beam, and given as read in the CIF results.
     cell_measurement_wavelength = x;
