@@ -266,6 +266,15 @@ std::string report_encoded_text(std::string_view text, bool utf8) {
   return out;
 }
 
+std::string fit_characters(std::string_view text, std::size_t n) {
+  std::size_t p = 0, count = 0;
+  while (p < text.size() && count < n) {
+    next_character(text, p);
+    ++count;
+  }
+  return std::string(text.substr(0, p)) + std::string(n - count, ' ');
+}
+
 void write_line_to_unit(int unit, std::string_view text) { ru::write_line(unit, lsu::trim(CIF_ascii_text(text))); }
 
 namespace {

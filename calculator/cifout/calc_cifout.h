@@ -169,6 +169,10 @@ std::string CIF_ascii_text(std::string_view text);
 // UTF-8 sequence is a character of Latin-1 (of Windows-1252 from 80 to 9F),
 // so a CIF in either reads; in Latin-1 a character beyond it is "?".
 std::string report_encoded_text(std::string_view text, bool utf8);
+// The text cut or blank-padded to n characters, a character read as
+// report_encoded_text reads it (a UTF-8 sequence, else one byte): the fixed
+// columns of a report's tables count what the reader sees.
+std::string fit_characters(std::string_view text, std::size_t n);
 // A line of a report file, in the encoding of its report (report_encoded_text).
 void write_report_line(int unit, std::string_view text);
 // A CIF line to the unit, without its trailing blanks, in ASCII (CIF_ascii_text).

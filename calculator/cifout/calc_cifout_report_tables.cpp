@@ -38,7 +38,7 @@ const std::string Deg_html = "\xC2\xB0";
 
 void w(int unit, std::string_view text) { write_report_line(unit, text); }
 std::string t(std::string_view text) { return lsu::trim(text); }
-std::string f12(std::string_view text) { return lsu::fit_width(text, 12); }
+std::string f12(std::string_view text) { return fit_characters(text, 12); }
 
 // The field of a row under its item name, "?" when its loop has none.
 std::string field(const Cif_Loop& loop, const std::vector<std::string>& row, std::string_view name) {
@@ -552,7 +552,7 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
       auto at = [&](const char* name) { return field(loop, row, name); };
       auto mark = [&](const char* code_name) { return footnote_mark(notes, at(code_name), block_operators); };
       auto marked = [&](const std::string& label, const char* code_name, std::size_t width) {
-        return lsu::fit_width(lsu::trim(label) + mark(code_name), width);
+        return fit_characters(lsu::trim(label) + mark(code_name), width);
       };
       std::string items;
       if (table == 6) {
@@ -582,13 +582,13 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
         }
       }
       if (table == 4) {
-        items = lsu::fit_width(at("_geom_bond_atom_site_label_1"), 4) + " - " +
+        items = fit_characters(at("_geom_bond_atom_site_label_1"), 4) + " - " +
                 marked(at("_geom_bond_atom_site_label_2"), "_geom_bond_site_symmetry_2", 8) + " = " +
                 t(at("_geom_bond_distance"));
       } else if (table == 5) {
         const std::string m1 = marked(at("_geom_angle_atom_site_label_1"), "_geom_angle_site_symmetry_1", 8);
         const std::string m3 = marked(at("_geom_angle_atom_site_label_3"), "_geom_angle_site_symmetry_3", 8);
-        items = m1 + " - " + lsu::fit_width(at("_geom_angle_atom_site_label_2"), 8) + " - " + m3 + " = " +
+        items = m1 + " - " + fit_characters(at("_geom_angle_atom_site_label_2"), 8) + " - " + m3 + " = " +
                 t(at("_geom_angle"));
       } else if (table == 6) {
         std::string m[4];
@@ -597,9 +597,9 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
                         ("_geom_torsion_site_symmetry_" + std::to_string(i + 1)).c_str(), 8);
         items = m[0] + " - " + m[1] + " - " + m[2] + " - " + m[3] + " = " + t(at("_geom_torsion"));
       } else {
-        items = lsu::fit_width(at("_geom_hbond_atom_site_label_D"), 4) + " - " +
-                lsu::fit_width(at("_geom_hbond_atom_site_label_H"), 4) + ".... " +
-                lsu::fit_width(at("_geom_hbond_atom_site_label_A"), 4) +
+        items = fit_characters(at("_geom_hbond_atom_site_label_D"), 4) + " - " +
+                fit_characters(at("_geom_hbond_atom_site_label_H"), 4) + ".... " +
+                fit_characters(at("_geom_hbond_atom_site_label_A"), 4) +
                 lsu::fit_width(mark("_geom_hbond_site_symmetry_A"), 8) +
                 f12(at("_geom_hbond_distance_DH")) + f12(at("_geom_hbond_distance_HA")) +
                 f12(at("_geom_hbond_distance_DA")) + f12(at("_geom_hbond_angle_DHA"));
@@ -607,7 +607,7 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
       const std::string text = indent + items;
       if (html)
         w(unit, std::string("<span class=\"") + (rows % 2 == 0 ? "ligne_1" : "ligne_2") + "\">" +
-                    calc_help::html_text(lsu::fit_width(text, table == 7 ? 92 : 70)) + "</span>");
+                    calc_help::html_text(fit_characters(text, table == 7 ? 92 : 70)) + "</span>");
       else w(unit, text);
     }
     // The HTML closing lines are the report's own, whose end tags without a
