@@ -524,6 +524,29 @@ namespace {
 
 float u_iso(const cs::Atom_Entry& a) { return a.biso / float(8.0 * std::numbers::pi * std::numbers::pi); }
 
+// Whether each pure translation of the operators is a centring of a Bravais
+// lattice (A, B, C, I, F, R): only then do their rotations name the crystal
+// system of the lattice ({x, x+1/3} names none).
+bool lattice_of_a_centring(const latx_crystallographic_symmetry::Space_Group_Type& g) {
+  static const std::array<std::array<double, 3>, 6> centrings = {
+      {{0.0, 0.5, 0.5}, {0.5, 0.0, 0.5}, {0.5, 0.5, 0.0}, {0.5, 0.5, 0.5}, {2.0 / 3, 1.0 / 3, 1.0 / 3}, {1.0 / 3, 2.0 / 3, 2.0 / 3}}};
+  const auto reduced = [](double t) { return t - std::floor(t + 1e-4); };
+  for (int k = 1; k <= g.Multiplicity; ++k) {
+    const auto& op = g.SymOp(k);
+    bool identity = true;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) identity = identity && op.Rot_Mat(i, j) == (i == j ? 1 : 0);
+    std::array<double, 3> t{};
+    for (std::size_t i = 0; i < 3; ++i) t[i] = reduced(op.Transl[i]);
+    if (!identity || std::all_of(t.begin(), t.end(), [](double x) { return std::fabs(x) < 1e-4; })) continue;
+    const bool centring = std::any_of(centrings.begin(), centrings.end(), [&](const std::array<double, 3>& c) {
+      return std::fabs(t[0] - c[0]) < 1e-4 && std::fabs(t[1] - c[1]) < 1e-4 && std::fabs(t[2] - c[2]) < 1e-4;
+    });
+    if (!centring) return false;
+  }
+  return true;
+}
+
 void space_group_block() {
   const auto& g = cs::current_space_group;
   ru::write_line(CIF_unit, "");
@@ -535,7 +558,7 @@ void space_group_block() {
   } else {
     // A group outside the table (or none) is given by its operators alone.
     const std::string system = lsu::trim(g.Cryst_Sys);
-    item("_space_group_crystal_system", 41, g.Multiplicity > 0 && !system.empty() ? system : "?");
+    item("_space_group_crystal_system", 41, g.Multiplicity > 0 && !system.empty() && lattice_of_a_centring(g) ? system : "?");
     for (const char* tag : {"_space_group_name_H-M_alt", "_space_group_name_Hall", "_space_group_IT_number"})
       item(tag, 41, "?");
   }

@@ -758,6 +758,31 @@ TEST(ArchiveRun, TheFilesOperatorsDecideTheGroupAndAreListedOnce) {
   }
 }
 
+// Operators of no group of the table name a crystal system only when their
+// lattice is a Bravais lattice: an origin-shifted P 21/c is monoclinic, a
+// translation of a third of an edge names none ("?", where "Triclinic" was
+// written).
+TEST(ArchiveRun, CrystalSystemOfOperatorsOfNoGroup) {
+  const std::string names = "_space_group_crystal_system        monoclinic\n_space_group_IT_number             14\n"
+                            "_space_group_name_H-M_alt          'P 21/c'\n_space_group_name_Hall             '-P 2ybc'\n";
+  const std::string loop = " 'x, y, z'\n '-x, y+1/2, -z+1/2'\n '-x, -y, -z'\n 'x, -y-1/2, z-1/2'\n";
+  const struct {
+    const char* operators;
+    const char* system;
+  } cases[] = {{" 'x, y, z'\n '-x+1/2, y+1/2, -z+1/2'\n '-x+1/2, -y, -z'\n 'x, -y-1/2, z-1/2'\n", "Monoclinic"},
+               {" 'x, y, z'\n 'x+1/3, y, z'\n", "?"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operators);
+    suite_testing::in_scratch_dir here;
+    enter_determination("ng_0606", replaced(replaced(job_cif, names, ""), loop, c.operators));
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    EXPECT_NE(archive.find("\n_space_group_crystal_system              " + std::string(c.system) + "\n"), std::string::npos)
+        << archive;
+    EXPECT_NE(archive.find("\n_space_group_name_H-M_alt                ?\n"), std::string::npos) << archive;
+  }
+}
+
 // The deviation of the volume propagates those of the independent cell
 // parameters: the edges (and angles) that the group's lattice ties are one
 // parameter, so that V = a^2 c sin(gamma) of a hexagonal cell has
