@@ -192,6 +192,29 @@ std::string device_value(const std::array<std::string, 29>& texts, int k) {
   return lsu::trim(calc_shell::cif_column(text, 0));
 }
 
+namespace {
+
+bool is_known(std::string_view text) {
+  const std::string t = lsu::trim(lsu::adjustl(text));
+  return !t.empty() && t[0] != '?';
+}
+
+}  // namespace
+
+std::string data_collection_wavelength(const st::CIF_Text_Block& texts, bool named) {
+  // The wavelength of the data is the one the run was given (a WAVE line, a
+  // CIF read, the wave line of the settings for their device), whatever the
+  // diffractometer's usual one. Without one, the diffractometer that a REF
+  // keyword names states its own: the K-alpha1 line that the keyword locks
+  // the calculator to is not the wavelength the device gives.
+  const bool settings_wave = cs::device_wave_given && cs::wavelength_as_given == st::device.measurement_wavelength;
+  const bool given = settings_wave ? !named : cs::wavelength_as_given >= 0.0f;
+  const bool of_record = !given && !cs::data_diffractometer.empty() && cs::current_beam.beam_xrays &&
+                         is_known(texts[9]) && is_known(texts[10]);
+  const std::string run = run_wavelength_text(), record = device_value(texts, 9);
+  return of_record ? record : !run.empty() ? run : record;
+}
+
 std::string beam_radiation_text(int k, std::string_view value, std::string_view wavelength_text) {
   const cs::Beam_Record& beam = cs::current_beam;
   if (k < 10 || k > 13) return std::string(value);
@@ -274,6 +297,15 @@ std::string report_encoded_text(std::string_view text, bool utf8) {
   return out;
 }
 
+std::string fit_characters(std::string_view text, std::size_t n) {
+  std::size_t p = 0, count = 0;
+  while (p < text.size() && count < n) {
+    next_character(text, p);
+    ++count;
+  }
+  return std::string(text.substr(0, p)) + std::string(n - count, ' ');
+}
+
 void write_line_to_unit(int unit, std::string_view text) { ru::write_line(unit, lsu::trim(CIF_ascii_text(text))); }
 
 namespace {
@@ -283,11 +315,42 @@ std::string border_line() { return "#" + std::string(76, '-') + "#"; }
 void line(std::string_view text) { write_line_to_unit(CIF_unit, text); }
 }  // namespace
 
-void write_CIF_item(std::string_view tag, std::size_t n, std::string_view value) {
+namespace {
+
+// A text with no delimiter q followed by a blank inside it reads back whole between two q.
+bool quotes_whole(std::string_view text, char q) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == q && (text[i + 1] == ' ' || text[i + 1] == '\t')) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string CIF_written_value(std::string_view value) {
+  if (value.starts_with('\n')) return std::string(value);
+  const std::string v = lsu::trim(lsu::adjustl(value));
+  if (v.empty()) return "?";
+  std::vector<latx_cif_values::Cif_Word> words;
+  if (latx_cif_values::cif_words(v, words) && words.size() == 1 && words[0].end == v.size()) {
+    if (words[0].quoted) return std::string(value);
+    const std::string lower = lsu::l_case(v);
+    bool reserved = v.find_first_of("_'\"#$;[]") == 0;
+    for (const char* word : {"data_", "loop_", "save_", "global_", "stop_"}) reserved = reserved || lower.starts_with(word);
+    if (!reserved) return std::string(value);
+  }
+  // Several words, a comment sign or a reserved word: quoted, or a text
+  // field where neither quote would close after the whole text.
+  for (const char q : {'\'', '"'})
+    if (quotes_whole(v, q)) return q + v + q;
+  return "\n" + v;
+}
+
+void write_CIF_item(std::string_view tag, std::size_t n, std::string_view value_given) {
+  const std::string value = CIF_written_value(value_given);
   if (value.starts_with('\n')) {
     // A text field read from an input CIF.
     line(tag);
-    std::istringstream text{std::string(value.substr(1))};
+    std::istringstream text{value.substr(1)};
     std::string l;
     std::getline(text, l);
     line(";" + l);
@@ -492,6 +555,29 @@ namespace {
 
 float u_iso(const cs::Atom_Entry& a) { return a.biso / float(8.0 * std::numbers::pi * std::numbers::pi); }
 
+// Whether each pure translation of the operators is a centring of a Bravais
+// lattice (A, B, C, I, F, R): only then do their rotations name the crystal
+// system of the lattice ({x, x+1/3} names none).
+bool lattice_of_a_centring(const latx_crystallographic_symmetry::Space_Group_Type& g) {
+  static const std::array<std::array<double, 3>, 6> centrings = {
+      {{0.0, 0.5, 0.5}, {0.5, 0.0, 0.5}, {0.5, 0.5, 0.0}, {0.5, 0.5, 0.5}, {2.0 / 3, 1.0 / 3, 1.0 / 3}, {1.0 / 3, 2.0 / 3, 2.0 / 3}}};
+  const auto reduced = [](double t) { return t - std::floor(t + 1e-4); };
+  for (int k = 1; k <= g.Multiplicity; ++k) {
+    const auto& op = g.SymOp(k);
+    bool identity = true;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) identity = identity && op.Rot_Mat(i, j) == (i == j ? 1 : 0);
+    std::array<double, 3> t{};
+    for (std::size_t i = 0; i < 3; ++i) t[i] = reduced(op.Transl[i]);
+    if (!identity || std::all_of(t.begin(), t.end(), [](double x) { return std::fabs(x) < 1e-4; })) continue;
+    const bool centring = std::any_of(centrings.begin(), centrings.end(), [&](const std::array<double, 3>& c) {
+      return std::fabs(t[0] - c[0]) < 1e-4 && std::fabs(t[1] - c[1]) < 1e-4 && std::fabs(t[2] - c[2]) < 1e-4;
+    });
+    if (!centring) return false;
+  }
+  return true;
+}
+
 void space_group_block() {
   const auto& g = cs::current_space_group;
   ru::write_line(CIF_unit, "");
@@ -503,7 +589,7 @@ void space_group_block() {
   } else {
     // A group outside the table (or none) is given by its operators alone.
     const std::string system = lsu::trim(g.Cryst_Sys);
-    item("_space_group_crystal_system", 41, g.Multiplicity > 0 && !system.empty() ? system : "?");
+    item("_space_group_crystal_system", 41, g.Multiplicity > 0 && !system.empty() && lattice_of_a_centring(g) ? system : "?");
     for (const char* tag : {"_space_group_name_H-M_alt", "_space_group_name_Hall", "_space_group_IT_number"})
       item(tag, 41, "?");
   }
@@ -661,11 +747,7 @@ void atoms_block() {
 void device_block(const char* banner, std::initializer_list<std::pair<const char*, int>> items, std::size_t width,
                   const st::CIF_Text_Block& texts = st::current_CIF_texts) {
   write_CIF_banner(banner);
-  // The wavelength of the data is the one the run was given, whatever the
-  // diffractometer's usual one; the radiation is of that wavelength and of
-  // the run's beam, not the diffractometer's.
-  const std::string run = run_wavelength_text();
-  const std::string wavelength = !run.empty() ? run : device_value(texts, 9);
+  const std::string wavelength = data_collection_wavelength(texts, &texts != &st::current_CIF_texts);
   for (const auto& [tag, k] : items) {
     const std::string value = k == 9 ? wavelength : beam_radiation_text(k, device_value(texts, k), wavelength);
     if (!value.empty()) item(tag, width, value);
@@ -691,11 +773,6 @@ const st::CIF_Text_Block& diffractometer_texts(const std::string& code) {
   const int preset = code == "APEX" ? 0 : code == "KCCD" ? 1 : code == "SUPERNOVA" ? 2 : code == "X2S" ? 3
                    : code == "D8V" ? (copper ? 5 : 6) : 4;
   return st::CIF_text_presets[std::size_t(preset)];
-}
-
-bool is_known(std::string_view text) {
-  const std::string t = lsu::trim(lsu::adjustl(text));
-  return !t.empty() && t[0] != '?';
 }
 
 // The programs of the data collection, cell refinement and data reduction.

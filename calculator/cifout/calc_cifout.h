@@ -118,8 +118,13 @@ std::string CIF_value_text(std::string_view value);
 std::string CIF_formula_sum(std::string_view formula);
 // A word of a CIF line as it stands in the file: a quoted value keeps its quotes.
 std::string as_written(const latx_cif_values::Cif_Word& w);
+// A value as an item line can hold it: a single CIF value as given, a text
+// of several words (or one that a bare value cannot be) in quotes, or, where
+// no quote would close after the whole text, "\n" and the text for a text field.
+std::string CIF_written_value(std::string_view value);
 // One item line: the tag padded to n characters and the value (a text field
-// read from an input CIF is written between ";" lines).
+// read from an input CIF is written between ";" lines); any value is written
+// as CIF_written_value gives it.
 void write_CIF_item(std::string_view tag, std::size_t n, std::string_view value);
 // Reads the single-valued items of a CIF into CIF_item_texts. An item that
 // already has a value keeps it (the first file read wins), unless last_stands:
@@ -150,6 +155,9 @@ std::string device_value(const std::array<std::string, 29>& texts, int k);
 // X-ray source and the monochromator, which are not that beam's. Any other
 // item is the value.
 std::string beam_radiation_text(int k, std::string_view value, std::string_view wavelength_text);
+// The wavelength a data-collection block of these device texts states; named
+// when a REF keyword names the device.
+std::string data_collection_wavelength(const st::CIF_Text_Block& texts, bool named);
 
 // The characters beyond ASCII that a CIF file holds by their CIF codes, or
 // by an ASCII transliteration where the conventions give none, in code point
@@ -171,6 +179,10 @@ std::string CIF_ascii_text(std::string_view text);
 // UTF-8 sequence is a character of Latin-1 (of Windows-1252 from 80 to 9F),
 // so a CIF in either reads; in Latin-1 a character beyond it is "?".
 std::string report_encoded_text(std::string_view text, bool utf8);
+// The text cut or blank-padded to n characters, a character read as
+// report_encoded_text reads it (a UTF-8 sequence, else one byte): the fixed
+// columns of a report's tables count what the reader sees.
+std::string fit_characters(std::string_view text, std::size_t n);
 // A line of a report file, in the encoding of its report (report_encoded_text).
 void write_report_line(int unit, std::string_view text);
 // A CIF line to the unit, without its trailing blanks, in ASCII (CIF_ascii_text).
@@ -250,6 +262,11 @@ struct Cif_Loop {
 // The rows of every loop of the CIF lines that holds the item name, in any
 // of its columns.
 Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_view name);
+// The treatment of the hydrogen atoms that the first atom loop of the CIF
+// lines shows: "mixed" when a hydrogen atom of it is not flagged as
+// calculated (a loop without a calc-flag column counts so), else "constr";
+// empty for lines without an atom loop.
+std::string hydrogen_treatment_of_atoms(const std::vector<std::string>& lines);
 
 // The Hermann-Mauguin symbol of a report line (with its italics and blanks
 // of HTML or LaTeX) with its screw axes as subscripts (HTML and LaTeX) and

@@ -213,7 +213,7 @@ const Archive_Loop Archive_Loops[] = {
       "_atom_site_U_iso_or_equiv", "_atom_site_adp_type", "_atom_site_occupancy", "_atom_site_symmetry_multiplicity",
       "_atom_site_calc_flag", "_atom_site_refinement_flags", "_atom_site_disorder_assembly",
       "_atom_site_disorder_group"}},
-    {"_atom_site_aniso_", "  > _atom_type_aniso_                      features extracted from ",
+    {"_atom_site_aniso_", "  > _atom_site_aniso_                      features extracted from ",
      {"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
       "_atom_site_aniso_U_23", "_atom_site_aniso_U_13", "_atom_site_aniso_U_12"}},
     {"_geom_bond_", "  > _geom_bond_                            features extracted from ",
@@ -244,7 +244,8 @@ const std::vector<const char*> Atom_Site_Names_15 = {
 // values in file order (a text field whole, lines joined by new lines) and
 // the line each value stands on.
 struct Input_Loop {
-  std::size_t line = 0;  // of its "loop_", from 1
+  std::size_t line = 0;   // of its "loop_", from 1
+  std::string block;      // the name of its data block ("data_I"), empty before any
   std::vector<std::string> names;
   std::vector<std::string> values;
   std::vector<std::size_t> value_lines;
@@ -256,6 +257,7 @@ struct Input_Loop {
 std::vector<Input_Loop> input_loops(const std::vector<std::string>& lines) {
   std::vector<Input_Loop> loops;
   enum { outside, header, values } state = outside;
+  std::string block;
   auto add = [&](std::string value, std::size_t at) {
     if (state == outside) return;
     state = values;
@@ -277,9 +279,11 @@ std::vector<Input_Loop> input_loops(const std::vector<std::string>& lines) {
       if (!w.quoted && low == "loop_") {
         loops.emplace_back();
         loops.back().line = i + 1;
+        loops.back().block = block;
         state = header;
       } else if (!w.quoted && (low.starts_with("data_") || low.starts_with("save_") || low == "global_" ||
                                low == "stop_")) {
+        if (low.starts_with("data_")) block = w.text;
         state = outside;
       } else if (!w.quoted && low.starts_with('_')) {
         if (state == header) loops.back().names.push_back(w.text);
@@ -388,9 +392,29 @@ void copy_archive_loops(std::string_view main_cif, bool format80) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "copy_archive_loops");
   const std::string file = lsu::trim(main_cif);
   const std::vector<std::string> lines = file_lines(file);
-  for (const Input_Loop& loop : input_loops(lines)) {
+  const std::vector<Input_Loop> loops = input_loops(lines);
+  // The archive is of one structure, one data block: the first that has an
+  // atom loop (else the first with a loop of the archive's). The loops of the
+  // file's other blocks are not its own, and two atom loops in one block
+  // are no CIF.
+  const auto archived = [&](bool atoms) {
+    return std::find_if(loops.begin(), loops.end(),
+                        [&](const Input_Loop& l) { return atoms ? archive_loop_of(l) == 1 : archive_loop_of(l) >= 0; });
+  };
+  auto first = archived(true);
+  if (first == loops.end()) first = archived(false);
+  const std::string block = first == loops.end() ? std::string() : first->block;
+  std::vector<std::string> left_out;
+  for (const Input_Loop& loop : loops)
+    if (archive_loop_of(loop) >= 0 && loop.block != block &&
+        std::find(left_out.begin(), left_out.end(), loop.block) == left_out.end())
+      left_out.push_back(loop.block);
+  for (const std::string& other : left_out)
+    say("  > " + file + ": the loops of " + (other.empty() ? std::string("the lines before its first data block") : other) +
+        " are not archived: the archive holds the structure of " + (block.empty() ? std::string("its first lines") : block));
+  for (const Input_Loop& loop : loops) {
     const int kind = archive_loop_of(loop);
-    if (kind < 0) continue;
+    if (kind < 0 || loop.block != block) continue;
     const std::size_t n = loop.names.size();
     if (archive_messages) say(Archive_Loops[kind].message + file);
     if (loop.values.size() % n != 0) {
@@ -766,11 +790,17 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   ru::write_line(CIF_unit, "");
   if (CIFDEP) {
     write_CIF_author(CIF_unit);
-    // The text block names the compound and the treatment of its hydrogen
-    // atoms as the input CIFs give them.
+    // The text block names the compound as the input CIFs give it, and the
+    // treatment of its hydrogen atoms as the archive writes it: that of the
+    // atoms of the last input that has an atom loop.
     CIF_item_texts.clear();
-    for (std::size_t i = 0; i < inputs.size(); ++i)
-      if (exists[i]) read_CIF_items(inputs[i]);
+    std::string treatment;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      if (!exists[i]) continue;
+      read_CIF_items(inputs[i]);
+      if (std::string t = hydrogen_treatment_of_atoms(file_lines(inputs[i])); !t.empty()) treatment = t;
+    }
+    if (!treatment.empty()) CIF_item_texts["_refine_ls_hydrogen_treatment"] = treatment;
     write_CIF_text(CIF_unit, SQUEEZE_results_read);
   }
   line("data_" + lsu::u_case(job));
@@ -789,7 +819,13 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   for (std::size_t i = 0; i < inputs.size(); ++i)
     if (exists[i]) read_CIF_items(inputs[i]);
   const std::string formula = CIF_formula_sum(CIF_plain("_chemical_formula_sum"));
-  line("_chemical_formula_moiety              '" + formula + "'");
+  // The moiety of the input CIFs, the main one's first, lists the compound's
+  // separate components (a hydrate's water apart): the sum stands for none.
+  std::string moiety = CIF_plain("_chemical_formula_moiety");
+  std::replace(moiety.begin(), moiety.end(), '\n', ' ');
+  moiety = lsu::trim(lsu::adjustl(moiety));
+  if (moiety.empty() || moiety[0] == '?') moiety = formula;
+  write_CIF_item("_chemical_formula_moiety", 38, moiety.find("' ") == std::string::npos ? "'" + moiety + "'" : moiety);
   line("_chemical_formula_sum                 '" + formula + "'");
   line("_chemical_formula_weight               " + lsu::trim(CIF_item("_chemical_formula_weight")));
   line("_chemical_compound_source             'synthesis as described'");
@@ -870,10 +906,11 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
     if (std::string_view(tag) == "_refine_ls_hydrogen_treatment" && value[0] == '?') value = "constr";
     item40(tag, value);
   }
-  if (flack[0] != '?') {
-    item40("_refine_ls_abs_structure_details", CIF_item("_refine_ls_abs_structure_details"));
-    item40("_refine_ls_abs_structure_Flack", flack);
-  }
+  // The details of the absolute structure stand without a Flack parameter
+  // too (a structure of a known chiral compound, or one of no anomalous signal).
+  const std::string details = CIF_item("_refine_ls_abs_structure_details");
+  if (flack[0] != '?' || details[0] != '?') item40("_refine_ls_abs_structure_details", details);
+  if (flack[0] != '?') item40("_refine_ls_abs_structure_Flack", flack);
   if (st::options.include_res_file) {
     ru::write_line(CIF_unit, "");
     embed_SHELX_files(inputs[0], include_hkl);

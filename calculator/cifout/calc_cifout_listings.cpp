@@ -61,8 +61,7 @@ void write_ref(std::string_view code_text) {
   // run's wavelength and beam as the results CIF writes it; an item that the
   // record gives no value (the SuperNova's wavelength) reads "?", unknown.
   auto item = [](const char* tag, std::size_t width, const st::CIF_Text_Block& b, int k) {
-    const std::string run = run_wavelength_text();
-    const std::string wavelength = !run.empty() ? run : device_value(b, 9);
+    const std::string wavelength = data_collection_wavelength(b, true);
     const std::string value = k == 9 ? wavelength : beam_radiation_text(k, device_value(b, k), wavelength);
     say(lsu::fit_width(tag, width) + (value.empty() ? "?" : value));
   };

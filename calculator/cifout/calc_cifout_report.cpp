@@ -690,6 +690,18 @@ std::optional<std::vector<std::string>> get_CIF_parameter(std::string& cif) {
       calc_shell::count_refused_request();
     }
   }
+  // A file of no CIF text (empty, binary or of no data block and no item) gives no report of "?".
+  const bool binary = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find('\0') != std::string::npos; });
+  const bool of_cif = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("data_"); }) ||
+                   !CIF_item_texts.empty();
+  if (binary || !of_cif) {
+    calc_shell::write_screen_and_log("");
+    calc_shell::write_screen_and_log(" >>> " + lsu::trim(cif) + (binary ? " is no text file" : " holds no CIF data block and no CIF item") +
+                                     ": no report is written.");
+    calc_shell::write_screen_and_log("");
+    calc_shell::count_refused_request();
+    return std::nullopt;
+  }
   CIF_block_name.clear();
   // The name of the last data block: an item such as _computing_data_reduction is none.
   for (const std::string& l : lines)

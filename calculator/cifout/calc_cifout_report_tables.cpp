@@ -38,7 +38,7 @@ const std::string Deg_html = "\xC2\xB0";
 
 void w(int unit, std::string_view text) { write_report_line(unit, text); }
 std::string t(std::string_view text) { return lsu::trim(text); }
-std::string f12(std::string_view text) { return lsu::fit_width(text, 12); }
+std::string f12(std::string_view text) { return fit_characters(text, 12); }
 
 // The field of a row under its item name, "?" when its loop has none.
 std::string field(const Cif_Loop& loop, const std::vector<std::string>& row, std::string_view name) {
@@ -108,6 +108,17 @@ Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_vi
     i = j - 1;
   }
   return loop;
+}
+
+std::string hydrogen_treatment_of_atoms(const std::vector<std::string>& lines) {
+  const Cif_Loop atoms = scan_archive_loop(lines, "_atom_site_label");
+  if (atoms.heads.empty()) return "";
+  const int t = atoms.column("_atom_site_type_symbol"), c = atoms.column("_atom_site_calc_flag");
+  const std::size_t end = atoms.heads.size() > 1 ? atoms.heads[1] : atoms.rows.size();
+  if (t < 0) return "constr";  // without a type column no atom is known as hydrogen
+  for (std::size_t r = 0; r < end; ++r)
+    if (atoms.rows[r][std::size_t(t)] == "H" && (c < 0 || !atoms.rows[r][std::size_t(c)].starts_with('c'))) return "mixed";
+  return "constr";
 }
 
 // ------------------------------------------------------ running-text pieces
@@ -423,17 +434,27 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
 
 namespace {
 
-// The operator texts of each data block of the input CIF (operator n of a
-// block is the n-th of its list), under the current item name or the older one.
+// The operator texts of each data block of the input CIF, under the current
+// item name or the older one, element n - 1 for the operator of symmetry
+// code n: the operator whose id is n where the loop numbers its operators,
+// else the n-th of its list; "?" for a number that no operator has.
 using Block_Operators = std::map<std::size_t, std::vector<std::string>>;
 
 Block_Operators CIF_symmetry_operators(const std::vector<std::string>& lines) {
   Block_Operators operators;
-  for (const char* name : {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"}) {
+  for (const auto& [name, id_name] : {std::pair{"_space_group_symop_operation_xyz", "_space_group_symop_id"},
+                                      std::pair{"_symmetry_equiv_pos_as_xyz", "_symmetry_equiv_pos_site_id"}}) {
     const Cif_Loop loop = scan_archive_loop(lines, name);
-    const int k = loop.column(name);
+    const int k = loop.column(name), id = loop.column(id_name);
     Block_Operators found;
-    for (std::size_t r = 0; r < loop.rows.size(); ++r) found[loop.block_of_row(r)].push_back(loop.rows[r][std::size_t(k)]);
+    for (std::size_t r = 0; r < loop.rows.size(); ++r) {
+      std::vector<std::string>& list = found[loop.block_of_row(r)];
+      int n = 0;
+      const bool numbered = id >= 0 && calc_shell::read_int(loop.rows[r][std::size_t(id)], n) && n >= 1 && n <= 10000;
+      const std::size_t at = numbered ? std::size_t(n - 1) : list.size();
+      if (list.size() <= at) list.resize(at + 1, "?");
+      list[at] = loop.rows[r][std::size_t(k)];
+    }
     // A block that lists its operators under both names keeps the first list.
     operators.merge(found);
   }
@@ -531,7 +552,7 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
       auto at = [&](const char* name) { return field(loop, row, name); };
       auto mark = [&](const char* code_name) { return footnote_mark(notes, at(code_name), block_operators); };
       auto marked = [&](const std::string& label, const char* code_name, std::size_t width) {
-        return lsu::fit_width(lsu::trim(label) + mark(code_name), width);
+        return fit_characters(lsu::trim(label) + mark(code_name), width);
       };
       std::string items;
       if (table == 6) {
@@ -561,13 +582,13 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
         }
       }
       if (table == 4) {
-        items = lsu::fit_width(at("_geom_bond_atom_site_label_1"), 4) + " - " +
+        items = fit_characters(at("_geom_bond_atom_site_label_1"), 4) + " - " +
                 marked(at("_geom_bond_atom_site_label_2"), "_geom_bond_site_symmetry_2", 8) + " = " +
                 t(at("_geom_bond_distance"));
       } else if (table == 5) {
         const std::string m1 = marked(at("_geom_angle_atom_site_label_1"), "_geom_angle_site_symmetry_1", 8);
         const std::string m3 = marked(at("_geom_angle_atom_site_label_3"), "_geom_angle_site_symmetry_3", 8);
-        items = m1 + " - " + lsu::fit_width(at("_geom_angle_atom_site_label_2"), 8) + " - " + m3 + " = " +
+        items = m1 + " - " + fit_characters(at("_geom_angle_atom_site_label_2"), 8) + " - " + m3 + " = " +
                 t(at("_geom_angle"));
       } else if (table == 6) {
         std::string m[4];
@@ -576,9 +597,9 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
                         ("_geom_torsion_site_symmetry_" + std::to_string(i + 1)).c_str(), 8);
         items = m[0] + " - " + m[1] + " - " + m[2] + " - " + m[3] + " = " + t(at("_geom_torsion"));
       } else {
-        items = lsu::fit_width(at("_geom_hbond_atom_site_label_D"), 4) + " - " +
-                lsu::fit_width(at("_geom_hbond_atom_site_label_H"), 4) + ".... " +
-                lsu::fit_width(at("_geom_hbond_atom_site_label_A"), 4) +
+        items = fit_characters(at("_geom_hbond_atom_site_label_D"), 4) + " - " +
+                fit_characters(at("_geom_hbond_atom_site_label_H"), 4) + ".... " +
+                fit_characters(at("_geom_hbond_atom_site_label_A"), 4) +
                 lsu::fit_width(mark("_geom_hbond_site_symmetry_A"), 8) +
                 f12(at("_geom_hbond_distance_DH")) + f12(at("_geom_hbond_distance_HA")) +
                 f12(at("_geom_hbond_distance_DA")) + f12(at("_geom_hbond_angle_DHA"));
@@ -586,7 +607,7 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
       const std::string text = indent + items;
       if (html)
         w(unit, std::string("<span class=\"") + (rows % 2 == 0 ? "ligne_1" : "ligne_2") + "\">" +
-                    calc_help::html_text(lsu::fit_width(text, table == 7 ? 92 : 70)) + "</span>");
+                    calc_help::html_text(fit_characters(text, table == 7 ? 92 : 70)) + "</span>");
       else w(unit, text);
     }
     // The HTML closing lines are the report's own, whose end tags without a

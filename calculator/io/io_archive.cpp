@@ -578,17 +578,21 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   const bool process_details_present = any("_exptl_absorpt_process_details");
   const bool SQUEEZE_results_present = any("SQUEEZE RESULTS");
   const bool authors_present = any("AUTHORS DETAILS");
+  // The treatment of the hydrogen atoms is the archive's, but "constr" where
+  // its atom loop holds one that was not placed by calculation: that is
+  // "mixed"; an archive that gives none gets that of its atoms.
+  std::string given = "?";
+  for (std::size_t i = 0; i < lines.size() && given == "?"; ++i)
+    if (gives_item(lines[i], "_refine_ls_hydrogen_treatment")) given = item_value(lines, i, "_refine_ls_hydrogen_treatment").text;
+  const bool refined_hydrogen = lsu::l_case(lsu::trim(given)) == "constr" && hydrogen_treatment == "mixed";
+  const std::string treatment_written = given == "?" || refined_hydrogen ? hydrogen_treatment : given;
   // The text block names the compound by the archive's formulas, and its
-  // hydrogen atoms "mixed" where the archive says so or where its atom loop
-  // holds one that was not placed by calculation.
+  // hydrogen atoms "mixed" exactly where the archive written says so.
   auto write_text_block = [&] {
     auto& items = calc_cifout::CIF_item_texts;
     items["_chemical_formula_moiety"] = moiety_text.null ? "?" : moiety_text.text;
     items["_chemical_formula_sum"] = sum_text.null ? "?" : sum_text.text;
-    std::string given = "?";
-    for (std::size_t i = 0; i < lines.size() && given == "?"; ++i)
-      if (gives_item(lines[i], "_refine_ls_hydrogen_treatment")) given = item_value(lines, i, "_refine_ls_hydrogen_treatment").text;
-    items["_refine_ls_hydrogen_treatment"] = given.starts_with("mixed") ? given : hydrogen_treatment;
+    items["_refine_ls_hydrogen_treatment"] = treatment_written;
     calc_cifout::write_CIF_text(output_unit, SQUEEZE_read);
   };
   const st::Device_Settings& d = st::device;
@@ -793,7 +797,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       }
     }
     if (contains(line, "_refine_ls_hydrogen_treatment")) {
-      if (value_given(in, "_refine_ls_hydrogen_treatment")) {
+      if (value_given(in, "_refine_ls_hydrogen_treatment") && !refined_hydrogen) {
         copy_item(in, line, "_refine_ls_hydrogen_treatment");
       } else if (!hydrogen_present) {
         drop_value(in, line, "_refine_ls_hydrogen_treatment");
@@ -870,6 +874,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   out(separator);
   ru::close(results_unit);
   if (!calc_shell::close_output(output_unit, output)) return;
+  cs::archive_written = true;
   write_screen_and_log("");
   write_screen_and_log("   >> " + output + " file has been created.");
   write_screen_and_log("");

@@ -16,6 +16,7 @@
 #include "calc_io.h"
 #include "io_list_items.h"
 #include "calc_shell.h"
+#include "latx_cif_values.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
 #include "runtime_format.h"
@@ -74,6 +75,15 @@ void between_blank_lines(const std::string& text) {
   write_screen_and_log("");
   write_screen_and_log(text);
   write_screen_and_log("");
+}
+
+// The values of a line without a comment after them: a "#" that begins a
+// word outside quotes begins a comment, which is no part of a value. A line
+// whose quote does not close stays as it is.
+std::string without_comment(const std::string& line) {
+  std::vector<latx_cif_values::Cif_Word> words;
+  if (!latx_cif_values::cif_words(line, words)) return line;
+  return words.empty() ? std::string() : line.substr(0, words.back().end);
 }
 
 bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
@@ -228,9 +238,9 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& value, bool& 
     if (lsu::is_blank(line) || lsu::l_case(line.substr(0, name.size())) != name ||
         (line.size() > name.size() && line[name.size()] != ' '))
       continue;
-    std::string rest = line.substr(std::min(name.size(), line.size()));
+    std::string rest = without_comment(line.substr(std::min(name.size(), line.size())));
     if (lsu::is_blank(rest) && !next_line(unit, rest)) return;
-    value = lsu::fit_width(lsu::adjustl(rest), 256);
+    value = lsu::fit_width(lsu::adjustl(without_comment(rest)), 256);
     // An item followed by another item's name has no value.
     found = !lsu::is_blank(value) && value[0] != '?' && value[0] != '_';
     return;
@@ -351,6 +361,16 @@ struct Item_Reader {
     GET_CHAMP_VALUE(unit, item, value, found);
     return found;
   }
+  // The value of the item in the first row of its loop (the first of the
+  // wavelengths of a loop of them).
+  bool take_first_of_loop(std::string_view item) {
+    const calc_cifout::Cif_Loop loop = calc_cifout::scan_archive_loop(all_lines(unit), item);
+    const int k = loop.column(lsu::l_case(item));
+    if (loop.rows.empty() || k < 0 || loop.rows[0][std::size_t(k)][0] == '?') return false;
+    value = loop.rows[0][std::size_t(k)];
+    say_taken(item);
+    return true;
+  }
   void say_taken(std::string_view item) const {
     if (CIF_extract_messages)
       write_screen_and_log("  > " + lsu::fit_width(item, 48) + "extracted from " + lsu::trim(file) + " [" +
@@ -367,8 +387,8 @@ struct Item_Reader {
   }
 };
 
-// The hydrogen treatment from the atom loop: "mixed" when a hydrogen atom is
-// not flagged as calculated (a loop without a calc-flag column counts so).
+// The hydrogen treatment from the atom loop, and the place of the loop's
+// items; a file without an atom loop leaves the treatment as it was.
 void hydrogen_treatment_from_atom_loop(int unit) {
   int count = 0, loop_line = 0;
   GET_CIF_CHAMP_NB(unit, "_atom_site_label", count, loop_line);
@@ -376,23 +396,8 @@ void hydrogen_treatment_from_atom_loop(int unit) {
   if (count <= 0) return;
   GET_CIF_CHAMP_NUMOR(unit, "_atom_site_type_symbol", atom_site_field.type_symbol);
   GET_CIF_CHAMP_NUMOR(unit, "_atom_site_calc_flag", atom_site_field.calc_flag);
-  ru::rewind(unit);
-  std::string line;
-  for (int i = 0; i < loop_line + count; ++i)
-    if (!next_line(unit, line)) break;
-  CIF_parameter.refine_ls_hydrogen_treatment = "constr";
-  const int t = atom_site_field.type_symbol, c = atom_site_field.calc_flag;
-  if (t == 0) return;  // without a type column no atom is known as hydrogen
-  while (next_line(unit, line) && !lsu::is_blank(line)) {
-    line = lsu::adjustl(line);
-    if (line[0] == '#') continue;
-    const std::vector<std::string> items = list_items(line);
-    if (static_cast<int>(items.size()) < count) break;
-    if (items[std::size_t(t - 1)] == "H" && (c == 0 || items[std::size_t(c - 1)][0] != 'c')) {
-      CIF_parameter.refine_ls_hydrogen_treatment = "mixed";
-      return;
-    }
-  }
+  const std::string treatment = calc_cifout::hydrogen_treatment_of_atoms(all_lines(unit));
+  CIF_parameter.refine_ls_hydrogen_treatment = treatment.empty() ? "constr" : treatment;
 }
 
 // The absolute-structure details: one value, or the lines of a text field
@@ -431,7 +436,8 @@ void read_experiment_items(int unit, std::string_view file_name) {
     calc_shell::count_refused_request();
     return false;
   };
-  if (r.take("_diffrn_radiation_wavelength") && first_real(r.value, x) &&
+  if ((r.take("_diffrn_radiation_wavelength") || r.take_first_of_loop("_diffrn_radiation_wavelength")) &&
+      first_real(r.value, x) &&
       positive("_diffrn_radiation_wavelength", calc_shell::not_a_wavelength)) {
     // Taken as a WAVE line takes it: locked to an anode line for an X-ray
     // beam, and given as read in the CIF results.
@@ -439,8 +445,8 @@ void read_experiment_items(int unit, std::string_view file_name) {
     if (const std::string lock = calc_shell::take_wavelength(x); !lock.empty()) calc_shell::write_screen_and_log("  > " + lock);
   }
 
-  r.text_if_unset("_exptl_crystal_description", crystal_description, 32);
-  r.text_if_unset("_exptl_crystal_colour", crystal_colour, 32);
+  r.text_if_unset("_exptl_crystal_description", crystal_description);
+  r.text_if_unset("_exptl_crystal_colour", crystal_colour);
   auto& size = cs::current_crystal_size;
   const auto dimension = [&](std::string_view item) {
     return r.take(item) && first_real(r.value, x) && positive(item, calc_shell::not_a_dimension);
@@ -532,7 +538,7 @@ void read_experiment_items(int unit, std::string_view file_name) {
   if (!calc_cifout::create_archive_mode) return;
   r.text_if_unset("_exptl_crystal_density_meas", crystal_density_meas, 32);
   r.text_if_unset("_exptl_crystal_density_diffrn", crystal_density_diffrn, 32);
-  r.text_if_unset("_exptl_crystal_density_method", crystal_density_method, 32);
+  r.text_if_unset("_exptl_crystal_density_method", crystal_density_method);
   r.text_if_unset("_exptl_crystal_F_000", crystal_F000, 32);
   int n = 0;
   if (cell_measurement_reflns_used < 0 && r.take("_cell_measurement_reflns_used") && first_int(r.value, n))

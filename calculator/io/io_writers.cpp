@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc_calcs.h"
+#include "calc_cifout.h"
 #include "calc_io.h"
 #include "calc_shell.h"
 #include "latx_atomic_tables.h"
@@ -216,7 +217,8 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
   out << "CELL  ";
   for (std::size_t k = 0; k < 6; ++k) out << cfl_value(p[k], 8, k < 3 ? 4 : 3);
   out << "\n";
-  if (flag("WAVE")) out << "WAVE " << cfl_value(cs::current_wavelength, 8, 5) << "\n";
+  // The wavelength as it was given or read (1.54184), not the anode line it is locked to.
+  if (flag("WAVE")) out << "WAVE " << cfl_value(calc_cifout::data_wavelength(), 8, 5) << "\n";
   if (flag("ZUNIT")) out << "ZUNIT " << rf::format_line_apart("(F4.1)", cs::current_z_unit) << "\n";
   if (flag("SIZE")) {
     const auto& s = cs::current_crystal_size;

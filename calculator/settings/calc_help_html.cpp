@@ -2,6 +2,9 @@
 // documentation and of the settings.
 #include "calc_help.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
@@ -186,13 +189,21 @@ void write_HTML_css(int unit, std::string_view mode) {
   const std::string path = lsu::trim(lsu::trim(mode) == "report" ? st::paths.report_css_file_path : st::paths.css_file_path);
   if (!path.empty() && runtime_system::file_exists(path) &&
       ru::open(style_unit, path, {.status = "old", .action = "read"}) == 0) {
+    std::vector<std::string> lines;
     for (std::string line; ru::read_line(style_unit, line) == 0;) {
       line = line.substr(0, std::min<std::size_t>(1024, line.size()));
       const std::string first = lsu::adjustl(line);
       if (lsu::is_blank(line) || first[0] == '/' || first[0] == '*') continue;
-      ru::write_line(unit, lsu::trim(line));
+      lines.push_back(lsu::trim(line));
     }
     ru::close(style_unit);
+    // A plain style sheet (its rules alone) goes into a style element of its
+    // own; a file that holds its element is written as it stands.
+    const bool element = std::any_of(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return lsu::l_case(l).find("<style") != std::string::npos; });
+    if (!element) ru::write_line(unit, Builtin_Style[0]);
+    for (const std::string& l : lines) ru::write_line(unit, l);
+    if (!element) ru::write_line(unit, "</style>");
     return;
   }
   for (const char* line : Builtin_Style) ru::write_line(unit, line);

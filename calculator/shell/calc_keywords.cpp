@@ -1904,6 +1904,10 @@ const std::vector<Group>& groups() {
          cs::READ_PCR_before = flag("READ_PCR");
          cs::PCR_file_name = file;
          flag("READ_PCR") = true;
+         // PYMOL after the name asks for the PyMOL CIF, as it does of the other structure files.
+         cs::create_CIF_PYMOL = cs::CIF_PYMOL_asked;
+         for (int i = 2; i <= cs::nb_arg; ++i) cs::create_CIF_PYMOL = cs::create_CIF_PYMOL || begins(arg(i), "PYMOL");
+         if (cs::create_CIF_PYMOL) cs::PYMOL_CIF_file_name = pymol_CIF_name(file, false);
          if (cs::keyword_file_read_whole)
            not_read_whole(" > READ_PCR is not run in a keyword file read whole: " + file + " is not read");
        }},

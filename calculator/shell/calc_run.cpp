@@ -998,7 +998,8 @@ int tabulon_main() {
   // news, the keyword list or the command-line help.
   std::string document;
   if (first == "HELP" || first == "MAN") document = "HELP";
-  else if (first.starts_with("HTML") || first.starts_with("HTM_BROWSE"))
+  // A file named so (html.cfl) is a file of the run, not the word.
+  else if ((first.starts_with("HTML") || first.starts_with("HTM_BROWSE")) && first.find('.') == std::string::npos)
     document = first == "HTML_BROWSE" || first == "HTM_BROWSE" ? "HTML_BROWSE" : "HTML";
   else if (first == "NEWS" || first == "KEY" || first == "KEYS" || first == "CLA") document = first;
   if (document.empty()) {

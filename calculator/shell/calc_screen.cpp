@@ -237,7 +237,7 @@ void write_end_messages_and_stop() {
   // The results CIF is completed first: a file that could not be written is
   // not announced.
   run_if_registered("close_results_CIF");
-  if (flag("CREATE_CIF") && !cs::results_CIF_refused) {
+  if (flag("CREATE_CIF") && !cs::results_CIF_refused && (!cs::archive_mode || cs::archive_written)) {
     const bool with_hkl = cs::Include_HKL_File && cs::Include_HKL_File();
     write_screen_and_log(" ");
     write_screen_and_log(" ");
@@ -735,7 +735,7 @@ void init_global_defaults() {
   cs::shannon_element = cs::magnetic_element = std::string(4, ' ');
   cs::write_cell_cartesian = false;
   cs::P4P_lattice_letter = "?";
-  cs::archive_mode = false;
+  cs::archive_mode = cs::archive_written = false;
   // The keyword-name table, the listing flags and the whole help list.
   for (int i = 0; i < cs::keyword_count; ++i) {
     cs::keyword_names[static_cast<std::size_t>(i)] = lsu::fit_width(Keyword_Names[i], 19);

@@ -541,8 +541,9 @@ inline int nb_faces = 0;
 inline std::array<std::array<int, 3>, 100> face_hkl{};
 inline std::array<float, 100> face_dist{};
 
-// The command line named ARCHIVE.CIF: an existing archive is completed.
-inline bool archive_mode = false;
+// The command line named ARCHIVE.CIF: an existing archive is completed, and
+// whether the completed archive has been written (none is announced else).
+inline bool archive_mode = false, archive_written = false;
 // Whether the archive CIF embeds the reflection file (the settings' value,
 // which NO_HKL or INCLUDE_HKL on the command line overrides). The settings
 // lie above the shell: the CIF output module fills it when it registers its

@@ -132,6 +132,47 @@ TEST(ArchiveRun, FormulaOfSymbolsRunTogetherIsWrittenSymbolBySymbol) {
   }
 }
 
+// The moiety of the main CIF is the archive's, a hydrate's water apart (given
+// on its line or as a text field), where the sum formula was written in its
+// place; without one the sum stands for it.
+TEST(ArchiveRun, MoietyOfTheMainCifStands) {
+  const struct {
+    const char* given;
+    const char* written;
+  } cases[] = {{"_chemical_formula_moiety 'C2 H4 O2, H2 O'\n", "'C2 H4 O2, H2 O'"},
+               {"_chemical_formula_moiety\n;\nC2 H4 O2, H2 O\n;\n", "'C2 H4 O2, H2 O'"},
+               {"_chemical_formula_moiety ?\n", "'C2 H4 O2'"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    suite_testing::in_scratch_dir here;
+    enter_determination("m_0101", job_cif + c.given);
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    EXPECT_NE(archive.find("\n_chemical_formula_moiety              " + std::string(c.written) + "\n"), std::string::npos)
+        << archive;
+    EXPECT_NE(archive.find("\n_chemical_formula_sum                 'C2 H4 O2'\n"), std::string::npos) << archive;
+  }
+}
+
+// The archive is of the structure of one data block of the main CIF, the
+// first with atoms (after a block without any): a second block with an atom
+// loop of its own is said and left out, where its loops were copied into the one
+// archive block (two _atom_site_label loops, which no CIF reader takes).
+TEST(ArchiveRun, LoopsOfOneDataBlockAreArchived) {
+  const std::string other = "data_second\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                            "_atom_site_fract_y\n_atom_site_fract_z\nX9 C 0.1 0.2 0.3\n";
+  for (const std::string& cif : {job_cif + "\n" + other, "data_global\n_journal_name_full ?\n\n" + job_cif + "\n" + other}) {
+    suite_testing::in_scratch_dir here;
+    enter_determination("b_0101", cif);
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    EXPECT_EQ(tabulon_runs::count_of(archive, "_atom_site_label\n"), 1) << archive;
+    EXPECT_NE(archive.find("\nO1 "), std::string::npos) << archive;
+    EXPECT_EQ(archive.find("X9"), std::string::npos) << archive;
+    EXPECT_NE(read_file("screen.txt").find(": the loops of data_"), std::string::npos) << read_file("screen.txt");
+  }
+}
+
 // The operator lines come from the main CIF's _space_group_symop_operation_xyz
 // loop, as written there (in a loop with an id column, its operator column),
 // else from the space group; the absolute-structure details of a text field
@@ -429,25 +470,30 @@ TEST(ArchiveRun, LoopsAreMappedByTheirItemNames) {
 // The text block of an archive made with CIFDEP tells of the structure of
 // its input CIFs, which it was written before: the compound by its moiety
 // formula (by its sum formula without one), the hydrogen atoms of a mixed
-// treatment, and the SQUEEZE results of a result file of the folder, whose
+// treatment (as the archive writes it from the atom loop, whatever the
+// input's item says), and the SQUEEZE results of a result file of the folder, whose
 // block the archive holds once; NO_SQUEEZE leaves both out. The abstract
 // named the compound "?" and the refinement had neither sentence.
 TEST(ArchiveRun, TextBlockTellsOfTheStructureRead) {
+  const std::string last_atom = "C1 C 0.23457(15) 0.34568(11) 0.45679(8) 0.0210(3) Uiso 0.5 1 d P . .\n";
   const struct {
     const char* added;
+    const char* hydrogen;  // the row of a hydrogen atom added to the atom loop
     bool squeeze_file;
     std::vector<std::string> options;
     const char* compound;
     bool mixed, squeeze;
   } cases[] = {
-      {"_chemical_formula_moiety 'C2 H4 O2, H2 O'\n_refine_ls_hydrogen_treatment mixed\n", true, {}, "C~2~H~4~O~2~,H~2~O",
-       true, true},
-      {"_refine_ls_hydrogen_treatment constr\n", true, {"no_squeeze"}, "C~2~H~4~O~2~", false, false},
-      {"", false, {}, "C~2~H~4~O~2~", false, false},
+      {"_chemical_formula_moiety 'C2 H4 O2, H2 O'\n_refine_ls_hydrogen_treatment constr\n",
+       "H1 H 0.131(3) 0.2 0.3 0.03(1) Uiso 1 1 d . . .\n", true, {}, "C~2~H~4~O~2~,H~2~O", true, true},
+      {"_refine_ls_hydrogen_treatment mixed\n", "H1 H 0.1 0.2 0.3 0.03 Uiso 1 1 calc R . .\n", true, {"no_squeeze"},
+       "C~2~H~4~O~2~", false, false},
+      {"_refine_ls_hydrogen_treatment mixed\n", "", false, {}, "C~2~H~4~O~2~", false, false},
+      {"", "", false, {}, "C~2~H~4~O~2~", false, false},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
-    enter_determination("tb_0101", job_cif + c.added);
+    enter_determination("tb_0101", replaced(job_cif, last_atom, last_atom + c.hydrogen) + c.added);
     if (c.squeeze_file)
       std::ofstream("platon.sqf") << "# SQUEEZE RESULTS (APPEND TO CIF)\nloop_\n  _platon_squeeze_void_nr\n"
                                      "  _platon_squeeze_void_volume\n  _platon_squeeze_void_count_electrons\n   1  123  45\n";
@@ -458,7 +504,11 @@ TEST(ArchiveRun, TextBlockTellsOfTheStructureRead) {
     const std::string about = c.added + std::string(c.squeeze_file ? " with platon.sqf" : "") + "\n" + archive.substr(0, 4000);
     EXPECT_NE(archive.find("\n;\nThe molecule of the title compound " + std::string(c.compound) + "\n;\n"), std::string::npos)
         << about;
+    // The sentence goes with the treatment that the archive writes, that of its atoms.
     EXPECT_EQ(archive.find("Except XXX linked atoms") != std::string::npos, c.mixed) << about;
+    EXPECT_NE(archive.find(std::string("\n_refine_ls_hydrogen_treatment           ") + (c.mixed ? "mixed\n" : "constr\n")),
+              std::string::npos)
+        << about;
     EXPECT_EQ(archive.find("was estimated following the BYPASS algorithm") != std::string::npos, c.squeeze) << about;
     EXPECT_EQ(tabulon_runs::count_of(archive, "_platon_squeeze_void_nr"), c.squeeze ? 1 : 0) << about;
     if (!suite_testing::have_python_module("gemmi")) continue;
@@ -478,7 +528,8 @@ TEST(ArchiveRun, TextBlockTellsOfTheStructureRead) {
 // journal and the authors) gets no second data_global, which no reader
 // takes: its authors stand, and the text sections go into its global block,
 // naming the compound by the archive's moiety and the hydrogen atoms that
-// its atom loop holds refined (whatever treatment the archive states). An
+// its atom loop holds refined, whose treatment a "constr" of the archive
+// does not state: it is written "mixed", as the text says. An
 // archive without one gets the author block as its global block.
 TEST(ArchiveRun, CompletedArchiveKeepsOneGlobalBlock) {
   const std::string real = read_file(std::string(SUITE_TEST_DATA) + "/cu3182sup1.cif");
@@ -504,6 +555,11 @@ TEST(ArchiveRun, CompletedArchiveKeepsOneGlobalBlock) {
     EXPECT_NE(completed.find("\nThe molecule of the title compound C~17~H~18~N~4~O~4~,H~2~O\n"), std::string::npos)
         << c.contact << completed.substr(0, 3000);
     EXPECT_EQ(tabulon_runs::count_of(completed, "Except XXX linked atoms"), 1) << c.contact;
+    // The item says what the text says: a "constr" of refined hydrogen atoms is "mixed".
+    const std::size_t item = completed.find("\n_refine_ls_hydrogen_treatment ");
+    ASSERT_NE(item, std::string::npos);
+    EXPECT_EQ(lsu::trim(lsu::adjustl(completed.substr(item + 31, completed.find('\n', item + 1) - item - 31))), "mixed")
+        << c.contact;
     if (!suite_testing::have_python_module("gemmi")) continue;
     EXPECT_EQ(python_check("import gemmi, sys\n"
                            "g = gemmi.cif.read_file('archive_tabulon.cif').find_block('global')\n"
@@ -595,6 +651,44 @@ TEST(ArchiveRun, ItemsAreTheirWholeNamesAndTextFieldsTheirText) {
             "");
 }
 
+// The crystal's texts given as text fields are written whole, as values that
+// read back (quoted: a bare "word one" would be two values), and a comment
+// after a value is no part of it: the numbers stay numbers.
+TEST(ArchiveRun, TextFieldsAreQuotedWholeAndCommentsLeftOut) {
+  suite_testing::in_scratch_dir here;
+  const std::string long_text = "thin needle grown from ethanol over three weeks";
+  std::string cif = replaced(job_cif, "_exptl_crystal_description         prism\n",
+                             "_exptl_crystal_description\n;\n" + long_text + "\n;\n");
+  cif = replaced(cif, "_exptl_crystal_colour              colourless\n",
+                 "_exptl_crystal_colour\n;\npale yellow\n;\n");
+  cif = replaced(cif, "_reflns_number_gt                  876\n", "_reflns_number_gt                  876   # of 2345\n");
+  cif = replaced(cif, "_refine_ls_R_factor_gt             0.0378\n", "_refine_ls_R_factor_gt             0.0378 #final\n");
+  enter_determination("tr10_1010", cif);
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  const std::string archive = read_file("tabulon_archive.cif");
+  for (const std::string& line : {"\n_exptl_crystal_description             '" + long_text + "'\n",
+                                  std::string("\n_exptl_crystal_colour                  'pale yellow'\n"),
+                                  std::string("\n_reflns_number_gt                       876\n"),
+                                  std::string("\n_refine_ls_R_factor_gt                  0.0378\n")})
+    EXPECT_NE(archive.find(line), std::string::npos) << line << "\n" << archive;
+  EXPECT_EQ(archive.find('#' + std::string("final")), std::string::npos) << archive;
+}
+
+// The absolute-structure details stand without a Flack parameter (they were
+// dropped with it), and the aniso loop is said by its own category name.
+TEST(ArchiveRun, AbsoluteStructureDetailsWithoutFlack) {
+  suite_testing::in_scratch_dir here;
+  enter_determination("ad_0101", job_cif + "_refine_ls_abs_structure_details 'Known configuration'\n"
+                                           "_refine_ls_abs_structure_Flack ?\n");
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  const std::string archive = read_file("tabulon_archive.cif");
+  EXPECT_NE(archive.find("\n_refine_ls_abs_structure_details        'Known configuration'\n"), std::string::npos) << archive;
+  EXPECT_EQ(archive.find("_refine_ls_abs_structure_Flack"), std::string::npos) << archive;
+  EXPECT_NE(read_file("screen.txt").find("  > _atom_site_aniso_                      features extracted from job.cif"),
+            std::string::npos)
+      << read_file("screen.txt");
+}
+
 // The programs that the input CIFs name are the archive's, the settings'
 // standing for those they leave unknown: the refinement program said to be
 // extracted is the one written (the settings' SHELXL-97 stood in its place).
@@ -661,6 +755,31 @@ TEST(ArchiveRun, TheFilesOperatorsDecideTheGroupAndAreListedOnce) {
                            "assert written == set(o.wrap().triplet() for o in gemmi.symops_from_hall(hall)), hall\n",
                            (fs::current_path() / "tabulon_archive.cif").string()),
               "");
+  }
+}
+
+// Operators of no group of the table name a crystal system only when their
+// lattice is a Bravais lattice: an origin-shifted P 21/c is monoclinic, a
+// translation of a third of an edge names none ("?", where "Triclinic" was
+// written).
+TEST(ArchiveRun, CrystalSystemOfOperatorsOfNoGroup) {
+  const std::string names = "_space_group_crystal_system        monoclinic\n_space_group_IT_number             14\n"
+                            "_space_group_name_H-M_alt          'P 21/c'\n_space_group_name_Hall             '-P 2ybc'\n";
+  const std::string loop = " 'x, y, z'\n '-x, y+1/2, -z+1/2'\n '-x, -y, -z'\n 'x, -y-1/2, z-1/2'\n";
+  const struct {
+    const char* operators;
+    const char* system;
+  } cases[] = {{" 'x, y, z'\n '-x+1/2, y+1/2, -z+1/2'\n '-x+1/2, -y, -z'\n 'x, -y-1/2, z-1/2'\n", "Monoclinic"},
+               {" 'x, y, z'\n 'x+1/3, y, z'\n", "?"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operators);
+    suite_testing::in_scratch_dir here;
+    enter_determination("ng_0606", replaced(replaced(job_cif, names, ""), loop, c.operators));
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    EXPECT_NE(archive.find("\n_space_group_crystal_system              " + std::string(c.system) + "\n"), std::string::npos)
+        << archive;
+    EXPECT_NE(archive.find("\n_space_group_name_H-M_alt                ?\n"), std::string::npos) << archive;
   }
 }
 

@@ -8,6 +8,8 @@
 // whose name holds a backslash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -169,6 +171,78 @@ TEST(ReportReading, EachDataBlockReadsItsOwnColumnsAndOperators) {
                            "           #2   x+1/2, y, -z              T = [ 1,  0,  0]\n",
                            "           #3   x+1/2, y, -z              T = [ 0,  0,  1]\n"})
     EXPECT_NE(angles.find(note), std::string::npos) << note << angles;
+}
+
+// The fixed columns of the tables count characters: a label of a UTF-8 CIF
+// (Ö1, two bytes for its first letter) and a label of a Latin-1 one take the
+// columns of A1, in each form and in its own encoding, and so does a
+// bond of that label, where the row after it stood one column short.
+TEST(ReportReading, TableColumnsCountCharactersOfEveryEncoding) {
+  suite_testing::in_scratch_dir here;
+  for (const std::string& o : {std::string("\xc3\x96"), std::string("\xd6")}) {
+    std::ofstream("t.cif") << "data_t\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n"
+                              "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                              "_atom_site_fract_y\n_atom_site_fract_z\nA1 0.1 0.2 0.3\n" + o + "1 0.4 0.5 0.6\n"
+                              "loop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n_geom_bond_distance\n"
+                              "A1 " + o + "1 1.5(1)\nA1 A1 1.6(1)\n";
+    const struct {
+      const char* form;
+      const char* file;
+      bool utf8;
+    } forms[] = {{"report_txt", "t_structural_report.txt", false},
+                 {"report", "t_structural_report.html", true},
+                 {"report_latex", "t_structural_report.ltx", false}};
+    for (const auto& f : forms) {
+      ASSERT_EQ(run_tabulon({f.form, "t.cif"}), 0) << read_file("screen.txt");
+      const std::string report = read_file(f.file), label = f.utf8 ? "\xc3\x96" : "\xd6";
+      // The column of a value in characters of the report's encoding.
+      const auto column = [&](const std::string& row_head, const std::string& value) {
+        const std::size_t row = report.find(row_head);
+        if (row == std::string::npos) return std::size_t(0);
+        const std::size_t start = report.rfind('\n', row) + 1, at = report.find(value, row);
+        return at - start - (f.utf8 ? std::size_t(std::count(report.begin() + std::ptrdiff_t(start), report.begin() + std::ptrdiff_t(at), '\xc3')) : 0);
+      };
+      EXPECT_NE(column("A1 ", "0.1"), 0u) << f.form << report;
+      EXPECT_EQ(column(label + "1 ", "0.4"), column("A1 ", "0.1")) << f.form << report;
+      EXPECT_EQ(column("A1   - " + label, "1.5(1)"), column("A1   - A1", "1.6(1)")) << f.form << report;
+    }
+  }
+}
+
+// A symmetry code n names the operator whose id is n: a loop that lists its
+// ids 1, 4, 3, 2 (after the operator, under either item name) gives the
+// footnotes of the same operators listed in id order, where the n-th row was
+// taken; an id that no row has gives "?".
+TEST(ReportReading, SymmetryCodeNamesTheOperatorOfItsId) {
+  suite_testing::in_scratch_dir here;
+  const std::string rest = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                           "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 0.01\nC2 C 0.2 0.3 0.4 0.01\n"
+                           "loop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n_geom_bond_distance\n"
+                           "_geom_bond_site_symmetry_2\nC1 C2 1.5(1) 2_655\nC1 C2 1.6(1) 3_565\nC1 C2 1.7(1) 4_556\n"
+                           "C1 C2 1.8(1) 5_555\n";
+  const std::string head = "data_symid\n_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n"
+                           "_cell_angle_alpha 90\n_cell_angle_beta 100\n_cell_angle_gamma 90\nloop_\n";
+  const struct {
+    const char* name;
+    std::string operators;
+  } cases[] = {
+      {"ids", "_space_group_symop_operation_xyz\n_space_group_symop_id\n'x, y, z' 1\n'x, -y+1/2, z+1/2' 4\n"
+              "'-x, -y, -z' 3\n'-x, y+1/2, -z+1/2' 2\n"},
+      {"old", "_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n1 'x, y, z'\n4 'x, -y+1/2, z+1/2'\n"
+              "3 '-x, -y, -z'\n2 '-x, y+1/2, -z+1/2'\n"},
+      {"ordered", "_space_group_symop_operation_xyz\n'x, y, z'\n'-x, y+1/2, -z+1/2'\n'-x, -y, -z'\n"
+                  "'x, -y+1/2, z+1/2'\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(std::string(c.name) + ".cif") << head + c.operators + rest;
+    ASSERT_EQ(run_tabulon({"report_txt", std::string(c.name) + ".cif"}), 0) << read_file("screen.txt");
+    const std::string text = read_file(std::string(c.name) + "_structural_report.txt");
+    for (const char* note : {"           #1   -x, y+1/2, -z+1/2         T = [ 1,  0,  0]\n",
+                             "           #2   -x, -y, -z                T = [ 0,  1,  0]\n",
+                             "           #3   x, -y+1/2, z+1/2          T = [ 0,  0,  1]\n",
+                             "           #4   ?                         T = [ 0,  0,  0]\n"})
+      EXPECT_NE(text.find(note), std::string::npos) << c.name << "\n" << note << text;
+  }
 }
 
 // The Hermann-Mauguin symbol of each of the 230 groups as gemmi writes it,

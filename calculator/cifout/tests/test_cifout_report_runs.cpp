@@ -112,6 +112,37 @@ TEST(ReportKeyword, MissingCifEndsTheProgram) {
   }
 }
 
+// A file of no CIF text given to REPORT (empty, binary, text of no item) is
+// said and refused, the run failing, with no report written, where a full
+// report of "?" was written and the run ended well.
+TEST(ReportKeyword, FileOfNoCifIsRefused) {
+  const fs::path folder = suite_testing::scratch_path() / "report_no_cif";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* said;
+  } cases[] = {{"empty.cif", "", "holds no CIF data block and no CIF item"},
+               {"words.cif", "a letter\nof two lines\n", "holds no CIF data block and no CIF item"},
+               {"bin.cif", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01data_x\n", 23), "is no text file"}};
+  for (const auto& c : cases) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / c.name, std::ios::binary) << c.text;
+    const std::string stem = std::string(c.name).substr(0, std::string(c.name).find('.'));
+    for (const char* form : {"report", "report_txt"}) {
+      EXPECT_NE(std::system(("cd '" + folder.string() + "' && " + TABULON_PROGRAM + " " + form + " " + c.name +
+                             " < /dev/null > screen.txt 2>&1").c_str()),
+                0)
+          << c.name;
+      const std::string screen = read_file(folder / "screen.txt");
+      EXPECT_NE(screen.find(" >>> " + std::string(c.name) + " " + c.said + ": no report is written."), std::string::npos)
+          << screen;
+      for (const char* ext : {".html", ".txt"})
+        EXPECT_FALSE(fs::exists(folder / (stem + "_structural_report" + ext))) << c.name << ext;
+    }
+  }
+}
+
 // Each command-line REPORT form writes one form of archive.cif, or of the
 // CIF named after it, and ends the run. The reports of a CIF are named from
 // its name without its extension: the whole name when it has none, and

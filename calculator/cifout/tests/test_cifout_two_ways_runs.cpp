@@ -169,7 +169,9 @@ TEST(TwoWays, AnodeOfTheSettingsIsTheAnodeOfWave) {
 // The wavelength of a diffractometer's data is the one WAVE gives, whether
 // the WAVE line comes before its REF line or after it, and whether the REF
 // keyword or the settings name it; without WAVE, the diffractometer named
-// either way gives its anode (the D8 VENTURE's) or none, and the same items.
+// either way gives the same items, its REF keyword the wavelength of its
+// record (the D8 VENTURE's K-alpha, where the K-alpha1 line that its anode
+// locks the calculator to was written), the settings that anode line.
 TEST(TwoWays, WavelengthOfTheDiffractometerIsOneWhateverTheOrder) {
   if (!gemmi_present()) GTEST_SKIP() << "python3-gemmi absent";
   const std::string crystal = "TITL x\nCELL 8.4800 5.3970 6.9580 90 90 90\nSPGR P n m a\nCHEM Pb S O4\nZUNIT 4\n"
@@ -179,12 +181,13 @@ TEST(TwoWays, WavelengthOfTheDiffractometerIsOneWhateverTheOrder) {
     const char* setting;
     const char* wave;        // the WAVE line, or none
     const char* wavelength;  // the item written, or none
+    const char* of_settings; // the item written when the settings name the diffractometer
   } cases[] = {
-      {"REF_APEX", "APEX", "WAVE 0.6500", "0.65000"},
-      {"REF_D8V_CU", "D8V CU", "WAVE 0.6500", "0.65000"},
-      {"REF_KCCD", "KCCD", "WAVE 0.6500", "0.65000"},
-      {"REF_D8V_CU", "D8V CU", nullptr, "1.54060"},
-      {"REF_D8V_MO", "D8V MO", nullptr, "0.70932"},
+      {"REF_APEX", "APEX", "WAVE 0.6500", "0.65000", "0.65000"},
+      {"REF_D8V_CU", "D8V CU", "WAVE 0.6500", "0.65000", "0.65000"},
+      {"REF_KCCD", "KCCD", "WAVE 0.6500", "0.65000", "0.65000"},
+      {"REF_D8V_CU", "D8V CU", nullptr, "1.54178", "1.54060"},
+      {"REF_D8V_MO", "D8V MO", nullptr, "0.71073", "0.70932"},
   };
   for (const auto& c : cases) {
     for (const char* file : {"job.cfl", "job.txt"}) {
@@ -211,7 +214,12 @@ TEST(TwoWays, WavelengthOfTheDiffractometerIsOneWhateverTheOrder) {
       EXPECT_NE(items[0].find("_exptl_absorpt_coefficient_mu"), std::string::npos) << items[0];
       EXPECT_EQ(tabulon_runs::count_of(items[0], "_diffrn_radiation_wavelength "), 1) << items[0];
       EXPECT_EQ(items[1], items[0]) << c.keyword << " after " << (c.wave ? c.wave : "") << " " << file;
-      EXPECT_EQ(items[2], items[0]) << c.setting << " " << file;
+      const std::string by_keyword = std::string("_diffrn_radiation_wavelength ") + c.wavelength,
+                        by_settings = std::string("_diffrn_radiation_wavelength ") + c.of_settings;
+      std::string settings_items = items[2];
+      if (const std::size_t at = settings_items.find(by_settings); at != std::string::npos)
+        settings_items.replace(at, by_settings.size(), by_keyword);
+      EXPECT_EQ(settings_items, items[0]) << c.setting << " " << file << "\n" << items[2];
     }
   }
 }
@@ -263,7 +271,9 @@ TEST(TwoWays, NeutronBeamByKeywordOrBySettingsListsOneBeam) {
 // wavelength written beside it and of the run's beam, whichever names the
 // diffractometer (its REF keyword or the settings) and whichever line comes
 // first: the anode line the wavelength lies on, "?" for a wavelength of no
-// anode line, and the probe of the beam. The block wrote the radiation of
+// anode line, and the probe of the beam. A diffractometer that no wavelength
+// of the run overrides (the settings' wave line is of their own device)
+// states the radiation and wavelength of its record. The block wrote the radiation of
 // the diffractometer's own anode beside another wavelength (MoK\a beside
 // 1.54060, CuK\a beside 0.55940).
 TEST(TwoWays, RadiationOfTheDataIsThatOfItsWavelengthAndBeam) {
@@ -283,8 +293,10 @@ TEST(TwoWays, RadiationOfTheDataIsThatOfItsWavelengthAndBeam) {
       {nullptr, "REF_D8V_CU", "WAVE 0.5594", "0.55940", "AgK\\a", "x-ray", "'Incoatec microfocus sealed tube'",
        "'multilayer monochromator'"},
       {nullptr, "REF_KCCD", "WAVE 0.6500", "0.65000", "?", "x-ray", "'fine-focus sealed tube'", "graphite"},
-      {nullptr, "REF_D8V_MO", nullptr, "0.70932", "MoK\\a", "x-ray", "'Incoatec microfocus sealed tube'",
+      {nullptr, "REF_D8V_MO", nullptr, "0.71073", "MoK\\a", "x-ray", "'Incoatec microfocus sealed tube'",
        "'multilayer monochromator'"},
+      {"diffracto = APEX\nradiation = X_MO\nwave_A = 0.71073", "REF_D8V_CU", nullptr, "1.54178", "CuK\\a", "x-ray",
+       "'Incoatec microfocus sealed tube'", "'multilayer monochromator'"},
       {nullptr, "REF_APEX", "WAVE 0.71073", "0.71073", "MoK\\a", "x-ray"},
       {nullptr, "REF_APEX", "BEAM NEUTRONS\nWAVE 1.5406", "1.54060", "?", "neutron", "?", "?"},
       {"diffracto = APEX\nradiation = X_CU", nullptr, nullptr, "1.54060", "CuK\\a", "x-ray"},

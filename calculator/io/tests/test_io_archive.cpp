@@ -142,8 +142,8 @@ TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
          "assert len(ops) == 4, ops\n"
          "g = gemmi.find_spacegroup_by_ops(gemmi.GroupOps([gemmi.Op(gemmi.cif.as_string(o)) for o in ops]))\n"
          "assert g.number == 14, g\n"
-         // The archive's own hydrogen treatment stays, whatever the atoms' flags.
-         "assert b.find_value('_refine_ls_hydrogen_treatment') == 'constr'\n"
+         // A "constr" of the archive whose atom loop holds a refined hydrogen atom is "mixed".
+         "assert b.find_value('_refine_ls_hydrogen_treatment') == 'mixed'\n"
          "assert gemmi.cif.as_string(b.find_value('_chemical_formula_sum')) == 'C6 H6'\n"
          "assert gemmi.cif.as_string(b.find_value('_chemical_formula_moiety')) == 'C6 H6'\n"
          "x = list(b.find_loop('_atom_site_fract_y'))\n"
@@ -295,7 +295,8 @@ TEST(Archive_Completion, ReportsOfQvrunCompleteIntoArchivesTheReadersRead) {
 
 // A value the archive gives stays as it is given: a formula the program does
 // not read ('C10 H14 N2 O2 S, 0.5(H2 O)' lost a blank), the programs of the
-// authors (SHELXS-97 became the built-in SIR97) and the hydrogen treatment;
+// authors (SHELXS-97 became the built-in SIR97) and the hydrogen treatment
+// (but a "constr" that a refined hydrogen atom contradicts);
 // the built-in values and the treatment of the atoms (a refined hydrogen:
 // mixed) fill the items the archive leaves unknown. Read by gemmi and iotbx.
 TEST(Archive_Completion, GivenValuesStayAndUnknownOnesAreFilled) {
@@ -307,8 +308,8 @@ TEST(Archive_Completion, GivenValuesStayAndUnknownOnesAreFilled) {
     const char* hydrogens;
     std::vector<std::string> expected;  // formula, solution, publication (its start), treatment as read
   } cases[] = {
-      {"given", "'C10 H14 N2 O2 S, 0.5(H2 O)'", "'SHELXS-97 (Sheldrick, 1990)'", "'SHELXL-97 (Sheldrick, 2008)'", "constr",
-       {"C10 H14 N2 O2 S, 0.5(H2 O)", "SHELXS-97 (Sheldrick, 1990)", "SHELXL-97 (Sheldrick, 2008)", "constr"}},
+      {"given", "'C10 H14 N2 O2 S, 0.5(H2 O)'", "'SHELXS-97 (Sheldrick, 1990)'", "'SHELXL-97 (Sheldrick, 2008)'", "refall",
+       {"C10 H14 N2 O2 S, 0.5(H2 O)", "SHELXS-97 (Sheldrick, 1990)", "SHELXL-97 (Sheldrick, 2008)", "refall"}},
       {"unknown", "?", "?", "?", "?", {"", "SIR97 (Altomare et al., 1999)", "WinGX publication routines", "mixed"}},
   };
   const bool oracles = std::system("/usr/bin/python3 -c 'import gemmi, iotbx.cif' >/dev/null 2>&1") == 0;
@@ -504,7 +505,16 @@ TEST(Archive_Completion, DispersionCorrectionsAreNumbersReadWhole) {
     EXPECT_NE(run.find(std::string("_atom_type_scat_dispersion_imag '") + bad + "' is no number"), std::string::npos)
         << run;
     EXPECT_FALSE(fs::exists(folder / "archive_tabulon.cif")) << bad;
+    EXPECT_EQ(run.find("Results in CIF format are stored in archive_tabulon"), std::string::npos) << run;
   }
+  // Nor when there is no archive to complete.
+  fs::remove(folder / "archive.cif");
+  EXPECT_NE(std::system(("cd '" + folder.string() + "' && " + std::string(TABULON_PROGRAM) +
+                         " archive.cif > run.txt 2>&1 < /dev/null").c_str()),
+            0);
+  EXPECT_EQ(suite_testing::read_file(folder / "run.txt").find("Results in CIF format are stored in archive_tabulon"),
+            std::string::npos)
+      << suite_testing::read_file(folder / "run.txt");
   ASSERT_EQ(complete_with("0.00160(12)"), 0) << suite_testing::read_file(folder / "run.txt");
   const std::vector<std::string> lines = lines_of(folder / "archive_tabulon.cif");
   ASSERT_NE(line_starting(lines, "C   C    0.0033  0.00160(12)"), nullptr);
@@ -1017,6 +1027,10 @@ TEST(Archive_Completion, LoopHeadersOfEveryFormAndARefusedArchive) {
     EXPECT_NE(suite_testing::read_file(folder / "run.txt").find("its last row (line 19) holds 4 of 6"), std::string::npos)
         << suite_testing::read_file(folder / "run.txt");
     EXPECT_EQ(fs::exists(folder / "archive_tabulon.cif"), before);
+    // The end of the run does not announce the archive it did not write.
+    EXPECT_EQ(suite_testing::read_file(folder / "run.txt").find("Results in CIF format are stored in archive_tabulon"),
+              std::string::npos)
+        << suite_testing::read_file(folder / "run.txt");
     if (before) {
       EXPECT_EQ(suite_testing::read_file(folder / "archive_tabulon.cif"), "kept\n");
     }

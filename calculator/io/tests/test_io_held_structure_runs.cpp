@@ -289,6 +289,9 @@ TEST(HeldStructure, ThePymolCifHasOneName) {
       {{"j.cfl"}, "READ_INS X.res PYMOL\n", "X_res_pml.CIF"},
       {{"X.res", "pymol"}, "", "X_res_pml.CIF"},
       {{"j.cfl"}, "READ_CEL P PYMOL\n", "P_CEL_pml.CIF"},
+      // READ_PCR takes PYMOL as the other readers do (it was dropped without a word).
+      {{"j.cfl"}, "READ_PCR Q.pcr PYMOL\n", "Q_pcr_pml.CIF"},
+      {{"Q.pcr", "pymol"}, "", "Q_pcr_pml.CIF"},
   };
   suite_testing::in_scratch_dir here;
   for (const auto& c : cases) {
@@ -298,6 +301,7 @@ TEST(HeldStructure, ThePymolCifHasOneName) {
     fs::copy_file(fixture("readers/special.cif"), "s.cif");
     fs::copy_file(fixture("readers/special.res"), "X.res");
     fs::copy_file(fixture("readers/special.cel"), "P.CEL");
+    fs::copy_file(fixture("readers/special.pcr"), "Q.pcr");
     if (*c.lines) std::ofstream(c.arguments[0]) << c.lines;
     EXPECT_EQ(run_tabulon(c.arguments), 0) << read_file("screen.txt");
     expect_one_pymol_cif(c.file);

@@ -1008,6 +1008,27 @@ TEST(IoRuns, CifTitleIsReadByTheValueRulesOfCif) {
   }
 }
 
+// The wavelength of a CIF, on its item line or in a loop of wavelengths (the
+// first), is the one its control file carries, as read (1.54184, which the
+// calculator locks to the Cu K-alpha1 line), where the CFL carried the
+// locked 1.54060 and a looped one was not read ("Wave has to be known").
+TEST(IoRuns, CifWavelengthIsReadInALoopAndCarriedAsRead) {
+  const char* cell = "data_x\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n"
+                     "_symmetry_space_group_name_H-M 'P n m a'\n";
+  suite_testing::in_scratch_dir here;
+  for (const char* wave : {"_diffrn_radiation_wavelength 1.54184\n",
+                           "loop_\n_diffrn_radiation_wavelength\n_diffrn_radiation_wavelength_id\n1.54184 1\n1.54439 2\n"}) {
+    tabulon_runs::empty_folder();
+    std::ofstream("x.cif") << cell << wave;
+    ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nWRITE_WAVE\nCREATE_CFL\nEND\n0\n"), 0)
+        << wave << suite_testing::read_file("screen.txt");
+    EXPECT_NE(suite_testing::read_file("screen.txt").find("> WAVELENGTH (A):   1.54060"), std::string::npos)
+        << wave << suite_testing::read_file("screen.txt");
+    EXPECT_NE(suite_testing::read_file("x_CIF.CFL").find("\nWAVE   1.54184\n"), std::string::npos)
+        << wave << suite_testing::read_file("x_CIF.CFL");
+  }
+}
+
 namespace sym_check {
 
 namespace lcs = latx_crystallographic_symmetry;

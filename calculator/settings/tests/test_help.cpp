@@ -257,6 +257,16 @@ TEST(Guide, EveryKeywordHasItsEntryAndEveryLinkResolves) {
   t << again.rdbuf();
   EXPECT_NE(t.str().find("<HEAD>\n<style>\n  body { color: red; }\n</style>\n<A NAME"), std::string::npos);
   EXPECT_EQ(t.str().find("comment"), std::string::npos);
+
+  // A plain style sheet, its rules alone, goes into a style element: it was
+  // written bare into the head, which a browser shows as text.
+  std::ofstream("mine.css") << "/* plain */\nbody { color: red; }\n";
+  hp::create_TABULON_HTML();
+  std::ifstream plain("tabulon.html");
+  std::stringstream p;
+  p << plain.rdbuf();
+  EXPECT_NE(p.str().find("<HEAD>\n<style TYPE='text/css'>\nbody { color: red; }\n</style>\n<A NAME"), std::string::npos)
+      << p.str().substr(0, 600);
 }
 
 TEST(Banners, FramedLinesAndCentring) {

@@ -225,6 +225,20 @@ TEST(NewsRuns, YearSelection) {
   }
 }
 
+// A keyword file named html.cfl (or HTM_BROWSE.cfl) is run, where the name
+// was taken for the HTML word and the guide was written in its place.
+TEST(GuideRuns, KeywordFileNamedLikeTheWordIsRun) {
+  for (const char* name : {"html.cfl", "HTM_BROWSE.cfl"}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream(name) << "CELL 5 6 7 90 90 90\nWRITE_CELL\n";
+    ASSERT_EQ(run_tabulon({name}), 0) << name;
+    EXPECT_FALSE(std::filesystem::exists("tabulon.html")) << name;
+    EXPECT_NE(suite_testing::read_file("screen.txt").find("unit cell volume :          210.00 A3"), std::string::npos)
+        << name << suite_testing::read_file("screen.txt");
+  }
+}
+
 TEST(GuideRuns, EntriesAnchoredByTitleAndExamplesListed) {
   suite_testing::in_scratch_dir here;
   empty_folder();
