@@ -157,7 +157,7 @@ std::string device_value(const std::array<std::string, 29>& texts, int k);
 std::string beam_radiation_text(int k, std::string_view value, std::string_view wavelength_text);
 // The wavelength a data-collection block of these device texts states; named
 // when a REF keyword names the device.
-std::string data_collection_wavelength(const st::CIF_Text_Block& texts, bool named);
+std::string data_collection_wavelength(const std::array<std::string, 29>& texts, bool named);
 
 // The characters beyond ASCII that a CIF file holds by their CIF codes, or
 // by an ASCII transliteration where the conventions give none, in code point

@@ -575,9 +575,9 @@ assert source is None or gemmi.cif.as_string(source) in ('X-ray microsource', 's
       {"REF_XCALIBUR\n", true, "0.71073"},
       {"REF_KCCD\n", true, "0.71073"},
       {"REF_APEX\n", true, "0.71073"},
-      // The copper line that REF_D8V_CU takes is the wavelength of its block,
-      // on the screen as in the results CIF (the screen gave the preset's 1.54178).
-      {"REF_D8V_CU\n", true, "1.54060"},
+      // The diffractometer that REF_D8V_CU names states its own wavelength,
+      // on the screen as in the results CIF.
+      {"REF_D8V_CU\n", true, "1.54178"},
       {"REF_X2S\n", true, "0.71073"},
       // The results CIF of a SuperNova workplace: the APEX that a REF keyword
       // names is the diffractometer of the data, with its own wavelength.

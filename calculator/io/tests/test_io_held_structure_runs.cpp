@@ -471,10 +471,10 @@ TEST(HeldStructure, ACarineFileGivesTheStructureInTheSettingOfItsNumber) {
     x.close();
     std::ofstream("j.cfl") << "READ_CIF x.cif\nCREATE_ACE\n";
     ASSERT_EQ(run_tabulon({"j.cfl"}), 0) << read_file("screen.txt");
-    const std::string screen = read_file("screen.txt"), ace = read_file("x_cif.ACE");
+    const std::string screen = read_file("screen.txt"), ace = read_file("x_CIF.ACE");
     EXPECT_NE(ace.find("\nSpace Group Number=" + std::to_string(c.number) + "\n"), std::string::npos) << ace;
     EXPECT_EQ(ace.find("\nTrigonal description\n") != std::string::npos, rhombohedral) << ace;
-    const std::string said = "x_cif.ACE gives the space group by its number, " + std::to_string(c.number);
+    const std::string said = "x_CIF.ACE gives the space group by its number, " + std::to_string(c.number);
     EXPECT_EQ(count_of(screen, said), *c.said ? 1 : 0) << screen;
     if (*c.said) {
       EXPECT_EQ(count_of(screen, c.said), 1) << screen;
@@ -484,7 +484,7 @@ TEST(HeldStructure, ACarineFileGivesTheStructureInTheSettingOfItsNumber) {
 from cctbx import xray, crystal
 from cctbx.array_family import flex
 import iotbx.cif
-lines = open('x_cif.ACE', encoding='latin-1').read().split('\n')
+lines = open('x_CIF.ACE', encoding='latin-1').read().split('\n')
 value = dict(part.split('=', 1) for line in lines for part in line.split('\t') if '=' in part)
 cell = [float(value[k]) for k in ('a', 'b', 'c', 'alpha', 'beta', 'gamma')]
 ace = xray.structure(crystal_symmetry=crystal.symmetry(unit_cell=cell, space_group_symbol=')") +
@@ -501,7 +501,7 @@ a, b = pattern(ace), pattern(cif)
 assert len(a) == len(b) and all(abs(x[0] - y[0]) < 2e-3 and abs(x[1] - y[1]) <= max(0.5, 1e-3 * y[1])
                                 for x, y in zip(a, b)), (len(a), len(b))
 )";
-    EXPECT_EQ(suite_testing::python_check(check, "x_cif.ACE"), "") << ace;
+    EXPECT_EQ(suite_testing::python_check(check, "x_CIF.ACE"), "") << ace;
   }
 
   empty_folder();
@@ -511,12 +511,12 @@ assert len(a) == len(b) and all(abs(x[0] - y[0]) < 2e-3 and abs(x[1] - y[1]) <= 
                             "_atom_site_fract_z\nO1 O 0.1 0.2 0.3\n";
   std::ofstream("j.cfl") << "READ_CIF x.cif\nCREATE_ACE\nCREATE_CEL\n";
   EXPECT_EQ(run_tabulon({"j.cfl"}), 1);
-  for (const char* said : {">>> The space group -P 4ab is of no tabulated setting: x_cif.ACE, which names its group by "
+  for (const char* said : {">>> The space group -P 4ab is of no tabulated setting: x_CIF.ACE, which names its group by "
                            "its number, is not written <<<",
                            ">>> The space group -P 4ab is in a setting that neither its number nor a symbol gives: "
-                           "x_cif.CEL, which names its group so, is not written <<<"})
+                           "x_CIF.CEL, which names its group so, is not written <<<"})
     EXPECT_EQ(count_of(read_file("screen.txt"), said), 1) << said << read_file("screen.txt");
-  EXPECT_FALSE(fs::exists("x_cif.ACE"));
+  EXPECT_FALSE(fs::exists("x_CIF.ACE"));
 }
 
 // Atoms of two SHELX residues that share their names (O1 and C1 in each)
