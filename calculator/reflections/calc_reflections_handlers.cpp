@@ -2,6 +2,7 @@
 // batch step of a reflection file, which reads it and runs the analyses asked
 // for in their fixed order, and the keywords typed at the prompt.
 #include "calc_reflections.h"
+#include "calc_reflections_internal.h"
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
 
@@ -13,11 +14,18 @@ using calc_shell::register_handler;
 
 namespace {
 
-// A reflection file taken up: fresh arrays, the rule table, the reading.
+// A reflection file taken up: fresh arrays, the rule table, the reading. A
+// file refused changes nothing: the list held before it, if any, stays.
 void take_up_file(std::string_view run_word) {
+  const Held_List before = held_list();
   allocate_HKL_arrays();
   set_exti_rules_table();
   READ_AND_SORT_HKL(run_word, "out");
+  if (cs::hkl_file.read_done) return;
+  put_back(before);
+  if (before.held)
+    calc_shell::write_screen_and_log("  >> The " + std::to_string(n_ref) + " reflections of " +
+                                     latx_string_utilities::trim(cs::hkl_file.name) + " held before are kept.");
 }
 
 // The Rint of a keyword file read whole: in the group of the crystal system
@@ -61,7 +69,6 @@ void batch_reflection_file() {
 
 void typed_file() {
   if (flag("FILE")) {
-    deallocate_HKL_arrays();
     take_up_file("sort");
     // A crystal system given with SEARCH_SPGR makes a group of that system current.
     const std::string system = latx_string_utilities::trim(latx_string_utilities::adjustl(cs::crystal_system_text));
@@ -122,6 +129,7 @@ void typed_fcf() {
   // after it reads that file again.
   deallocate_HKL_arrays();
   cs::hkl_file.read_done = file_read_ok = false;
+  held_file = {};
   n_ref = 0;
   theta_computed = hkl_sorted_by_theta = false;
 }
@@ -143,6 +151,7 @@ void register_reflection_handlers() {
   register_handler("deallocate_reflection_arrays", [] {
     deallocate_HKL_arrays();
     deallocate_PGF_arrays();
+    held_file = {};
     n_ref = 0;
     theta_computed = hkl_sorted_by_theta = false;
   });

@@ -1,7 +1,8 @@
 // Reflection files as tabulon reads them, through the program itself: the
 // columns of a SHELX file read by its format whatever the first line holds,
 // a line of any format that does not read named by its file and line (no
-// SHELX copy then, nor for a file of no reflection), the end record of a
+// SHELX copy then, nor for a file of no reflection), the file refused and the
+// list held before kept, the end record of a
 // file, a sorted .RAW file keeping its divided intensities, an .fcf list
 // refused at a line that does not read, the files written beside the file
 // read, the theta limits of the results CIF at the wavelength it states, and
@@ -95,11 +96,12 @@ TEST(ReflectionFileRuns, ShelxColumnsReadByTheirFormat) {
 
 // Every kind of reflection file the reader takes: its lines read to its end
 // or its end record (the "0" line of a .COL file, a blank line of an .INT
-// file) into a SHELX copy; a line that does not read stops the run, naming
-// the file, the reflection, what did not read and the line, and the copy is
-// not written, where such a line was dropped (RAW) or ended the reading (M91,
-// M95, INT, COL, CIF) without a word, and an .INT wavelength that is no
-// number was passed over.
+// file) into a SHELX copy; a line that does not read refuses the file, naming
+// the file, the reflection, what did not read and the line, the copy is not
+// written and the run goes on with its next line and fails at its end, where
+// such a line was dropped (RAW) or ended the reading (M91, M95, INT, COL,
+// CIF) without a word, an .INT wavelength that is no number was passed over,
+// and then a line that did not read stopped the whole run.
 TEST(ReflectionFileRuns, EveryFormatNamesTheLineThatDoesNotRead) {
   const std::string int_header = "a title\n(3i4,2f12.2,i5)\n  0.80000   0   0\n";
   const std::string cif_header =
@@ -163,11 +165,89 @@ TEST(ReflectionFileRuns, EveryFormatNamesTheLineThatDoesNotRead) {
     EXPECT_EQ(int(sorted_lines(c.copy).size()), c.good_count) << c.file;
     empty_folder();
     std::ofstream(c.file) << c.bad;
-    std::ofstream("job.cfl") << "FILE " << c.file << "\n";
+    std::ofstream("job.cfl") << "FILE " << c.file << "\nCELL 5 6 7 90 90 90\n";
     EXPECT_EQ(run_tabulon({"job.cfl"}), 1) << c.file;
-    EXPECT_TRUE(holds(suite_testing::read_file("screen.txt"), c.said)) << c.file << "\n" << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::size_t said = screen.find(c.said);
+    EXPECT_NE(said, std::string::npos) << c.file << "\n" << screen;
+    EXPECT_TRUE(holds(screen, "     " + c.file + " is not taken.")) << c.file << "\n" << screen;
+    EXPECT_FALSE(holds(screen, "Program will be stopped")) << c.file << "\n" << screen;
+    EXPECT_GT(screen.find("> CELL PARAMETERS:      5.00000     6.00000     7.00000"), said) << c.file << "\n" << screen;
     EXPECT_FALSE(fs::exists(c.copy)) << c.file;
   }
+}
+
+// Six reflections of a P 4 crystal whose cell 5 6 7 is near tetragonal: 1 0 0
+// and 0 1 0 fall within the 0.2 degree theta window of the Rint in the cell
+// 5 5.01 7, not in the cell 5 6 7.
+const std::string window_reflections = "   1   0   0  100.00    1.00\n   0   1   0  110.00    1.00\n"
+                                       "   2   0   0  200.00    2.00\n   0   2   0  210.00    2.00\n"
+                                       "   0  -2   0  190.00    2.00\n   0   0   1   10.00    5.00\n"
+                                       "   0   0   0    0.00    0.00\n";
+
+// The lines of the screen from the last Rint on: its agreement and theta range.
+std::string last_rint(const std::string& screen) {
+  const std::size_t at = screen.rfind("... R_internal calculation in");
+  if (at == std::string::npos) return "no Rint\n";
+  return tabulon_runs::lines_holding(screen.substr(at), {"R_int (%)", "wR_int (%)", "Theta_min:", "Theta_max:"});
+}
+
+// The three ways a user gives tabulon its lines: typed at the prompt, a .cfl
+// file run line by line, and a keyword file read whole in its fixed order.
+struct Road_Run {
+  int status = 0;
+  std::string screen;
+};
+Road_Run run_road(const std::string& road, const std::string& lines) {
+  Road_Run r;
+  if (road == "typed") {
+    r.status = run_tabulon({}, lines + "END\n0\n");
+  } else {
+    const std::string job = road == "line by line" ? "job.cfl" : "job.txt";
+    std::ofstream(job) << lines;
+    r.status = run_tabulon({job});
+  }
+  r.screen = suite_testing::read_file("screen.txt");
+  return r;
+}
+
+// A reflection file refused at a line that does not read changes nothing:
+// typed or run line by line, the list held before it stays (its Rint is the
+// one of that file alone), the session goes on, and a .cfl run fails at its
+// end; with no list before, none is held and a request on the file says
+// again why it is not taken; in a file read whole the run goes on with its
+// other requests. The whole calculator stopped at such a line.
+TEST(ReflectionFileRuns, ARefusedReflectionFileKeepsTheListHeldBefore) {
+  suite_testing::in_scratch_dir here;
+  const std::string head = "CELL 5 6 7 90 90 90\nWAVE 0.8\nSPGR P 4\n";
+  const std::string bad_line = "   2   0   0  abc.de    2.00\n";
+  empty_folder();
+  std::ofstream("good.hkl") << window_reflections;
+  std::ofstream("bad.hkl") << "   1   0   0  100.00    1.00\n" << bad_line;
+  const std::string alone = last_rint(run_road("line by line", head + "FILE good.hkl\nRINT\n").screen);
+  ASSERT_TRUE(holds(alone, "R_int (%)     =   5.00")) << alone;
+  const std::string refused =
+      ">> Reflection       2 of bad.hkl cannot be read: Bad real number in field F8.2 at column 13: '  abc.de' (line 2)\n"
+      "       bad.hkl is not taken.\n";
+  for (const std::string road : {"typed", "line by line"}) {
+    const Road_Run r = run_road(road, head + "FILE good.hkl\nFILE bad.hkl\nRINT\nWRITE_CELL\n");
+    EXPECT_EQ(r.status, road == "typed" ? 0 : 1) << road;
+    EXPECT_TRUE(holds(r.screen, refused)) << road << "\n" << r.screen;
+    EXPECT_TRUE(holds(r.screen, "  >> The 6 reflections of good.hkl held before are kept.")) << road << "\n" << r.screen;
+    EXPECT_EQ(last_rint(r.screen), alone) << road << "\n" << r.screen;
+    EXPECT_TRUE(holds(r.screen, ">>> Direct cell parameters:")) << road;
+    EXPECT_FALSE(holds(r.screen, "Program will be stopped")) << road;
+    // With none held before, none is held after: the Rint asks for the file again.
+    const Road_Run none = run_road(road, head + "FILE bad.hkl\nRINT\nWRITE_CELL\n");
+    EXPECT_EQ(none.status, road == "typed" ? 0 : 1) << road;
+    EXPECT_EQ(tabulon_runs::count_of(none.screen, refused), 2) << road << "\n" << none.screen;
+    EXPECT_EQ(last_rint(none.screen), "no Rint\n") << road << "\n" << none.screen;
+    EXPECT_TRUE(holds(none.screen, ">>> Direct cell parameters:")) << road;
+  }
+  const Road_Run whole = run_road("read whole", head + "FILE bad.hkl\nRINT\nWRITE_CELL\n");
+  EXPECT_EQ(whole.status, 1);
+  EXPECT_TRUE(holds(whole.screen, refused)) << whole.screen;
+  EXPECT_TRUE(holds(whole.screen, ">>> Direct cell parameters:")) << whole.screen;
 }
 
 // A file that gives no reflection writes no SHELX copy, and says so: a CIF
