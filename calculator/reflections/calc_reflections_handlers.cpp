@@ -140,12 +140,15 @@ void typed_hkl_diff() {
 }  // namespace
 
 void register_reflection_handlers() {
-  // After CELL or WAVE: the reflections read get their theta, or are told
-  // what is still missing for it.
-  // The thetas of reflections read before the cell and the wavelength were
-  // both known, once they are: nothing is asked of a file that lacks one yet.
+  // After CELL or WAVE: the reflections held take their d, sin(theta)/lambda
+  // and theta from the cell and wavelength now given, as a file read after
+  // them has them, and are grouped by their new thetas; nothing is asked of
+  // a file that lacks the cell yet.
   register_handler("calcul_theta_if_needed", [] {
-    if (cs::hkl_file.read_done && !theta_computed && flag("CELL") && flag("WAVE")) calcul_theta();
+    if (!cs::hkl_file.read_done || !h.allocated() || !flag("CELL")) return;
+    angles_from_cell();
+    theta_computed = flag("WAVE");
+    hkl_sorted_by_theta = false;
   });
   // RESET frees the reflection and plot arrays before the state is reset.
   register_handler("deallocate_reflection_arrays", [] {

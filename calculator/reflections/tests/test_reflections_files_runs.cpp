@@ -250,6 +250,42 @@ TEST(ReflectionFileRuns, ARefusedReflectionFileKeepsTheListHeldBefore) {
   EXPECT_TRUE(holds(whole.screen, ">>> Direct cell parameters:")) << whole.screen;
 }
 
+// The cell and wavelength of the reflections held are the ones given last,
+// whether given before the file or after it: a new CELL or WAVE gives the
+// file's reflections their d and theta anew and groups them by the new
+// thetas, where those of the first cell and wavelength were kept (the Rint
+// of the cell 5 6 7 at 0.8 A took 1 0 0 and 0 1 0 as one group, 3.70 %, and
+// gave the theta range of 0.5 A). The range at 0.8 A, 3.28 to 9.21 degrees,
+// is cctbx's (uctbx two_theta: 3.2758 and 9.2069).
+TEST(ReflectionFileRuns, CellAndWavelengthAfterTheFileGiveItsThetas) {
+  suite_testing::in_scratch_dir here;
+  const std::string before = "CELL 5 6 7 90 90 90\nWAVE 0.8\nSPGR P 4\nFILE win.hkl\nRINT\n";
+  const std::string expected = "    . R_int (%)     =   5.00\n    . wR_int (%)    =   4.99\n"
+                               "    . Theta_min:         3.28\n    . Theta_max:         9.21\n";
+  const struct {
+    const char* what;
+    std::string lines;
+    bool read_whole;  // one cell and one wavelength: the file read whole gives them too
+  } cases[] = {
+      {"both before the file", before, true},
+      {"both after the file", "SPGR P 4\nFILE win.hkl\nCELL 5 6 7 90 90 90\nWAVE 0.8\nRINT\n", true},
+      {"given again after the file", "CELL 5 5.01 7 90 90 90\nWAVE 0.5\nSPGR P 4\nFILE win.hkl\nRINT\n"
+                                     "CELL 5 6 7 90 90 90\nWAVE 0.8\nRINT\n", false},
+      {"the wavelength again", "CELL 5 6 7 90 90 90\nWAVE 0.5\nSPGR P 4\nFILE win.hkl\nWAVE 0.8\nRINT\n", false},
+      {"the cell again", "CELL 5 5.01 7 90 90 90\nWAVE 0.8\nSPGR P 4\nFILE win.hkl\nRINT\nCELL 5 6 7 90 90 90\nRINT\n",
+       false},
+  };
+  for (const auto& c : cases)
+    for (const std::string road : {"typed", "line by line", "read whole"}) {
+      if (road == "read whole" && !c.read_whole) continue;
+      empty_folder();
+      std::ofstream("win.hkl") << window_reflections;
+      const Road_Run r = run_road(road, c.lines);
+      EXPECT_EQ(r.status, 0) << c.what << ", " << road << "\n" << r.screen;
+      EXPECT_EQ(last_rint(r.screen), expected) << c.what << ", " << road << "\n" << r.screen;
+    }
+}
+
 // A file that gives no reflection writes no SHELX copy, and says so: a CIF
 // whose loop has no sigma names the item it lacks, one of no rows and an
 // empty .M95 file say that no reflection was read and that the copy is not
