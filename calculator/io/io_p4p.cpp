@@ -71,30 +71,6 @@ int numbers(const std::string& text, T* values, int n) {
   return k;
 }
 
-// Where a record's number list fails to read whole: the word and its field
-// (the record's keyword field 1); nothing when the list reads. Up to n
-// values are taken from the text, each read whole ("1.2.3", "1/0" and the
-// non-finite values are no numbers); a word that is no number begins a note
-// after the values unless it stands where one of the `needed` first values is.
-struct List_Fault {
-  std::string word;
-  int field = 0;
-};
-std::optional<List_Fault> number_list_fault(const std::string& text, int n, int needed, bool integer_first = false) {
-  const std::vector<std::string> items = list_items(text, "\"");
-  for (int k = 0; k < n; ++k) {
-    if (k >= int(items.size())) return k < needed ? std::optional<List_Fault>(List_Fault{"", k + 2}) : std::nullopt;
-    const std::string& word = items[std::size_t(k)];
-    float x = 0.0f;
-    int i = 0;
-    const bool read = integer_first && k == 0 ? calc_shell::read_int(word, i) : calc_shell::read_real(word, x);
-    if (read) continue;
-    if (k < needed || lsu::begins_as_number(word)) return List_Fault{word, k + 2};
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 // The first record of the file, before the reading stops, whose numbers do not
 // read whole, told as the line that says so; empty when every one reads.
 std::string first_bad_record(int unit, const std::string& file_name) {
