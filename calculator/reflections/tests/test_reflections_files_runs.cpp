@@ -529,4 +529,32 @@ TEST(ReflectionFileRuns, TetragonalSearchOfAPrimitiveCrystal) {
   EXPECT_EQ(found[0], found[1]);
 }
 
+// The setting searches need a cell: without one they are refused and the run
+// fails, where they listed a cell of zeros, "Angle alfa (0.00000) too far
+// from 90.0 deg.", and ended well; their limits are written with the leading
+// zero ("[delta_max = 0.50 A]", where it was ".50").
+TEST(ReflectionFileRuns, SettingSearchesNeedACell) {
+  suite_testing::in_scratch_dir here;
+  for (const char* search : {"SEARCH_MONO", "SEARCH_TETRA"})
+    for (const bool typed : {false, true}) {
+      empty_folder();
+      std::ofstream("win.hkl") << window_reflections;
+      const std::string lines = std::string("WAVE 0.8\nFILE win.hkl\n") + search + "\n";
+      std::ofstream("job.cfl") << lines;
+      EXPECT_EQ(typed ? run_tabulon({}, lines + "END\n0\n") : run_tabulon({"job.cfl"}), typed ? 0 : 1) << search;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      EXPECT_TRUE(holds(screen, "!! CELL keyword mandatory for the Rint calculation procedure !!")) << search << screen;
+      EXPECT_FALSE(holds(screen, "too far from")) << search << screen;
+    }
+  empty_folder();
+  std::ofstream("win.hkl") << window_reflections;
+  std::ofstream("job.cfl") << "CELL 5 6 7 90 90 90\nWAVE 0.8\nFILE win.hkl\nSEARCH_TETRA\n";
+  EXPECT_EQ(run_tabulon({"job.cfl"}), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_TRUE(holds(screen, "       . delta_max_parameters  = 0.50 A\n")) << screen;
+  EXPECT_TRUE(holds(screen, "       . delta_max_angles      = 2.50 deg.\n")) << screen;
+  EXPECT_TRUE(holds(screen, "      => Cell parameter a (   5.00000) too far from the others !! [delta_max = 0.50 A]\n"))
+      << screen;
+}
+
 }  // namespace
