@@ -471,7 +471,9 @@ std::string made_reflections(int top, const Orbit& orbit, const std::function<bo
 }
 
 // SEARCH_SPGR lists P 32 1 2 and P 64 2 2 on data that fit them, with their
-// Hall symbols of 16 characters whole, where the two groups were never tried.
+// Hall symbols of 16 characters whole, where the two groups were never tried,
+// and their absence counts in the column of every other row's, where the
+// long symbol pushed them one column right.
 TEST(ReflectionFileRuns, SpaceGroupCheckListsEveryGroupOfTheSystem) {
   const Orbit none = [](int h, int k, int l) { return std::vector<std::array<int, 3>>{{h, k, l}}; };
   const auto screw = [](int h, int k, int l) { return h == 0 && k == 0 && l % 3 != 0; };
@@ -479,8 +481,8 @@ TEST(ReflectionFileRuns, SpaceGroupCheckListsEveryGroupOfTheSystem) {
     const char* system;
     const char* row;
   } cases[] = {
-      {"TRIG", ".   153                   P 32 1 2              P 32 2c (0 0 -1)       6     N\n"},
-      {"HEXA", ".   181                   P 64 2 2              P 64 2c (0 0 -1)       6     N\n"},
+      {"TRIG", ".   153                   P 32 1 2              P 32 2c (0 0 -1)      6     N\n"},
+      {"HEXA", ".   181                   P 64 2 2              P 64 2c (0 0 -1)      6     N\n"},
   };
   suite_testing::in_scratch_dir here;
   for (const auto& c : cases) {
@@ -490,6 +492,15 @@ TEST(ReflectionFileRuns, SpaceGroupCheckListsEveryGroupOfTheSystem) {
     EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << c.system;
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_TRUE(holds(screen, c.row)) << c.system << "\n" << screen;
+    // Every row of the list is as long, its count and centric mark in the same columns.
+    std::istringstream rows(screen.substr(screen.find(" => LIST OF POSSIBLE SPACE GROUPS")));
+    int listed = 0;
+    for (std::string row; std::getline(rows, row);)
+      if (row.size() > 8 && row[5] == '.' && row.compare(0, 2, "  ") == 0) {
+        ++listed;
+        EXPECT_EQ(row.size(), std::string(c.row).size() + 4) << c.system << "\n" << row;
+      }
+    EXPECT_GT(listed, 1) << screen;
   }
 }
 
