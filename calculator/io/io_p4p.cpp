@@ -657,8 +657,9 @@ void READ_RAW_FILE(std::string_view mode) {
                                      cr::code.size(), cr::cos_dir.size() / 6}));
   if (ru::open(hkl_unit, raw, {.status = "old", .action = "read"}) != 0) return;
   cr::n_ref = 0;
-  int skipped = 0;
+  int skipped = 0, line_number = 0;
   for (std::string line; next_line(hkl_unit, line);) {
+    ++line_number;
     Reflection r;
     const std::string padded = lsu::fit_width(line, 80);
     const std::vector<std::string> values = list_items(padded.substr(12), "\"");
@@ -669,6 +670,15 @@ void READ_RAW_FILE(std::string_view mode) {
     if (!ok) {
       ++skipped;
       continue;
+    }
+    // A line of indices 0 0 0 ends the reflections, as FILE reads the file.
+    if (r.h == 0 && r.k == 0 && r.l == 0) {
+      int after = 0;
+      while (next_line(hkl_unit, line)) after += !lsu::is_blank(line);
+      if (after > 0)
+        between_blank_lines("  > Line " + std::to_string(line_number) + " of " + raw + ", 0 0 0, ends its reflections: the " +
+                            std::to_string(after) + " lines after it are left out.");
+      break;
     }
     if (cr::n_ref >= capacity) {
       between_blank_lines("  > More reflections than the arrays hold (" + std::to_string(capacity) + "): the rest of " +
@@ -701,6 +711,9 @@ void READ_RAW_FILE(std::string_view mode) {
   if (shelx_output) {
     const std::size_t dot = raw.find('.');
     const std::string out = (dot == std::string::npos || dot == 0 ? std::string() : raw.substr(0, dot)) + "_raw.HKL";
+    // A file of no reflection gives no SHELX file, as FILE reads it.
+    if (cr::n_ref == 0)
+      return calc_shell::refuse_request("  >>> No reflection could be read from " + raw + ": " + out + " is not written !");
     if (!calc_shell::open_output(output_unit, out, {.status = "replace"})) return;
     for (int n = 1; n <= cr::n_ref; ++n) {
       const Reflection r = held(n);

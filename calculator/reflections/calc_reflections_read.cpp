@@ -369,7 +369,16 @@ bool read_raw(int& divisions) {
     Cosines cosines{};
     std::string iomsg;
     if (rf::read_formatted(text, "(3I4)", &iomsg, hi, ki, li) != 0) stop_on_unreadable(iomsg);
-    if (hi == 0 && ki == 0 && li == 0) break;
+    if (hi == 0 && ki == 0 && li == 0) {
+      // The conversion of the command line ends at the same line and says the same.
+      const int end = line_number;
+      int after = 0;
+      while (next_line(text)) after += !lsu::is_blank(text);
+      if (after > 0)
+        message("  > Line " + std::to_string(end) + " of " + lsu::trim(cs::hkl_file.name) +
+                ", 0 0 0, ends its reflections: the " + std::to_string(after) + " lines after it are left out.");
+      break;
+    }
     if (text.size() <= 12) stop_on_unreadable("no F2 and sigma after the indices");
     if (const int status = rf::read_list(text.substr(12), &iomsg, f2, s); status != 0)
       stop_on_unreadable(status == runtime_iostat::iostat_end ? "no F2 and sigma after the indices"

@@ -568,4 +568,46 @@ TEST(ReflectionFileRuns, SettingSearchesNeedACell) {
       << screen;
 }
 
+// A line of indices 0 0 0 in the middle of a .RAW file ends its reflections
+// both ways the file is read, said with the lines it leaves out: FILE holds
+// the reflections before it, the conversion of the command line writes them
+// alone, where FILE left the others out without a word and the conversion
+// wrote every line, the 0 0 0 line in the middle of its SHELX file.
+TEST(ReflectionFileRuns, AZeroLineEndsARawFileBothWays) {
+  suite_testing::in_scratch_dir here;
+  const std::string tail = "   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n";
+  const std::string before = "   1   2   3  100.00    5.00" + tail + "   2   0   0  200.00    6.00" + tail;
+  const std::string rest = "   0   0   0    0.00    0.00" + tail + "   3   0   0  300.00    7.00" + tail +
+                           "   0   4   0  400.00    8.00" + tail;
+  const std::string said = "> Line 3 of mid.raw, 0 0 0, ends its reflections: the 2 lines after it are left out.";
+  empty_folder();
+  std::ofstream("mid.raw") << before << rest;
+  std::ofstream("job.cfl") << "FILE mid.raw\n";
+  EXPECT_EQ(run_tabulon({"job.cfl"}), 0);
+  std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_TRUE(holds(screen, said)) << screen;
+  EXPECT_TRUE(holds(screen, "  >> Total number of reflections:                 2")) << screen;
+  const std::string held = suite_testing::read_file("mid_raw.hkl");
+  empty_folder();
+  std::ofstream("mid.raw") << before << rest;
+  EXPECT_EQ(run_tabulon({"mid.raw"}), 0);
+  screen = suite_testing::read_file("screen.txt");
+  EXPECT_TRUE(holds(screen, said)) << screen;
+  EXPECT_EQ(suite_testing::read_file("mid_raw.HKL"), held);
+  EXPECT_EQ(sorted_lines("mid_raw.HKL").size(), 2u);
+  // A file of the 0 0 0 line alone gives no reflection: refused both ways,
+  // where the conversion wrote the 0 0 0 line as a reflection and ended well.
+  for (const bool converted : {false, true}) {
+    empty_folder();
+    std::ofstream("zero.raw") << rest.substr(0, rest.find('\n') + 1);
+    std::ofstream("job.cfl") << "FILE zero.raw\n";
+    EXPECT_EQ(run_tabulon({converted ? "zero.raw" : "job.cfl"}), 1) << converted;
+    EXPECT_TRUE(holds(suite_testing::read_file("screen.txt"),
+                      std::string("  >>> No reflection could be read from zero.raw: zero_raw.") + (converted ? "HKL" : "hkl") +
+                          " is not written !"))
+        << suite_testing::read_file("screen.txt");
+    EXPECT_FALSE(fs::exists("zero_raw.HKL") || fs::exists("zero_raw.hkl")) << converted;
+  }
+}
+
 }  // namespace
