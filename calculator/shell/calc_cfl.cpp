@@ -328,6 +328,8 @@ void beam_keyword(bool jobtype) {
   }
   flag("BEAM") = true;
   write_screen_and_log("    . beam_type: " + lsu::trim(b.beam_type));
+  // A wavelength given with the beam is one the reflections read take as WAVE's.
+  if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
 
 // The words of an ATOM line before the "#" that begins the information

@@ -272,6 +272,8 @@ TEST(ReflectionFileRuns, CellAndWavelengthAfterTheFileGiveItsThetas) {
       {"given again after the file", "CELL 5 5.01 7 90 90 90\nWAVE 0.5\nSPGR P 4\nFILE win.hkl\nRINT\n"
                                      "CELL 5 6 7 90 90 90\nWAVE 0.8\nRINT\n", false},
       {"the wavelength again", "CELL 5 6 7 90 90 90\nWAVE 0.5\nSPGR P 4\nFILE win.hkl\nWAVE 0.8\nRINT\n", false},
+      {"the wavelength again with the beam", "CELL 5 6 7 90 90 90\nWAVE 0.5\nSPGR P 4\nFILE win.hkl\nBEAM NEUT 0.8\nRINT\n",
+       false},
       {"the cell again", "CELL 5 5.01 7 90 90 90\nWAVE 0.8\nSPGR P 4\nFILE win.hkl\nRINT\nCELL 5 6 7 90 90 90\nRINT\n",
        false},
   };
