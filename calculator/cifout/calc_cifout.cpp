@@ -538,6 +538,8 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
     value = calc_shell::fixed_field(v, 10, places);
     if (value.ends_with('.')) value = " " + value.substr(0, value.size() - 1);
   }
+  // A length, angle or volume of 0 is no cell's (a file that gave none): unknown.
+  if (!(v > 0.0)) value = "?", esd_text = "?";
   without_esd = lsu::fit_width(Cell_Labels[index], 36) + value;
   with_esd = esd_text == "?" ? without_esd : without_esd + "(" + esd_text + ")";
 }

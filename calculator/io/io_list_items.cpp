@@ -1,5 +1,6 @@
 #include "io_list_items.h"
 
+#include "calc_shell.h"
 #include "latx_string_utilities.h"
 
 namespace calc_io {
@@ -48,6 +49,22 @@ std::string unquoted_CIF_text(std::string_view value) {
     return trimmed(v.substr(1));
   }
   return std::string(v);
+}
+
+std::optional<List_Fault> number_list_fault(const std::string& text, int n, int needed, bool integer_first,
+                                            std::string_view quotes) {
+  const std::vector<std::string> items = list_items(text, quotes);
+  for (int k = 0; k < n; ++k) {
+    if (k >= int(items.size())) return k < needed ? std::optional<List_Fault>(List_Fault{"", k + 2}) : std::nullopt;
+    const std::string& word = items[std::size_t(k)];
+    float x = 0.0f;
+    int i = 0;
+    const bool read = integer_first && k == 0 ? calc_shell::read_int(word, i) : calc_shell::read_real(word, x);
+    if (read) continue;
+    if (k < needed || latx_string_utilities::begins_as_number(word)) return List_Fault{word, k + 2};
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 }  // namespace calc_io

@@ -71,30 +71,6 @@ int numbers(const std::string& text, T* values, int n) {
   return k;
 }
 
-// Where a record's number list fails to read whole: the word and its field
-// (the record's keyword field 1); nothing when the list reads. Up to n
-// values are taken from the text, each read whole ("1.2.3", "1/0" and the
-// non-finite values are no numbers); a word that is no number begins a note
-// after the values unless it stands where one of the `needed` first values is.
-struct List_Fault {
-  std::string word;
-  int field = 0;
-};
-std::optional<List_Fault> number_list_fault(const std::string& text, int n, int needed, bool integer_first = false) {
-  const std::vector<std::string> items = list_items(text, "\"");
-  for (int k = 0; k < n; ++k) {
-    if (k >= int(items.size())) return k < needed ? std::optional<List_Fault>(List_Fault{"", k + 2}) : std::nullopt;
-    const std::string& word = items[std::size_t(k)];
-    float x = 0.0f;
-    int i = 0;
-    const bool read = integer_first && k == 0 ? calc_shell::read_int(word, i) : calc_shell::read_real(word, x);
-    if (read) continue;
-    if (k < needed || lsu::begins_as_number(word)) return List_Fault{word, k + 2};
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 // The first record of the file, before the reading stops, whose numbers do not
 // read whole, told as the line that says so; empty when every one reads.
 std::string first_bad_record(int unit, const std::string& file_name) {
@@ -681,8 +657,9 @@ void READ_RAW_FILE(std::string_view mode) {
                                      cr::code.size(), cr::cos_dir.size() / 6}));
   if (ru::open(hkl_unit, raw, {.status = "old", .action = "read"}) != 0) return;
   cr::n_ref = 0;
-  int skipped = 0;
+  int skipped = 0, line_number = 0;
   for (std::string line; next_line(hkl_unit, line);) {
+    ++line_number;
     Reflection r;
     const std::string padded = lsu::fit_width(line, 80);
     const std::vector<std::string> values = list_items(padded.substr(12), "\"");
@@ -693,6 +670,15 @@ void READ_RAW_FILE(std::string_view mode) {
     if (!ok) {
       ++skipped;
       continue;
+    }
+    // A line of indices 0 0 0 ends the reflections, as FILE reads the file.
+    if (r.h == 0 && r.k == 0 && r.l == 0) {
+      int after = 0;
+      while (next_line(hkl_unit, line)) after += !lsu::is_blank(line);
+      if (after > 0)
+        between_blank_lines("  > Line " + std::to_string(line_number) + " of " + raw + ", 0 0 0, ends its reflections: the " +
+                            std::to_string(after) + " lines after it are left out.");
+      break;
     }
     if (cr::n_ref >= capacity) {
       between_blank_lines("  > More reflections than the arrays hold (" + std::to_string(capacity) + "): the rest of " +
@@ -725,6 +711,9 @@ void READ_RAW_FILE(std::string_view mode) {
   if (shelx_output) {
     const std::size_t dot = raw.find('.');
     const std::string out = (dot == std::string::npos || dot == 0 ? std::string() : raw.substr(0, dot)) + "_raw.HKL";
+    // A file of no reflection gives no SHELX file, as FILE reads it.
+    if (cr::n_ref == 0)
+      return calc_shell::refuse_request("  >>> No reflection could be read from " + raw + ": " + out + " is not written !");
     if (!calc_shell::open_output(output_unit, out, {.status = "replace"})) return;
     for (int n = 1; n <= cr::n_ref; ++n) {
       const Reflection r = held(n);

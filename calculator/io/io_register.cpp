@@ -268,44 +268,37 @@ void read_cell_from_file() {
   calc_shell::check_file_exist(name, exists, "out");
   bool ok = true;
   const char* problem = nullptr;
-  bool stops = false;
+  switch (static_cast<cs::Cell_File_Kind>(kind)) {
+    case cs::cell_P4P: problem = "   >>> Problem reading P4P file <<<"; break;
+    case cs::cell_M50: problem = "   >>> Problem reading M50 file <<<"; break;
+    case cs::cell_X: problem = "   >>> Problem reading DENZO .x file"; break;
+    case cs::cell_RMAT: problem = "   >>> Problem reading DIRAX .rmat file"; break;
+    case cs::cell_RED: problem = "   >>> Problem reading CORRINTA .red file"; break;
+    default: break;
+  }
   if (!exists) {
     // The readers of the other programs' files fail on a missing file, and the
     // caller says so after the missing file's own line.
-    switch (static_cast<cs::Cell_File_Kind>(kind)) {
-      case cs::cell_P4P: problem = "   >>> Problem reading P4P file <<<", stops = true; break;
-      case cs::cell_M50: problem = "   >>> Problem reading M50 file <<<", stops = true; break;
-      case cs::cell_X: problem = "   >>> Problem reading DENZO .x file"; break;
-      case cs::cell_RMAT: problem = "   >>> Problem reading DIRAX .rmat file"; break;
-      case cs::cell_RED: problem = "   >>> Problem reading CORRINTA .red file"; break;
-      default: return;
-    }
-    write_screen_and_log("");
-    write_screen_and_log(problem);
-    write_screen_and_log("");
-    cs::cell_source.reader_went_on = !stops;
+    if (problem) calc_shell::refuse_request(problem);
     return;
   }
   switch (static_cast<cs::Cell_File_Kind>(kind)) {
     case cs::cell_P4P:
       READ_P4P_FILE(name);
-      ok = file_read_ok, problem = "   >>> Problem reading P4P file <<<", stops = true;
+      ok = file_read_ok;
       break;
-    case cs::cell_M50:
-      READ_M50_FILE(name, ok), problem = "   >>> Problem reading M50 file <<<", stops = true;
-      break;
-    case cs::cell_CIF:
-      READ_CIF_INPUT_FILE(name, "CELL", true);
-      break;
-    case cs::cell_INS: ok = read_INS_input_file(name, "CELL"), stops = true; break;
-    case cs::cell_X: READ_X_INPUT_FILE(name, ok), problem = "   >>> Problem reading DENZO .x file"; break;
-    case cs::cell_RMAT: READ_RMAT_INPUT_FILE(name, ok), problem = "   >>> Problem reading DIRAX .rmat file"; break;
-    case cs::cell_RED: READ_RED_INPUT_FILE(name, ok), problem = "   >>> Problem reading CORRINTA .red file"; break;
+    case cs::cell_M50: READ_M50_FILE(name, ok); break;
+    case cs::cell_CIF: READ_CIF_INPUT_FILE(name, "CELL", true); break;
+    case cs::cell_INS: ok = read_INS_input_file(name, "CELL"); break;
+    case cs::cell_X: READ_X_INPUT_FILE(name, ok); break;
+    case cs::cell_RMAT: READ_RMAT_INPUT_FILE(name, ok); break;
+    case cs::cell_RED: READ_RED_INPUT_FILE(name, ok); break;
     case cs::cell_file_kinds: break;
   }
-  // A reader that names no problem has said and refused its own.
+  // A reader that names no problem has said and refused its own. A file
+  // that gives no cell leaves the one held before it.
   if (!ok && problem) calc_shell::refuse_request(problem);
-  cs::cell_source.reader_went_on = ok || !stops;
+  cs::cell_source.reader_went_on = ok;
 }
 
 void create_cfl() {

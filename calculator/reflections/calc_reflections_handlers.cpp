@@ -2,6 +2,7 @@
 // batch step of a reflection file, which reads it and runs the analyses asked
 // for in their fixed order, and the keywords typed at the prompt.
 #include "calc_reflections.h"
+#include "calc_reflections_internal.h"
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
 
@@ -13,11 +14,18 @@ using calc_shell::register_handler;
 
 namespace {
 
-// A reflection file taken up: fresh arrays, the rule table, the reading.
+// A reflection file taken up: fresh arrays, the rule table, the reading. A
+// file refused changes nothing: the list held before it, if any, stays.
 void take_up_file(std::string_view run_word) {
+  const Held_List before = held_list();
   allocate_HKL_arrays();
   set_exti_rules_table();
   READ_AND_SORT_HKL(run_word, "out");
+  if (cs::hkl_file.read_done) return;
+  put_back(before);
+  if (before.held)
+    calc_shell::write_screen_and_log("  >> The " + std::to_string(n_ref) + " reflections of " +
+                                     latx_string_utilities::trim(cs::hkl_file.name) + " held before are kept.");
 }
 
 // The Rint of a keyword file read whole: in the group of the crystal system
@@ -61,7 +69,6 @@ void batch_reflection_file() {
 
 void typed_file() {
   if (flag("FILE")) {
-    deallocate_HKL_arrays();
     take_up_file("sort");
     // A crystal system given with SEARCH_SPGR makes a group of that system current.
     const std::string system = latx_string_utilities::trim(latx_string_utilities::adjustl(cs::crystal_system_text));
@@ -122,6 +129,7 @@ void typed_fcf() {
   // after it reads that file again.
   deallocate_HKL_arrays();
   cs::hkl_file.read_done = file_read_ok = false;
+  held_file = {};
   n_ref = 0;
   theta_computed = hkl_sorted_by_theta = false;
 }
@@ -132,17 +140,21 @@ void typed_hkl_diff() {
 }  // namespace
 
 void register_reflection_handlers() {
-  // After CELL or WAVE: the reflections read get their theta, or are told
-  // what is still missing for it.
-  // The thetas of reflections read before the cell and the wavelength were
-  // both known, once they are: nothing is asked of a file that lacks one yet.
+  // After CELL or WAVE: the reflections held take their d, sin(theta)/lambda
+  // and theta from the cell and wavelength now given, as a file read after
+  // them has them, and are grouped by their new thetas; nothing is asked of
+  // a file that lacks the cell yet.
   register_handler("calcul_theta_if_needed", [] {
-    if (cs::hkl_file.read_done && !theta_computed && flag("CELL") && flag("WAVE")) calcul_theta();
+    if (!cs::hkl_file.read_done || !h.allocated() || !flag("CELL")) return;
+    angles_from_cell();
+    theta_computed = flag("WAVE");
+    hkl_sorted_by_theta = false;
   });
   // RESET frees the reflection and plot arrays before the state is reset.
   register_handler("deallocate_reflection_arrays", [] {
     deallocate_HKL_arrays();
     deallocate_PGF_arrays();
+    held_file = {};
     n_ref = 0;
     theta_computed = hkl_sorted_by_theta = false;
   });

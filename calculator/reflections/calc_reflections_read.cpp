@@ -56,20 +56,16 @@ void write_copy(int hi, int ki, int li, float f2, float s, std::string_view form
   else ru::write_line(hkl_output_unit, record);
 }
 
-// Stops the run on a line of the reflection file that cannot be read: what
-// it holds, the file, why and the line.
+// Refuses the reflection file at a line that cannot be read: what it holds,
+// the file, why and the line.
 [[noreturn]] void stop_reading(const std::string& what, const std::string& why) {
   write_screen_and_log("  >> " + what + lsu::trim(cs::hkl_file.name) + " cannot be read: " + why + " (line " +
                        std::to_string(line_number) + ")");
-  write_screen_and_log("     Program will be stopped.");
-  write_screen_and_log(" ");
-  calc_shell::stop_program(1);
+  throw Unreadable_File{};
 }
 
 // The same for a reflection: its number, and the field.
-[[noreturn]] void stop_on_unreadable(const std::string& iomsg) {
-  stop_reading(rf::format_line("(A,I8,A)", "Reflection", n_ref + 1, " of "), iomsg);
-}
+[[noreturn]] void stop_on_unreadable(const std::string& iomsg) { refuse_file(iomsg); }
 
 // -------------------------------------------------------------- A. SHELX
 
@@ -373,7 +369,16 @@ bool read_raw(int& divisions) {
     Cosines cosines{};
     std::string iomsg;
     if (rf::read_formatted(text, "(3I4)", &iomsg, hi, ki, li) != 0) stop_on_unreadable(iomsg);
-    if (hi == 0 && ki == 0 && li == 0) break;
+    if (hi == 0 && ki == 0 && li == 0) {
+      // The conversion of the command line ends at the same line and says the same.
+      const int end = line_number;
+      int after = 0;
+      while (next_line(text)) after += !lsu::is_blank(text);
+      if (after > 0)
+        message("  > Line " + std::to_string(end) + " of " + lsu::trim(cs::hkl_file.name) +
+                ", 0 0 0, ends its reflections: the " + std::to_string(after) + " lines after it are left out.");
+      break;
+    }
     if (text.size() <= 12) stop_on_unreadable("no F2 and sigma after the indices");
     if (const int status = rf::read_list(text.substr(12), &iomsg, f2, s); status != 0)
       stop_on_unreadable(status == runtime_iostat::iostat_end ? "no F2 and sigma after the indices"
@@ -592,6 +597,10 @@ void summary() {
 
 }  // namespace
 
+void refuse_file(const std::string& why) {
+  stop_reading(rf::format_line("(A,I8,A)", "Reflection", n_ref + 1, " of "), why);
+}
+
 void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   trace(2, "READ_DATA_FILE");
   write_screen_and_log(" ");
@@ -612,22 +621,30 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   const auto& f = cs::hkl_file;
   int divisions = 0;
   bool done = false;
-  if (f.hkl) done = read_shelx();
-  else if (f.cif) done = read_cif();
-  else if (f.raw) done = read_raw(divisions);
-  else if (f.m91) done = read_m91();
-  else if (f.m95) done = read_m95();
-  else if (f.int_) done = read_int();
-  else if (f.col) done = read_col();
-  else message("  >>>> Unknown data file format <<<<");
+  try {
+    if (f.hkl) done = read_shelx();
+    else if (f.cif) done = read_cif();
+    else if (f.raw) done = read_raw(divisions);
+    else if (f.m91) done = read_m91();
+    else if (f.m95) done = read_m95();
+    else if (f.int_) done = read_int();
+    else if (f.col) done = read_col();
+    else message("  >>>> Unknown data file format <<<<");
+  } catch (const Unreadable_File&) {
+    done = false;
+  }
   ru::close(hkl_input_unit);
   // A copy cut short, one that would hold a value out of its columns, or one
   // of no reflection, is not put in place.
   const bool copied = done && copy_refusal.empty() && n_ref > 0;
   if (copied) ru::close(hkl_output_unit);
   else ru::abandon_unit(hkl_output_unit);
-  // The reader said why it failed; the run ends in failure.
-  if (!done) return void(calc_shell::count_refused_request());
+  // The reader said why it failed; the file is not taken and the run ends in failure.
+  if (!done) {
+    write_screen_and_log("     " + lsu::trim(f.name) + " is not taken.");
+    write_screen_and_log(" ");
+    return void(calc_shell::count_refused_request());
+  }
   if (n_ref == 0) {
     const std::string copy = f.hkl ? std::string() : ": " + lsu::trim(HKL_SHELX_file) + " is not written";
     HKL_SHELX_file.clear();
@@ -635,6 +652,7 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   }
   read_ok = true;
   hkl_file_read() = true;
+  held_file = f;
   if (mode != "no_out") summary();
   if (!copied) {
     // The reflections are held all the same; there is no SHELX copy of them.

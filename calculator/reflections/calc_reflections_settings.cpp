@@ -29,6 +29,13 @@ const std::array<const char*, 3> angle_names{"alfa", "beta", "gamma"};
 
 std::string left(const std::string& text, std::size_t width) { return lsu::fit_width(text, width); }
 
+// A limit of the searches with two decimals and its leading zero (0.50); a
+// value too wide for twelve columns in the width it takes.
+std::string limit_text(float value) {
+  const std::string text = lsu::trim(lsu::adjustl(rf::format_line("(F12.2)", value)));
+  return text.find('*') == std::string::npos ? text : rf::format_line("(F0.2)", value);
+}
+
 bool deviates(float angle, float limit) { return std::fabs(90.0f - angle) > limit; }
 
 // The winner (smallest value, the earlier on a tie) and the number of others
@@ -59,19 +66,22 @@ void cell_line(const char* label, float value, const char* unit, int indent = 5)
 
 void search_monoclinic_cell() {
   trace(2, "search_monoclinic_cell");
+  // The angles and lengths searched are the cell's: without one there is nothing to search.
+  if (!keyword_CELL()) return input_error("  !! CELL keyword mandatory for the Rint calculation procedure !!");
   // The trial groups replace the record, not the symbol: the record is brought
   // up to date with the symbol first so that no later command rebuilds it.
   calc_geometry::update_space_group();
   const auto& p = cs::current_cell.par;
   for (int i = 0; i < 3; ++i) cell_line(length_labels[std::size_t(i)], p[std::size_t(i)], " A");
   for (int i = 0; i < 3; ++i) cell_line(angle_names[std::size_t(i)], p[std::size_t(i + 3)], " deg.");
-  line(rf::format_line("(5X,A,F0.2,A)", ". delta_max  = ", cs::mono_delta_max, " deg."));
+  line(rf::format_line("(5X,2A)", ". delta_max  = ", limit_text(cs::mono_delta_max)) + " deg.");
   line(rf::format_line("(5X,A,F6.2,A)", ". ratio_Rint = ", 100.0f * cs::mono_ratio_Rint, " %"));
   empty_line();
   const float limit = cs::mono_delta_max;
   auto too_far = [&](int i, std::size_t width, const char* lead) {
-    line(std::string(lead) + left(angle_names[std::size_t(i)], width) + rf::format_line("(A,F10.5,A,F0.2,A)", " (", p[std::size_t(i + 3)],
-                                                                                  ") too far from 90.0 deg. !! [delta_max = ", limit, "]"));
+    line(std::string(lead) + left(angle_names[std::size_t(i)], width) +
+         rf::format_line("(A,F10.5,A)", " (", p[std::size_t(i + 3)], ") too far from 90.0 deg. !! [delta_max = ") +
+         limit_text(limit) + "]");
   };
   int deviating = 0;
   for (int i = 0; i < 3; ++i) deviating += deviates(p[std::size_t(i + 3)], limit);
@@ -125,6 +135,7 @@ void search_monoclinic_cell() {
 
 void search_tetragonal_cell() {
   trace(2, "search_tetragonal_cell");
+  if (!keyword_CELL()) return input_error("  !! CELL keyword mandatory for the Rint calculation procedure !!");
   const std::string shelx = lsu::trim(HKL_SHELX_file.empty() ? cs::hkl_file.name : HKL_SHELX_file);
   const std::string base = file_stem(shelx);
   const std::array<std::string, 3> results{base + "_abc.hkl", base + "_cab.hkl", base + "_bca.hkl"};
@@ -134,24 +145,25 @@ void search_tetragonal_cell() {
   for (int i = 0; i < 3; ++i) line(rf::format_line("(5X,3A,F10.5,A)", ". ", letters[i], " = ", p[std::size_t(i)], " A"));
   for (int i = 0; i < 3; ++i)
     line(rf::format_line("(5X,3A,F6.2,A)", ". ", left(angle_names[std::size_t(i)], 5), " = ", p[std::size_t(i + 3)], " deg."));
-  line(rf::format_line("(5X,A,F0.2,A)", ". delta_max_parameters  = ", cs::tetra_delta_max_parameters, " A"));
-  line(rf::format_line("(5X,A,F0.2,A)", ". delta_max_angles      = ", cs::tetra_delta_max_angles, " deg."));
+  line(rf::format_line("(5X,2A)", ". delta_max_parameters  = ", limit_text(cs::tetra_delta_max_parameters)) + " A");
+  line(rf::format_line("(5X,2A)", ". delta_max_angles      = ", limit_text(cs::tetra_delta_max_angles)) + " deg.");
   line(rf::format_line("(5X,A,F6.2,A)", ". ratio_Rint            = ", 100.0f * cs::tetra_ratio_Rint, " %"));
   empty_line();
   const float mean = (p[0] + p[1] + p[2]) / 3.0f;
   bool stop = false;
   for (int i = 0; i < 3; ++i)
     if (std::fabs(mean - p[std::size_t(i)]) > cs::tetra_delta_max_parameters) {
-      line(rf::format_line("(3A,F10.5,A,F0.2,A)", "    => Cell parameter ", letters[i], " (", p[std::size_t(i)],
-                           ") too far from the others !! [delta_max = ", cs::tetra_delta_max_parameters, " A]"));
+      line(rf::format_line("(3A,F10.5,A)", "    => Cell parameter ", letters[i], " (", p[std::size_t(i)],
+                           ") too far from the others !! [delta_max = ") +
+           limit_text(cs::tetra_delta_max_parameters) + " A]");
       stop = true;
     }
   if (stop) return;
   for (int i = 0; i < 3; ++i)
     if (deviates(p[std::size_t(i + 3)], cs::tetra_delta_max_angles)) {
       line("    => Angle " + left(angle_names[std::size_t(i)], 5) +
-           rf::format_line("(A,F10.5,A,F0.2,A)", " (", p[std::size_t(i + 3)], ") too far from 90.0 deg. !! [delta_max = ",
-                           cs::tetra_delta_max_angles, "]"));
+           rf::format_line("(A,F10.5,A)", " (", p[std::size_t(i + 3)], ") too far from 90.0 deg. !! [delta_max = ") +
+           limit_text(cs::tetra_delta_max_angles) + "]");
       stop = true;
     }
   if (stop) return;

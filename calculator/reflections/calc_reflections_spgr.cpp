@@ -182,10 +182,10 @@ void search_SPGR(std::string_view output) {
     lcs::Set_SpaceGroup(hm, trial);
     const std::string centric = trial.Centre_Kind == 1 ? "N" : "Y";
     if (out) {
-      // A Hall symbol of 16 characters takes its column and the first blank after it.
-      const std::string hall = lsu::trim(s.Spg_Hall);
-      line(rf::format_line("(I3,A,I6,19X,A12,10X,A,I8,5X,A)", row, ".", s.Spg_Num, lsu::fit_width(hm, 12),
-                           lsu::fit_width(hall, std::max<std::size_t>(15, hall.size())), a.absences, centric));
+      // The Hall symbol in 16 columns, the longest of the table: the count
+      // ends in the same column whatever the symbol.
+      line(rf::format_line("(I3,A,I6,19X,A12,10X,A,I7,5X,A)", row, ".", s.Spg_Num, lsu::fit_width(hm, 12),
+                           lsu::fit_width(lsu::trim(s.Spg_Hall), 16), a.absences, centric));
     }
   }
   if (!cs::SG_search_get) return;

@@ -137,6 +137,99 @@ void deallocate_PGF_arrays() {
   PGF_data_l.deallocate(), PGF_data_string.deallocate();
 }
 
+// ------------------------------------------------- the list held, kept
+
+namespace {
+
+// The first n elements of an array, and back.
+template <class T>
+latx::barray1<T> first_of(const latx::barray1<T>& a, int n) {
+  latx::barray1<T> kept(n);
+  for (int i = 1; i <= n; ++i) kept(i) = a(i);
+  return kept;
+}
+template <class T>
+latx::barray2<T> first_of(const latx::barray2<T>& a, int n, int columns) {
+  latx::barray2<T> kept(n, columns);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= columns; ++j) kept(i, j) = a(i, j);
+  return kept;
+}
+template <class T>
+void back_into(latx::barray1<T>& a, const latx::barray1<T>& kept, int n) {
+  for (int i = 1; i <= n; ++i) a(i) = kept(i);
+}
+template <class T>
+void back_into(latx::barray2<T>& a, const latx::barray2<T>& kept, int n, int columns) {
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= columns; ++j) a(i, j) = kept(i, j);
+}
+
+}  // namespace
+
+Held_List held_list() {
+  Held_List list;
+  list.cell = cs::current_cell;
+  list.cell_flag = keyword_CELL(), list.wave_flag = keyword_WAVE(), list.cell_esd_known = cs::cell_esd_known;
+  list.wavelength = cs::current_wavelength;
+  list.ub_matrix = cs::ub_matrix, list.ub_matrix_known = cs::ub_matrix_known;
+  list.crystal_system_text = cs::crystal_system_text, list.data_SG_symbol = cs::data_SG_symbol;
+  list.held = held_file.read_done && h.allocated() && n_ref > 0 && n_ref <= h.extent(1);
+  if (!list.held) return list;
+  const int n = list.n = n_ref;
+  list.file = held_file;
+  list.n_2sig = n_ref_2sig, list.n_3sig = n_ref_3sig, list.n_neg = n_ref_neg;
+  list.n_selected = n_ref_selected, list.n_excluded = n_ref_excluded;
+  list.h = first_of(h, n), list.k = first_of(k, n), list.l = first_of(l, n), list.code = first_of(code, n);
+  list.HKL_good = first_of(HKL_good, n), list.F2 = first_of(F2, n), list.F2c = first_of(F2c, n);
+  list.sig_F2 = first_of(sig_F2, n), list.sinTheta_lambda = first_of(sinTheta_lambda, n);
+  list.d_hkl = first_of(d_hkl, n), list.Theta_hkl = first_of(Theta_hkl, n), list.I_sigma = first_of(I_sigma, n);
+  list.I_ = first_of(I_, n), list.HKL_string = first_of(HKL_string, n), list.HKL_line = first_of(HKL_line, n);
+  list.HKL_flag = first_of(HKL_flag, n, 3), list.cos_dir = first_of(cos_dir, n, 6);
+  list.HKL_search_ok = first_of(HKL_search_ok, n);
+  list.SHELX_file = HKL_SHELX_file;
+  list.cos_dir_available = cos_dir_available, list.theta_computed = theta_computed;
+  list.sorted_by_theta = hkl_sorted_by_theta;
+  list.import_report = import_report, list.import_report_count = import_report_count;
+  list.int_header = int_header;
+  return list;
+}
+
+void put_back(const Held_List& list) {
+  cs::current_cell = list.cell;
+  calc_shell::flag("CELL") = list.cell_flag, calc_shell::flag("WAVE") = list.wave_flag;
+  cs::cell_esd_known = list.cell_esd_known;
+  cs::current_wavelength = list.wavelength;
+  cs::ub_matrix = list.ub_matrix, cs::ub_matrix_known = list.ub_matrix_known;
+  cs::crystal_system_text = list.crystal_system_text, cs::data_SG_symbol = list.data_SG_symbol;
+  if (!list.held || !h.allocated() || h.extent(1) < list.n) {
+    // No list to give back: none is held, and a request on the file reads it again.
+    deallocate_HKL_arrays();
+    n_ref = n_ref_2sig = n_ref_3sig = n_ref_neg = 0;
+    held_file = {};
+    theta_computed = hkl_sorted_by_theta = false;
+    return;
+  }
+  const int n = n_ref = list.n;
+  cs::hkl_file = held_file = list.file;
+  calc_shell::flag("FILE") = true;
+  file_read_ok = true;
+  n_ref_2sig = list.n_2sig, n_ref_3sig = list.n_3sig, n_ref_neg = list.n_neg;
+  n_ref_selected = list.n_selected, n_ref_excluded = list.n_excluded;
+  back_into(h, list.h, n), back_into(k, list.k, n), back_into(l, list.l, n), back_into(code, list.code, n);
+  back_into(HKL_good, list.HKL_good, n), back_into(F2, list.F2, n), back_into(F2c, list.F2c, n);
+  back_into(sig_F2, list.sig_F2, n), back_into(sinTheta_lambda, list.sinTheta_lambda, n);
+  back_into(d_hkl, list.d_hkl, n), back_into(Theta_hkl, list.Theta_hkl, n), back_into(I_sigma, list.I_sigma, n);
+  back_into(I_, list.I_, n), back_into(HKL_string, list.HKL_string, n), back_into(HKL_line, list.HKL_line, n);
+  back_into(HKL_flag, list.HKL_flag, n, 3), back_into(cos_dir, list.cos_dir, n, 6);
+  back_into(HKL_search_ok, list.HKL_search_ok, n);
+  HKL_SHELX_file = list.SHELX_file;
+  cos_dir_available = list.cos_dir_available, theta_computed = list.theta_computed;
+  hkl_sorted_by_theta = list.sorted_by_theta;
+  import_report = list.import_report, import_report_count = list.import_report_count;
+  int_header = list.int_header;
+}
+
 // -------------------------------------------------------------- the store
 
 float calcul_stl_from_cell(float hr, float kr, float lr, const std::array<float, 6>& cell) {
@@ -195,9 +288,7 @@ void CHECK_HKL(int hi, int ki, int li, float& f2, float& sigma, int code_i, cons
     empty_line();
     write_screen_and_log(rf::format_line("(A,I8,A,3I4,A)", "  >> Reflection", n_ref + 1, " (", hi, ki, li, ") of ") +
                          lsu::trim(cs::hkl_file.name) + ": its F2 or sigma is no finite number.");
-    write_screen_and_log("     Program will be stopped.");
-    write_screen_and_log(" ");
-    calc_shell::stop_program(1);
+    throw Unreadable_File{};
   }
   const int n = ++n_ref;
   if (n > hkl_reflections || n > h.extent(1)) {

@@ -179,7 +179,13 @@ void cell_keyword() {
   // from: its kind and name are recorded for the reader, which takes the kind.
   if (const int kind = cs::cfl_nb_arg >= 1 ? cell_file_kind(a[0]) : -1; kind >= 0) {
     // The deviations and the lattice of an earlier cell are not the file's:
-    // its reader gives those it has.
+    // its reader gives those it has. A file that gives no cell leaves the
+    // cell held before, with its deviations and source.
+    const cs::Cell_Record cell = cs::current_cell;
+    const bool esd_known = cs::cell_esd_known, ub_known = cs::ub_matrix_known;
+    const std::string lattice = cs::P4P_lattice_letter;
+    const cs::Cell_Source source = cs::cell_source;
+    const auto source_files = cs::cell_source_file;
     cs::cell_esd_known = cs::ub_matrix_known = false;
     cs::current_cell.esd = {};
     cs::current_cell.esd_places = {};
@@ -188,7 +194,12 @@ void cell_keyword() {
     cs::cell_source.kind[std::size_t(kind)] = cs::cell_source.from_file = true;
     cs::cell_source_file[std::size_t(kind)] = lsu::trim(cs::cfl_typed_arg_string(1));
     run_handler("reading the cell from a file");
-    if (cs::cell_source.reader_went_on) cell_taken();
+    if (cs::cell_source.reader_went_on) return cell_taken();
+    cs::current_cell = cell;
+    cs::cell_esd_known = esd_known, cs::ub_matrix_known = ub_known;
+    cs::P4P_lattice_letter = lattice;
+    cs::cell_source = source;
+    cs::cell_source_file = source_files;
     return;
   }
   switch (cs::cfl_nb_arg) {
@@ -332,6 +343,8 @@ void beam_keyword(bool jobtype) {
   }
   flag("BEAM") = true;
   write_screen_and_log("    . beam_type: " + lsu::trim(b.beam_type));
+  // A wavelength given with the beam is one the reflections read take as WAVE's.
+  if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
 
 // The words of an ATOM line before the "#" that begins the information

@@ -486,8 +486,8 @@ TEST_F(Io_Test, CellsOfOtherProgramsFiles) {
 namespace {
 
 // A CELL line naming a file: the reader of the recorded kind fills the cell;
-// a P4P or M50 file it can't read stops the line (no echo, no cell), the other
-// kinds go on with the cell held.
+// a file it can't read, of any kind, stops the line (no echo, no cell), where
+// a .x, .rmat or .red file went on to echo a cell of zeros.
 TEST_F(Io_Test, CellLineReadsTheFileItNames) {
   struct Case {
     const char* line;
@@ -501,13 +501,13 @@ TEST_F(Io_Test, CellLineReadsTheFileItNames) {
       {"CELL BAD.M50", "bad.m50", "nothing here\n", -1.0f, "   >>> Problem reading M50 file <<<"},
       {"CELL MISSING.P4P", nullptr, "", -1.0f, "   >>> Problem reading P4P file <<<"},
       {"CELL MISSING.M50", nullptr, "", -1.0f, "   >>> Problem reading M50 file <<<"},
-      {"CELL MISSING.RED", nullptr, "", 0.0f, "   >>> Problem reading CORRINTA .red file"},
+      {"CELL MISSING.RED", nullptr, "", -1.0f, "   >>> Problem reading CORRINTA .red file"},
       {"CELL A.P4P", "a.p4p", "CELL   10.1234  11.2345  12.3456  90.000 103.451  90.000  1371.5\n", 10.1234f, nullptr},
-      {"CELL BAD.X", "bad.x", "nothing\n", 0.0f, "   >>> Problem reading DENZO .x file"},
+      {"CELL BAD.X", "bad.x", "nothing\n", -1.0f, "   >>> Problem reading DENZO .x file"},
       {"CELL A.RMAT", "a.rmat", "CELL 1 2 3 90 90 90\n", 1.0f, nullptr},
-      {"CELL BAD.RMAT", "bad.rmat", "cell 1 2 3 90 90 90\n", 0.0f, "   >>> Problem reading DIRAX .rmat file"},
+      {"CELL BAD.RMAT", "bad.rmat", "cell 1 2 3 90 90 90\n", -1.0f, "   >>> Problem reading DIRAX .rmat file"},
       {"CELL A.RED", "a.red", "CELL 3 4 5 90 91 90\n", 3.0f, nullptr},
-      {"CELL BAD.RED", "bad.red", "\n", 0.0f, "   >>> Problem reading CORRINTA .red file"},
+      {"CELL BAD.RED", "bad.red", "\n", -1.0f, "   >>> Problem reading CORRINTA .red file"},
       {"CELL PBSO4.CIF", "pbso4.cif", nullptr, 8.48f, nullptr},
   };
   for (const Case& c : cases) {

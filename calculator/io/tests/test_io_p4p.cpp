@@ -502,6 +502,15 @@ TEST(P4p_Program, ImportWritesWhatTheFilesOfTheDataSetGive) {
        {"_symmetry_cell_setting monoclinic", "_symmetry_space_group_name_H-M -", "_cell_volume 1365.6(3)", "rows 1"},
        "  > The volume of the CELL record of sample_0M.P4P, 1372.50 A3, is not that of its cell, 1365.57 A3: "
        "the cell's volume is written"},
+      // A file without a cell gives no cell: unknown, not a cell of zeros with its deviations.
+      {"no CELL record",
+       [] {
+         std::string p = p4p_text;
+         const std::size_t at = p.find("CELL ");
+         return p.erase(at, p.find('\n', at) + 1 - at);
+       }(),
+       "   1   0   0  123.45    1.23   1\n", "",
+       {"_cell_length_a ?", "_cell_length_c ?", "_cell_angle_beta ?", "_cell_volume ?", "rows 1"}, ""},
       {"a rhombohedral crystal",
        [] {
          std::string p = p4p_text;

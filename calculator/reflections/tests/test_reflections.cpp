@@ -242,18 +242,14 @@ TEST(Reader, CifImportFileGivesTheMeasurementAndTheReflections) {
   EXPECT_FLOAT_EQ(cs::ub_matrix(3, 3), 0.3f);
   EXPECT_EQ(lsu_trim(cs::crystal_system_text), "MONO");
   EXPECT_EQ(cs::data_SG_symbol, "P 21/c");
-  // A row with a tab among its columns stops the run naming it (the listing, the screen, is
-  // the error output of the run that stops).
+  // A row with a tab among its columns refuses the file, naming it.
   std::ofstream("import.cif", std::ios::app) << "   0    0\t   3    45.60     0.80    1\n";
   cs::hkl_file.cif = true;
   cs::hkl_file.read_done = false;
-  EXPECT_EXIT(
-      {
-        std::fflush(stdout);
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        cr::READ_AND_SORT_HKL("sort", "no_out");
-      },
-      testing::ExitedWithCode(1), "Tab in field I5 at column 10");
+  const std::string refused = listing([] { cr::READ_AND_SORT_HKL("sort", "no_out"); });
+  EXPECT_NE(refused.find("Tab in field I5 at column 10"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("import.cif is not taken."), std::string::npos) << refused;
+  EXPECT_FALSE(cs::hkl_file.read_done);
   cs::hkl_file.cif = false;
 }
 

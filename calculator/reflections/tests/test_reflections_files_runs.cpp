@@ -1,7 +1,8 @@
 // Reflection files as tabulon reads them, through the program itself: the
 // columns of a SHELX file read by its format whatever the first line holds,
 // a line of any format that does not read named by its file and line (no
-// SHELX copy then, nor for a file of no reflection), the end record of a
+// SHELX copy then, nor for a file of no reflection), the file refused and the
+// list held before kept, the end record of a
 // file, a sorted .RAW file keeping its divided intensities, an .fcf list
 // refused at a line that does not read, the files written beside the file
 // read, the theta limits of the results CIF at the wavelength it states, and
@@ -95,11 +96,12 @@ TEST(ReflectionFileRuns, ShelxColumnsReadByTheirFormat) {
 
 // Every kind of reflection file the reader takes: its lines read to its end
 // or its end record (the "0" line of a .COL file, a blank line of an .INT
-// file) into a SHELX copy; a line that does not read stops the run, naming
-// the file, the reflection, what did not read and the line, and the copy is
-// not written, where such a line was dropped (RAW) or ended the reading (M91,
-// M95, INT, COL, CIF) without a word, and an .INT wavelength that is no
-// number was passed over.
+// file) into a SHELX copy; a line that does not read refuses the file, naming
+// the file, the reflection, what did not read and the line, the copy is not
+// written and the run goes on with its next line and fails at its end, where
+// such a line was dropped (RAW) or ended the reading (M91, M95, INT, COL,
+// CIF) without a word, an .INT wavelength that is no number was passed over,
+// and then a line that did not read stopped the whole run.
 TEST(ReflectionFileRuns, EveryFormatNamesTheLineThatDoesNotRead) {
   const std::string int_header = "a title\n(3i4,2f12.2,i5)\n  0.80000   0   0\n";
   const std::string cif_header =
@@ -163,11 +165,127 @@ TEST(ReflectionFileRuns, EveryFormatNamesTheLineThatDoesNotRead) {
     EXPECT_EQ(int(sorted_lines(c.copy).size()), c.good_count) << c.file;
     empty_folder();
     std::ofstream(c.file) << c.bad;
-    std::ofstream("job.cfl") << "FILE " << c.file << "\n";
+    std::ofstream("job.cfl") << "FILE " << c.file << "\nCELL 5 6 7 90 90 90\n";
     EXPECT_EQ(run_tabulon({"job.cfl"}), 1) << c.file;
-    EXPECT_TRUE(holds(suite_testing::read_file("screen.txt"), c.said)) << c.file << "\n" << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::size_t said = screen.find(c.said);
+    EXPECT_NE(said, std::string::npos) << c.file << "\n" << screen;
+    EXPECT_TRUE(holds(screen, "     " + c.file + " is not taken.")) << c.file << "\n" << screen;
+    EXPECT_FALSE(holds(screen, "Program will be stopped")) << c.file << "\n" << screen;
+    EXPECT_GT(screen.find("> CELL PARAMETERS:      5.00000     6.00000     7.00000"), said) << c.file << "\n" << screen;
     EXPECT_FALSE(fs::exists(c.copy)) << c.file;
   }
+}
+
+// Six reflections of a P 4 crystal whose cell 5 6 7 is near tetragonal: 1 0 0
+// and 0 1 0 fall within the 0.2 degree theta window of the Rint in the cell
+// 5 5.01 7, not in the cell 5 6 7.
+const std::string window_reflections = "   1   0   0  100.00    1.00\n   0   1   0  110.00    1.00\n"
+                                       "   2   0   0  200.00    2.00\n   0   2   0  210.00    2.00\n"
+                                       "   0  -2   0  190.00    2.00\n   0   0   1   10.00    5.00\n"
+                                       "   0   0   0    0.00    0.00\n";
+
+// The lines of the screen from the last Rint on: its agreement and theta range.
+std::string last_rint(const std::string& screen) {
+  const std::size_t at = screen.rfind("... R_internal calculation in");
+  if (at == std::string::npos) return "no Rint\n";
+  return tabulon_runs::lines_holding(screen.substr(at), {"R_int (%)", "wR_int (%)", "Theta_min:", "Theta_max:"});
+}
+
+// The three ways a user gives tabulon its lines: typed at the prompt, a .cfl
+// file run line by line, and a keyword file read whole in its fixed order.
+struct Road_Run {
+  int status = 0;
+  std::string screen;
+};
+Road_Run run_road(const std::string& road, const std::string& lines) {
+  Road_Run r;
+  if (road == "typed") {
+    r.status = run_tabulon({}, lines + "END\n0\n");
+  } else {
+    const std::string job = road == "line by line" ? "job.cfl" : "job.txt";
+    std::ofstream(job) << lines;
+    r.status = run_tabulon({job});
+  }
+  r.screen = suite_testing::read_file("screen.txt");
+  return r;
+}
+
+// A reflection file refused at a line that does not read changes nothing:
+// typed or run line by line, the list held before it stays (its Rint is the
+// one of that file alone), the session goes on, and a .cfl run fails at its
+// end; with no list before, none is held and a request on the file says
+// again why it is not taken; in a file read whole the run goes on with its
+// other requests. The whole calculator stopped at such a line.
+TEST(ReflectionFileRuns, ARefusedReflectionFileKeepsTheListHeldBefore) {
+  suite_testing::in_scratch_dir here;
+  const std::string head = "CELL 5 6 7 90 90 90\nWAVE 0.8\nSPGR P 4\n";
+  const std::string bad_line = "   2   0   0  abc.de    2.00\n";
+  empty_folder();
+  std::ofstream("good.hkl") << window_reflections;
+  std::ofstream("bad.hkl") << "   1   0   0  100.00    1.00\n" << bad_line;
+  const std::string alone = last_rint(run_road("line by line", head + "FILE good.hkl\nRINT\n").screen);
+  ASSERT_TRUE(holds(alone, "R_int (%)     =   5.00")) << alone;
+  const std::string refused =
+      ">> Reflection       2 of bad.hkl cannot be read: Bad real number in field F8.2 at column 13: '  abc.de' (line 2)\n"
+      "       bad.hkl is not taken.\n";
+  for (const std::string road : {"typed", "line by line"}) {
+    const Road_Run r = run_road(road, head + "FILE good.hkl\nFILE bad.hkl\nRINT\nWRITE_CELL\n");
+    EXPECT_EQ(r.status, road == "typed" ? 0 : 1) << road;
+    EXPECT_TRUE(holds(r.screen, refused)) << road << "\n" << r.screen;
+    EXPECT_TRUE(holds(r.screen, "  >> The 6 reflections of good.hkl held before are kept.")) << road << "\n" << r.screen;
+    EXPECT_EQ(last_rint(r.screen), alone) << road << "\n" << r.screen;
+    EXPECT_TRUE(holds(r.screen, ">>> Direct cell parameters:")) << road;
+    EXPECT_FALSE(holds(r.screen, "Program will be stopped")) << road;
+    // With none held before, none is held after: the Rint asks for the file again.
+    const Road_Run none = run_road(road, head + "FILE bad.hkl\nRINT\nWRITE_CELL\n");
+    EXPECT_EQ(none.status, road == "typed" ? 0 : 1) << road;
+    EXPECT_EQ(tabulon_runs::count_of(none.screen, refused), 2) << road << "\n" << none.screen;
+    EXPECT_EQ(last_rint(none.screen), "no Rint\n") << road << "\n" << none.screen;
+    EXPECT_TRUE(holds(none.screen, ">>> Direct cell parameters:")) << road;
+  }
+  const Road_Run whole = run_road("read whole", head + "FILE bad.hkl\nRINT\nWRITE_CELL\n");
+  EXPECT_EQ(whole.status, 1);
+  EXPECT_TRUE(holds(whole.screen, refused)) << whole.screen;
+  EXPECT_TRUE(holds(whole.screen, ">>> Direct cell parameters:")) << whole.screen;
+}
+
+// The cell and wavelength of the reflections held are the ones given last,
+// whether given before the file or after it: a new CELL or WAVE gives the
+// file's reflections their d and theta anew and groups them by the new
+// thetas, where those of the first cell and wavelength were kept (the Rint
+// of the cell 5 6 7 at 0.8 A took 1 0 0 and 0 1 0 as one group, 3.70 %, and
+// gave the theta range of 0.5 A). The range at 0.8 A, 3.28 to 9.21 degrees,
+// is cctbx's (uctbx two_theta: 3.2758 and 9.2069).
+TEST(ReflectionFileRuns, CellAndWavelengthAfterTheFileGiveItsThetas) {
+  suite_testing::in_scratch_dir here;
+  const std::string before = "CELL 5 6 7 90 90 90\nWAVE 0.8\nSPGR P 4\nFILE win.hkl\nRINT\n";
+  const std::string expected = "    . R_int (%)     =   5.00\n    . wR_int (%)    =   4.99\n"
+                               "    . Theta_min:         3.28\n    . Theta_max:         9.21\n";
+  const struct {
+    const char* what;
+    std::string lines;
+    bool read_whole;  // one cell and one wavelength: the file read whole gives them too
+  } cases[] = {
+      {"both before the file", before, true},
+      {"both after the file", "SPGR P 4\nFILE win.hkl\nCELL 5 6 7 90 90 90\nWAVE 0.8\nRINT\n", true},
+      {"given again after the file", "CELL 5 5.01 7 90 90 90\nWAVE 0.5\nSPGR P 4\nFILE win.hkl\nRINT\n"
+                                     "CELL 5 6 7 90 90 90\nWAVE 0.8\nRINT\n", false},
+      {"the wavelength again", "CELL 5 6 7 90 90 90\nWAVE 0.5\nSPGR P 4\nFILE win.hkl\nWAVE 0.8\nRINT\n", false},
+      {"the wavelength again with the beam", "CELL 5 6 7 90 90 90\nWAVE 0.5\nSPGR P 4\nFILE win.hkl\nBEAM NEUT 0.8\nRINT\n",
+       false},
+      {"the cell again", "CELL 5 5.01 7 90 90 90\nWAVE 0.8\nSPGR P 4\nFILE win.hkl\nRINT\nCELL 5 6 7 90 90 90\nRINT\n",
+       false},
+  };
+  for (const auto& c : cases)
+    for (const std::string road : {"typed", "line by line", "read whole"}) {
+      if (road == "read whole" && !c.read_whole) continue;
+      empty_folder();
+      std::ofstream("win.hkl") << window_reflections;
+      const Road_Run r = run_road(road, c.lines);
+      EXPECT_EQ(r.status, 0) << c.what << ", " << road << "\n" << r.screen;
+      EXPECT_EQ(last_rint(r.screen), expected) << c.what << ", " << road << "\n" << r.screen;
+    }
 }
 
 // A file that gives no reflection writes no SHELX copy, and says so: a CIF
@@ -355,7 +473,9 @@ std::string made_reflections(int top, const Orbit& orbit, const std::function<bo
 }
 
 // SEARCH_SPGR lists P 32 1 2 and P 64 2 2 on data that fit them, with their
-// Hall symbols of 16 characters whole, where the two groups were never tried.
+// Hall symbols of 16 characters whole, where the two groups were never tried,
+// and their absence counts in the column of every other row's, where the
+// long symbol pushed them one column right.
 TEST(ReflectionFileRuns, SpaceGroupCheckListsEveryGroupOfTheSystem) {
   const Orbit none = [](int h, int k, int l) { return std::vector<std::array<int, 3>>{{h, k, l}}; };
   const auto screw = [](int h, int k, int l) { return h == 0 && k == 0 && l % 3 != 0; };
@@ -363,8 +483,8 @@ TEST(ReflectionFileRuns, SpaceGroupCheckListsEveryGroupOfTheSystem) {
     const char* system;
     const char* row;
   } cases[] = {
-      {"TRIG", ".   153                   P 32 1 2              P 32 2c (0 0 -1)       6     N\n"},
-      {"HEXA", ".   181                   P 64 2 2              P 64 2c (0 0 -1)       6     N\n"},
+      {"TRIG", ".   153                   P 32 1 2              P 32 2c (0 0 -1)      6     N\n"},
+      {"HEXA", ".   181                   P 64 2 2              P 64 2c (0 0 -1)      6     N\n"},
   };
   suite_testing::in_scratch_dir here;
   for (const auto& c : cases) {
@@ -374,6 +494,15 @@ TEST(ReflectionFileRuns, SpaceGroupCheckListsEveryGroupOfTheSystem) {
     EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << c.system;
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_TRUE(holds(screen, c.row)) << c.system << "\n" << screen;
+    // Every row of the list is as long, its count and centric mark in the same columns.
+    std::istringstream rows(screen.substr(screen.find(" => LIST OF POSSIBLE SPACE GROUPS")));
+    int listed = 0;
+    for (std::string row; std::getline(rows, row);)
+      if (row.size() > 8 && row[5] == '.' && row.compare(0, 2, "  ") == 0) {
+        ++listed;
+        EXPECT_EQ(row.size(), std::string(c.row).size() + 4) << c.system << "\n" << row;
+      }
+    EXPECT_GT(listed, 1) << screen;
   }
 }
 
@@ -411,6 +540,76 @@ TEST(ReflectionFileRuns, TetragonalSearchOfAPrimitiveCrystal) {
     EXPECT_TRUE(fs::exists("TET_bca.hkl"));
   }
   EXPECT_EQ(found[0], found[1]);
+}
+
+// The setting searches need a cell: without one they are refused and the run
+// fails, where they listed a cell of zeros, "Angle alfa (0.00000) too far
+// from 90.0 deg.", and ended well; their limits are written with the leading
+// zero ("[delta_max = 0.50 A]", where it was ".50").
+TEST(ReflectionFileRuns, SettingSearchesNeedACell) {
+  suite_testing::in_scratch_dir here;
+  for (const char* search : {"SEARCH_MONO", "SEARCH_TETRA"})
+    for (const bool typed : {false, true}) {
+      empty_folder();
+      std::ofstream("win.hkl") << window_reflections;
+      const std::string lines = std::string("WAVE 0.8\nFILE win.hkl\n") + search + "\n";
+      std::ofstream("job.cfl") << lines;
+      EXPECT_EQ(typed ? run_tabulon({}, lines + "END\n0\n") : run_tabulon({"job.cfl"}), typed ? 0 : 1) << search;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      EXPECT_TRUE(holds(screen, "!! CELL keyword mandatory for the Rint calculation procedure !!")) << search << screen;
+      EXPECT_FALSE(holds(screen, "too far from")) << search << screen;
+    }
+  empty_folder();
+  std::ofstream("win.hkl") << window_reflections;
+  std::ofstream("job.cfl") << "CELL 5 6 7 90 90 90\nWAVE 0.8\nFILE win.hkl\nSEARCH_TETRA\n";
+  EXPECT_EQ(run_tabulon({"job.cfl"}), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_TRUE(holds(screen, "       . delta_max_parameters  = 0.50 A\n")) << screen;
+  EXPECT_TRUE(holds(screen, "       . delta_max_angles      = 2.50 deg.\n")) << screen;
+  EXPECT_TRUE(holds(screen, "      => Cell parameter a (   5.00000) too far from the others !! [delta_max = 0.50 A]\n"))
+      << screen;
+}
+
+// A line of indices 0 0 0 in the middle of a .RAW file ends its reflections
+// both ways the file is read, said with the lines it leaves out: FILE holds
+// the reflections before it, the conversion of the command line writes them
+// alone, where FILE left the others out without a word and the conversion
+// wrote every line, the 0 0 0 line in the middle of its SHELX file.
+TEST(ReflectionFileRuns, AZeroLineEndsARawFileBothWays) {
+  suite_testing::in_scratch_dir here;
+  const std::string tail = "   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n";
+  const std::string before = "   1   2   3  100.00    5.00" + tail + "   2   0   0  200.00    6.00" + tail;
+  const std::string rest = "   0   0   0    0.00    0.00" + tail + "   3   0   0  300.00    7.00" + tail +
+                           "   0   4   0  400.00    8.00" + tail;
+  const std::string said = "> Line 3 of mid.raw, 0 0 0, ends its reflections: the 2 lines after it are left out.";
+  empty_folder();
+  std::ofstream("mid.raw") << before << rest;
+  std::ofstream("job.cfl") << "FILE mid.raw\n";
+  EXPECT_EQ(run_tabulon({"job.cfl"}), 0);
+  std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_TRUE(holds(screen, said)) << screen;
+  EXPECT_TRUE(holds(screen, "  >> Total number of reflections:                 2")) << screen;
+  const std::string held = suite_testing::read_file("mid_raw.hkl");
+  empty_folder();
+  std::ofstream("mid.raw") << before << rest;
+  EXPECT_EQ(run_tabulon({"mid.raw"}), 0);
+  screen = suite_testing::read_file("screen.txt");
+  EXPECT_TRUE(holds(screen, said)) << screen;
+  EXPECT_EQ(suite_testing::read_file("mid_raw.HKL"), held);
+  EXPECT_EQ(sorted_lines("mid_raw.HKL").size(), 2u);
+  // A file of the 0 0 0 line alone gives no reflection: refused both ways,
+  // where the conversion wrote the 0 0 0 line as a reflection and ended well.
+  for (const bool converted : {false, true}) {
+    empty_folder();
+    std::ofstream("zero.raw") << rest.substr(0, rest.find('\n') + 1);
+    std::ofstream("job.cfl") << "FILE zero.raw\n";
+    EXPECT_EQ(run_tabulon({converted ? "zero.raw" : "job.cfl"}), 1) << converted;
+    EXPECT_TRUE(holds(suite_testing::read_file("screen.txt"),
+                      std::string("  >>> No reflection could be read from zero.raw: zero_raw.") + (converted ? "HKL" : "hkl") +
+                          " is not written !"))
+        << suite_testing::read_file("screen.txt");
+    EXPECT_FALSE(fs::exists("zero_raw.HKL") || fs::exists("zero_raw.hkl")) << converted;
+  }
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ TEST(Shell, CellFromAFileRecordsItsKind) {
   sh::register_handler("reading the cell from a file", [] {
     ++reader_runs;
     recorded_before_reader = cs::cell_source.from_file;
+    cs::cell_source.reader_went_on = true;  // a reader that takes the file
   });
   testing::internal::CaptureStdout();
   for (const Case& c : cases) {

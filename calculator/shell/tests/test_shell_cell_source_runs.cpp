@@ -1,7 +1,8 @@
 // The cell read from a file through the program: the lattice of a P4P file
 // read (by P4P or CELL) chooses the centred group of the crystal-system words
-// of RINT and FRIEDEL, and a cell file read after another gives its own
-// deviations, none when it has none.
+// of RINT and FRIEDEL, a cell file read after another gives its own
+// deviations, none when it has none, and a cell file that gives no cell is
+// named by its line and field and leaves the cell held before.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +83,58 @@ TEST(CellSourceRuns, CellFileGivesItsOwnDeviations) {
   ASSERT_NE(red, std::string::npos) << screen;
   EXPECT_EQ(screen.substr(screen.find('\n', red) + 1, none.size()), none) << screen;
   EXPECT_EQ(tabulon_runs::count_of(screen, with), 2) << screen;
+}
+
+// A cell file that gives no cell (a record whose number does not read, a
+// record cut short, none at all, no file) is said by its file, line and
+// field as the P4P reader says it, after it the reader's own line, and leaves
+// the cell held before, typed or run line by line; with none before, none is
+// held, where a cell of zeros was echoed and blamed on the keyword line
+// ("a = 0.000000 is not a length above 0").
+TEST(CellSourceRuns, ACellFileThatGivesNoCellKeepsTheOneBefore) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    const char* file;
+    const char* text;  // nullptr: no file
+    const char* said;
+    const char* problem;
+  } cases[] = {
+      {"bad.red", "TITLE y\n\nCELL 8.48 5.39x8 6.958 90 90 90\nWAVE 0.8\n",
+       " !! bad.red, line 3: field 3 of the CELL record, \"5.39x8\", is not a number !!", ">>> Problem reading CORRINTA .red file"},
+      {"wave.red", "CELL 8.48 5.398 6.958 90 90 90\nWAVE 0.8.0\n",
+       " !! wave.red, line 2: field 2 of the WAVE record, \"0.8.0\", is not a number !!",
+       ">>> Problem reading CORRINTA .red file"},
+      {"none.red", "SPGR P n m a\nWAVE 0.7\n", " !! none.red has no CELL record !!", ">>> Problem reading CORRINTA .red file"},
+      {"bad.x", "unit cell 8 8 8 90 9o 90\n", " !! bad.x, line 1: field 6 of the unit cell record, \"9o\", is not a number !!",
+       ">>> Problem reading DENZO .x file"},
+      {"short.rmat", "CELL 8 8 8 90 90\n", " !! short.rmat, line 1: the CELL record ends before its field 7 !!",
+       ">>> Problem reading DIRAX .rmat file"},
+      {"bad.m50", "cell 8.4 abc 9 90 90 90\nlambda 0.7\n",
+       " !! bad.m50, line 1: field 3 of the cell record, \"abc\", is not a number !!", ">>> Problem reading M50 file <<<"},
+      {"missing.x", nullptr, ">>> missing.x does not exist !", ">>> Problem reading DENZO .x file"},
+  };
+  for (const auto& c : cases)
+    for (const std::string before : {"", "CELL 5 6 7 90 90 90\n"})
+      for (const bool typed : {false, true}) {
+        empty_folder();
+        if (c.text) std::ofstream(c.file) << c.text;
+        const std::string lines = before + "CELL " + c.file + "\nWRITE_CELL\n";
+        std::ofstream("job.cfl") << lines;
+        const int status = typed ? run_tabulon({}, lines + "END\n0\n") : run_tabulon({"job.cfl"});
+        EXPECT_EQ(status, typed ? 0 : 1) << c.file;
+        const std::string screen = read_file("screen.txt");
+        const std::size_t said = screen.find(c.said);
+        EXPECT_NE(said, std::string::npos) << c.file << "\n" << screen;
+        EXPECT_GT(screen.find(c.problem), said) << c.file << "\n" << screen;
+        EXPECT_EQ(screen.find("CELL PARAMETERS:      0.00000"), std::string::npos) << c.file << "\n" << screen;
+        EXPECT_EQ(screen.find("is not a length above 0"), std::string::npos) << c.file << "\n" << screen;
+        // WRITE_CELL lists the cell held: the one typed before, or none.
+        const std::size_t write = screen.find("Input command: WRITE_CELL");
+        ASSERT_NE(write, std::string::npos) << c.file << "\n" << screen;
+        EXPECT_EQ(screen.find(".     a =      5.00000 A", write) != std::string::npos, !before.empty())
+            << c.file << " " << before << "\n" << screen;
+        EXPECT_EQ(screen.find(".     b =      8.00000 A", write), std::string::npos) << c.file << "\n" << screen;
+      }
 }
 
 }  // namespace
