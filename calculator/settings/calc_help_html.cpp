@@ -368,9 +368,9 @@ void create_TABULON_HTML() {
   calc_shell::write_screen_and_log("");
   calc_shell::write_screen_and_log("   The Tabulon user's guide (tabulon.html) in HTML format has been created.");
   calc_shell::write_screen_and_log("");
-  if (st::browse_request && st::applications.BROWSER_found) st::launch_browser("tabulon.html");
+  if (cs::html_browse && st::applications.BROWSER_found) st::launch_browser("tabulon.html");
   // The guide is written; a browser that cannot show it is a request refused.
-  if (st::browse_request && !st::applications.BROWSER_found) {
+  if (cs::html_browse && !st::applications.BROWSER_found) {
     st::say_no_browser("tabulon.html", "");
     calc_shell::count_refused_request();
   }

@@ -157,7 +157,6 @@ inline std::array<std::array<std::string, 3>, 8> computing_triples;
 inline std::array<std::string, 5> SADABS_absorption_block;
 inline std::array<std::string, 7> CRYSALIS_absorption_block;
 inline std::string news_year = "all";
-inline bool browse_request = false;
 
 // ---------------------------------------------------------------- routines
 

@@ -706,6 +706,46 @@ TEST(SettingsRuns, TheBrowserIsTheProgramTheSettingsNameAndOneMissingIsSaid) {
   }
 }
 
+// The guide asked for with BROWSE is opened in the browser once written,
+// however it is asked for: a keyword file run line by line or read whole, a
+// typed line, the command line; without a browser each way says it is not
+// opened and fails the run (a typed session ends well when its user ends it). A keyword file read whole wrote the guide and
+// neither opened it nor said a word.
+TEST(GuideRuns, BrowseOpensTheGuideHoweverItIsAsked) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    std::vector<std::string> args;
+    const char* file;  // the keyword file of the run, when given
+    const char* lines;
+    bool opened;
+  } cases[] = {
+      {{"job.cfl"}, "job.cfl", "MAN_HTML BROWSE\n", true},
+      {{"job.txt"}, "job.txt", "HTML BROWSE\n", true},
+      {{"job.txt"}, "job.txt", "CELL 5 6 7 90 90 90\nHTML_MAN BROWSE\n", true},
+      {{"job.txt"}, "job.txt", "HTML\n", false},
+      {{}, nullptr, "HTML BROWSE\nEXIT\n0\n", true},
+      {{"html_browse"}, nullptr, "", true},
+  };
+  for (const bool browser : {true, false}) {
+    for (const auto& c : cases) {
+      empty_folder();
+      std::ofstream("BR") << "#!/bin/sh\necho \"$@\" >> browsed.txt\n";
+      fs::permissions("BR", fs::perms::owner_all);
+      std::ofstream("tabulon.ini") << (browser ? "BROWSER = ./BR\n" : "EDITOR = vi\n");
+      if (c.file) std::ofstream(c.file) << c.lines;
+      const std::string name = (c.args.empty() ? std::string("typed") : c.args[0]) + ": " + c.lines + (browser ? "" : " (no browser)");
+      const bool asked = c.opened;
+      // A session typed at the prompt ends well when its user ends it.
+      const int status = asked && !browser && !c.args.empty() ? 1 : 0;
+      EXPECT_EQ(run_tabulon(c.args, c.file ? "" : c.lines), status) << name << suite_testing::read_file("screen.txt");
+      EXPECT_TRUE(fs::exists("tabulon.html")) << name;
+      EXPECT_EQ(suite_testing::read_file("browsed.txt"), asked && browser ? "tabulon.html\n" : "") << name;
+      EXPECT_EQ(suite_testing::read_file("screen.txt").find("tabulon.html is not opened.") != std::string::npos, asked && !browser)
+          << name << suite_testing::read_file("screen.txt");
+    }
+  }
+}
+
 namespace {
 
 // What each command of a typed session answered, by the line it echoed, from
