@@ -6,7 +6,6 @@
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
-#include "runtime_format.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 
@@ -15,7 +14,6 @@ namespace calc_help {
 namespace cs = calc_state;
 namespace lsu = latx_string_utilities;
 namespace ru = runtime_units;
-namespace rf = runtime_format;
 namespace st = calc_settings;
 
 std::string html_text(std::string_view text) {
@@ -163,8 +161,7 @@ void example_settings_file() {
     section("[USER TRANSFORMATION MATRICES]");
     for (int k = 0; k < st::user_matrix_table.count; ++k) {
       const auto& m = st::user_matrix_table.matrix[std::size_t(k)];
-      w("    MAT_" + std::to_string(k + 1) + std::string(24, ' ') + "= " +
-        rf::format_line("(3(2X,3F4.0),A)", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], "   !  ") +
+      w("    MAT_" + std::to_string(k + 1) + std::string(24, ' ') + "= " + st::user_matrix_values(m, 4) + "   !  " +
         html_text(lsu::trim(st::user_matrix_table.label[std::size_t(k)])));
     }
     w("");

@@ -687,8 +687,7 @@ void user_matrices_pass(const std::vector<std::string>& lines) {
   for (int k = 0; k < t.count; ++k) {
     const auto& a = t.matrix[std::size_t(k)];
     write_debug_value_line("User matrix #" + rf::format_line("(I2)", k + 1),
-                           rf::format_line("(9F4.0,A)", a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8],
-                                           "   ! " + lsu::trim(t.label[std::size_t(k)])));
+                           user_matrix_values(a, 4, false) + "   ! " + lsu::trim(t.label[std::size_t(k)]));
   }
 }
 

@@ -74,18 +74,40 @@ std::vector<std::string> headings_in(const std::vector<std::string>& news) {
   return found;
 }
 
-// In debug mode a user matrix of the settings file is written as its nine
-// numbers in a row, then its label.
-TEST(SettingsRuns, DebugLineOfAUserMatrix) {
+// A user matrix of the settings file is shown with its values, in the debug
+// file as its nine numbers in a row, in the settings listing and in the
+// guide's example in three groups, then its label: a matrix of whole numbers
+// without decimals, one of halves with one, its numbers kept apart; where
+// every value was rounded to a whole number, 0.5 shown as "0." and -0.5 as
+// "-0.", and a negative number touched the one before it ("0.-1.").
+TEST(SettingsRuns, UserMatricesShownWithTheirValues) {
   suite_testing::in_scratch_dir here;
-  empty_folder();
-  std::ofstream("tabulon.ini") << "[OPTIONS]\ndebug = 1\n[USER TRANSFORMATION MATRICES]\n"
-                                  "mat_1 = 0 1 0 1 0 0 0 0 -1 ! swap a and b\n";
-  ASSERT_EQ(run_tabulon({}, "xx\n"), 0) << suite_testing::read_file("screen.txt");
-  const std::string debug = suite_testing::read_file("tabulon_debug.txt");
-  EXPECT_NE(debug.find("\n User matrix # 1                 : 0.  1.  0.  1.  0.  0.  0.  0. -1.   ! swap a and b"),
-            std::string::npos)
-      << debug;
+  const struct {
+    const char* matrix;
+    const char* debug;
+    const char* listed;
+    const char* guide;
+  } cases[] = {
+      {"0 1 0 1 0 0 0 0 -1", "0.  1.  0.  1.  0.  0.  0.  0. -1.", "  0. 1. 0.   1. 0. 0.   0. 0. -1.",
+       "    0.  1.  0.    1.  0.  0.    0.  0. -1."},
+      {"0.5 0.5 0  -0.5 0.5 0  0 0 1", "0.5  0.5  0.0 -0.5  0.5  0.0  0.0  0.0  1.0",
+       "  0.5 0.5 0.0  -0.5 0.5 0.0   0.0 0.0 1.0", "    0.5  0.5  0.0   -0.5  0.5  0.0    0.0  0.0  1.0"},
+  };
+  for (const auto& c : cases) {
+    empty_folder();
+    std::ofstream("tabulon.ini") << "[OPTIONS]\ndebug = 1\n[USER TRANSFORMATION MATRICES]\nmat_1 = " << c.matrix
+                                 << " ! the matrix\n";
+    ASSERT_EQ(run_tabulon({}, "SETTING\nxx\n"), 0) << suite_testing::read_file("screen.txt");
+    const std::string debug = suite_testing::read_file("tabulon_debug.txt");
+    EXPECT_NE(debug.find(std::string("\n User matrix # 1                 : ") + c.debug + "   ! the matrix"), std::string::npos)
+        << debug;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(std::string("   > MAT_1                      = ") + c.listed + "   !  the matrix\n"), std::string::npos)
+        << screen;
+    ASSERT_EQ(run_tabulon({"HTML"}), 0);
+    const std::string page = suite_testing::read_file("tabulon.html");
+    EXPECT_NE(page.find(std::string("\n    MAT_1                        = ") + c.guide + "   !  the matrix\n"), std::string::npos);
+  }
 }
 
 // The diffractometer's CIF texts in the debug file, as the program lists
