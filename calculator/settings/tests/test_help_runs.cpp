@@ -635,25 +635,51 @@ TEST(GuideRuns, TextsReadInTheGuideAsWritten) {
     EXPECT_NE(text.find(words), std::string::npos) << words;
 }
 
-// The example settings file of the guide, read as a settings file: every line
-// of its keyed sections is taken by a key (no line is said not to be used),
-// and a key in a section that does not read it is said with its line.
+// The example settings file of the guide, read as a settings file as the
+// guide writes it, its lines indented: every line of its keyed sections is
+// taken by a key (no line is said not to be used), its values are the ones
+// held, its user matrices the ones of the settings file it was written from
+// and its shortcut runs; where its indented [WEB ADDRESS], [DEVICE], [ARRAYS
+// DIMENSIONS] and [CREATE INS] were passed over, its indented commented-out
+// diffractometers ended [DEVICE], and its matrices were shown rounded to
+// whole numbers, 0.5 as 0. A key in a section that does not read it is said
+// with its line.
 TEST(SettingsRuns, KeysOfTheGuidesExampleAreUsedAndOthersAreSaid) {
   suite_testing::in_scratch_dir here;
   empty_folder();
+  const std::string own = "[USER TRANSFORMATION MATRICES]\nMAT_1 = 0.5 0.5 0  -0.5 0.5 0  0 0 1 ! C to P\n"
+                          "mat_2 = 0.333333 0 0 0 1 0 0 0 -1 ! a/3\n[USER SHORTCUTS]\nwc = WRITE_CELL\n";
+  std::ofstream("tabulon.ini") << own;
+  ASSERT_EQ(run_tabulon({}, "SETTING\nEXIT\n0\n"), 0);
+  const std::vector<std::string> matrices = {
+      "   > MAT_1                      =   0.5 0.5 0.0  -0.5 0.5 0.0   0.0 0.0 1.0   !  C to P\n",
+      "   > MAT_2                      =   0.333333 0.000000 0.000000   0.000000 1.000000 0.000000   0.000000 0.000000 "
+      "-1.000000   !  a/3\n"};
+  for (const std::string& m : matrices) EXPECT_NE(suite_testing::read_file("screen.txt").find(m), std::string::npos) << m;
   ASSERT_EQ(run_tabulon({"HTML"}), 0);
   const std::string page = suite_testing::read_file("tabulon.html");
+  EXPECT_NE(page.find("\n    MAT_1                        =     0.5  0.5  0.0   -0.5  0.5  0.0    0.0  0.0  1.0   !  C to P\n"),
+            std::string::npos);
   const std::size_t from = page.find("<pre>", page.find("Example of setting file:"));
   ASSERT_NE(from, std::string::npos);
   std::string example = page.substr(from + 5, page.find("<A HREF", from) - from - 5);
   example = std::regex_replace(example, std::regex("</?font[^>]*>"), "");
-  // The section headers stand in the first column of a settings file.
-  example = std::regex_replace(example, std::regex("(^|\n) +\\["), "$1[");
+  ASSERT_NE(example.find("\n    [DEVICE]\n"), std::string::npos) << example;
   std::ofstream("tabulon.ini") << example;
-  ASSERT_EQ(run_tabulon({}, "exit\n0\n"), 0);
+  ASSERT_EQ(run_tabulon({}, "SETTING\nCELL 5 6 7 90 90 90\nwc\nEXIT\n0\n"), 0);
   std::string screen = suite_testing::read_file("screen.txt");
   EXPECT_EQ(screen.find("is no key of"), std::string::npos) << example << screen;
   EXPECT_EQ(screen.find("before any section"), std::string::npos) << example << screen;
+  std::vector<std::string> listed = {
+      "   > QVS        = https://zolta.example.org/qvs\n", "   > TABULON    = https://zolta.example.org/tabulon/\n",
+      "   > SARVELINT  = https://zolta.example.org/sarvelint\n", "   > diffractometer = APEXII AXS Bruker\n",
+      "   > lab            = ZOLTA (Rennes)\n", "   > radiation      = X_Mo\n", "   > wave_A         = 0.71073\n",
+      "   > temperature    = 150(2)\n", "   > team           = ZOLTA\n", "   > hkl_reflections =   200000\n",
+      "   > d_max_A        =  3.50 ", "   > Temperature       =  -173.00   !", "   > U_threshold       =     0.10   !",
+      "     > create_PAT_PRF   = 1 ", "   > structure_refinement_name       = SHELXL-2014\n",
+      "   > N_Pattern_xmax           =  120.00000\n", "    >> Input command: WRITE_CELL\n"};
+  listed.insert(listed.end(), matrices.begin(), matrices.end());
+  for (const std::string& line : listed) EXPECT_NE(screen.find(line), std::string::npos) << line << screen;
   // A key line before the first header is in no section; an application's line is read anywhere.
   std::ofstream("tabulon.ini") << "wave = 1.5406\n! a comment\nbrowser = mybrowser\n"
                                   "[DEVICE]\ndiffractometer = APEX\ntemprature = 150(2)\n\n[OPTIONS]\npdp_beam = N\n"
