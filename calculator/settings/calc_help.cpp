@@ -201,7 +201,7 @@ void add_items_field(std::vector<std::string>& lines, std::string_view label, st
 }
 
 void add_block(std::vector<std::string>& lines, std::string_view title, std::string_view type, std::string_view identical,
-               std::string_view meaning, const Manual_Entry_Usage& usage) {
+               std::string_view meaning, const Manual_Entry_Usage& usage, std::string_view remark = {}) {
   lines.push_back(" ");
   lines.push_back("  > " + std::string(title) + ":");
   lines.push_back(" ");
@@ -243,6 +243,7 @@ void add_block(std::vector<std::string>& lines, std::string_view title, std::str
       for (std::size_t i = 1; i < examples.size(); ++i) lines.push_back(std::string(27, ' ') + examples[i]);
     }
   }
+  if (!remark.empty()) add_items_field(lines, remark.find(" ;; ") == std::string_view::npos ? "remark" : "remarks", remark);
   // The names of the keyword in lines of at most 72 characters.
   if (!identical.empty()) add_field(lines, "identical keywords", identical, 72);
   lines.push_back(" ");
@@ -272,8 +273,11 @@ void fill_keyword_manual() {
       add_block(dha, "DIST_DHA", "CALCULATION keyword", "DIST_DHA, DHA, POS_H, CALC_POS_H",
                 "positions of hydrogen atoms from donor-hydrogen-acceptor distances", Manual_Usages[33]);
       lines.insert(lines.end(), dha.begin() + (title == "DIST" ? 1 : 0), dha.end());
+    } else if (title == "UPDATE") {
+      add_block(lines, title, e.type, e.identical, e.meaning, usage,
+                "the download address is " + lsu::trim(st::identity.download_address));
     } else {
-      add_block(lines, title, e.type, e.identical, e.meaning, usage);
+      add_block(lines, title, e.type, e.identical, e.meaning, usage, data_sources_of(title));
     }
     const int n = std::min<int>(100, int(lines.size()));
     for (int j = 1; j <= n; ++j) keyword_manual(k, j) = line128(lines[std::size_t(j - 1)]);

@@ -350,11 +350,13 @@ void create_TABULON_HTML() {
   w("<A NAME=\"tabulon_linux\"></A><p class=\"title_1\">&nbsp;&nbsp;Tabulon under Linux:<br></p>");
   w("<ul>");
   for (const auto& [file, text] : {std::pair{"readme.txt", " Readme.txt"}, std::pair{"cleaned.sh", " Script for compilation"},
-                                   std::pair{"tabulon_init.cpp", "tabulon_init.cpp"},
-                                   std::pair{"tabulon_linux", "tabulon_linux (executable)"}}) {
+                                   std::pair{"tabulon_init.cpp", "tabulon_init.cpp"}}) {
     w(" <li class=\"item\"><a href=\"" + web + "linux/" + file + "\">" + text + "</a>");
     w("<p>");
   }
+  // The executable is the one that UPDATE opens.
+  w(" <li class=\"item\"><a href=\"" + lsu::trim(st::identity.download_address) + "\">tabulon_linux (executable)</a>");
+  w("<p>");
   w("</ul>");
   w("");
   w("<br><br><hr>");

@@ -23,7 +23,8 @@ struct Program_Identity {
   std::string laboratory = "ZOLTA laboratory";
   std::string email = "tabulon@zolta.example.org";
   std::string web_site = "https://zolta.example.org/tabulon/";
-  std::string download_address = "https://zolta.example.org/tabulon/tabulon_linux";
+  // The executable that UPDATE opens, among the Linux files of the web site.
+  std::string download_address = "https://zolta.example.org/tabulon/linux/tabulon_linux";
 };
 
 // Paths derived from the environment and the file found.

@@ -1020,6 +1020,36 @@ TEST(ManualRuns, RequestsNotCarriedOutFailTheRun) {
   }
 }
 
+// The manual names the address that UPDATE opens, the one the guide links
+// as the executable, and the entries of the data tables cite the published
+// sources of their values; where UPDATE named no address, the guide linked
+// another one, and no DATA_ entry named a source.
+TEST(ManualRuns, UpdateNamesTheAddressItOpensAndDataEntriesTheirSources) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("BR") << "#!/bin/sh\necho \"$@\" >> browsed.txt\n";
+  fs::permissions("BR", fs::perms::owner_all);
+  std::ofstream("tabulon.ini") << "BROWSER = ./BR\n";
+  std::ofstream("job.cfl") << "UPDATE\n";
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  std::string opened = suite_testing::read_file("browsed.txt");
+  ASSERT_TRUE(opened.starts_with("https://") && opened.ends_with("\n")) << opened;
+  opened.pop_back();
+  ASSERT_EQ(run_tabulon({"html"}), 0);
+  EXPECT_NE(suite_testing::read_file("tabulon.html").find("<a href=\"" + opened + "\">tabulon_linux (executable)</a>"),
+            std::string::npos);
+  ASSERT_EQ(run_tabulon({"help", "update", "data_neutrons", "data_xrays"}), 0);
+  // The entries' words, whatever lines they are laid out on.
+  const std::string manual = std::regex_replace(suite_testing::read_file("TABULON_manual.txt"), std::regex("\\s+"), " ");
+  for (const std::string& words :
+       {"remark: the download address is " + opened + " ",
+        std::string("remarks: the elements: Sears, Neutron News 3 (1992) 26-37"),
+        std::string("the rare-earth isotopes: Lynn and Seeger, Atomic Data and Nuclear Data Tables 44 (1990) 191-207"),
+        std::string("remarks: H, Fe, Cu and Pb: International Tables for Crystallography, Vol. C (1995), pp. 193-199"),
+        std::string("the other elements to U: Hubbell and Seltzer, NISTIR 5632")})
+    EXPECT_NE(manual.find(words), std::string::npos) << words << "\n" << manual;
+}
+
 // The links of the guide to the files of the web site name them in its folder,
 // the address and the name joined by one slash (17 links had two).
 TEST(GuideRuns, LinksToTheWebSiteJoinItsFolderAndTheFile) {
