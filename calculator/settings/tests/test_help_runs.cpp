@@ -1050,6 +1050,49 @@ TEST(ManualRuns, UpdateNamesTheAddressItOpensAndDataEntriesTheirSources) {
     EXPECT_NE(manual.find(words), std::string::npos) << words << "\n" << manual;
 }
 
+// The command-line help names the arguments that the program takes besides
+// the documents and jobs of its titles, and each example it gives of them
+// does what its group says: the manual of the keywords named, the P4P file
+// named by P4P= with its HKL file, ANIS in the SHELXL file of SOLVE_TO_INS,
+// the news of one year; where HELP with keywords, P4P=, SOLVE_TO_INS ANIS and
+// NEWS with a year were documented nowhere.
+TEST(ManualRuns, CommandLineExamplesOfTheirArgumentsDoWhatTheHelpSays) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  ASSERT_EQ(run_tabulon({"cla"}), 0);
+  const std::string help = suite_testing::read_file("TABULON_cla.txt");
+  const std::string solution = "TITL sol_a\nREM SHELXT solution in P2(1)/c\nREM R1 0.112, Rweak 0.01\n"
+                               "CELL 0.71073 10.12 11.23 12.35 90 103.5 90\nZERR 4 0.01 0.01 0.01 0 0.01 0\nLATT 1\n"
+                               "SFAC C N\nUNIT 48 8\nL.S. 10\nPLAN 20\nFVAR 1.00\nC1  1 0.1 0.2 0.3 11.0 0.03\nHKLF 4\nEND\n";
+  const struct {
+    const char* example;  // as the help writes it
+    const char* file;     // the file that shows what the run did
+    std::vector<std::string> holds, lacks;
+  } cases[] = {
+      {"tabulon help cell wave", "TABULON_manual.txt", {"  > CELL:\n", "  > WAVE:\n"}, {"  > ABSENT_HKL:\n"}},
+      {"tabulon p4p=data.p4p hkl=data.hkl", "screen.txt", {"P4P file name : data.p4p\n", "HKL file name : data.hkl\n"}, {}},
+      {"tabulon solve_to_ins anis", "job.ins", {"\nANIS        !\n"}, {}},
+      {"tabulon solve_to_ins", "job.ins", {"\nWPDB -2     !\n"}, {"ANIS"}},
+      {"tabulon news 2015", "TABULON_news.txt", {". Dec. 15 :"}, {". May 16 :"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(help.find(std::string("       ex : > ") + c.example + "\n"), std::string::npos) << c.example << "\n" << help;
+    empty_folder();
+    std::ofstream("struct.cif") << "data_struct\n_cell_length_a 10.1234(5)\n_cell_length_b 11.2345(6)\n"
+                                   "_cell_length_c 12.3456(7)\n_cell_angle_alpha 90\n_cell_angle_beta 103.451(7)\n"
+                                   "_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 21/c'\n";
+    std::ofstream("sol_a.res") << solution;
+    std::istringstream words(c.example);
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+    args.erase(args.begin());
+    run_tabulon(args, "20\nn\n");
+    const std::string out = suite_testing::read_file(c.file);
+    for (const std::string& part : c.holds) EXPECT_NE(out.find(part), std::string::npos) << c.example << ": " << part << "\n" << out;
+    for (const std::string& part : c.lacks) EXPECT_EQ(out.find(part), std::string::npos) << c.example << ": " << part << "\n" << out;
+  }
+}
+
 // The links of the guide to the files of the web site name them in its folder,
 // the address and the name joined by one slash (17 links had two).
 TEST(GuideRuns, LinksToTheWebSiteJoinItsFolderAndTheFile) {
