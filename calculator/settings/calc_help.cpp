@@ -201,7 +201,7 @@ void add_items_field(std::vector<std::string>& lines, std::string_view label, st
 }
 
 void add_block(std::vector<std::string>& lines, std::string_view title, std::string_view type, std::string_view identical,
-               std::string_view meaning, const Manual_Entry_Usage& usage) {
+               std::string_view meaning, const Manual_Entry_Usage& usage, std::string_view remark = {}) {
   lines.push_back(" ");
   lines.push_back("  > " + std::string(title) + ":");
   lines.push_back(" ");
@@ -243,6 +243,7 @@ void add_block(std::vector<std::string>& lines, std::string_view title, std::str
       for (std::size_t i = 1; i < examples.size(); ++i) lines.push_back(std::string(27, ' ') + examples[i]);
     }
   }
+  if (!remark.empty()) add_items_field(lines, remark.find(" ;; ") == std::string_view::npos ? "remark" : "remarks", remark);
   // The names of the keyword in lines of at most 72 characters.
   if (!identical.empty()) add_field(lines, "identical keywords", identical, 72);
   lines.push_back(" ");
@@ -272,8 +273,11 @@ void fill_keyword_manual() {
       add_block(dha, "DIST_DHA", "CALCULATION keyword", "DIST_DHA, DHA, POS_H, CALC_POS_H",
                 "positions of hydrogen atoms from donor-hydrogen-acceptor distances", Manual_Usages[33]);
       lines.insert(lines.end(), dha.begin() + (title == "DIST" ? 1 : 0), dha.end());
+    } else if (title == "UPDATE") {
+      add_block(lines, title, e.type, e.identical, e.meaning, usage,
+                "the download address is " + lsu::trim(st::identity.download_address));
     } else {
-      add_block(lines, title, e.type, e.identical, e.meaning, usage);
+      add_block(lines, title, e.type, e.identical, e.meaning, usage, data_sources_of(title));
     }
     const int n = std::min<int>(100, int(lines.size()));
     for (int j = 1; j <= n; ++j) keyword_manual(k, j) = line128(lines[std::size_t(j - 1)]);
@@ -327,7 +331,9 @@ void write_keyword_help() {
 
 void fill_command_line_arguments_help() {
   const std::vector<std::vector<const char*>> groups = {
-      {"   > MAN  : ", "       creates the text user's guide 'TABULON_manual.txt'", "       ex : > tabulon man"},
+      {"   > MAN/HELP  : ", "       creates the text user's guide 'TABULON_manual.txt'; with keyword names",
+       "       after it, the manual entries of those keywords alone", "       ex : > tabulon man",
+       "       ex : > tabulon help cell wave"},
       {"   > HTML  : ", "       creates the HTML user's guide 'tabulon.html'", "       ex : > tabulon html"},
       {"   > HTML_BROWSE/HTM_BROWSE  : ", "       creates the HTML user's guide 'tabulon.html' and opens it in the browser",
        "       named in the setting file 'tabulon.ini'", "       ex : > tabulon html_browse"},
@@ -335,10 +341,10 @@ void fill_command_line_arguments_help() {
       {"   > P4P  : ", "       lists the .P4P files of the current folder and lets the user select one,",
        "       looks for the matching .HKL file and the SADABS output file", "       and creates an 'import.cif' file",
        "       ", "       ex : > tabulon p4p"},
-      {"   > filename.P4P : ", "       the same for the named .P4P file; a RAW file can be added as",
-       "       RAW= followed by its name; HKL= and ABS= name its .HKL file and its SADABS",
-       "       output file", "       ", "       ex : > tabulon data.p4p",
-       "       ex : > tabulon data.p4p raw=data.raw"},
+      {"   > filename.P4P/P4P=filename : ", "       the same for the named .P4P file, or the file that P4P= names;",
+       "       a RAW file can be added as RAW= followed by its name; HKL= and ABS= name",
+       "       its .HKL file and its SADABS output file", "       ", "       ex : > tabulon data.p4p",
+       "       ex : > tabulon data.p4p raw=data.raw", "       ex : > tabulon p4p=data.p4p hkl=data.hkl"},
       {"   > filename.RAW : ", "       reads a .RAW file made by SAINT and writes a .HKL file in SHELX format",
        "       (3I4,2F8.2)", "       ex : > tabulon data.raw"},
       {"   > REPORT/REPORT_LONG : ", "       creates an HTML structural report from 'archive.cif'",
@@ -365,8 +371,9 @@ void fill_command_line_arguments_help() {
        "       ACTA writes the details of the SQUEEZE procedure in it", "       ex : > tabulon archive.cif cifdep"},
       {"   > SOLVE_TO_INS/CREATE_INS : ", "       reads STRUCT.CIF for the cell with its standard deviations,",
        "       reads the import.RES written by the solution program and writes job.INS",
-       "       for SHELXL with standard deviations and useful SHELXL instructions",
-       "       ex : > tabulon solve_to_ins"},
+       "       for SHELXL with standard deviations and useful SHELXL instructions;",
+       "       with ANIS after it, job.INS also asks SHELXL for anisotropic atoms (ANIS)",
+       "       ex : > tabulon solve_to_ins", "       ex : > tabulon solve_to_ins anis"},
       {"   > DEBUG/LOG/DEBUG_2/DEBUG_3: ", "       together with any other argument, creates 'tabulon_debug.txt'",
        "       holding the values of variables during the run,", "       useful to trace a crash;",
        "       DEBUG_2 and DEBUG_3 add the trace of the routines (levels 2 and 3)",
@@ -380,9 +387,10 @@ void fill_command_line_arguments_help() {
        "       pdp_beam of the setting file", "       ex : > tabulon my_struct.cif pat_n"},
       {"   > PYMOL : ", "       together with a structure file, also writes a CIF file for PyMOL:",
        "       my_struct.cif gives 'my_struct_pml.cif'", "       ex : > tabulon my_struct.cif pymol"},
-      {"   > NEWS/CLA : ", "       creates 'TABULON_news.txt' holding the news of the program,",
-       "       or 'TABULON_cla.txt' holding this list of command line arguments",
-       "       ex : > tabulon news", "       ex : > tabulon cla"},
+      {"   > NEWS/CLA : ", "       creates 'TABULON_news.txt' holding the news of the program (with a year",
+       "       after it, 2006 to 2016, the news of that year alone), or 'TABULON_cla.txt'",
+       "       holding this list of command line arguments", "       ex : > tabulon news",
+       "       ex : > tabulon news 2015", "       ex : > tabulon cla"},
   };
   for (int g = 1; g <= command_line_help_groups; ++g) {
     const auto& lines = groups[std::size_t(g - 1)];

@@ -9,7 +9,6 @@
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
-#include "runtime_format.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 
@@ -18,7 +17,6 @@ namespace calc_help {
 namespace cs = calc_state;
 namespace lsu = latx_string_utilities;
 namespace ru = runtime_units;
-namespace rf = runtime_format;
 namespace st = calc_settings;
 
 std::string html_text(std::string_view text) {
@@ -166,8 +164,7 @@ void example_settings_file() {
     section("[USER TRANSFORMATION MATRICES]");
     for (int k = 0; k < st::user_matrix_table.count; ++k) {
       const auto& m = st::user_matrix_table.matrix[std::size_t(k)];
-      w("    MAT_" + std::to_string(k + 1) + std::string(24, ' ') + "= " +
-        rf::format_line("(3(2X,3F4.0),A)", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], "   !  ") +
+      w("    MAT_" + std::to_string(k + 1) + std::string(24, ' ') + "= " + st::user_matrix_values(m, 4) + "   !  " +
         html_text(lsu::trim(st::user_matrix_table.label[std::size_t(k)])));
     }
     w("");
@@ -364,11 +361,13 @@ void create_TABULON_HTML() {
   w("<A NAME=\"tabulon_linux\"></A><p class=\"title_1\">&nbsp;&nbsp;Tabulon under Linux:<br></p>");
   w("<ul>");
   for (const auto& [file, text] : {std::pair{"readme.txt", " Readme.txt"}, std::pair{"cleaned.sh", " Script for compilation"},
-                                   std::pair{"tabulon_init.cpp", "tabulon_init.cpp"},
-                                   std::pair{"tabulon_linux", "tabulon_linux (executable)"}}) {
+                                   std::pair{"tabulon_init.cpp", "tabulon_init.cpp"}}) {
     w(" <li class=\"item\"><a href=\"" + web + "linux/" + file + "\">" + text + "</a>");
     w("<p>");
   }
+  // The executable is the one that UPDATE opens.
+  w(" <li class=\"item\"><a href=\"" + lsu::trim(st::identity.download_address) + "\">tabulon_linux (executable)</a>");
+  w("<p>");
   w("</ul>");
   w("");
   w("<br><br><hr>");
@@ -379,9 +378,9 @@ void create_TABULON_HTML() {
   calc_shell::write_screen_and_log("");
   calc_shell::write_screen_and_log("   The Tabulon user's guide (tabulon.html) in HTML format has been created.");
   calc_shell::write_screen_and_log("");
-  if (st::browse_request && st::applications.BROWSER_found) st::launch_browser("tabulon.html");
+  if (cs::html_browse && st::applications.BROWSER_found) st::launch_browser("tabulon.html");
   // The guide is written; a browser that cannot show it is a request refused.
-  if (st::browse_request && !st::applications.BROWSER_found) {
+  if (cs::html_browse && !st::applications.BROWSER_found) {
     st::say_no_browser("tabulon.html", "");
     calc_shell::count_refused_request();
   }

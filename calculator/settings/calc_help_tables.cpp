@@ -918,6 +918,17 @@ constexpr Mandatory_Keywords Mandatory[] = {
 
 }  // namespace
 
+std::string_view data_sources_of(std::string_view title) {
+  if (title == "DATA_NEUTRONS")
+    return "the elements: Sears, Neutron News 3 (1992) 26-37 (plutonium: 239Pu) ;; the rare-earth isotopes: Lynn "
+           "and Seeger, Atomic Data and Nuclear Data Tables 44 (1990) 191-207";
+  if (title == "DATA_XRAYS")
+    return "H, Fe, Cu and Pb: International Tables for Crystallography, Vol. C (1995), pp. 193-199 and 200-206 ;; "
+           "the other elements to U: Hubbell and Seltzer, NISTIR 5632 (NIST, 1995) ;; Np to Cf: Schoonjans et al., "
+           "Spectrochimica Acta B 66 (2011) 776-784";
+  return {};
+}
+
 std::string_view mandatory_keywords_of(std::string_view title) {
   for (const Mandatory_Keywords& m : Mandatory)
     if (title == m.title) return m.keywords;

@@ -38,6 +38,9 @@ extern const std::array<Manual_Entry_Usage, manual_entry_count> Manual_Usages;
 // The keywords that an entry's keyword needs given before it, by the title
 // of the entry or of a block of it; "" when it needs none.
 std::string_view mandatory_keywords_of(std::string_view title);
+// The published sources of the data that an entry's keyword lists, items
+// parted by " ;; "; "" when the entry names none.
+std::string_view data_sources_of(std::string_view title);
 // The groups in the order the keyword help tries them.
 extern const std::array<Help_Group, manual_entry_count> Help_Groups;
 

@@ -23,7 +23,8 @@ struct Program_Identity {
   std::string laboratory = "ZOLTA laboratory";
   std::string email = "tabulon@zolta.example.org";
   std::string web_site = "https://zolta.example.org/tabulon/";
-  std::string download_address = "https://zolta.example.org/tabulon/tabulon_linux";
+  // The executable that UPDATE opens, among the Linux files of the web site.
+  std::string download_address = "https://zolta.example.org/tabulon/linux/tabulon_linux";
 };
 
 // Paths derived from the environment and the file found.
@@ -157,7 +158,6 @@ inline std::array<std::array<std::string, 3>, 8> computing_triples;
 inline std::array<std::string, 5> SADABS_absorption_block;
 inline std::array<std::string, 7> CRYSALIS_absorption_block;
 inline std::string news_year = "all";
-inline bool browse_request = false;
 
 // ---------------------------------------------------------------- routines
 
@@ -189,6 +189,12 @@ void set_default_cif_texts();
 void write_debug_default_settings();
 // The SETTING listing on the screen and in the log.
 void write_settings_list();
+// The nine values of a user matrix as its listings and the guide show them:
+// in three groups of three (one row of nine when not grouped), each value
+// in a field of the narrowest width given plus the decimals that the most
+// precise of them was written with (at most six: 0.5 as 0.5, 1 as 1.), kept
+// apart by a blank however wide a value is, so that the line reads back.
+std::string user_matrix_values(const std::array<float, 9>& m, int width, bool grouped = true);
 
 // The program that the command of an outside application starts, its quotes
 // removed: the file it names when there is one (a name without a folder is

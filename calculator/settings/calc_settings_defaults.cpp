@@ -131,7 +131,6 @@ void init_settings_defaults() {
   for (auto& m : user_matrix_table.matrix) m = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
   structure_programs = default_structure_programs();
   news_year = "all";
-  browse_request = false;
 
   // The CIF texts: everything not given, then the program references.
   current_CIF_texts.fill("?");

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "calc_settings.h"
@@ -85,14 +87,16 @@ void note_value(int number, std::string_view line, const std::string& why) {
 struct Section_Line {
   std::string text;   // the line after the comment rules, left-justified
   std::string lower;  // its lower-case form
-  bool skip = false;  // a comment line beginning in column 1
+  bool skip = false;  // a comment line: "!" its first character but blanks
   int number = 0;     // its line of the file, from 1
 };
 
 Section_Line prepare(const std::string& raw) {
   Section_Line s;
   const std::size_t bang = raw.find('!');
-  if (bang == 0) {
+  // A comment line is passed over in whatever column its "!" stands, so that
+  // a note indented with the lines about it leaves the section going on.
+  if (bang != std::string::npos && bang == raw.find_first_not_of(' ')) {
     s.skip = true;
     return s;
   }
@@ -123,6 +127,27 @@ void for_each_section(const std::vector<std::string>& lines, Header_Test header,
     }
   }
 }
+
+// The section headers, each recognised in whatever column it begins: the
+// header is the line left-justified. The passes and the notes of unused
+// lines share them.
+bool header_begins(const std::string& raw, std::initializer_list<std::string_view> heads) {
+  const std::string a = lsu::adjustl(raw);
+  return std::any_of(heads.begin(), heads.end(), [&](std::string_view h) { return begins(a, h); });
+}
+// [WEB ADDRESS] and [DEVICE] in any case.
+bool web_header(const std::string& raw) { return begins(lsu::u_case(lsu::adjustl(raw)), "[WEB"); }
+bool device_header(const std::string& raw) { return begins(lsu::u_case(lsu::adjustl(raw)), "[DEVICE"); }
+bool experimenter_header(const std::string& raw) { return header_begins(raw, {"[EXPERIMENTER]", "[AUTHOR", "[USER]"}); }
+bool parameters_header(const std::string& raw) { return header_begins(raw, {"[PARAMETERS]"}); }
+bool arrays_header(const std::string& raw) { return header_begins(raw, {"[ARRAYS DIMENSIONS]"}); }
+bool create_ins_header(const std::string& raw) { return header_begins(raw, {"[CREATE INS]"}); }
+bool command_line_header(const std::string& raw) { return header_begins(raw, {"[COMMAND LINE ARGUMENTS]"}); }
+bool options_header(const std::string& raw) { return header_begins(raw, {"[OPTIONS]"}); }
+bool pattern_header(const std::string& raw) { return header_begins(raw, {"[PATTERN SIMULATION"}); }
+bool matrices_header(const std::string& raw) { return header_begins(raw, {"[USER TRANSFORMATION MATRICES]"}); }
+bool shortcuts_header(const std::string& raw) { return header_begins(raw, {"[USER SHORTCUTS]"}); }
+bool programs_header(const std::string& raw) { return header_begins(raw, {"[STRUCTURE PROGRAMS]", "[PROGRAMS]"}); }
 
 // A switch whose value is neither a yes nor a no answer is said.
 bool answer_read(const Section_Line& s) {
@@ -161,9 +186,12 @@ void external_application(const std::vector<std::string>& lines, const char* key
 void web_address_pass(const std::vector<std::string>& lines) {
   web_address_table.count = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lsu::u_case(lines[i].substr(0, std::min<std::size_t>(4, lines[i].size()))) != "[WEB") continue;
+    if (!web_header(lines[i])) continue;
     for (++i; i < lines.size(); ++i) {
-      std::string line = lines[i];
+      // An entry, a comment or the next header indented as the lines of the
+      // other sections may be reads as in the first column: the name of an
+      // entry is the word that WEB is given.
+      std::string line = lsu::adjustl(lines[i]);
       if (lsu::is_blank(line) || line[0] == '[') break;
       if (line[0] == '!') continue;
       if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
@@ -186,10 +214,7 @@ void experimenter_pass(const std::vector<std::string>& lines) {
   Experimenter& e = experimenter;
   for_each_section(
       lines,
-      [](const std::string& raw) {
-        const std::string a = lsu::adjustl(raw);
-        return begins(a, "[EXPERIMENTER]") || begins(a, "[AUTHOR") || begins(a, "[USER]");
-      },
+      experimenter_header,
       [&](const Section_Line& s) {
         const std::string v = cut(value_of(s.text), 256);
         if (begins(s.lower, "name")) e.name = v;
@@ -236,7 +261,7 @@ void device_pass(const std::vector<std::string>& lines) {
   device_wavelength_given = 0.0f;
   for_each_section(
       lines,
-      [](const std::string& raw) { return lsu::u_case(raw.substr(0, std::min<std::size_t>(7, raw.size()))) == "[DEVICE"; },
+      device_header,
       [&](const Section_Line& s) {
         const std::string v = cut(value_of(s.text), 256);
         if (begins(s.lower, "diffracto")) d.diffracto = v;
@@ -392,7 +417,7 @@ namespace {
 
 void parameters_pass(const std::vector<std::string>& lines) {
   for_each_section(
-      lines, [](const std::string& raw) { return begins(lsu::adjustl(raw), "[PARAMETERS]"); },
+      lines, parameters_header,
       [](const Section_Line& s) {
         float* target = nullptr;
         if (begins(s.lower, "i_sig")) target = &parameters.i_sig;
@@ -415,7 +440,7 @@ void parameters_pass(const std::vector<std::string>& lines) {
 
 void arrays_pass(const std::vector<std::string>& lines) {
   for_each_section(
-      lines, [](const std::string& raw) { return begins(raw, "[ARRAYS DIMENSIONS]"); },
+      lines, arrays_header,
       [](const Section_Line& s) {
         if (!begins(s.lower, "hkl_reflections")) return true;
         float x = 0.0f;
@@ -431,7 +456,7 @@ void arrays_pass(const std::vector<std::string>& lines) {
 
 void create_ins_pass(const std::vector<std::string>& lines) {
   for_each_section(
-      lines, [](const std::string& raw) { return begins(raw, "[CREATE INS]"); },
+      lines, create_ins_header,
       [](const Section_Line& s) {
         const std::string v = value_of(s.text);
         if (begins(s.lower, "get_sample_id")) {
@@ -493,7 +518,7 @@ void request_file(File_Kind kind) {
 
 void command_line_pass(const std::vector<std::string>& lines) {
   for_each_section(
-      lines, [](const std::string& raw) { return begins(lsu::adjustl(raw), "[COMMAND LINE ARGUMENTS]"); },
+      lines, command_line_header,
       [](const Section_Line& s) {
         const std::string v = value_of(s.text);
         for (const File_Key& k : File_Keys) {
@@ -524,7 +549,7 @@ void turn_debug_on(bool level_2, bool level_3) {
 void options_pass(const std::vector<std::string>& lines) {
   Options& o = options;
   for_each_section(
-      lines, [](const std::string& raw) { return begins(lsu::adjustl(raw), "[OPTIONS]"); },
+      lines, options_header,
       [&](const Section_Line& s) {
         const std::string v = value_of(s.text);
         const std::string& k = s.lower;
@@ -609,7 +634,7 @@ const Pattern_Key Pattern_Keys[] = {
 
 void pattern_pass(const std::vector<std::string>& lines) {
   for_each_section(
-      lines, [](const std::string& raw) { return begins(lsu::adjustl(raw), "[PATTERN SIMULATION"); },
+      lines, pattern_header,
       [](const Section_Line& s) {
         for (const char beam : {'x', 'n'}) {
           Pattern_Set& set = beam == 'x' ? x_pattern : n_pattern;
@@ -635,13 +660,15 @@ void pattern_pass(const std::vector<std::string>& lines) {
 void user_matrices_pass(const std::vector<std::string>& lines) {
   User_Matrix_Table& t = user_matrix_table;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!begins(lsu::adjustl(lines[i]), "[USER TRANSFORMATION MATRICES]")) continue;
+    if (!matrices_header(lines[i])) continue;
     t.count = 0;
     for (++i; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       const int number = int(i + 1);
       if (lsu::is_blank(line) || line.find('=') == std::string::npos) break;
-      const std::string head = lsu::l_case(line.substr(0, std::min<std::size_t>(5, line.size())));
+      // The key in whatever column it begins, as the other sections' keys.
+      const std::string key = lsu::adjustl(line);
+      const std::string head = lsu::l_case(key.substr(0, std::min<std::size_t>(5, key.size())));
       if (!begins(head, "mat_")) continue;
       if (head.size() < 5 || head[4] < '1' || head[4] > '5') {
         note_line(number, "\"" + key_as_written(line) + "\" is no matrix of [USER TRANSFORMATION MATRICES] (mat_1 to "
@@ -675,7 +702,7 @@ void user_matrices_pass(const std::vector<std::string>& lines) {
       const std::size_t bang = line.find('!');
       std::string& label = t.label[std::size_t(m)];
       label = "?";
-      if (bang == std::string::npos) label = cut(lsu::adjustl(line), 256);
+      if (bang == std::string::npos) label = cut(key, 256);
       else if (bang + 1 < lsu::trim(line).size()) label = cut(lsu::adjustl(line.substr(bang + 1)), 256);
     }
     --i;
@@ -691,15 +718,14 @@ void user_matrices_pass(const std::vector<std::string>& lines) {
   for (int k = 0; k < t.count; ++k) {
     const auto& a = t.matrix[std::size_t(k)];
     write_debug_value_line("User matrix #" + rf::format_line("(I2)", k + 1),
-                           rf::format_line("(9F4.0,A)", a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8],
-                                           "   ! " + lsu::trim(t.label[std::size_t(k)])));
+                           user_matrix_values(a, 4, false) + "   ! " + lsu::trim(t.label[std::size_t(k)]));
   }
 }
 
 void user_shortcuts_pass(const std::vector<std::string>& lines) {
   User_Shortcut_Table& t = user_shortcut_table;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!begins(lsu::adjustl(lines[i]), "[USER SHORTCUTS]")) continue;
+    if (!shortcuts_header(lines[i])) continue;
     t.count = 0;
     for (++i; i < lines.size(); ++i) {
       const std::string& line = lines[i];
@@ -708,7 +734,7 @@ void user_shortcuts_pass(const std::vector<std::string>& lines) {
       const std::size_t bang = line.find('!');
       const std::string command = bang != std::string::npos && bang > eq ? line.substr(eq + 1, bang - eq - 1) : line.substr(eq + 1);
       const std::size_t k = std::size_t(t.count++);
-      t.name[k] = lsu::trim(line.substr(0, std::min<std::size_t>(eq, 32)));
+      t.name[k] = cut(lsu::adjustl(line.substr(0, eq)), 32);
       t.command[k] = cut(lsu::adjustl(command), 32);
     }
     --i;
@@ -738,11 +764,7 @@ void programs_pass(const std::vector<std::string>& lines) {
       {"absorption_correction_cif_ref", &p.absorption_correction_cif_ref, "Absorption_correction_cif_ref"},
   };
   for_each_section(
-      lines,
-      [](const std::string& raw) {
-        const std::string a = lsu::adjustl(raw);
-        return begins(a, "[STRUCTURE PROGRAMS]") || begins(a, "[PROGRAMS]");
-      },
+      lines, programs_header,
       [&](const Section_Line& s) {
         for (const Key& k : keys) {
           if (!begins(s.lower, k.key)) continue;
@@ -776,36 +798,18 @@ const std::vector<Keyed_Section>& keyed_sections() {
     std::vector<std::string> command_line;
     for (const File_Key& k : File_Keys) command_line.push_back(k.key);
     return std::vector<Keyed_Section>{
-        {"[EXPERIMENTER]",
-         [](const std::string& raw) {
-           const std::string a = lsu::adjustl(raw);
-           return begins(a, "[EXPERIMENTER]") || begins(a, "[AUTHOR") || begins(a, "[USER]");
-         },
-         {"name", "first_name", "address", "email", "web", "team"}},
-        {"[DEVICE]",
-         [](const std::string& raw) { return lsu::u_case(raw.substr(0, std::min<std::size_t>(7, raw.size()))) == "[DEVICE"; },
-         {"diffracto", "lab", "radiation", "wave", "temperature"}},
-        {"[PARAMETERS]", [](const std::string& raw) { return begins(lsu::adjustl(raw), "[PARAMETERS]"); },
-         {"i_sig", "threshold", "d_min_a", "d_max_a"}},
-        {"[ARRAYS DIMENSIONS]", [](const std::string& raw) { return begins(raw, "[ARRAYS DIMENSIONS]"); },
-         {"hkl_reflections"}},
-        {"[CREATE INS]", [](const std::string& raw) { return begins(raw, "[CREATE INS]"); },
-         {"get_sample_id", "temperature", "u_threshold"}},
-        {"[COMMAND LINE ARGUMENTS]", [](const std::string& raw) { return begins(lsu::adjustl(raw), "[COMMAND LINE ARGUMENTS]"); },
-         command_line},
-        {"[OPTIONS]", [](const std::string& raw) { return begins(lsu::adjustl(raw), "[OPTIONS]"); },
-         {"lock_wave_value", "cif_format80", "include_res_file", "include_hkl_file", "include_experimenter",
+        {"[EXPERIMENTER]", experimenter_header, {"name", "first_name", "address", "email", "web", "team"}},
+        {"[DEVICE]", device_header, {"diffracto", "lab", "radiation", "wave", "temperature"}},
+        {"[PARAMETERS]", parameters_header, {"i_sig", "threshold", "d_min_a", "d_max_a"}},
+        {"[ARRAYS DIMENSIONS]", arrays_header, {"hkl_reflections"}},
+        {"[CREATE INS]", create_ins_header, {"get_sample_id", "temperature", "u_threshold"}},
+        {"[COMMAND LINE ARGUMENTS]", command_line_header, command_line},
+        {"[OPTIONS]", options_header, {"lock_wave_value", "cif_format80", "include_res_file", "include_hkl_file", "include_experimenter",
           "update_parameters", "html_report_header", "report_header", "report_logo_1", "report_logo_2", "expert_mode",
           "nexdist.out", "debug", "hkl_statistics", "hkl_format", "skip_start_menu", "pdp_cu", "pdp_beam", "pdp_wave",
           "cartesian_frame_type", "cif_torsion_limit"}},
-        {"[PATTERN SIMULATION]", [](const std::string& raw) { return begins(lsu::adjustl(raw), "[PATTERN SIMULATION"); },
-         pattern},
-        {"[STRUCTURE PROGRAMS]",
-         [](const std::string& raw) {
-           const std::string a = lsu::adjustl(raw);
-           return begins(a, "[STRUCTURE PROGRAMS]") || begins(a, "[PROGRAMS]");
-         },
-         {"structure_solution_name", "structure_solution_reference", "structure_solution_cif_ref",
+        {"[PATTERN SIMULATION]", pattern_header, pattern},
+        {"[STRUCTURE PROGRAMS]", programs_header, {"structure_solution_name", "structure_solution_reference", "structure_solution_cif_ref",
           "structure_refinement_name", "structure_refinement_reference", "structure_refinement_cif_ref",
           "absorption_correction_name", "absorption_correction_reference", "absorption_correction_cif_ref"}},
     };

@@ -46,10 +46,6 @@ void news_request() {
   calc_help::write_tabulon_news("screen");
 }
 
-void html_request() {
-  browse_request = lsu::u_case(first_argument()).starts_with("BROWSE");
-  calc_help::create_TABULON_HTML();
-}
 
 // Lines to the screen and the log, in order.
 void say(std::initializer_list<std::string_view> lines) {
@@ -185,7 +181,7 @@ void command_line_keys() { command_line_document("TABULON_keys.txt", calc_shell:
 [[noreturn]] void write_tabulon_HTML(bool browse) {
   calc_help::write_program_header();
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_tabulon_HTML");
-  browse_request = browse;
+  cs::html_browse = browse;
   calc_help::create_TABULON_HTML();
   calc_shell::write_screen_and_log(" ");
   calc_shell::write_screen_and_log(" ");
@@ -251,8 +247,9 @@ void register_help_handlers() {
   register_handler("write_program_presentation", write_program_presentation);
   register_handler("HEADER", write_program_presentation);
   register_handler("HEAD", write_program_presentation);
+  // The keyword's parser has taken its BROWSE, read whole or line by line.
   register_handler("create_TABULON_HTML", create_TABULON_HTML);
-  for (const char* k : {"MAN_HTML", "HTML_MAN", "HTML"}) register_handler(k, calc_settings::html_request);
+  for (const char* k : {"MAN_HTML", "HTML_MAN", "HTML"}) register_handler(k, create_TABULON_HTML);
   register_handler("NEWS", calc_settings::news_request);
   register_handler("expand_user_shortcut", calc_settings::expand_user_shortcut);
   register_handler("command_line_HELP", calc_settings::command_line_manual);

@@ -171,9 +171,17 @@ void write_debug_settings() {
   for (int k = 0; k < user_matrix_table.count; ++k) {
     const auto& a = user_matrix_table.matrix[std::size_t(k)];
     value("User matrix #" + rf::format_line("(I2)", k + 1),
-          rf::format_line("(3(2X,3F4.0),A)", a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8],
-                          "   ! " + lsu::trim(user_matrix_table.label[std::size_t(k)])));
+          user_matrix_values(a, 4) + "   ! " + lsu::trim(user_matrix_table.label[std::size_t(k)]));
   }
+}
+
+std::string user_matrix_values(const std::array<float, 9>& m, int width, bool grouped) {
+  int decimals = 0;
+  for (const float x : m) decimals = std::max(decimals, rf::shortest_decimals(x));
+  decimals = std::min(decimals, 6);
+  const std::string field = "F" + std::to_string(width + decimals) + "." + std::to_string(decimals);
+  const std::string format = grouped ? "(3(2X,3" + field + "))" : "(9" + field + ")";
+  return rf::format_line_apart(format, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
 }
 
 void set_default_cif_texts() {
@@ -376,8 +384,7 @@ void write_settings_list() {
     out("[USER TRANSFORMATION MATRICES]");
     for (int k = 0; k < user_matrix_table.count; ++k) {
       const auto& m = user_matrix_table.matrix[std::size_t(k)];
-      out("   > MAT_" + std::to_string(k + 1) + std::string(22, ' ') + "=" +
-          rf::format_line("(3(2X,3F3.0),A)", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], "   !  ") +
+      out("   > MAT_" + std::to_string(k + 1) + std::string(22, ' ') + "=" + user_matrix_values(m, 3) + "   !  " +
           text(user_matrix_table.label[std::size_t(k)]));
     }
   }

@@ -484,7 +484,10 @@ struct ADP_Input_Type {
   bool u_iso = false, b_iso = false, u_ij = false, b_ij = false, beta_ij = false, anisotropic = false;
 };
 inline ADP_Input_Type adp_input_type;
-inline bool html_browse = false, nreport_browse = false, q_peaks = false;
+// The guide opened in the browser once written: BROWSE after MAN_HTML, in a
+// keyword file or typed, or the command line's HTML_BROWSE.
+inline bool html_browse = false;
+inline bool nreport_browse = false, q_peaks = false;
 // The diffractometer's report that READ_NREPORT reads.
 inline std::string nreport_file_name = "nreport.html";
 inline std::string news_selection = "all ";

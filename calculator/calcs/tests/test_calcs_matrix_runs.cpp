@@ -216,7 +216,7 @@ TEST(MatrixRuns, UserMatricesListedWithTheirOwnLabels) {
   EXPECT_NE(after_last(o.screen, "LIST_MATR").find("#36: a+b first"), std::string::npos);
   EXPECT_EQ(o.screen.find("user matrix #"), std::string::npos) << o.screen;
   // The listing of the settings puts each comment beside its matrix.
-  EXPECT_NE(o.screen.find("   > MAT_1                      =   1. 0. 0.   0. 0. 1.   0.-1. 0.   !  b and c"), std::string::npos)
+  EXPECT_NE(o.screen.find("   > MAT_1                      =   1. 0. 0.   0. 0. 1.   0. -1. 0.   !  b and c"), std::string::npos)
       << o.screen;
   EXPECT_NE(o.screen.find("   > MAT_2                      =   1. 1. 0.   0. 1. 0.   0. 0. 1.   !  a+b first"), std::string::npos);
 }

@@ -74,18 +74,40 @@ std::vector<std::string> headings_in(const std::vector<std::string>& news) {
   return found;
 }
 
-// In debug mode a user matrix of the settings file is written as its nine
-// numbers in a row, then its label.
-TEST(SettingsRuns, DebugLineOfAUserMatrix) {
+// A user matrix of the settings file is shown with its values, in the debug
+// file as its nine numbers in a row, in the settings listing and in the
+// guide's example in three groups, then its label: a matrix of whole numbers
+// without decimals, one of halves with one, its numbers kept apart; where
+// every value was rounded to a whole number, 0.5 shown as "0." and -0.5 as
+// "-0.", and a negative number touched the one before it ("0.-1.").
+TEST(SettingsRuns, UserMatricesShownWithTheirValues) {
   suite_testing::in_scratch_dir here;
-  empty_folder();
-  std::ofstream("tabulon.ini") << "[OPTIONS]\ndebug = 1\n[USER TRANSFORMATION MATRICES]\n"
-                                  "mat_1 = 0 1 0 1 0 0 0 0 -1 ! swap a and b\n";
-  ASSERT_EQ(run_tabulon({}, "xx\n"), 0) << suite_testing::read_file("screen.txt");
-  const std::string debug = suite_testing::read_file("tabulon_debug.txt");
-  EXPECT_NE(debug.find("\n User matrix # 1                 : 0.  1.  0.  1.  0.  0.  0.  0. -1.   ! swap a and b"),
-            std::string::npos)
-      << debug;
+  const struct {
+    const char* matrix;
+    const char* debug;
+    const char* listed;
+    const char* guide;
+  } cases[] = {
+      {"0 1 0 1 0 0 0 0 -1", "0.  1.  0.  1.  0.  0.  0.  0. -1.", "  0. 1. 0.   1. 0. 0.   0. 0. -1.",
+       "    0.  1.  0.    1.  0.  0.    0.  0. -1."},
+      {"0.5 0.5 0  -0.5 0.5 0  0 0 1", "0.5  0.5  0.0 -0.5  0.5  0.0  0.0  0.0  1.0",
+       "  0.5 0.5 0.0  -0.5 0.5 0.0   0.0 0.0 1.0", "    0.5  0.5  0.0   -0.5  0.5  0.0    0.0  0.0  1.0"},
+  };
+  for (const auto& c : cases) {
+    empty_folder();
+    std::ofstream("tabulon.ini") << "[OPTIONS]\ndebug = 1\n[USER TRANSFORMATION MATRICES]\nmat_1 = " << c.matrix
+                                 << " ! the matrix\n";
+    ASSERT_EQ(run_tabulon({}, "SETTING\nxx\n"), 0) << suite_testing::read_file("screen.txt");
+    const std::string debug = suite_testing::read_file("tabulon_debug.txt");
+    EXPECT_NE(debug.find(std::string("\n User matrix # 1                 : ") + c.debug + "   ! the matrix"), std::string::npos)
+        << debug;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(std::string("   > MAT_1                      = ") + c.listed + "   !  the matrix\n"), std::string::npos)
+        << screen;
+    ASSERT_EQ(run_tabulon({"HTML"}), 0);
+    const std::string page = suite_testing::read_file("tabulon.html");
+    EXPECT_NE(page.find(std::string("\n    MAT_1                        = ") + c.guide + "   !  the matrix\n"), std::string::npos);
+  }
 }
 
 // The diffractometer's CIF texts in the debug file, as the program lists
@@ -627,25 +649,51 @@ TEST(GuideRuns, TextsReadInTheGuideAsWritten) {
     EXPECT_NE(text.find(words), std::string::npos) << words;
 }
 
-// The example settings file of the guide, read as a settings file: every line
-// of its keyed sections is taken by a key (no line is said not to be used),
-// and a key in a section that does not read it is said with its line.
+// The example settings file of the guide, read as a settings file as the
+// guide writes it, its lines indented: every line of its keyed sections is
+// taken by a key (no line is said not to be used), its values are the ones
+// held, its user matrices the ones of the settings file it was written from
+// and its shortcut runs; where its indented [WEB ADDRESS], [DEVICE], [ARRAYS
+// DIMENSIONS] and [CREATE INS] were passed over, its indented commented-out
+// diffractometers ended [DEVICE], and its matrices were shown rounded to
+// whole numbers, 0.5 as 0. A key in a section that does not read it is said
+// with its line.
 TEST(SettingsRuns, KeysOfTheGuidesExampleAreUsedAndOthersAreSaid) {
   suite_testing::in_scratch_dir here;
   empty_folder();
+  const std::string own = "[USER TRANSFORMATION MATRICES]\nMAT_1 = 0.5 0.5 0  -0.5 0.5 0  0 0 1 ! C to P\n"
+                          "mat_2 = 0.333333 0 0 0 1 0 0 0 -1 ! a/3\n[USER SHORTCUTS]\nwc = WRITE_CELL\n";
+  std::ofstream("tabulon.ini") << own;
+  ASSERT_EQ(run_tabulon({}, "SETTING\nEXIT\n0\n"), 0);
+  const std::vector<std::string> matrices = {
+      "   > MAT_1                      =   0.5 0.5 0.0  -0.5 0.5 0.0   0.0 0.0 1.0   !  C to P\n",
+      "   > MAT_2                      =   0.333333 0.000000 0.000000   0.000000 1.000000 0.000000   0.000000 0.000000 "
+      "-1.000000   !  a/3\n"};
+  for (const std::string& m : matrices) EXPECT_NE(suite_testing::read_file("screen.txt").find(m), std::string::npos) << m;
   ASSERT_EQ(run_tabulon({"HTML"}), 0);
   const std::string page = suite_testing::read_file("tabulon.html");
+  EXPECT_NE(page.find("\n    MAT_1                        =     0.5  0.5  0.0   -0.5  0.5  0.0    0.0  0.0  1.0   !  C to P\n"),
+            std::string::npos);
   const std::size_t from = page.find("<pre>", page.find("Example of setting file:"));
   ASSERT_NE(from, std::string::npos);
   std::string example = page.substr(from + 5, page.find("<A HREF", from) - from - 5);
   example = std::regex_replace(example, std::regex("</?font[^>]*>"), "");
-  // The section headers stand in the first column of a settings file.
-  example = std::regex_replace(example, std::regex("(^|\n) +\\["), "$1[");
+  ASSERT_NE(example.find("\n    [DEVICE]\n"), std::string::npos) << example;
   std::ofstream("tabulon.ini") << example;
-  ASSERT_EQ(run_tabulon({}, "exit\n0\n"), 0);
+  ASSERT_EQ(run_tabulon({}, "SETTING\nCELL 5 6 7 90 90 90\nwc\nEXIT\n0\n"), 0);
   std::string screen = suite_testing::read_file("screen.txt");
   EXPECT_EQ(screen.find("is no key of"), std::string::npos) << example << screen;
   EXPECT_EQ(screen.find("before any section"), std::string::npos) << example << screen;
+  std::vector<std::string> listed = {
+      "   > QVS        = https://zolta.example.org/qvs\n", "   > TABULON    = https://zolta.example.org/tabulon/\n",
+      "   > SARVELINT  = https://zolta.example.org/sarvelint\n", "   > diffractometer = APEXII AXS Bruker\n",
+      "   > lab            = ZOLTA (Rennes)\n", "   > radiation      = X_Mo\n", "   > wave_A         = 0.71073\n",
+      "   > temperature    = 150(2)\n", "   > team           = ZOLTA\n", "   > hkl_reflections =   200000\n",
+      "   > d_max_A        =  3.50 ", "   > Temperature       =  -173.00   !", "   > U_threshold       =     0.10   !",
+      "     > create_PAT_PRF   = 1 ", "   > structure_refinement_name       = SHELXL-2014\n",
+      "   > N_Pattern_xmax           =  120.00000\n", "    >> Input command: WRITE_CELL\n"};
+  listed.insert(listed.end(), matrices.begin(), matrices.end());
+  for (const std::string& line : listed) EXPECT_NE(screen.find(line), std::string::npos) << line << screen;
   // A key line before the first header is in no section; an application's line is read anywhere.
   std::ofstream("tabulon.ini") << "wave = 1.5406\n! a comment\nbrowser = mybrowser\n"
                                   "[DEVICE]\ndiffractometer = APEX\ntemprature = 150(2)\n\n[OPTIONS]\npdp_beam = N\n"
@@ -717,6 +765,46 @@ TEST(SettingsRuns, TheBrowserIsTheProgramTheSettingsNameAndOneMissingIsSaid) {
     fs::remove("tabulon.html");
     EXPECT_EQ(run_tabulon({"html_browse"}, "", path), 1) << c.ini << "\n" << suite_testing::read_file("screen.txt");
     EXPECT_TRUE(fs::exists("tabulon.html")) << c.ini;
+  }
+}
+
+// The guide asked for with BROWSE is opened in the browser once written,
+// however it is asked for: a keyword file run line by line or read whole, a
+// typed line, the command line; without a browser each way says it is not
+// opened and fails the run (a typed session ends well when its user ends it). A keyword file read whole wrote the guide and
+// neither opened it nor said a word.
+TEST(GuideRuns, BrowseOpensTheGuideHoweverItIsAsked) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    std::vector<std::string> args;
+    const char* file;  // the keyword file of the run, when given
+    const char* lines;
+    bool opened;
+  } cases[] = {
+      {{"job.cfl"}, "job.cfl", "MAN_HTML BROWSE\n", true},
+      {{"job.txt"}, "job.txt", "HTML BROWSE\n", true},
+      {{"job.txt"}, "job.txt", "CELL 5 6 7 90 90 90\nHTML_MAN BROWSE\n", true},
+      {{"job.txt"}, "job.txt", "HTML\n", false},
+      {{}, nullptr, "HTML BROWSE\nEXIT\n0\n", true},
+      {{"html_browse"}, nullptr, "", true},
+  };
+  for (const bool browser : {true, false}) {
+    for (const auto& c : cases) {
+      empty_folder();
+      std::ofstream("BR") << "#!/bin/sh\necho \"$@\" >> browsed.txt\n";
+      fs::permissions("BR", fs::perms::owner_all);
+      std::ofstream("tabulon.ini") << (browser ? "BROWSER = ./BR\n" : "EDITOR = vi\n");
+      if (c.file) std::ofstream(c.file) << c.lines;
+      const std::string name = (c.args.empty() ? std::string("typed") : c.args[0]) + ": " + c.lines + (browser ? "" : " (no browser)");
+      const bool asked = c.opened;
+      // A session typed at the prompt ends well when its user ends it.
+      const int status = asked && !browser && !c.args.empty() ? 1 : 0;
+      EXPECT_EQ(run_tabulon(c.args, c.file ? "" : c.lines), status) << name << suite_testing::read_file("screen.txt");
+      EXPECT_TRUE(fs::exists("tabulon.html")) << name;
+      EXPECT_EQ(suite_testing::read_file("browsed.txt"), asked && browser ? "tabulon.html\n" : "") << name;
+      EXPECT_EQ(suite_testing::read_file("screen.txt").find("tabulon.html is not opened.") != std::string::npos, asked && !browser)
+          << name << suite_testing::read_file("screen.txt");
+    }
   }
 }
 
@@ -943,6 +1031,79 @@ TEST(ManualRuns, RequestsNotCarriedOutFailTheRun) {
     const std::string name = c.args.empty() ? std::string(c.typed) : c.args[0] + (c.job ? ": " + std::string(c.job) : "");
     EXPECT_EQ(run_tabulon(c.args, c.typed), c.status) << name;
     EXPECT_NE(suite_testing::read_file("screen.txt").find(c.says), std::string::npos) << name;
+  }
+}
+
+// The manual names the address that UPDATE opens, the one the guide links
+// as the executable, and the entries of the data tables cite the published
+// sources of their values; where UPDATE named no address, the guide linked
+// another one, and no DATA_ entry named a source.
+TEST(ManualRuns, UpdateNamesTheAddressItOpensAndDataEntriesTheirSources) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("BR") << "#!/bin/sh\necho \"$@\" >> browsed.txt\n";
+  fs::permissions("BR", fs::perms::owner_all);
+  std::ofstream("tabulon.ini") << "BROWSER = ./BR\n";
+  std::ofstream("job.cfl") << "UPDATE\n";
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  std::string opened = suite_testing::read_file("browsed.txt");
+  ASSERT_TRUE(opened.starts_with("https://") && opened.ends_with("\n")) << opened;
+  opened.pop_back();
+  ASSERT_EQ(run_tabulon({"html"}), 0);
+  EXPECT_NE(suite_testing::read_file("tabulon.html").find("<a href=\"" + opened + "\">tabulon_linux (executable)</a>"),
+            std::string::npos);
+  ASSERT_EQ(run_tabulon({"help", "update", "data_neutrons", "data_xrays"}), 0);
+  // The entries' words, whatever lines they are laid out on.
+  const std::string manual = std::regex_replace(suite_testing::read_file("TABULON_manual.txt"), std::regex("\\s+"), " ");
+  for (const std::string& words :
+       {"remark: the download address is " + opened + " ",
+        std::string("remarks: the elements: Sears, Neutron News 3 (1992) 26-37"),
+        std::string("the rare-earth isotopes: Lynn and Seeger, Atomic Data and Nuclear Data Tables 44 (1990) 191-207"),
+        std::string("remarks: H, Fe, Cu and Pb: International Tables for Crystallography, Vol. C (1995), pp. 193-199"),
+        std::string("the other elements to U: Hubbell and Seltzer, NISTIR 5632")})
+    EXPECT_NE(manual.find(words), std::string::npos) << words << "\n" << manual;
+}
+
+// The command-line help names the arguments that the program takes besides
+// the documents and jobs of its titles, and each example it gives of them
+// does what its group says: the manual of the keywords named, the P4P file
+// named by P4P= with its HKL file, ANIS in the SHELXL file of SOLVE_TO_INS,
+// the news of one year; where HELP with keywords, P4P=, SOLVE_TO_INS ANIS and
+// NEWS with a year were documented nowhere.
+TEST(ManualRuns, CommandLineExamplesOfTheirArgumentsDoWhatTheHelpSays) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  ASSERT_EQ(run_tabulon({"cla"}), 0);
+  const std::string help = suite_testing::read_file("TABULON_cla.txt");
+  const std::string solution = "TITL sol_a\nREM SHELXT solution in P2(1)/c\nREM R1 0.112, Rweak 0.01\n"
+                               "CELL 0.71073 10.12 11.23 12.35 90 103.5 90\nZERR 4 0.01 0.01 0.01 0 0.01 0\nLATT 1\n"
+                               "SFAC C N\nUNIT 48 8\nL.S. 10\nPLAN 20\nFVAR 1.00\nC1  1 0.1 0.2 0.3 11.0 0.03\nHKLF 4\nEND\n";
+  const struct {
+    const char* example;  // as the help writes it
+    const char* file;     // the file that shows what the run did
+    std::vector<std::string> holds, lacks;
+  } cases[] = {
+      {"tabulon help cell wave", "TABULON_manual.txt", {"  > CELL:\n", "  > WAVE:\n"}, {"  > ABSENT_HKL:\n"}},
+      {"tabulon p4p=data.p4p hkl=data.hkl", "screen.txt", {"P4P file name : data.p4p\n", "HKL file name : data.hkl\n"}, {}},
+      {"tabulon solve_to_ins anis", "job.ins", {"\nANIS        !\n"}, {}},
+      {"tabulon solve_to_ins", "job.ins", {"\nWPDB -2     !\n"}, {"ANIS"}},
+      {"tabulon news 2015", "TABULON_news.txt", {". Dec. 15 :"}, {". May 16 :"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(help.find(std::string("       ex : > ") + c.example + "\n"), std::string::npos) << c.example << "\n" << help;
+    empty_folder();
+    std::ofstream("struct.cif") << "data_struct\n_cell_length_a 10.1234(5)\n_cell_length_b 11.2345(6)\n"
+                                   "_cell_length_c 12.3456(7)\n_cell_angle_alpha 90\n_cell_angle_beta 103.451(7)\n"
+                                   "_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 21/c'\n";
+    std::ofstream("sol_a.res") << solution;
+    std::istringstream words(c.example);
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+    args.erase(args.begin());
+    run_tabulon(args, "20\nn\n");
+    const std::string out = suite_testing::read_file(c.file);
+    for (const std::string& part : c.holds) EXPECT_NE(out.find(part), std::string::npos) << c.example << ": " << part << "\n" << out;
+    for (const std::string& part : c.lacks) EXPECT_EQ(out.find(part), std::string::npos) << c.example << ": " << part << "\n" << out;
   }
 }
 

@@ -118,8 +118,8 @@ const char* const Workplace_File =
     "temperature = 100K\n"
     "! a comment in column 1 is skipped\n"
     "u_threshold = 0.1\n"
-    "   ! an indented comment ends the section\n"
-    "get_sample_id = 0\n"
+    "   ! an indented comment is skipped too\n"
+    "u_threshold = 0.2\n"
     "[COMMAND LINE ARGUMENTS]\n"
     "create_ins = 1\n"
     "create_pat_prf_out = yes\n"
@@ -174,12 +174,12 @@ TEST(SettingsFile, SectionsFollowTheirRules) {
   EXPECT_FLOAT_EQ(st::parameters.i_sig, 2.5f);
   EXPECT_FLOAT_EQ(st::parameters.threshold, 0.03f);
   EXPECT_FLOAT_EQ(st::parameters.d_max_a, 3.5f);
-  // Arrays: an indented header is no header; 600000 is not taken.
-  EXPECT_EQ(st::hkl_reflections, 500000);
-  // Create ins: kelvin less 273; the indented comment ended the section.
+  // Arrays: an indented header is a header; 600000 is not taken.
+  EXPECT_EQ(st::hkl_reflections, 100);
+  // Create ins: kelvin less 273; the section goes on after an indented comment.
   EXPECT_TRUE(st::create_ins.get_sample_id);
   EXPECT_FLOAT_EQ(st::create_ins.temperature, -173.0f);
-  EXPECT_FLOAT_EQ(st::create_ins.u_threshold, 0.1f);
+  EXPECT_FLOAT_EQ(st::create_ins.u_threshold, 0.2f);
   EXPECT_TRUE(st::command_line_files.create[st::INS] && st::command_line_files.create_listed[st::INS]);
   EXPECT_TRUE(st::command_line_files.keep_prf_run_output);
   // Options: nexdist before expert_mode changes nothing; 180 is out of range.

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,43 @@ TEST(SettingsValuesRuns, ListingWritesEveryValueWhole) {
     const Outcome r = run_with(settings, "SETTING\n");
     EXPECT_NE(r.screen.find(line), std::string::npos) << r.screen;
     EXPECT_EQ(r.screen.find("=****"), std::string::npos) << r.screen;
+  }
+}
+
+// A line of the settings file indented as the guide's example indents its
+// lines is read as it is in the first column: a section header, a web
+// address, a user matrix or a shortcut, and a note within a section, which
+// leaves the section going on; where an indented [DEVICE], [WEB ADDRESS],
+// [ARRAYS DIMENSIONS] or [CREATE INS] header was no header, an indented web
+// name, matrix key or shortcut name named none, and an indented note ended
+// its section, all without a word.
+TEST(SettingsValuesRuns, IndentedLinesReadAsInTheFirstColumn) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    const char* settings;  // indented
+    const char* job;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"    [DEVICE]\n    lab = L2\n    ! a note\n    radiation = X_Cu\n", "SETTING\n",
+       {"   > lab            = L2\n", "   > radiation      = X_Cu\n"}},
+      {"  [WEB ADDRESS]\n  qvs = http://a/\n  ! a note\n  sarv = http://b/\n", "SETTING\n",
+       {"   > QVS        = http://a/\n", "   > SARV       = http://b/\n"}},
+      {"  [ARRAYS DIMENSIONS]\n  hkl_reflections = 1000\n", "SETTING\n", {"   > hkl_reflections =     1000\n"}},
+      {"  [CREATE INS]\n  temperature = 20\n    ! a note\n  u_threshold = 0.05\n", "SETTING\n",
+       {"   > Temperature       =    20.00   !", "   > U_threshold       =     0.05   !"}},
+      {"  [USER TRANSFORMATION MATRICES]\n  mat_1 = 0 1 0 1 0 0 0 0 -1 ! swap a and b\n", "SETTING\n",
+       {"   > MAT_1                      =   0. 1. 0.   1. 0. 0.   0. 0. -1.   !  swap a and b\n"}},
+      {"  [USER SHORTCUTS]\n  wc = WRITE_CELL\n", "CELL 5 6 7 90 90 90\nwc\n", {"    >> Input command: WRITE_CELL\n"}},
+  };
+  for (const auto& c : cases) {
+    // The same lines in the first column give the same values.
+    const std::string flush = std::regex_replace(c.settings, std::regex("(^|\n) +"), "$1");
+    for (const std::string& settings : {std::string(c.settings), flush}) {
+      const Outcome r = run_with(settings, c.job);
+      EXPECT_EQ(r.status, 0) << settings << r.screen;
+      for (const std::string& line : c.listed) EXPECT_NE(r.screen.find(line), std::string::npos) << settings << line << r.screen;
+      EXPECT_EQ(r.screen.find("is not used"), std::string::npos) << settings << r.screen;
+    }
   }
 }
 

@@ -377,7 +377,7 @@ TEST(ShellSessions, TypedRequestsFollowTheirSettingsAndFiles) {
        "SETTING\nCELL 5 6 7 90 90 90\nUSER_MAT 1\nUSER_MAT 2\n",
        {"New cell parameters:\n               5.0000   6.0000   7.0000  90.0000  90.0000  90.0000",
         "   > MAT_1                      =   1. 0. 0.   0. 1. 0.   0. 0. 1.   !  ?",
-        "   > MAT_3                      =   0. 1. 0.   1. 0. 0.   0. 0.-1.   !  swap a b",
+        "   > MAT_3                      =   0. 1. 0.   1. 0. 0.   0. 0. -1.   !  swap a b",
         "  > tabulon.ini, line 3: \"mat_1\" gives 3 numbers where a matrix has 9: the matrix is not used"},
        {"determinant equal to zero", "!  bad"}, {}, 2},
       {"a slash ends the help names", "", "HELP CELL/WAVE SIZE\n", {"  > CELL:"}, {"  > WAVE:", "  > SIZE:", "unknown"}, {}},
