@@ -284,6 +284,11 @@ void wave_keyword() {
   if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
 
+// Whether the wavelength is the one WAVE gave, locked or not.
+bool wavelength_given() {
+  return cs::wavelength_as_given > 0.0f && cs::current_wavelength == cs::wavelength_after_given;
+}
+
 void beam_keyword(bool jobtype) {
   if (!minimum(1, "0", "BEAM")) return;
   std::string w = carg(1);
@@ -299,15 +304,25 @@ void beam_keyword(bool jobtype) {
     // cross sections of the absorption, do not depend on which line comes first.
     const bool anode = std::any_of(cs::anode_table.begin(), cs::anode_table.end(),
                                    [&](const cs::Anode& a) { return names_anode(w, a); });
-    if (anode || !(cs::current_wavelength > 0.0f))
+    if (anode || !(cs::current_wavelength > 0.0f)) {
       set_anode_wavelength(w);
-    else
+    } else {
+      const bool given = wavelength_given();
       INCIDENT_BEAM();
+      if (given) cs::wavelength_after_given = cs::current_wavelength;
+    }
     flag("WAVE") = true;
   } else if (w.compare(0, 4, "NEUT") == 0 || w.compare(0, 4, "ELEC") == 0) {
     const bool neutrons = w[0] == 'N';
     b.beam_xrays = false, b.beam_neutrons = neutrons, b.beam_electrons = !neutrons;
     b.beam_type = neutrons ? "neutrons" : "electrons";
+    // The lock on an anode line is for X-rays: a wavelength that WAVE gave
+    // before is taken back as given, as WAVE after this line takes it.
+    if (wavelength_given()) {
+      cs::current_wavelength = cs::wavelength_after_given = cs::wavelength_as_given;
+      cs::anode_known = false;
+      for (cs::Anode& a : cs::anode_table) a.selected = false;
+    }
     float v = 0.0f;
     if (cs::cfl_nb_arg == 2 && number(carg(2), v)) cs::current_wavelength = v, flag("WAVE") = true;
   } else {
