@@ -875,7 +875,7 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"REC_ANG", "RECANG", "RECIPROCAL_ANGLE"})) {
     if (cs::reciprocal_angle_requests.count > 0 && flag("REC_ANG")) run_handler(k);
   } else if (is({"ACTA", "CIF", "CREATE_CIF"})) {
-    run_if_registered("open_results_CIF");
+    run_if_registered("open_results_CIF after the content");
   } else if (is({"ACTA_OFF", "CIF_OFF"})) {
     run_if_registered("close_results_CIF");
   } else if (is({"SUPERCELL"})) {

@@ -270,9 +270,9 @@ TEST(AtomdataRuns, ContentGivesOneResultInEveryOrderOfItsLines) {
 // 0.0117. Run line by line the neutron coefficient was never listed after
 // its WAVE line, the results CIF held the Cu coefficient of a listed Mo one,
 // an X-ray F(000) after the beam became neutrons, and a Z or crystal size
-// typed after the formula a coefficient or transmissions never listed; a
-// neutron beam declared after its wavelength kept it on the Co line
-// (0.11673 cm-1 from 1.789 A).
+// typed after the formula a coefficient or transmissions never listed, or,
+// opened by ACTA after them, none; a neutron beam declared after its
+// wavelength kept it on the Co line (0.11673 cm-1 from 1.789 A).
 TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTheLines) {
   const std::string cell = "CELL 5.431 5.431 5.431 90 90 90\n";
   const struct {
@@ -282,13 +282,14 @@ TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTh
     const char* F000;
     const char* T_min;
   } cases[] = {
-      {"BEAM NEUTRONS\n" + cell + "CONT Si 8\nWAVE 1.798\n", "0.11677", "0.012", "none", "none"},
-      {"BEAM NEUTRONS\nWAVE 1.798\nCONT Si 8\n" + cell, "0.11677", "0.012", "none", "none"},
-      {"BEAM NEUTRONS\n" + cell + "CHEM Si\nZUNIT 8\nWAVE 1.798\n", "0.11677", "0.012", "?", "none"},
-      {cell + "WAVE 1.798\nCONT Si 8\nBEAM NEUTRONS\n", "0.11677", "0.012", "none", "none"},
-      {"BEAM XRAYS\n" + cell + "CONT Si 8\nWAVE 1.5406\n", "148.32249", "14.832", "112.0", "none"},
-      {"WAVE 1.5406\n" + cell + "CHEM Si\nZUNIT 8\n", "148.32249", "14.832", "112.0", "none"},
-      {cell + "WAVE 1.5406\nCONT Si 8\nSIZE 0.3 0.2 0.1\n", "148.32249", "14.832", "112.0", "0.012"},
+      {"ACTA\nBEAM NEUTRONS\n" + cell + "CONT Si 8\nWAVE 1.798\n", "0.11677", "0.012", "none", "none"},
+      {"ACTA\nBEAM NEUTRONS\nWAVE 1.798\nCONT Si 8\n" + cell, "0.11677", "0.012", "none", "none"},
+      {"ACTA\nBEAM NEUTRONS\n" + cell + "CHEM Si\nZUNIT 8\nWAVE 1.798\n", "0.11677", "0.012", "?", "none"},
+      {"ACTA\n" + cell + "WAVE 1.798\nCONT Si 8\nBEAM NEUTRONS\n", "0.11677", "0.012", "none", "none"},
+      {"ACTA\nBEAM XRAYS\n" + cell + "CONT Si 8\nWAVE 1.5406\n", "148.32249", "14.832", "112.0", "none"},
+      {"ACTA\nWAVE 1.5406\n" + cell + "CHEM Si\nZUNIT 8\n", "148.32249", "14.832", "112.0", "none"},
+      {"ACTA\n" + cell + "WAVE 1.5406\nCONT Si 8\nSIZE 0.3 0.2 0.1\n", "148.32249", "14.832", "112.0", "0.012"},
+      {cell + "WAVE 1.5406\nCONT Si 8\nSIZE 0.3 0.2 0.1\nACTA\n", "148.32249", "14.832", "112.0", "0.012"},
   };
   auto item = [](const std::string& cif, const std::string& name) {
     const std::size_t at = cif.find("\n" + name + " ");
@@ -307,8 +308,8 @@ TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTh
     std::string whole;  // the listing's results of the file read whole
     for (const char* way : {"job.cfl", "typed", "job.txt"}) {
       suite_testing::in_scratch_dir here;
-      const std::string typed = way == std::string("typed") ? "1\nACTA\n" + c.lines + "END\n0\n" : "";
-      if (typed.empty()) std::ofstream(way) << "ACTA\n" << c.lines;
+      const std::string typed = way == std::string("typed") ? "1\n" + c.lines + "END\n0\n" : "";
+      if (typed.empty()) std::ofstream(way) << c.lines;
       EXPECT_EQ(tabulon_runs::run_tabulon(typed.empty() ? std::vector<std::string>{way} : std::vector<std::string>{}, typed),
                 0)
           << way << "\n" << c.lines << read_file("screen.txt");
