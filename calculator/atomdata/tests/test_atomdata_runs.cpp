@@ -272,7 +272,9 @@ TEST(AtomdataRuns, ContentGivesOneResultInEveryOrderOfItsLines) {
 // an X-ray F(000) after the beam became neutrons, and a Z or crystal size
 // typed after the formula a coefficient or transmissions never listed, or,
 // opened by ACTA after them, none; a neutron beam declared after its
-// wavelength kept it on the Co line (0.11673 cm-1 from 1.789 A).
+// wavelength kept it on the Co line (0.11673 cm-1 from 1.789 A), and an
+// X-ray beam after a neutron one gave the CIF the Co line for the
+// wavelength given.
 TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTheLines) {
   const std::string cell = "CELL 5.431 5.431 5.431 90 90 90\n";
   const struct {
@@ -290,6 +292,8 @@ TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTh
       {"ACTA\nWAVE 1.5406\n" + cell + "CHEM Si\nZUNIT 8\n", "148.32249", "14.832", "112.0", "none"},
       {"ACTA\n" + cell + "WAVE 1.5406\nCONT Si 8\nSIZE 0.3 0.2 0.1\n", "148.32249", "14.832", "112.0", "0.012"},
       {cell + "WAVE 1.5406\nCONT Si 8\nSIZE 0.3 0.2 0.1\nACTA\n", "148.32249", "14.832", "112.0", "0.012"},
+      // X-rays after the neutrons: 1.798 A takes the Co line, 4550 barns, and the CIF the wavelength as given.
+      {"ACTA\nBEAM NEUTRONS\n" + cell + "CONT Si 8\nWAVE 1.798\nBEAM X\n", "227.22807", "22.723", "112.0", "none"},
   };
   auto item = [](const std::string& cif, const std::string& name) {
     const std::size_t at = cif.find("\n" + name + " ");
@@ -323,6 +327,8 @@ TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTh
       EXPECT_EQ(item(cif, "_exptl_absorpt_coefficient_mu"), c.mu_cif) << way << "\n" << c.lines << cif;
       EXPECT_EQ(item(cif, "_exptl_crystal_F_000"), c.F000) << way << "\n" << c.lines << cif;
       EXPECT_EQ(item(cif, "_exptl_absorpt_correction_T_min"), c.T_min) << way << "\n" << c.lines << cif;
+      EXPECT_EQ(item(cif, "_diffrn_radiation_wavelength"), c.lines.find("WAVE 1.798") != std::string::npos ? "1.79800" : "1.54060")
+          << way << "\n" << c.lines << cif;
       const std::string results = listed + "|" + last(out, ">> F000 =") + "|" + last(out, "Min of transmission") + "|" +
                                   last(out, "Max of transmission");
       if (whole.empty()) whole = results;
