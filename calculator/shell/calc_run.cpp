@@ -610,8 +610,8 @@ struct Experiment {
 };
 
 Experiment experiment_now() {
-  Experiment e{cs::current_cell.par,  cs::current_wavelength,   -1, cs::current_beam.beam_type, flag("SIZE"),
-               cs::current_crystal_size, flag("TRANSMISSION"), cs::transmission_distances};
+  Experiment e{cs::current_cell.par, cs::current_wavelength, -1, cs::current_beam.beam_type,
+               flag("SIZE"), cs::current_crystal_size, flag("TRANSMISSION"), cs::transmission_distances};
   for (std::size_t i = 0; i < cs::anode_table.size(); ++i)
     if (cs::anode_table[i].selected) e.anode = int(i);
   return e;
