@@ -241,6 +241,9 @@ void absorption_of_content(bool requested) {
                           ""})
       sh::write_screen_and_log(lsu::fit_width(l, 52));
   }
+  // The F(000) and results items of a calculation before are not this one's.
+  F000 = 0.0f;
+  calc_cifout::forget_absorption_items();
   std::vector<Species> species;
   if (!content_species(species)) return;
   if (sh::flag("BEAM")) {

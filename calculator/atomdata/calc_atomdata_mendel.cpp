@@ -333,7 +333,10 @@ void register_atomdata_handlers() {
   for (const char* k : {"MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION"})
     register_handler(k, absorption_routine);
   register_handler("absorption_calculation", absorption_calculation);
-  register_handler("absorption_cleared", [] { absorption_mu = F000 = T_min = T_max = 0.0f; });
+  register_handler("absorption_cleared", [] {
+    absorption_mu = F000 = T_min = T_max = 0.0f;
+    calc_cifout::forget_absorption_items();
+  });
   calc_cifout::Absorption_State = absorption_values;
   calc_cifout::Absorption_Report = report_mu_read;
   // TRANSMISSION only records its distances, which every later absorption report tabulates.

@@ -1003,6 +1003,8 @@ bool SADABS_diffractometer() {
   return d.device_APEX || d.device_X2S || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo;
 }
 
+void forget_absorption_items() { pending_absorption.reset(); }
+
 void write_CIF_file(std::string_view code_text) {
   const std::string code = lsu::trim(code_text);
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_file (" + code + ")");

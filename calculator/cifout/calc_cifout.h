@@ -334,6 +334,10 @@ struct Absorption_Values {
 // The current absorption values: the atomic-data module, which computes them,
 // fills it when it registers its handlers; without it every value is unknown.
 inline Absorption_Values (*Absorption_State)() = nullptr;
+// Drops the absorption items (F(000), mu, the transmissions) that an earlier
+// calculation left for the results file: a new calculation of the content
+// leaves its own, or none.
+void forget_absorption_items();
 // Whether the diffractometer of the data, chosen by the settings' [DEVICE]
 // section or by a REF keyword, is one whose absorption is corrected by
 // SADABS (APEX, SMART X2S, D8 VENTURE Cu or Mo).

@@ -228,6 +228,18 @@ void register_cifout_handlers() {
   register_handler("open_results_CIF", [] {
     if (open_results_CIF()) settings_diffractometer_asked = true;
   });
+  // ACTA typed, or run line by line, after a content: the results file takes
+  // the absorption items of the content as it stands, listed already, as a
+  // file read whole gives them.
+  register_handler("open_results_CIF after the content", [] {
+    const bool open = CIF_output_on;
+    if (open_results_CIF()) settings_diffractometer_asked = true;
+    if (open || !CIF_output_on) return;
+    const bool listed = cs::results_output;
+    cs::results_output = false;
+    calc_shell::run_if_registered("content_follows_experiment");
+    cs::results_output = listed;
+  });
   // ACTA_OFF and the end of the program complete the results file when it is open.
   register_handler("close_results_CIF", [] { if (CIF_output_on) write_results_CIF(); });
   register_handler("write_molecular_features", write_molecular_features);

@@ -136,8 +136,13 @@ inline constexpr float max_atoms_per_A3 = 10.0f;
 // Whether every number of the cell content is a count of atoms (not negative)
 // that the cell can hold; the first that is not is said, as an input error.
 bool content_fits_cell();
-// The chain run after SFAC, CONT and CHEM.
+// The chain run after SFAC, CONT and CHEM: content_in_cell, then the
+// absorption coefficient when it is true.
 void cell_content_chain();
+// What the content gives before its absorption: its species identified, its
+// atomic densities in the cell, its weight with Z and the density; whether a
+// cell is known that holds the content.
+bool content_in_cell();
 
 // ------------------------------------------------------------ geometry commands
 

@@ -213,7 +213,7 @@ bool content_fits_cell() {
   return true;
 }
 
-void cell_content_chain() {
+bool content_in_cell() {
   atomic_identification();
   const bool z = calc_shell::flag("ZUNIT");
   if (calc_shell::flag("CELL") && cell_volume < 0.1f) volume_calculation("no_out");
@@ -221,8 +221,12 @@ void cell_content_chain() {
   if (cell) atomic_density_calculation();
   if (z) molecular_weight();
   if (cell && z) density_calculation();
+  return cell;
+}
+
+void cell_content_chain() {
   // The absorption coefficient of the content closes the chain (atomic data module).
-  if (cell) calc_shell::run_if_registered("absorption_calculation");
+  if (content_in_cell()) calc_shell::run_if_registered("absorption_calculation");
 }
 
 }  // namespace calc_geometry

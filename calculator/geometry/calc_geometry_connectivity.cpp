@@ -251,9 +251,11 @@ void bond_distribution_part() {
     // The distribution counts the bonds of the rows it keeps. Each row gives
     // a distance and the number of bonds of that length: every bond counts,
     // n_eff = sum n, r_eff = (n_eff / sum n/d^3)^(1/3) and <r> = sum n d / n_eff.
+    // A bond at the lower limit itself stays in the distance table but not in
+    // the distribution: the count of the pair is of the bonds the table lists.
     std::vector<std::string> head{text}, rows;
     if (ru::read_line(scratch_unit, text) == 0) head.push_back(text);
-    int bonds = 0, all_rows = 0;
+    int bonds = 0, listed = 0, all_rows = 0, listed_rows = 0;
     float inverse_cubes = 0.0f, sum = 0.0f;
     have = false;
     while (ru::read_line(scratch_unit, text) == 0) {
@@ -264,15 +266,18 @@ void bond_distribution_part() {
       ++all_rows;
       int count = 0;
       float d = 0.0f;
-      if (rf::read_list(text, count, d) == 0 && d > cs::CONN_dmin && count > 0) {
+      if (rf::read_list(text, count, d) != 0 || count <= 0 || d < cs::CONN_dmin) continue;
+      ++listed_rows;
+      listed += count;
+      if (d > cs::CONN_dmin) {
         rows.push_back(text);
         bonds += count;
         inverse_cubes += float(count) / (d * d * d);
         sum += float(count) * d;
       }
     }
-    if (const std::size_t num = head[0].find("Num:"); num != std::string::npos && int(rows.size()) != all_rows)
-      head[0] = head[0].substr(0, num + 4) + rf::format_line("(I5)", bonds);
+    if (const std::size_t num = head[0].find("Num:"); num != std::string::npos && listed_rows != all_rows)
+      head[0] = head[0].substr(0, num + 4) + rf::format_line("(I5)", listed);
     for (const std::string& l : head) write_screen_and_log(lsu::trim(l));
     for (const std::string& l : rows) write_screen_and_log(lsu::trim(l));
     if (bonds > 0) {

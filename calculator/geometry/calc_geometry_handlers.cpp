@@ -56,6 +56,15 @@ void ub() {
   if (flag("UB_MAT")) write_UB_matrix();
 }
 
+// Runs a step with the results listing off: what it lists stands listed already.
+bool unlisted(bool (*step)()) {
+  const bool listed = cs::results_output;
+  cs::results_output = false;
+  const bool done = step();
+  cs::results_output = listed;
+  return done;
+}
+
 }  // namespace
 
 void register_geometry_handlers() {
@@ -73,29 +82,35 @@ void register_geometry_handlers() {
     if (mol_weight > 0.0f) density_calculation();
   });
   // A new Z: the formula unit of the cell content (content given for the cell)
-  // or the cell content of the formula (CHEM), its weight and the density.
+  // or the cell content of the formula (CHEM), its weight and the density,
+  // kept for the later requests but not listed again. The cell content of a
+  // formula is Z times the formula: its atomic densities follow the new Z,
+  // and its F(000) and absorption, with a wavelength or without one, are
+  // listed as the results file takes them.
   register_handler("molecular_weight_and_density", [] {
     if (cs::current_formula.formula_n_elements == 0) return;
-    atomic_identification();
-    molecular_weight();
-    if (cell_volume < 0.1f) volume_calculation("no_out");
-    if (mol_weight > 0.0f) density_calculation();
-    // The cell content of a formula is Z times the formula: its atomic
-    // densities, F(000) and absorption follow the new Z, with a wavelength
-    // or without one.
-    if (flag("CHEM") && flag("CELL") && content_fits_cell()) {
+    const bool absorption = unlisted([] {
+      atomic_identification();
+      molecular_weight();
+      if (cell_volume < 0.1f) volume_calculation("no_out");
+      if (mol_weight > 0.0f) density_calculation();
+      if (!(flag("CHEM") && flag("CELL") && content_fits_cell())) return false;
       atomic_density_calculation();
-      calc_shell::run_if_registered("absorption_calculation");
-    }
+      return true;
+    });
+    if (absorption) calc_shell::run_if_registered("absorption_calculation");
   });
-  // A cell, wavelength or beam given after a content: what the content gives
-  // in them (its atomic densities, density, F(000) and absorption) follows,
-  // as it would with the content given last. A content the table does not
-  // know has said so already.
+  // A cell, wavelength, beam or crystal size given after a content: what the
+  // content gives in them follows, as it would with the content given last.
+  // Its atomic densities and density are kept but not listed again; its
+  // F(000) and absorption coefficient are listed, the ones the results file
+  // takes, or the absorption step says what it still waits for. A content
+  // the table does not know has said so already.
   register_handler("content_follows_experiment", [] {
-    if ((flag("SFAC") || flag("CONT") || flag("CHEM")) && cs::current_formula.formula_n_elements > 0 &&
-        content_identified())
-      cell_content_chain();
+    if (!(flag("SFAC") || flag("CONT") || flag("CHEM")) || cs::current_formula.formula_n_elements <= 0 ||
+        !content_identified())
+      return;
+    if (unlisted(content_in_cell)) calc_shell::run_if_registered("absorption_calculation");
   });
   register_handler("write_UB_matrix", write_UB_matrix);
   register_handler("calcul_connectivity_atom", connectivity);

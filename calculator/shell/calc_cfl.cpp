@@ -307,6 +307,11 @@ void wave_keyword() {
   if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
 
+// Whether the wavelength is the one WAVE gave, locked or not.
+bool wavelength_given() {
+  return cs::wavelength_as_given > 0.0f && cs::current_wavelength == cs::wavelength_after_given;
+}
+
 void beam_keyword(bool jobtype) {
   if (!minimum(1, "0", "BEAM")) return;
   std::string w = carg(1);
@@ -318,8 +323,8 @@ void beam_keyword(bool jobtype) {
   cs::Beam_Record named;
   // The wavelength after a neutron or electron beam is one above 0, or the line changes nothing.
   float v = 0.0f;
-  const bool wavelength_given = cs::cfl_nb_arg == 2 && number(carg(2), v);
-  if (beam_of_word(w, named) && !named.beam_xrays && wavelength_given && !(v > 0.0f))
+  const bool wavelength_on_line = cs::cfl_nb_arg == 2 && number(carg(2), v);
+  if (beam_of_word(w, named) && !named.beam_xrays && wavelength_on_line && !(v > 0.0f))
     return write_read_error_line("BEAM", "2 (wavelength)", cs::cfl_typed_arg_string(2), not_a_wavelength);
   if (!beam_of_word(w, named)) {
     write_screen_and_log("  > The beam '" + cs::cfl_typed_arg_string(1) +
@@ -332,14 +337,24 @@ void beam_keyword(bool jobtype) {
     // cross sections of the absorption, do not depend on which line comes first.
     const bool anode = std::any_of(cs::anode_table.begin(), cs::anode_table.end(),
                                    [&](const cs::Anode& a) { return names_anode(w, a); });
-    if (anode || !(cs::current_wavelength > 0.0f))
+    if (anode || !(cs::current_wavelength > 0.0f)) {
       set_anode_wavelength(w);
-    else
+    } else {
+      const bool given = wavelength_given();
       INCIDENT_BEAM();
+      if (given) cs::wavelength_after_given = cs::current_wavelength;
+    }
     flag("WAVE") = true;
   } else {
     b = named;
-    if (wavelength_given) cs::current_wavelength = v, flag("WAVE") = true;
+    // The lock on an anode line is for X-rays: a wavelength that WAVE gave
+    // before is taken back as given, as WAVE after this line takes it.
+    if (wavelength_given()) {
+      cs::current_wavelength = cs::wavelength_after_given = cs::wavelength_as_given;
+      cs::anode_known = false;
+      for (cs::Anode& a : cs::anode_table) a.selected = false;
+    }
+    if (wavelength_on_line) cs::current_wavelength = v, flag("WAVE") = true;
   }
   flag("BEAM") = true;
   write_screen_and_log("    . beam_type: " + lsu::trim(b.beam_type));

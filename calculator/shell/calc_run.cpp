@@ -598,31 +598,38 @@ bool report_unknown_keyword() {
 namespace {
 
 // What a cell content gives besides its formula (atomic densities, density,
-// F(000), absorption) is of the cell, the wavelength with its anode line and
-// the beam.
+// F(000), absorption and its transmissions) is of the cell, the wavelength
+// with its anode line, the beam, the crystal size and the distances of
+// TRANSMISSION.
 struct Experiment {
   std::array<float, 6> cell{};
   float wavelength = 0.0f;
   int anode = -1;
   std::string beam;
+  bool size_known = false;
+  std::array<float, 3> size{};
+  bool transmission = false;
+  std::vector<float> distances;
   bool operator==(const Experiment&) const = default;
 };
 
 Experiment experiment_now() {
-  Experiment e{cs::current_cell.par, cs::current_wavelength, -1, cs::current_beam.beam_type};
+  Experiment e{cs::current_cell.par, cs::current_wavelength, -1, cs::current_beam.beam_type,
+               flag("SIZE"), cs::current_crystal_size, flag("TRANSMISSION"), cs::transmission_distances};
   for (std::size_t i = 0; i < cs::anode_table.size(); ++i)
     if (cs::anode_table[i].selected) e.anode = int(i);
   return e;
 }
 
-// The keywords that give the cell, the wavelength or the beam: CELL, WAVE,
-// BEAM, and the diffractometers, whose anode is the wavelength until one is given.
+// The keywords that give the cell, the wavelength, the beam or the crystal:
+// CELL, WAVE, BEAM, the diffractometers, whose anode is the wavelength until
+// one is given, SIZE and TRANSMISSION.
 bool experiment_keyword(const std::string& k) {
   static const std::set<std::string, std::less<>> keywords = {
       "CELL", "CELL_PARAMETERS", "WAVE", "WAVELENGTH", "WL", "LAMBDA", "BEAM", "JOBTYPE", "JOBTYP",
       "REF_KCCD", "KCCD", "REF_APEX", "REF_APEXII", "WRITE_APEX", "WRITE_APEXII", "APEX", "APEXII",
       "REF_D8V_CU", "REF_D8_VENTURE_CU", "REF_D8V_MO", "REF_D8_VENTURE_MO", "REF_X2S", "REF_SMART_X2S",
-      "REF_SUPERNOVA", "REF_XCALIBUR"};
+      "REF_SUPERNOVA", "REF_XCALIBUR", "SIZE", "CRYSTAL_SIZE", "TRANSMISSION"};
   return keywords.contains(k);
 }
 
@@ -631,15 +638,12 @@ bool content_keyword(const std::string& k) {
   return k == "SFAC" || k == "CONT" || k == "CHEM" || k == "CHEM_FORM" || k == "CHEMICAL_FORMULA";
 }
 
-// A cell, wavelength or beam given after a content: what the content gives
-// follows them, kept for the later requests and the results file but not
-// listed again, as for a new Z: in either order one result.
+// A cell, wavelength, beam or crystal given after a content: what the
+// content gives follows them, and its absorption is listed, so that in
+// either order the listing and the results file hold one result.
 void content_follows(const std::string& k, const Experiment& before) {
   if (!experiment_keyword(k) || experiment_now() == before) return;
-  const bool listed = cs::results_output;
-  cs::results_output = false;
   run_if_registered("content_follows_experiment");
-  cs::results_output = listed;
 }
 
 }  // namespace
@@ -876,7 +880,7 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"REC_ANG", "RECANG", "RECIPROCAL_ANGLE"})) {
     if (cs::reciprocal_angle_requests.count > 0 && flag("REC_ANG")) run_handler(k);
   } else if (is({"ACTA", "CIF", "CREATE_CIF"})) {
-    run_if_registered("open_results_CIF");
+    run_if_registered("open_results_CIF after the content");
   } else if (is({"ACTA_OFF", "CIF_OFF"})) {
     run_if_registered("close_results_CIF");
   } else if (is({"SUPERCELL"})) {
@@ -898,11 +902,9 @@ void run_keyword_interactive(std::string_view keyword_word) {
              cs::current_formula.formula_n_elements > 0) {
     // A new Z after a content (of any keyword or structure file): the
     // formula unit of a cell content, or the cell content of a formula, and
-    // the density follow it, kept for the later requests but not listed.
-    const bool listed = cs::results_output;
-    cs::results_output = false;
+    // the density follow it, kept for the later requests but not listed;
+    // the absorption of a formula's new cell content is listed.
     run_if_registered("molecular_weight_and_density");
-    cs::results_output = listed;
   } else if (is({"ATOM", "ATM", "TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "WAVE", "WAVELENGTH", "WL", "LAMBDA",
                  "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC",
                  "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR", "END", "EXIT", "QUIT", "MATMUL", "GEN_SAT", "HKL",

@@ -239,18 +239,101 @@ TEST(AtomdataRuns, ContentGivesOneResultInEveryOrderOfItsLines) {
     } while (std::next_permutation(lines.begin(), lines.end()));
   }
   // MU asks for the coefficient: without a wavelength of neutrons it fails,
-  // said; the formula alone says that its coefficient waits for one.
+  // said; the formula alone says that its coefficient waits for one, and
+  // says it again for the cell content its Z gives.
   suite_testing::in_scratch_dir here;
   const std::string crystal = "CELL 8.48 5.397 6.958 90 90 90\nBEAM NEUTRONS\nCHEM Pb S O4\nZUNIT 4\n";
   for (const bool mu : {false, true}) {
     std::ofstream("n.cfl") << crystal << (mu ? "MU\n" : "");
     EXPECT_EQ(tabulon_runs::run_tabulon({"n.cfl"}), mu ? 1 : 0) << read_file("screen.txt");
     const std::string screen = read_file("screen.txt");
-    EXPECT_EQ(count_of(screen, "  > The neutron absorption coefficient needs a wavelength: it is computed once WAVE gives one\n"), 1)
+    EXPECT_EQ(count_of(screen, "  > The neutron absorption coefficient needs a wavelength: it is computed once WAVE gives one\n"), 2)
         << screen;
     EXPECT_EQ(count_of(screen, " Wavelength value of incident beam is mandatory for a absorption coefficient calculation."),
               mu ? 1 : 0)
         << screen;
+  }
+}
+
+// The absorption coefficient of a content is listed once what it needs is
+// known, whichever line gives that last: a wavelength, a cell, a beam or a Z
+// after the content. The coefficient listed last, its transmissions and its
+// F(000) are the ones of the results CIF (mu there in mm-1), and the same in
+// a keyword file run line by line, typed at the prompt or read whole.
+// Silicon, 8 atoms in a = 5.431 A (N = 0.049940e24 cm-3). Neutrons of
+// 1.798 A, v = h/(m_n lambda) = 2200.24 m/s, with Sears' b = 4.1491 fm,
+// sigma_inc 0.004 and sigma_abs 0.171 barns at 2200 m/s: 4 pi b^2 + 0.004 +
+// 0.171 x 2200/2200.24 = 2.33826 barns, mu = 0.116773 cm-1 (periodictable's
+// neutron_scattering for Si of that density gives 0.11676). X-rays, Cu
+// K-alpha, 2970 barns: mu = 148.322 cm-1, F(000) = 8 x 14 = 112; through
+// 0.1 and 0.3 mm, exp(-14.8322 x 0.1) = 0.2269 and exp(-14.8322 x 0.3) =
+// 0.0117. Run line by line the neutron coefficient was never listed after
+// its WAVE line, the results CIF held the Cu coefficient of a listed Mo one,
+// an X-ray F(000) after the beam became neutrons, and a Z or crystal size
+// typed after the formula a coefficient or transmissions never listed, or,
+// opened by ACTA after them, none; a neutron beam declared after its
+// wavelength kept it on the Co line (0.11673 cm-1 from 1.789 A), and an
+// X-ray beam after a neutron one gave the CIF the Co line for the
+// wavelength given.
+TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTheLines) {
+  const std::string cell = "CELL 5.431 5.431 5.431 90 90 90\n";
+  const struct {
+    std::string lines;
+    const char* mu;  // the last listed, cm-1
+    const char* mu_cif;
+    const char* F000;
+    const char* T_min;
+  } cases[] = {
+      {"ACTA\nBEAM NEUTRONS\n" + cell + "CONT Si 8\nWAVE 1.798\n", "0.11677", "0.012", "none", "none"},
+      {"ACTA\nBEAM NEUTRONS\nWAVE 1.798\nCONT Si 8\n" + cell, "0.11677", "0.012", "none", "none"},
+      {"ACTA\nBEAM NEUTRONS\n" + cell + "CHEM Si\nZUNIT 8\nWAVE 1.798\n", "0.11677", "0.012", "?", "none"},
+      {"ACTA\n" + cell + "WAVE 1.798\nCONT Si 8\nBEAM NEUTRONS\n", "0.11677", "0.012", "none", "none"},
+      {"ACTA\nBEAM XRAYS\n" + cell + "CONT Si 8\nWAVE 1.5406\n", "148.32249", "14.832", "112.0", "none"},
+      {"ACTA\nWAVE 1.5406\n" + cell + "CHEM Si\nZUNIT 8\n", "148.32249", "14.832", "112.0", "none"},
+      {"ACTA\n" + cell + "WAVE 1.5406\nCONT Si 8\nSIZE 0.3 0.2 0.1\n", "148.32249", "14.832", "112.0", "0.012"},
+      {cell + "WAVE 1.5406\nCONT Si 8\nSIZE 0.3 0.2 0.1\nACTA\n", "148.32249", "14.832", "112.0", "0.012"},
+      // X-rays after the neutrons: 1.798 A takes the Co line, 4550 barns, and the CIF the wavelength as given.
+      {"ACTA\nBEAM NEUTRONS\n" + cell + "CONT Si 8\nWAVE 1.798\nBEAM X\n", "227.22807", "22.723", "112.0", "none"},
+  };
+  auto item = [](const std::string& cif, const std::string& name) {
+    const std::size_t at = cif.find("\n" + name + " ");
+    if (at == std::string::npos) return std::string("none");
+    const std::string line = cif.substr(at + 1, cif.find('\n', at + 1) - at - 1);
+    return line.substr(line.find_last_of(' ') + 1);
+  };
+  // The last line holding a text, from it on, without the blanks before the number.
+  auto last = [](const std::string& out, const std::string& text) {
+    const std::size_t at = out.rfind(text);
+    if (at == std::string::npos) return std::string("none");
+    std::string rest = out.substr(at + text.size(), out.find('\n', at) - at - text.size());
+    return rest.substr(rest.find_first_not_of(' '));
+  };
+  for (const auto& c : cases) {
+    std::string whole;  // the listing's results of the file read whole
+    for (const char* way : {"job.cfl", "typed", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      const std::string typed = way == std::string("typed") ? "1\n" + c.lines + "END\n0\n" : "";
+      if (typed.empty()) std::ofstream(way) << c.lines;
+      EXPECT_EQ(tabulon_runs::run_tabulon(typed.empty() ? std::vector<std::string>{way} : std::vector<std::string>{}, typed),
+                0)
+          << way << "\n" << c.lines << read_file("screen.txt");
+      const std::string screen = read_file("screen.txt"), cif = read_file("tabulon.cif");
+      // The last calculation listed.
+      const std::size_t calculation = screen.rfind("Absorption coefficient calculation  (mu)");
+      ASSERT_NE(calculation, std::string::npos) << way << "\n" << c.lines << screen;
+      const std::string out = screen.substr(calculation);
+      const std::string listed = last(out, "   > mu:   ");
+      EXPECT_EQ(listed, std::string(c.mu) + " cm-1") << way << "\n" << c.lines << out;
+      EXPECT_EQ(item(cif, "_exptl_absorpt_coefficient_mu"), c.mu_cif) << way << "\n" << c.lines << cif;
+      EXPECT_EQ(item(cif, "_exptl_crystal_F_000"), c.F000) << way << "\n" << c.lines << cif;
+      EXPECT_EQ(item(cif, "_exptl_absorpt_correction_T_min"), c.T_min) << way << "\n" << c.lines << cif;
+      EXPECT_EQ(item(cif, "_diffrn_radiation_wavelength"), c.lines.find("WAVE 1.798") != std::string::npos ? "1.79800" : "1.54060")
+          << way << "\n" << c.lines << cif;
+      const std::string results = listed + "|" + last(out, ">> F000 =") + "|" + last(out, "Min of transmission") + "|" +
+                                  last(out, "Max of transmission");
+      if (whole.empty()) whole = results;
+      EXPECT_EQ(results, whole) << way << "\n" << c.lines << out;
+    }
   }
 }
 

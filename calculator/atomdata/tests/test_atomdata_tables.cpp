@@ -433,9 +433,10 @@ TEST(Prompt, KeywordsReachTheirHandlers) {
   // The first isotope in table order is listed, not the first typed.
   EXPECT_NE(out.find("     Element : Sm_nat"), std::string::npos);
   EXPECT_EQ(out.find("Yb_174"), std::string::npos);
-  // The content keyword ends with the absorption step, and MU repeats it with the transmission table.
-  EXPECT_EQ(count_of(out, "   > mu:    148."), 2) << out;
-  EXPECT_EQ(count_of(out, "      dimension (mm)             transmission coefficient"), 1);
+  // The content keyword ends with the absorption step, TRANSMISSION after it
+  // lists it again with its table, and MU repeats it.
+  EXPECT_EQ(count_of(out, "   > mu:    148."), 3) << out;
+  EXPECT_EQ(count_of(out, "      dimension (mm)             transmission coefficient"), 2);
 }
 
 }  // namespace

@@ -96,4 +96,34 @@ TEST(ConnectivityWindowRuns, TwoNumbersAreTheWindow) {
   EXPECT_NE(s.find("Bond type: S  - O       Num:    2"), std::string::npos) << s;
 }
 
+// A bond at the lower limit itself stays in the distance table and leaves
+// the bond distribution, whose "Num:" counts the bonds of the pair that the
+// table lists: Na at 0,0,0 and Cl at 1/2,0,0 in P m -3 m, a = 4 A, six Na-Cl
+// at 2.000 A, all listed with MIN=2.0 and none with MIN=2.5; S of anglesite
+// lists O1 at 1.46205 and the two O3 at 1.49646 from 1.462 A, three bonds,
+// none at the limit. The count was that of the distribution, 0 for the six
+// Na-Cl listed.
+TEST(ConnectivityWindowRuns, PairCountIsOfTheBondsListed) {
+  suite_testing::in_scratch_dir here;
+  const std::string rock_salt = "CELL 4 4 4 90 90 90\nSPGR P m -3 m\nATOM Na1 Na+ 0 0 0 1\nATOM Cl1 Cl- 0.5 0 0 1\n";
+  const struct {
+    std::string structure, line;
+    int listed;
+    const char* pair;
+  } cases[] = {
+      {rock_salt, "CONN NA1 MIN=2.0 3.0", 6, "   Bond type: NA - CL      Num:    6\n"},
+      {rock_salt, "CONN NA1 MIN=2.5 3.0", 0, "   Bond type: NA - CL      Num:    0\n"},
+      {Anglesite, "CONN S MIN=1.462 2.0", 3, "   Bond type: S  - O       Num:    3\n"},
+  };
+  for (const auto& c : cases) {
+    empty_folder();
+    std::ofstream("job.cfl") << c.structure << c.line << "\n";
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << c.line << "\n" << read_file("screen.txt");
+    const std::string screen = read_file("screen.txt");
+    const std::string table = screen.substr(0, screen.find("{--- BONDS DISTRIBUTIONS"));
+    EXPECT_EQ(tabulon_runs::count_of(table, ")-( "), c.listed) << c.line << "\n" << table;
+    EXPECT_NE(screen.find(c.pair), std::string::npos) << c.line << "\n" << screen;
+  }
+}
+
 }  // namespace
