@@ -200,25 +200,58 @@ TEST(SymmetryRuns, ApplyOpNotCarriedOutInAFileReadWholeIsSaid) {
   }
 }
 
-// A refused SPGR drops the space group and the operators it installed, and
-// keeps those of SYMM lines, given before it or behind a group's (where it
-// emptied the list).
+// A refused SPGR keeps the operators of SYMM lines, given before it or
+// behind a group's (where it emptied the list), and those of the group
+// before it (where it dropped them).
 TEST(SymmetryRuns, ARefusedGroupKeepsTheOperatorsOfSymmLines) {
   suite_testing::in_scratch_dir here;
   const struct {
     const char* job;
     const char* kept;
+    int count;
   } cases[] = {
-      {"SYMM x,-y,z\nSPGR Q 7 7\nWRITE_SYM_OP\n", "SYMM #  1:    x           -y          z  "},
-      {"SPGR P 21/c\nSYMM x+1/2,y,z\nSPGR Q 7 7\nWRITE_SYM_OP\n", "SYMM #  1:    x+1/2       y           z  "},
+      {"SYMM x,-y,z\nSPGR Q 7 7\nWRITE_SYM_OP\n", "SYMM #  1:    x           -y          z  ", 1},
+      {"SPGR P 21/c\nSYMM x+1/2,y,z\nSPGR Q 7 7\nWRITE_SYM_OP\n", "SYMM #  5:    x+1/2       y           z  ", 5},
   };
   for (const auto& c : cases) {
     const tabulon_runs::Job_Run r = run_job(c.job);
     EXPECT_EQ(r.status, 1) << r.screen;
     EXPECT_NE(r.screen.find(">>> Erroneous space group !!!"), std::string::npos) << r.screen;
-    EXPECT_NE(r.screen.find(">>> SYMMETRY OPERATORS: <<<"), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find(c.kept), std::string::npos) << r.screen;
-    EXPECT_EQ(count_of(r.screen, ". SYMM #"), 1) << r.screen;
+    EXPECT_EQ(count_of(r.screen, ". SYMM #"), c.count) << r.screen;
+  }
+}
+
+// A refused SPGR after a good one changes nothing, in a keyword file run
+// line by line or read whole and typed: the results CIF and the operators
+// listed are those of the run without it (where the group, its operators
+// and the CIF's space-group items were dropped), and the run fails.
+TEST(SymmetryRuns, ARefusedGroupAfterAGoodOneChangesNothing) {
+  suite_testing::in_scratch_dir here;
+  const std::string head = "CIF\nCELL 5 6 7 90 100 90\nSPGR P 21/c\n", tail = "WRITE_SYM_OP\nSG_INFO\n";
+  for (const std::string way : {"job.cfl", "job.txt", "typed"}) {
+    SCOPED_TRACE(way);
+    std::string cif[2], listed[2];
+    for (const bool refused : {false, true}) {
+      empty_folder();
+      const std::string job = head + (refused ? "SPGR Q 7 7\n" : "") + tail;
+      int status = 0;
+      if (way == "typed") {
+        status = run_tabulon({}, job + "exit\n0\n");
+      } else {
+        std::ofstream(way) << job;
+        status = run_tabulon({way});
+      }
+      const std::string screen = suite_testing::read_file("screen.txt");
+      if (way != "typed") EXPECT_EQ(status, refused ? 1 : 0) << screen;
+      EXPECT_EQ(screen.find(">>> Erroneous space group !!!") != std::string::npos, refused) << screen;
+      cif[refused] = suite_testing::read_file("tabulon.cif");
+      listed[refused] = tabulon_runs::lines_holding(screen, {". SYMM #", "Hall Symbol:", "General multiplicity:"});
+    }
+    EXPECT_NE(cif[1].find("_space_group_name_Hall                   '-P 2ybc'"), std::string::npos) << cif[1];
+    EXPECT_EQ(cif[1], cif[0]);
+    EXPECT_EQ(count_of(listed[1], ". SYMM #"), 4) << listed[1];
+    EXPECT_EQ(listed[1], listed[0]);
   }
 }
 
