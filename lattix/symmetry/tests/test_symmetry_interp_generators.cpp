@@ -350,6 +350,35 @@ TEST(OperatorsFromGenerators, InversionsAtTwoPlacesMakeACentring) {
   }
 }
 
+// Translations are taken modulo whole cells: a centring vector typed a cell
+// away is the conventional one (where x+3/2,y+3/2,z was a centring of its
+// own beside x+1/2,y+1/2,z, the operators of C 1 2 1 repeated), and an
+// inversion a cell away is the one at the origin.
+TEST(OperatorsFromGenerators, TranslationsAWholeCellAwayAreOne) {
+  generated_group g = gener({"x+3/2,y+3/2,z", "-x,y,-z+1"});
+  ASSERT_FALSE(g.failed) << g.message;
+  EXPECT_EQ(g.lattice, 4);
+  EXPECT_EQ(g.centring_count, 1);
+  EXPECT_EQ(g.centring_vectors(1, 1) + g.centring_vectors(2, 1) + g.centring_vectors(3, 1), 1.0f);
+  EXPECT_EQ(g.texts(), "x,y,z; -x,y,-z");
+  EXPECT_TRUE(same_group(complete(g), complete(hall("C 2y"))));
+
+  g = gener({"x+1/2,y+3/2,z-1/2", "-x+1/2,y+1/2,z+1/2", "x-1,-y,z-1"});
+  ASSERT_FALSE(g.failed) << g.message;
+  EXPECT_EQ(trimmed(g.letter), "I");
+  EXPECT_EQ(g.centring_count, 1);
+  EXPECT_EQ(static_cast<int>(complete(g).size()), 8);
+  EXPECT_TRUE(same_group(complete(g), complete(hall("I 2 -2"))));
+
+  g = gener({"-x+1,-y,-z", "-x,y+1/2,-z+1/2"});
+  EXPECT_EQ(g.centre, 2);
+  EXPECT_EQ(g.centre_position, (cs::vec3<float>{0.0f, 0.0f, 0.0f}));
+  EXPECT_TRUE(same_group(complete(g), complete(hall("-P 2ybc"))));
+  g = gener({"-x+3/2,-y,-z-1"});
+  EXPECT_EQ(g.centre, 0);
+  EXPECT_EQ(g.centre_position, (cs::vec3<float>{0.25f, 0.0f, 0.0f}));
+}
+
 TEST(OperatorsFromGenerators, LimitsOfTheTable) {
   generated_group g = gener({"-y,x,z", "z,x,y", "x,y,-z"});
   EXPECT_TRUE(g.failed);
