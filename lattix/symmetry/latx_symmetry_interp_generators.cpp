@@ -3,9 +3,11 @@
 // centring (from the generators that are pure translations), its centre of
 // symmetry and its crystal system. Products are formed in exact arithmetic
 // on translations counted in units 1/d of a cell edge and reduced into the
-// cell, in a table of 24 operators: d is 12, or the least multiple of 12
-// that every translation of the generators is a multiple of 1/d of (a group
-// whose origin is shifted by (1/8, 1/5, 1/3) has translations in 120ths);
+// cell, in a table of up to 192 operators, as many as a group has modulo
+// whole-cell translations (F m -3 m, whose centring comes of products of
+// its generators alone): d is 12, or the least multiple of 12 that every
+// translation of the generators is a multiple of 1/d of (a group whose
+// origin is shifted by (1/8, 1/5, 1/3) has translations in 120ths);
 // generators that make no group in those units are expanded again in
 // twelfths.
 #include <algorithm>
@@ -33,7 +35,7 @@ using internal::twelfths_op;
 using latx_math_3d::column;
 using namespace latx_math_3d::vector_arithmetic;
 
-constexpr int max_table = 24;
+constexpr int max_table = 192;
 // A rotation entry beyond this bound means the generators make no finite
 // group (its powers grow without end); products of bounded entries stay inside int.
 constexpr int max_entry = 10000;
