@@ -170,8 +170,8 @@ void install_current_group_operators();
 // The operator list is that of SYMM lines alone, which are the operators of g
 // (each of its operators one of the lines, translations modulo whole cells).
 bool symm_lines_are_group(const latx_crystallographic_symmetry::Space_Group_Type& g);
-// The operators of the group of the current symbol as the head of the list
-// (none for a symbol of no group), the SYMM operators behind them kept.
+// The operators of the group of the current symbol, which the SPGR line
+// found to be one, as the head of the list, the SYMM operators behind them kept.
 void install_group_of_symbol();
 // The operator texts of the last find_new_group.
 inline std::vector<std::string> new_group_op_texts;

@@ -175,25 +175,10 @@ void install_group_operators(const lcs::Space_Group_Type& g) {
   for (const cs::Symm_Op_Entry& op : added) cs::symm_op_list(++cs::nb_symm_op) = op;
 }
 
-namespace {
-
-// The operators that a group installed leave the list; those of the SYMM
-// lines behind them stay, in their order.
-void drop_group_operators() {
-  const int group = std::min(cs::nb_group_symm_op, cs::nb_symm_op);
-  for (int k = group + 1; k <= cs::nb_symm_op; ++k) cs::symm_op_list(k - group) = cs::symm_op_list(k);
-  cs::nb_symm_op -= group;
-  cs::nb_group_symm_op = 0;
-}
-
-}  // namespace
-
 void install_group_of_symbol() {
   lcs::Space_Group_Type g;
   sh::set_group_of_symbol(lsu::trim(cs::current_space_group_symbol), g);
-  // A symbol of no group leaves no operators of a group, as its listing will say.
-  if (g.SG_Num == 0 && g.Multiplicity == 0) drop_group_operators();
-  else install_group_operators(g);
+  install_group_operators(g);
 }
 
 void install_current_group_operators() { install_group_operators(cs::current_space_group); }
@@ -297,12 +282,7 @@ void SPACE_GROUP_INFO() {
     sh::write_screen_and_log("");
     sh::write_screen_and_log(" >>> Erroneous space group !!!");
     sh::write_screen_and_log("");
-    // No group stands in for the refused one, nor the operators a group
-    // installed: the files written after it carry no symmetry. The operators
-    // of SYMM lines stay, in their order.
-    cs::current_space_group = lcs::Space_Group_Type{};
-    drop_group_operators();
-    sh::flag("SPGR") = false;
+    // The group held, its operators and the results file stay as they were.
     calc_shell::count_refused_request();
     return;
   }

@@ -107,8 +107,16 @@ bool take_group_of_symm_lines() {
   lcs::Space_Group_Type g;
   lcs::Set_SpaceGroup(" ", g, std::span<const std::string>(texts), int(texts.size()), "GEN");
   const bool generated = !lcs::err_symm && (cs::symm_op_generators || g.Multiplicity == cs::nb_symm_op);
+  const std::string why = lsu::trim(lsu::adjustl(lcs::err_symm_mess));
   lcs::err_symm = error_before;
   lcs::err_symm_mess = message_before;
+  // Generator lines that make no group are said: the run fails, the lines
+  // staying the operators as typed.
+  if (!generated && cs::symm_op_generators) {
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log("     >> The generator lines make no space group" + (why.empty() ? "" : ": " + why));
+    sh::count_refused_request();
+  }
   if (!generated) return false;
   // SYMM lines are the group when each operator of the group generated from
   // them is one of the lines (translations modulo whole cells): the

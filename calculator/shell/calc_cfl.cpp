@@ -834,15 +834,23 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
   } else if (is({"SPGR"})) {
     if (!minimum(1, "0", "SPGR")) return;
     constexpr std::size_t symbol_width = 20;
-    cs::current_space_group_symbol = cs::cfl_arg_line.substr(0, std::min(symbol_width, cs::cfl_arg_line.size()));
+    const std::string symbol = cs::cfl_arg_line.substr(0, std::min(symbol_width, cs::cfl_arg_line.size()));
     write_screen_and_log("");
-    write_screen_and_log("  > SPACE GROUP : " + lsu::trim(cs::current_space_group_symbol));
+    write_screen_and_log("  > SPACE GROUP : " + lsu::trim(symbol));
     // A longer symbol keeps the characters that the symbol holds, as said.
     if (cs::cfl_arg_line.size() > symbol_width)
       write_screen_and_log("  > The space-group symbol '" + cs::cfl_arg_line + "' has " +
                            std::to_string(cs::cfl_arg_line.size()) + " characters, more than the " +
                            std::to_string(symbol_width) + " that a symbol holds: it is read as '" +
-                           lsu::trim(cs::current_space_group_symbol) + "'");
+                           lsu::trim(symbol) + "'");
+    // A symbol of no group is refused as it is read and changes nothing: the
+    // group held, its operators and what the results file says of it stay,
+    // and in a keyword file read whole the group of the line before is the
+    // group of the run.
+    latx_crystallographic_symmetry::Space_Group_Type group;
+    set_group_of_symbol(lsu::trim(symbol), group);
+    if (group.SG_Num == 0 && group.Multiplicity == 0) return refuse_request(" >>> Erroneous space group !!!");
+    cs::current_space_group_symbol = symbol;
     flag("SPGR") = true;
     // A group typed anew is listed plainly, whatever was asked of the one
     // before; in a keyword file read whole the listing asked for is the

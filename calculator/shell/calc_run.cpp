@@ -638,6 +638,9 @@ bool content_keyword(const std::string& k) {
   return k == "SFAC" || k == "CONT" || k == "CHEM" || k == "CHEM_FORM" || k == "CHEMICAL_FORMULA";
 }
 
+// The keywords that give the space group.
+bool group_keyword(const std::string& k) { return k == "SPGR" || k == "SG" || k == "SPACE_GROUP"; }
+
 // A cell, wavelength, beam or crystal given after a content: what the
 // content gives follows them, and its absorption is listed, so that in
 // either order the listing and the results file hold one result.
@@ -723,12 +726,15 @@ void interactive_mode(std::string_view source) {
     cs::typed_line = whole;
     identification_keywords(lsu::u_case(whole));
     // A content line refused as it was read leaves the content before it,
-    // which it does not compute again.
-    const bool content_refused = content_keyword(lsu::trim(cs::current_keyword)) && cs::input_errors > errors_before;
+    // which it does not compute again; a group line so refused leaves the
+    // group before it, which it does not list again.
+    const std::string read = lsu::trim(cs::current_keyword);
+    const bool refused_as_read =
+        (content_keyword(read) || group_keyword(read)) && cs::input_errors > errors_before;
     // A command after the atoms of a file that gives site occupation factors
     // finds them on the scale of the fullest site.
     if (const std::string k = lsu::trim(cs::current_keyword); k != "ATOM" && k != "ATM") settle_site_factor_atoms();
-    if (report_unknown_keyword() && !cs::expert_keyword_refused && !cs::structure_file_missing && !content_refused) {
+    if (report_unknown_keyword() && !cs::expert_keyword_refused && !cs::structure_file_missing && !refused_as_read) {
       run_keyword_interactive(cs::current_keyword);
       content_follows(lsu::trim(cs::current_keyword), before);
     }

@@ -309,7 +309,8 @@ std::string HM_Symbol_With_Choice(const Space_Group_Type& SpG);
 // becomes 2 - centric (centric 1 acentric, 0 centrosymmetric).
 void mod_trans(int n, int centric, std::span<vec3<float>> translations, int* centre_code = nullptr);
 // Reduced operators of the group of the first operator_count generators of
-// the spans (replaced by the list; they hold at least 24 operators): pure
+// the spans (replaced by the list; the group is built in as many entries
+// as they hold, up to 192, its operators modulo whole cells): pure
 // translations make the lattice, inversions the centre of symmetry, and
 // generator_count receives the other generators kept. lattice_letter
 // receives the lattice letter; centring_count and centring_vectors (3 x

@@ -126,6 +126,12 @@ std::string compact_symbol(const Sym_Oper_Type& op) {
   return s.substr(0, s.find('+'));
 }
 
+// Each component reduced into [0, 1).
+vec3<float> in_cell(const vec3<float>& t) {
+  const latx::barray1<float> m = latx_math_general::modulo_lat(t);
+  return {m(1), m(2), m(3)};
+}
+
 mat3<int> scaled_identity(int s) {
   mat3<int> m;
   for (int i = 1; i <= 3; ++i) m(i, i) = s;
@@ -177,10 +183,12 @@ void get_gensymb_from_gener(std::span<const std::string> Generators, int Count, 
     removed.push_back(false);
   }
   if (!lattice_given) {
+    // A centring translation typed with a whole-cell offset (x+3/2,y+3/2,z)
+    // is the one in the cell.
     std::vector<vec3<float>> centring;
     for (std::size_t k = 0; k < ops.size(); ++k)
       if (ops[k].Rot_Mat == scaled_identity(1)) {
-        centring.push_back(ops[k].Transl);
+        centring.push_back(in_cell(ops[k].Transl));
         removed[k] = true;
       }
     if (!centring.empty()) {
@@ -198,7 +206,7 @@ void get_gensymb_from_gener(std::span<const std::string> Generators, int Count, 
   while (inversion < ops.size() && (removed[inversion] || ops[inversion].Rot_Mat != scaled_identity(-1))) ++inversion;
   if (inversion < ops.size()) {
     removed[inversion] = true;
-    const vec3<float>& c = ops[inversion].Transl;
+    const vec3<float> c = in_cell(ops[inversion].Transl);
     if (std::fabs(c[0]) + std::fabs(c[1]) + std::fabs(c[2]) < origin_tolerance) {
       symbol = std::string("-") + letter;
     } else {

@@ -2,11 +2,14 @@
 // few generators (rotation and translation each) make, with its lattice
 // centring (from the generators that are pure translations), its centre of
 // symmetry and its crystal system. Products are formed in exact arithmetic
-// on translations counted in units 1/d of a cell edge, in a table of 24
-// operators: d is 12, or the least multiple of 12 that every translation of
-// the generators is a multiple of 1/d of (a group whose origin is shifted
-// by (1/8, 1/5, 1/3) has translations in 120ths); generators that make no
-// group in those units are expanded again in twelfths.
+// on translations counted in units 1/d of a cell edge and reduced into the
+// cell, in a table of up to 192 operators, as many as a group has modulo
+// whole-cell translations (F m -3 m, whose centring comes of products of
+// its generators alone): d is 12, or the least multiple of 12 that every
+// translation of the generators is a multiple of 1/d of (a group whose
+// origin is shifted by (1/8, 1/5, 1/3) has translations in 120ths);
+// generators that make no group in those units are expanded again in
+// twelfths.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -32,7 +35,7 @@ using internal::twelfths_op;
 using latx_math_3d::column;
 using namespace latx_math_3d::vector_arithmetic;
 
-constexpr int max_table = 24;
+constexpr int max_table = 192;
 // A rotation entry beyond this bound means the generators make no finite
 // group (its powers grow without end); products of bounded entries stay inside int.
 constexpr int max_entry = 10000;
@@ -175,15 +178,16 @@ void pair_generators(std::vector<generator>& g, int d) {
     }
 }
 
-// Takes the pure translations out of the generators: their vectors and the
-// lattice flags they set ("PABCIRFZ").
+// Takes the pure translations out of the generators: their vectors, reduced
+// into the cell (x+3/2,y+3/2,z is the C centring), and the lattice flags
+// they set ("PABCIRFZ").
 std::string collect_translations(std::vector<generator>& g, std::vector<vec3<float>>& vectors, int d) {
   std::string flags = "P";
   for (generator& f : g) {
     if (f.rot != scaled_identity(1)) continue;
-    const vec3<int> u = in_units(f.t, d);
+    const vec3<int> u = reduced(in_units(f.t, d), d);
     if (u != vec3<int>{0, 0, 0}) {
-      vectors.push_back(f.t);
+      vectors.push_back(fractions(u, d));
       const int scale = d / 12;
       const auto s = std::find_if(standard_vectors.begin(), standard_vectors.end(), [&](const vec3<int>& v) {
         return u == vec3<int>{scale * v[0], scale * v[1], scale * v[2]};
@@ -393,15 +397,19 @@ void generate(int d, int& system_number, int& centre_code, int& lattice_number, 
     for (int i = 0; i < 3; ++i) columns(i + 1, static_cast<int>(j) + 1) = vectors[j][i];
   latsym(std::string(1, letter), static_cast<int>(vectors.size()), &columns);
 
-  std::vector<vec3<int>> inversions;  // the inversion generators' translations, units 1/d
+  // The inversion generators' translations, units 1/d, reduced into the
+  // cell: -x+1,-y,-z is the inversion at the origin, up to a cell edge.
+  std::vector<vec3<int>> inversions;
   for (generator& f : g) {
     if (f.rot != scaled_identity(-1)) continue;
-    inversions.push_back(reduced(in_units(f.t, d), d));
-    if (in_units(f.t, d) == vec3<int>{0, 0, 0}) {
+    const vec3<int> t = reduced(in_units(f.t, d), d);
+    inversions.push_back(t);
+    if (t == vec3<int>{0, 0, 0}) {
       centre_code = 2;
     } else if (centre_code != 2) {
       centre_code = 0;
-      centre_coordinates = {0.5f * f.t[0], 0.5f * f.t[1], 0.5f * f.t[2]};
+      centre_coordinates = fractions(t, d);
+      for (float& c : centre_coordinates) c *= 0.5f;
     }
     f.remove();
   }

@@ -2,11 +2,15 @@
 // near and just off a special position (site group, multiplicity and orbit
 // one from the other), the kind of every operator of the 530 settings of
 // cctbx as WRITE_SYM_OP lists it, APPLY_OP on the operators as typed, in a
-// file read line by line and read whole, the operators of SYMM lines kept
-// by a refused SPGR and by a space-group listing, and the lattice of
-// rhombohedral axes.
+// file read line by line and read whole, the operators of SYMM lines and of
+// a group kept by a refused SPGR and by a space-group listing, the groups
+// that GEN lines make, and the lattice of rhombohedral axes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -200,25 +204,148 @@ TEST(SymmetryRuns, ApplyOpNotCarriedOutInAFileReadWholeIsSaid) {
   }
 }
 
-// A refused SPGR drops the space group and the operators it installed, and
-// keeps those of SYMM lines, given before it or behind a group's (where it
-// emptied the list).
+// A refused SPGR keeps the operators of SYMM lines, given before it or
+// behind a group's (where it emptied the list), and those of the group
+// before it (where it dropped them).
 TEST(SymmetryRuns, ARefusedGroupKeepsTheOperatorsOfSymmLines) {
   suite_testing::in_scratch_dir here;
   const struct {
     const char* job;
     const char* kept;
+    int count;
   } cases[] = {
-      {"SYMM x,-y,z\nSPGR Q 7 7\nWRITE_SYM_OP\n", "SYMM #  1:    x           -y          z  "},
-      {"SPGR P 21/c\nSYMM x+1/2,y,z\nSPGR Q 7 7\nWRITE_SYM_OP\n", "SYMM #  1:    x+1/2       y           z  "},
+      {"SYMM x,-y,z\nSPGR Q 7 7\nWRITE_SYM_OP\n", "SYMM #  1:    x           -y          z  ", 1},
+      {"SPGR P 21/c\nSYMM x+1/2,y,z\nSPGR Q 7 7\nWRITE_SYM_OP\n", "SYMM #  5:    x+1/2       y           z  ", 5},
   };
   for (const auto& c : cases) {
     const tabulon_runs::Job_Run r = run_job(c.job);
     EXPECT_EQ(r.status, 1) << r.screen;
     EXPECT_NE(r.screen.find(">>> Erroneous space group !!!"), std::string::npos) << r.screen;
-    EXPECT_NE(r.screen.find(">>> SYMMETRY OPERATORS: <<<"), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find(c.kept), std::string::npos) << r.screen;
-    EXPECT_EQ(count_of(r.screen, ". SYMM #"), 1) << r.screen;
+    EXPECT_EQ(count_of(r.screen, ". SYMM #"), c.count) << r.screen;
+  }
+}
+
+// A refused SPGR after a good one changes nothing, in a keyword file run
+// line by line or read whole and typed: the results CIF and the operators
+// listed are those of the run without it (where the group, its operators
+// and the CIF's space-group items were dropped), and the run fails.
+TEST(SymmetryRuns, ARefusedGroupAfterAGoodOneChangesNothing) {
+  suite_testing::in_scratch_dir here;
+  const std::string head = "CIF\nCELL 5 6 7 90 100 90\nSPGR P 21/c\n", tail = "WRITE_SYM_OP\nSG_INFO\n";
+  for (const std::string way : {"job.cfl", "job.txt", "typed"}) {
+    SCOPED_TRACE(way);
+    std::string cif[2], listed[2];
+    for (const bool refused : {false, true}) {
+      empty_folder();
+      const std::string job = head + (refused ? "SPGR Q 7 7\n" : "") + tail;
+      int status = 0;
+      if (way == "typed") {
+        status = run_tabulon({}, job + "exit\n0\n");
+      } else {
+        std::ofstream(way) << job;
+        status = run_tabulon({way});
+      }
+      const std::string screen = suite_testing::read_file("screen.txt");
+      if (way != "typed") EXPECT_EQ(status, refused ? 1 : 0) << screen;
+      EXPECT_EQ(screen.find(">>> Erroneous space group !!!") != std::string::npos, refused) << screen;
+      cif[refused] = suite_testing::read_file("tabulon.cif");
+      listed[refused] = tabulon_runs::lines_holding(screen, {". SYMM #", "Hall Symbol:", "General multiplicity:"});
+    }
+    EXPECT_NE(cif[1].find("_space_group_name_Hall                   '-P 2ybc'"), std::string::npos) << cif[1];
+    EXPECT_EQ(cif[1], cif[0]);
+    EXPECT_EQ(count_of(listed[1], ". SYMM #"), 4) << listed[1];
+    EXPECT_EQ(listed[1], listed[0]);
+  }
+}
+
+// The operators WRITE_SYM_OP lists, each by its rotation and its translation
+// in 24ths of the cell edges reduced into 0..23, as "r11 ... r33 t1 t2 t3".
+std::vector<std::string> listed_operators(const std::string& screen) {
+  std::vector<std::string> ops;
+  std::istringstream in(screen);
+  const std::string mark = "* Matrix (r+t):";
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find(mark);
+    if (at == std::string::npos) continue;
+    std::istringstream values(line.substr(at + mark.size()));
+    std::array<double, 12> m{};
+    for (double& v : m) values >> v;
+    std::string op;
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) op += std::to_string(std::lround(m[std::size_t(4 * row + col)])) + " ";
+    for (int row = 0; row < 3; ++row)
+      op += std::to_string(((std::lround(24.0 * m[std::size_t(4 * row + 3)]) % 24) + 24) % 24) + (row < 2 ? " " : "");
+    ops.push_back(op);
+  }
+  return ops;
+}
+
+// GEN lines make the group that cctbx makes of them (tests/data/
+// generator_groups.txt), in a keyword file run line by line and read whole:
+// every operator once modulo whole cells and the general multiplicity its
+// order, where a group of more than 24 operators modulo the lattice (P m -3 m
+// of -y,x,z, z,x,y and x,y,-z; F and I cubic groups, R -3 c, F d d d,
+// I 41/a c d) was not built, its generators listed as its operators, and a
+// centring typed a cell away (x+3/2,y+3/2,z) was a centring of its own,
+// repeating operators (6 for the 4 of C 1 2 1).
+TEST(SymmetryRuns, GeneratorLinesMakeTheGroupOfTheirProducts) {
+  suite_testing::in_scratch_dir here;
+  std::ifstream in(SUITE_TEST_DATA "/generator_groups.txt");
+  int cases = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t bar = line.find(" | "), second = line.find(" | ", bar + 3);
+    std::string job;
+    std::istringstream generators(line.substr(0, bar));
+    for (std::string g; std::getline(generators, g, ';');) job += "GEN " + g + "\n";
+    const int order = std::stoi(line.substr(bar + 3, second - bar - 3));
+    std::vector<std::string> expected;
+    std::istringstream ops(line.substr(second + 3));
+    for (std::string op; std::getline(ops, op, ';');) expected.push_back(op);
+    ASSERT_EQ(static_cast<int>(expected.size()), order) << line;
+    ++cases;
+    for (const std::string way : {"job.cfl", "job.txt"}) {
+      SCOPED_TRACE(way + ": " + line.substr(0, bar));
+      empty_folder();
+      std::ofstream(way) << job + "WRITE_SYM_OP\nSG_INFO\n";
+      EXPECT_EQ(run_tabulon({way}), 0);
+      const std::string screen = suite_testing::read_file("screen.txt");
+      std::vector<std::string> listed = listed_operators(screen);
+      std::sort(listed.begin(), listed.end());
+      EXPECT_EQ(listed, expected) << screen;
+      char multiplicity[40];
+      std::snprintf(multiplicity, sizeof multiplicity, "General multiplicity: %3d\n", order);
+      EXPECT_NE(screen.find(multiplicity), std::string::npos);
+    }
+  }
+  EXPECT_GT(cases, 50);
+}
+
+// Generator lines that make no group within the 192 operators of the table
+// (a four-fold screw of a twelfth and the cubic three-fold: 27 translations
+// of a third times 48 rotations) fail the run, saying why, typed, run line
+// by line and read whole (where they were listed as the operators and the
+// run ended well).
+TEST(SymmetryRuns, GeneratorLinesOfNoGroupFailTheRun) {
+  suite_testing::in_scratch_dir here;
+  const std::string job = "GEN -y,x,z+1/12\nGEN z,x,y\nGEN -x,-y,-z\nWRITE_SYM_OP\n";
+  for (const std::string way : {"job.cfl", "job.txt", "typed"}) {
+    SCOPED_TRACE(way);
+    empty_folder();
+    int status = 0;
+    if (way == "typed") {
+      status = run_tabulon({}, job + "END\n");
+    } else {
+      std::ofstream(way) << job;
+      status = run_tabulon({way});
+    }
+    const std::string screen = suite_testing::read_file("screen.txt");
+    if (way != "typed") EXPECT_EQ(status, 1) << screen;
+    EXPECT_NE(screen.find("     >> The generator lines make no space group: Dimension of Table exceeded (II):   193\n"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("Space group built from the generator lines"), std::string::npos) << screen;
   }
 }
 

@@ -215,31 +215,26 @@ for r in angles:
 }
 
 // The operator loop of the results CIF is that of the group in use when the
-// run ends: the second of two groups; after a refused one the atoms have no
-// group, and the file is not written.
+// run ends: the second of two groups; a refused second group leaves the
+// first (where the atoms were left without a group and no file was written).
 TEST(CifReadBack, OperatorLoopIsThatOfTheLastGroup) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   const struct {
     const char* what;
     std::string second;
-    int operators;
-  } cases[] = {{"a second group", "P n m a", 8}, {"a refused second group", "P 4/q", 0}};
+    const char* operators;
+    const char* group;
+  } cases[] = {{"a second group", "P n m a", "8", "P n m a"}, {"a refused second group", "P 4/q", "4", "P 1 21/c 1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     suite_testing::in_scratch_dir here;
     tabulon_runs::empty_folder();
     run_tabulon({}, "ACTA\nCELL 6 7 8 90 90 90\nSPGR P 21/c\nATOM C1 C 0.1 0.2 0.3\nSPGR " + c.second + "\nexit\n0\n");
-    if (c.operators == 0) {
-      EXPECT_FALSE(fs::exists("tabulon.cif"));
-      EXPECT_NE(read_file("screen.txt").find(">>> No space group is known: tabulon.cif is not written <<<"), std::string::npos)
-          << read_file("screen.txt");
-      continue;
-    }
-    const char* check = R"(import gemmi, sys
+    const std::string check = std::string(R"(import gemmi, sys
 b = gemmi.cif.read_file(sys.argv[1]).sole_block()
 ops = [gemmi.cif.as_string(o) for o in b.find_loop('_space_group_symop_operation_xyz')]
-assert len(ops) == 8, ops
-assert gemmi.find_spacegroup_by_ops(gemmi.GroupOps([gemmi.Op(o) for o in ops])).hm == 'P n m a', ops
+assert len(ops) == )") + c.operators + R"(, ops
+assert gemmi.find_spacegroup_by_ops(gemmi.GroupOps([gemmi.Op(o) for o in ops])).hm == ')" + c.group + R"(', ops
 )";
     EXPECT_EQ(python_check(check, "tabulon.cif"), "") << read_file("screen.txt");
   }

@@ -216,8 +216,6 @@ TEST(ShelxCards, NoGroupGivesNoShelxCards) {
        structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n0\n", "tabulon.ins", 0},
       {"refused group, typed and stopped", "", structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nexit\n0\n",
        "tabulon.ins", 0},
-      {"a good group, then a refused one, typed", "",
-       structure + "SPGR P 21/c\n" + atom + "SPGR P 4/q\nCREATE_INS\nWRITE_SYM_OP SHELX\nEND\n0\n", "tabulon.ins", 0},
       {"no group, keyword file", structure + atom + "CREATE_INS\n", "", "tabulon.ins", 1},
       {"no group, typed", "", structure + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n0\n", "tabulon.ins", 0},
   };
@@ -243,9 +241,18 @@ TEST(ShelxCards, NoGroupGivesNoShelxCards) {
       }
     }
   }
+  // A refused group after a good one leaves the good one: its cards are
+  // written (where the refusal dropped the group and no file was written).
+  suite_testing::in_scratch_dir scratch;
+  tabulon_runs::empty_folder();
+  EXPECT_EQ(tabulon_runs::run_tabulon({}, structure + "SPGR P 21/c\n" + atom + "SPGR P 4/q\nCREATE_INS\nEND\n0\n"), 0);
+  EXPECT_NE(suite_testing::read_file("screen.txt").find(">>> Erroneous space group !!!"), std::string::npos);
+  const std::string ins = suite_testing::read_file("tabulon.ins");
+  EXPECT_NE(ins.find("\nLATT      1\nSYMM -x,y+1/2,-z+1/2 "), std::string::npos) << ins;
+  EXPECT_EQ(tabulon_runs::count_of(ins, "\nSYMM "), 1) << ins;
+
   // The atoms of a CIF whose symbol names no group, without operators, are
   // refused as the file is read: no structure is taken for another group.
-  suite_testing::in_scratch_dir scratch;
   tabulon_runs::empty_folder();
   std::ofstream("u.cif") << unknown_cif;
   std::ofstream("job.cfl") << "READ_CIF u.cif\nCREATE_INS\n";

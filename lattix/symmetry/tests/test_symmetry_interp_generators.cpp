@@ -294,7 +294,7 @@ std::set<exact_op> exact_set(const std::vector<cs::Sym_Oper_Type>& ops) {
 
 // Operators drawn at random from every tabulated setting, two to four at a
 // time, make the group their closure gives, whatever they are and in
-// whatever order they come: with two inversions at different places (whose
+// whatever order they come, up to the 192 operators of F m -3 m: with two inversions at different places (whose
 // product is a centring translation) or products whose translations differ
 // from an entry's by a half along one edge, the table missed a translation
 // and listed a wrong group of half the order or less (x,y,-z; -x+1/2,-y+1/2,z;
@@ -317,22 +317,17 @@ TEST(OperatorsFromGenerators, RandomGeneratorsOfEveryTabulatedGroupMakeTheirClos
         texts.push_back(text_of(op.Rot_Mat, op.Transl));
       }
       const std::set<exact_op> expected = closure(chosen);
-      // The working table holds 24 operators modulo the centring.
-      if (expected.size() > 96) continue;
       const generated_group g = gener(texts);
       SCOPED_TRACE(symbol + ": " + texts[0] + "; " + texts[1] + (k > 2 ? "; " + texts[2] : "") +
                    (k > 3 ? "; " + texts[3] : ""));
-      if (g.failed) {
-        EXPECT_NE(g.message.find("Dimension of Table exceeded"), std::string::npos) << g.message;
-        continue;
-      }
+      ASSERT_FALSE(g.failed) << g.message;
       const std::set<exact_op> made = exact_set(complete(g));
       EXPECT_TRUE(made == expected) << made.size() << " operators made, " << expected.size() << " in the closure; lattice "
                                     << g.lattice << ", centre " << g.centre;
       ++compared;
     }
   }
-  EXPECT_GT(compared, 2000);
+  EXPECT_EQ(compared, 5 * tables::num_spgr_settings);
 }
 
 // The two cases that came out wrong, the second in one order of its
@@ -350,14 +345,71 @@ TEST(OperatorsFromGenerators, InversionsAtTwoPlacesMakeACentring) {
   }
 }
 
+// Groups of more operators modulo the lattice known at first than 24: the
+// inversion or the centring made by products of the generators alone (where
+// the table of 24 entries was exceeded and no group built).
+TEST(OperatorsFromGenerators, GroupsOfUpTo192Operators) {
+  const struct {
+    std::vector<std::string> generators;
+    const char* hall;
+    const char* lattice_symbol;
+    int count;
+  } cases[] = {
+      {{"-y,x,z", "z,x,y", "x,y,-z"}, "-P 4 2 3", "cP", 24},
+      {{"x+1/2,-z+1/2,y+1/2", "-z+1/2,x+1/2,y+1/2"}, "P 4n 2 3 -1n", "cP", 24},
+      {{"-y,x,z", "z,x,y", "-x,-y,-z", "x,y+1/2,z+1/2", "x+1/2,y,z+1/2"}, "-F 4 2 3", "cF", 24},
+      {{"-y+1/4,x+3/4,z+1/4", "z,x,y", "-x,-y,-z"}, "-I 4bd 2c 3", "cI", 24},
+      {{"-y,x-y,z", "y+2/3,x+1/3,-z+5/6", "-x,-y,-z"}, "-R 3 2\"c", "hR", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hall);
+    const generated_group g = gener(c.generators);
+    ASSERT_FALSE(g.failed) << g.message;
+    EXPECT_EQ(g.count, c.count);
+    EXPECT_EQ(g.lattice_symbol, c.lattice_symbol);
+    EXPECT_TRUE(same_group(complete(g), complete(hall(c.hall))));
+  }
+}
+
+// Translations are taken modulo whole cells: a centring vector typed a cell
+// away is the conventional one (where x+3/2,y+3/2,z was a centring of its
+// own beside x+1/2,y+1/2,z, the operators of C 1 2 1 repeated), and an
+// inversion a cell away is the one at the origin.
+TEST(OperatorsFromGenerators, TranslationsAWholeCellAwayAreOne) {
+  generated_group g = gener({"x+3/2,y+3/2,z", "-x,y,-z+1"});
+  ASSERT_FALSE(g.failed) << g.message;
+  EXPECT_EQ(g.lattice, 4);
+  EXPECT_EQ(g.centring_count, 1);
+  EXPECT_EQ(g.centring_vectors(1, 1) + g.centring_vectors(2, 1) + g.centring_vectors(3, 1), 1.0f);
+  EXPECT_EQ(g.texts(), "x,y,z; -x,y,-z");
+  EXPECT_TRUE(same_group(complete(g), complete(hall("C 2y"))));
+
+  g = gener({"x+1/2,y+3/2,z-1/2", "-x+1/2,y+1/2,z+1/2", "x-1,-y,z-1"});
+  ASSERT_FALSE(g.failed) << g.message;
+  EXPECT_EQ(trimmed(g.letter), "I");
+  EXPECT_EQ(g.centring_count, 1);
+  EXPECT_EQ(static_cast<int>(complete(g).size()), 8);
+  EXPECT_TRUE(same_group(complete(g), complete(hall("I 2 -2"))));
+
+  g = gener({"-x+1,-y,-z", "-x,y+1/2,-z+1/2"});
+  EXPECT_EQ(g.centre, 2);
+  EXPECT_EQ(g.centre_position, (cs::vec3<float>{0.0f, 0.0f, 0.0f}));
+  EXPECT_TRUE(same_group(complete(g), complete(hall("-P 2ybc"))));
+  g = gener({"-x+3/2,-y,-z-1"});
+  EXPECT_EQ(g.centre, 0);
+  EXPECT_EQ(g.centre_position, (cs::vec3<float>{0.25f, 0.0f, 0.0f}));
+}
+
 TEST(OperatorsFromGenerators, LimitsOfTheTable) {
-  generated_group g = gener({"-y,x,z", "z,x,y", "x,y,-z"});
+  // A four-fold screw of a twelfth with the cubic three-fold: 27 translations
+  // of a third times 48 rotations, past the 192 entries of the table.
+  generated_group g = gener({"-y,x,z+1/12", "z,x,y", "-x,-y,-z"});
   EXPECT_TRUE(g.failed);
-  EXPECT_EQ(trimmed(cs::err_symm_mess), " Dimension of Table exceeded (II):    25");
+  EXPECT_EQ(trimmed(cs::err_symm_mess), " Dimension of Table exceeded (II):   193");
   EXPECT_EQ(g.count, 3);
   EXPECT_EQ(g.system, 0);
   EXPECT_EQ(g.lattice_symbol, "  ");
-  EXPECT_EQ(g.text(1), "-y,x,z");
+  EXPECT_EQ(g.text(1), "-y,x,z+1/12");
 
   g = gener({"-y,x,z", "z,x,y", "-x,-y,-z"});
   EXPECT_FALSE(g.failed);
