@@ -908,6 +908,8 @@ void read_whole_file(std::optional<int> mode) {
   rd::Read_Dim_File();
   // The reset before the allocation: fresh work arrays are already cleared.
   control_defaults::Reset_Control_Defaults();
+  // the global Chi2 the file holds, written back until a run computes its own
+  if (Head.Chi2_Previous < 1.0e8f) Calc.Chi2_Current = Head.Chi2_Previous;
   wa::Allocate_Work_Arrays();
   For_Each_Pattern([](Pattern_Type& pat) { pat.Excl_Margin = 0.0f; });
   normalise_pattern_weights();

@@ -185,15 +185,37 @@ bool read_command(const std::string& raw, const std::string& line, int k, int s)
 }
 
 // Steps 1 to 3: the name and the command block.
+// The Bragg R-factor of phase k in a pattern that a comment line before the
+// phase's name gives ("==> Current R_Bragg for Pattern#  p:  value"): the
+// figure the file holds, written back until a run computes its own.
+void note_bragg_factor(int k, const std::string& comment) {
+  static constexpr std::string_view mark = "Current R_Bragg for Pattern#";
+  const std::size_t at = comment.find(mark);
+  if (at == std::string::npos) return;
+  const std::string rest = comment.substr(at + mark.size());
+  const std::size_t colon = rest.find(':');
+  int p = 0;
+  float r = 0.0f;
+  if (colon == std::string::npos || runtime_format::read_list(rest.substr(0, colon), p) != runtime_iostat::iostat_ok ||
+      runtime_format::read_list(rest.substr(colon + 1), r) != runtime_iostat::iostat_ok)
+    return;
+  if (p >= 1 && p <= rd::NUM_PATT && std::isfinite(r)) Phase_Patterns(k, p).R_Bragg = r;
+}
+
 bool read_name_and_commands(int k) {
   Phase_Type& ph = Phases(k);
   int s = 1;
   for (int i = 1; i < k; ++i)
     if (Phases(i).Dom_Set > 0) s = Phases(i).Dom_Set + 1;
   std::string name(164, ' ');
-  if (!read_data_record(name, false)) {
-    set_error({phase_message(" Error reading the phase name in PCR file. Phase: ", k)});
-    return false;
+  for (;;) {
+    if (!read_record(name)) {
+      set_error({phase_message(" Error reading the phase name in PCR file. Phase: ", k)});
+      return false;
+    }
+    const std::string adjusted = lsu::adjustl(name);
+    if (adjusted[0] != '!') break;
+    note_bragg_factor(k, adjusted);
   }
   ph.Phase_Name = name;
   std::string raw(Cmd_Width, ' ');

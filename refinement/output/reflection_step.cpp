@@ -47,6 +47,12 @@ struct Reflection_Values {
   float sFo2 = 0;            // the deviation of Fo^2
   bool apportioned = false;  // the partition gave the reflection a share of the observed counts
   float F2 = 0, C = 1, Ilb = 0, sLB = 0;
+  // The amplitudes of the Fourier files: Fc = |F| = sqrt(F2), Fo = Fc sqrt(Iobs/Icalc), sFo the
+  // counting deviation of Fo and sFo2 the deviation of Fo^2 (Sigma on the scale of Fo^2, Fc^2 for
+  // Icalc). Fc and Fo above are those of the window's share of the peak, as the RF factor sums them.
+  struct Amplitudes {
+    float Fc = 0, Fo = 0, sFo = 0, sFo2 = 0;
+  } map;
 };
 
 // The shape values of the phase pass, kept from one reflection to the next,
@@ -211,22 +217,23 @@ void fourier_record(int p, int o, const Reflection_Values& v) {
   // or, for a reflection that the partition gave no share (ar 1, Fobs' the
   // model's |F|), Icalc, where Sigma over an Iobs of about 0 made the
   // deviation of an amplitude of 0.1 some hundreds.
-  float sFo = v.sFo, s_short = s;
+  const Reflection_Values::Amplitudes& a = v.map;
+  float sFo = a.sFo, s_short = s;
   if (observed_data(p)) {
-    sFo = integrated_intensities::Amplitude_Deviation(v.Fo, v.sFo2);
+    sFo = integrated_intensities::Amplitude_Deviation(a.Fo, a.sFo2);
     const float intensity = v.apportioned ? v.Iobs : v.Icalc;
     if (intensity > 0.0f) s_short = integrated_intensities::Amplitude_Deviation(fobs, fobs * fobs * v.Sigma / intensity);
     if (s_short < 0.01f && fobs < 0.01f) s_short = 1.0f;
   }
   switch (Patterns(p).Fou) {
-    case 1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, v.Fc, phi, v.Fo, v.sFo); break;
+    case 1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, a.Fc, phi, a.Fo, a.sFo); break;
     case -1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, absF, phi, fobs, s); break;
     // F and sigma(F), as the SHELX instructions beside the file read them (HKLF 3)
-    case 2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo), short_fourier_deviation(sFo)); break;
+    case 2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(a.Fo), short_fourier_deviation(sFo)); break;
     // Fo^2 and its deviation in the SHELX layout of intensities, as the
     // charge-flipping input beside the file reads them
     case 7: case -7:
-      put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo * v.Fo), short_fourier_deviation(v.sFo2));
+      put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(a.Fo * a.Fo), short_fourier_deviation(a.sFo2));
       break;
     case -2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(fobs), short_fourier_deviation(s_short)); break;
     case 3: case -3:
@@ -918,6 +925,14 @@ void Reflection_Step(int p, int o) {
       const float cg = 0.5f - 0.25f * ph.Jbt, ch = 0.5f + 0.25f * ph.Jbt;
       v.Ilb = cg * std::sqrt(std::abs(v.F2 / v.ar)) + ch * std::max(v.Ifull / v.ar, 1.0e-6f);
       v.sLB = cg * v.sFo + ch * v.Sigma;
+      // |F| and the observed amplitude, free of the share Sc' of the peak inside the window and
+      // the measured range (Fc and Fo carry its square root) and of the corrections C.
+      Reflection_Values::Amplitudes& a = v.map;
+      const double per_f2 = scp * std::abs(scale * v.L * v.C);  // the intensity of an F^2 of 1
+      a.Fc = std::sqrt(std::abs(v.F2));
+      a.Fo = static_cast<float>(a.Fc * std::sqrt(sr / scp));
+      a.sFo = static_cast<float>(std::sqrt(a.Fc * a.Fc * (1.0 + std::sqrt(std::abs(svar)))) - a.Fc);
+      a.sFo2 = per_f2 > 0.0 ? static_cast<float>(v.Sigma / per_f2) : 0.0f;
     } else {
       // A calculated pattern: Fo and Fc are the amplitude of its intensity, sqrt(F2 C), with the
       // nominal sigma(Fo) of half the amplitude; sF, the relative sigma of the amplitudes the
@@ -937,6 +952,10 @@ void Reflection_Step(int p, int o) {
       const float cg = 0.5f - 0.25f * ph.Jbt, ch = 0.5f + 0.25f * ph.Jbt;
       v.Ilb = cg * std::sqrt(std::abs(v.F2)) + ch * std::max(v.Ifull, 1.0e-6f);
       v.sLB = cg * v.sFo;
+      Reflection_Values::Amplitudes& a = v.map;
+      a.Fo = a.Fc = std::sqrt(std::abs(v.F2));
+      a.sFo = 0.5f * a.Fo;
+      a.sFo2 = 2.0f * a.Fo * a.sFo;
     }
 
     if (v.code == 1 && pat.Fou != 0) fourier_record(p, o, v);

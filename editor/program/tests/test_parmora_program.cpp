@@ -112,6 +112,49 @@ TEST(ParmoraProgram, OpensEditsSavesAndEndsByItsEventScript) {
   EXPECT_NE(suite_testing::read_file(dir / ".qvs/parmora.set").find("LastDirectory = "), std::string::npos);
 }
 
+// A control file that a run wrote, opened and saved: the save keeps the
+// global Chi2 and the Bragg R-factor of each phase in each pattern that the
+// file holds, where it wrote "Current R_Bragg ... 0.00" and dropped the
+// "! Current global Chi2" line (5.18 and 99.85 lost once the file was saved).
+TEST(ParmoraProgram, SaveKeepsTheAgreementFiguresTheFileHolds) {
+  struct Case {
+    std::string file, data;
+    std::vector<std::pair<std::string, std::string>> edits;  // the text read: a line of the file replaced
+    std::vector<std::string> kept;                            // lines the saved file holds
+  };
+  const std::string chi2 = "! Current global Chi2 (Bragg contrib.) = ";
+  const std::string phase2 = "!  Data for PHASE number:   2  ==> Current R_Bragg for Pattern#";
+  const std::vector<Case> cases = {
+      {std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr", "",
+       {{"NPATT ", chi2 + "     5.252    \nNPATT "},
+        {"Pattern#  1:     0.00", "Pattern#  1:     5.18"}},
+       {chi2 + "     5.252    ", "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     5.18"}},
+      // three patterns: the figure of each pattern its own, none written 0.00
+      {std::string(EDITOR_DATA) + "/pbso4-multi.pcr", "PBSO4.XRA",
+       {{"NPATT ", chi2 + "     99.85    \nNPATT "},
+        {phase2 + "  1:     0.00", phase2 + "  1:     1.11\n" + phase2 + "  2:    22.22\n" + phase2 + "  3:   333.33"}},
+       {chi2 + "     99.85    ", phase2 + "  1:     1.11", phase2 + "  2:    22.22", phase2 + "  3:   333.33",
+        "!  Data for PHASE number:   3  ==> Current R_Bragg for Pattern#  3:     0.00"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path dir = suite_testing::scratch_path() / fs::path(c.file).stem();
+    fs::create_directories(dir);
+    std::string pcr = suite_testing::read_file(c.file);
+    for (const auto& [from, to] : c.edits) {
+      ASSERT_NE(pcr.find(from), std::string::npos) << from;
+      pcr.replace(pcr.find(from), from.size(), to);
+    }
+    std::ofstream(dir / "job.pcr", std::ios::binary) << pcr;
+    for (const std::string& data : {std::string("PBSO4.CWN"), c.data})
+      if (!data.empty()) fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/" + data, dir / data);
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 40008\ncommand 0 40012\nwait exit\n";
+    std::string errors;
+    ASSERT_EQ(run_parmora(dir, "job.pcr", errors), 0) << errors;
+    const std::string saved = suite_testing::read_file(dir / "job.pcr");
+    for (const std::string& line : c.kept) EXPECT_NE(saved.find("\n" + line + "\n"), std::string::npos) << line << "\n" << saved.substr(0, 3000);
+  }
+}
+
 // A control file whose resolution file does not exist opens with a warning
 // that names the file, so that the user can mend it: the save keeps the
 // resolution type and the name as the file gave them, and the lines of the

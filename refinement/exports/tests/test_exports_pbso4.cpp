@@ -564,6 +564,12 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
     EXPECT_NEAR(std::pow(v[2] / v[0], 2), ratio.Iobs_Icalc, 2e-3 * ratio.Iobs_Icalc + 4e-4 / v[0])
         << h[0] << " " << h[1] << " " << h[2];
   }
+  // Fc of the refined pattern is the |F| of option -1, not reduced by the share of its peak
+  // inside the window (0.9944 of it for most reflections)
+  for (const auto& [h, v] : fo.rows) {
+    ASSERT_TRUE(fobs.rows.count(h)) << h[0] << " " << h[1] << " " << h[2];
+    EXPECT_NEAR(v[0], fobs.rows.at(h)[0], 1e-4) << h[0] << " " << h[1] << " " << h[2];
+  }
   for (const Layout& layout : layouts) {
     for (const int job : {3, 1}) {
       SCOPED_TRACE("Fou " + std::to_string(layout.fou) + ", Job " + std::to_string(job));
@@ -713,6 +719,103 @@ TEST(ExportsPbso4Fourier, TheShelxAmplitudesAreThoseOfTheIntensitiesOfTheSameRun
                                                    (fobs.dir / "pbso4.fou").string() + " " +
                                                    (fc.dir / "pbso4.fou").string()),
             "");
+}
+
+// The Fourier records of each phase of a control file's model, by phase
+// number and reflection: the numbers after h, k and l.
+using Phase_Rows = std::map<int, std::map<std::array<int, 3>, std::vector<double>>>;
+
+Phase_Rows two_phase_fourier(int fou) {
+  const fs::path dir = suite_testing::scratch_path() / ("two_phases_fou" + std::to_string(fou));
+  fs::create_directories(dir);
+  std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4_silicon.pcr");
+  const std::string flags = "   0   0   1   0   4   0   3  12   0   1   0  !-> Patt#: 1";
+  pcr.replace(pcr.find(flags) + 36, 4, runtime_format::format_line("(I4)", fou));
+  std::ofstream(dir / "two.pcr") << pcr;
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+  suite_testing::program_run how;
+  how.directory = dir.string();
+  how.output = (dir / "screen.log").string();
+  Phase_Rows rows;
+  if (suite_testing::run_program(QVRUN_PROGRAM, {"two"}, how) != 0) return rows;
+  int phase = 0;
+  for (const std::string& line : lines_of(dir / "two.fou")) {
+    if (line.rfind(" Phase no.:", 0) == 0) {
+      phase = std::stoi(line.substr(11, 4));
+      continue;
+    }
+    std::istringstream words(line);
+    std::array<int, 3> h{};
+    words >> h[0] >> h[1] >> h[2];
+    std::vector<double>& values = rows[phase][h];
+    for (double v = 0; words >> v;) values.push_back(v);
+  }
+  return rows;
+}
+
+// Fc of the Fourier file of each phase of an observed pattern (Fou 1) is the
+// |F| of its structure factor, the one cctbx computes from the control file's
+// model, and Fo is Fobs' = |F| sqrt(Iobs/Icalc) of Fou 4: they were reduced by
+// the share of the calculated peak inside its window and the measured range
+// (1 0 1 of PbSO4, Fc 0.5852 and Fo 0.8750 for 0.5944 and 0.8886; 8 2 0
+// beside the excluded region from 153 degrees, 3.1886 for 3.2559; 2 2 0 of
+// silicon, 3.1910 for 3.2089), so that a map or a structure refinement made
+// from the file carried an error that moved from one reflection to the next.
+TEST(ExportsPbso4Fourier, TheAmplitudesOfEveryPhaseAreThoseOfItsStructureFactors) {
+  const Phase_Rows fou1 = two_phase_fourier(1), fou4 = two_phase_fourier(4);
+  ASSERT_EQ(fou1.size(), 2u);
+  ASSERT_EQ(fou4.size(), 2u);
+  for (const auto& [phase, rows] : fou1) {
+    SCOPED_TRACE("phase " + std::to_string(phase));
+    EXPECT_GT(rows.size(), phase == 1 ? 150u : 5u);
+    std::size_t observed = 0;
+    for (const auto& [h, v] : rows) {
+      const std::string at = std::to_string(h[0]) + " " + std::to_string(h[1]) + " " + std::to_string(h[2]);
+      ASSERT_TRUE(fou4.at(phase).count(h)) << at;
+      const std::vector<double>& w = fou4.at(phase).at(h);
+      ASSERT_EQ(v.size(), 4u) << at;
+      EXPECT_NEAR(v[0], w[1], 1e-4) << at << ": Fc and |F|";
+      // (Fobs' of a reflection that the partition gave no share is |F|, its Fo about 0)
+      if (v[2] < 1e-3) continue;
+      ++observed;
+      EXPECT_NEAR(v[2], w[0], 1e-4) << at << ": Fo and Fobs'";
+    }
+    EXPECT_GT(observed, phase == 1 ? 140u : 5u);
+  }
+  if (!suite_testing::have_python_module("cctbx")) GTEST_SKIP() << "python3-cctbx absent";
+  const std::string check =
+      "import sys, math\n"
+      "from cctbx import xray, crystal, miller\n"
+      "from cctbx.array_family import flex\n"
+      "# the two phases of the control file: cell, group and atoms (label, type, x, y, z, B)\n"
+      "phases = {1: ((8.466955, 5.389535, 6.948733, 90, 90, 90), 'P n m a',\n"
+      "              [('Pb', 'Pb', 0.18733, 0.25, 0.16706, 1.53158), ('S', 'S', 0.06516, 0.25, 0.68215, 0.52798),\n"
+      "               ('O1', 'O', -0.09227, 0.25, 0.59563, 2.06749), ('O2', 'O', 0.19397, 0.25, 0.54328, 1.66302),\n"
+      "               ('O3', 'O', 0.08065, 0.02700, 0.80925, 1.44117)]),\n"
+      "          2: ((5.431, 5.431, 5.431, 90, 90, 90), 'F d -3 m :1', [('Si', 'Si', 0, 0, 0, 0.5)])}\n"
+      "rows = {}\n"
+      "for line in open(sys.argv[1]):\n"
+      "  if line.startswith(' Phase no.:'):\n"
+      "    phase = int(line[11:15]); rows[phase] = {}\n"
+      "  else:\n"
+      "    w = line.split(); rows[phase][tuple(int(x) for x in w[:3])] = float(w[3])\n"
+      "assert sorted(rows) == [1, 2], sorted(rows)\n"
+      "for phase, (cell, group, atoms) in phases.items():\n"
+      "  cs = crystal.symmetry(unit_cell=cell, space_group_symbol=group)\n"
+      "  sc = flex.xray_scatterer()\n"
+      "  for label, kind, x, y, z, b in atoms:\n"
+      "    sc.append(xray.scatterer(label=label, site=(x, y, z), u=b / (8 * math.pi ** 2), scattering_type=kind))\n"
+      "  xs = xray.structure(crystal_symmetry=cs, scatterers=sc)\n"
+      "  xs.scattering_type_registry(table='neutron')\n"
+      "  hs = sorted(rows[phase])\n"
+      "  f = miller.set(cs, flex.miller_index(hs), anomalous_flag=False).structure_factors_from_scatterers(\n"
+      "      xs, algorithm='direct').f_calc()\n"
+      "  # cctbx's scattering lengths in fm, those of the file in 1e-12 cm\n"
+      "  bad = [(h, rows[phase][h], abs(F) / 10) for h, F in zip(f.indices(), f.data())\n"
+      "         if abs(rows[phase][h] - abs(F) / 10) > 2e-4 * max(1, abs(F) / 10)]\n"
+      "  assert not bad, (phase, len(bad), bad[:3])\n";
+  const fs::path written = suite_testing::scratch_path() / "two_phases_fou1" / "two.fou";
+  EXPECT_EQ(suite_testing::python_check(check, written.string()), "");
 }
 
 }  // namespace
