@@ -239,17 +239,60 @@ void read_structure_file() {
 // the files that the settings' switches ask for, of the structure it holds,
 // as its CREATE_ keywords write them; the CIF for PyMOL is written as a
 // structure file is read, and is said not to be written when none was.
+// What a switch of the settings lacks in the structure that a keyword file
+// left: empty when its file can be written. A keyword file need not hold a
+// structure, so a switch with nothing to act on is noted, not refused.
+std::string missing_for_switch(calc_settings::File_Kind kind) {
+  namespace st = calc_settings;
+  const bool group = flag("SPGR") && cs::current_space_group.Multiplicity > 0;
+  const std::string cell_and_group = !flag("CELL") ? "no cell is known"
+                                     : cs::current_space_group.Multiplicity < 1 ? "no space group is known" : "";
+  switch (kind) {
+    case st::CFL: return flag("CELL") ? "" : "no cell is known";
+    case st::TDW: return group ? "" : "no space group is known";
+    case st::PCR: return cell_and_group;
+    case st::INS:
+      if (!cell_and_group.empty()) return cell_and_group;
+      return cs::nb_atoms > 0 || cs::current_formula.formula_n_elements > 0 ? "" : "no atom or species is known";
+    case st::CEL:
+    case st::ACE: return cs::structure_source_kind.empty() ? "no structure file was read" : "";
+    case st::CIF_PYMOL: return lsu::is_blank(cs::structure_source_name) ? "no structure file was read" : "";
+    case st::PAT_PRF:
+      if (cs::nb_atoms <= 0) return "no atom is known";
+      if (!group) return "no space group is known";
+      if (!flag("CELL")) return "no cell is known";
+      return flag("WAVE") && pdp_wave > 0.0f ? "" : "no wavelength is known";
+  }
+  return "";
+}
+
 void write_files_of_the_switches() {
   namespace st = calc_settings;
   const auto& c = st::command_line_files.create;
-  static const std::pair<st::File_Kind, const char*> writers[] = {
-      {st::CFL, "CREATE_CFL"}, {st::INS, "CREATE_INS"}, {st::PCR, "CREATE_PCR"},
-      {st::TDW, "CREATE_TDW"}, {st::CEL, "CREATE_CEL"}, {st::ACE, "CREATE_ACE"}};
-  for (const auto& [kind, handler] : writers)
-    if (c[std::size_t(kind)]) calc_shell::run_handler(handler);
-  if (c[st::CIF_PYMOL] && lsu::is_blank(cs::structure_source_name))
-    write_screen_and_log("  > create_CIF_pymol: no structure file was read, so no CIF for PyMOL is written");
-  if (c[st::PAT_PRF]) simulate_pattern_asked();
+  // The group of a keyword file read whole, as its own requests take it.
+  calc_geometry::update_space_group();
+  static const struct {
+    st::File_Kind kind;
+    const char* key;
+    const char* file;
+    const char* handler;  // none: the pattern's own run
+  } writers[] = {{st::CFL, "create_CFL", "CFL file", "CREATE_CFL"},
+                 {st::INS, "create_INS", "INS file", "CREATE_INS"},
+                 {st::PCR, "create_PCR", "PCR file", "CREATE_PCR"},
+                 {st::TDW, "create_TDW", "TDW file", "CREATE_TDW"},
+                 {st::CEL, "create_CEL", "CEL file", "CREATE_CEL"},
+                 {st::ACE, "create_ACE", "ACE file", "CREATE_ACE"},
+                 {st::CIF_PYMOL, "create_CIF_pymol", "CIF for PyMOL", nullptr},
+                 {st::PAT_PRF, "create_PAT_PRF", "pattern", nullptr}};
+  for (const auto& w : writers) {
+    if (!c[std::size_t(w.kind)]) continue;
+    if (const std::string missing = missing_for_switch(w.kind); !missing.empty())
+      write_screen_and_log(std::string("  > ") + w.key + " = 1: " + missing + ", so no " + w.file + " is written");
+    else if (w.handler)
+      calc_shell::run_handler(w.handler);
+    else if (w.kind == st::PAT_PRF)
+      simulate_pattern_asked();
+  }
 }
 
 // The CELL keyword naming a file: the cell of that file, read by the reader of

@@ -123,7 +123,7 @@ void search_HKL_list();
 
 // The 33 reflection rules and their search.
 void set_exti_rules_table();
-void search_HKl_exti(int rule);
+void search_HKl_exti(int rule, bool all, float i_sig);
 void write_HKL_exti(int rule);
 void search_exti();
 void list_exti_rule();

@@ -114,7 +114,7 @@ void set_exti_rules_table() {
   }
 }
 
-void search_HKl_exti(int rule) {
+void search_HKl_exti(int rule, bool all, float i_sig) {
   trace(2, "search_HKl_exti");
   exti_n_even = exti_n_odd = 0;
   exti_sum_even = exti_sum_odd = 0.0f;
@@ -122,7 +122,7 @@ void search_HKl_exti(int rule) {
   const int r = std::abs(rule);
   if (r < 1 || r > 33) return;
   for (int i = 1; i <= n_ref; ++i) {
-    const bool taking_part = cs::exti_all || (F2(i) >= 0.01f && F2(i) >= cs::i_sig * sig_F2(i));
+    const bool taking_part = all || (F2(i) >= 0.01f && F2(i) > i_sig * sig_F2(i));
     if (!taking_part) continue;
     const int a = h(i), b = k(i), c = l(i);
     if (r >= 31) {
@@ -168,7 +168,7 @@ void search_exti() {
   empty_line();
   write_screen_and_log("  ... Search extinction rules: ");
   if (!cs::exti_all) {
-    line(rf::format_line("(A,F4.0)", "       . criteria for I/sig  :          ", cs::i_sig));
+    line(rf::format_line("(A,F4.0)", "       . criteria for I/sig  :          ", cs::exti_i_sig()));
     line(rf::format_line("(A,F7.3)", "       . criteria for <I_odd>/<I_even>: ", cs::exti_threshold));
   }
   write_screen_and_log(" ");
@@ -176,7 +176,7 @@ void search_exti() {
   write_screen_and_log(std::string(38, ' ') + "all   odd     <I_odd>    <I_even>  <I_odd>/<I_even>");
   empty_line();
   for (int rule = 1; rule <= 33; ++rule) {
-    search_HKl_exti(rule);
+    search_HKl_exti(rule, cs::exti_all, cs::exti_i_sig());
     write_HKL_exti(rule);
     for (int after : {3, 6, 9, 12, 15, 20, 23, 26, 27, 30})
       if (rule == after) empty_line();

@@ -75,7 +75,8 @@ std::string file_line(int i, bool cosines) {
                                    cos_dir(i, 2), cos_dir(i, 3), cos_dir(i, 4), cos_dir(i, 5), cos_dir(i, 6)));
 }
 
-bool passes_intensity(int i) { return F2(i) >= 0.01f && F2(i) >= cs::i_sig * sig_F2(i); }
+// A reflection above the I/sigma criterion its listing prints ("F2/sig > 3.").
+bool passes_intensity(int i, float i_sig) { return F2(i) >= 0.01f && F2(i) > i_sig * sig_F2(i); }
 
 void file_created(const std::string& name) {
   message("  > The " + lsu::trim(name) + " file has been created.");
@@ -189,6 +190,7 @@ void search_hkl_F2(std::string_view mode_text) {
   calc_geometry::update_space_group();
   if (!calc_shell::flag("FILE")) return input_error("  !! FILE keyword mandatory for the search extinctions procedure !!");
   const bool pos = mode == "POS", neg = mode == "NEG", absent = mode == "ABSENT";
+  const float i_sig = (pos ? cs::hkl_pos_i_sig : neg ? cs::hkl_neg_i_sig : cs::absent_i_sig)();
   if (absent && no_group()) return input_error("  !! SPGR keyword mandatory for the search absent reflections procedure !!");
   empty_line();
   write_screen_and_log(pos   ? "  ... Search for positive intensity reflections: "
@@ -202,9 +204,9 @@ void search_hkl_F2(std::string_view mode_text) {
   Sums sums;
   for (int i = 1; i <= n_ref; ++i) {
     bool selected = false;
-    if (pos) selected = passes_intensity(i);
+    if (pos) selected = passes_intensity(i, i_sig);
     else if (neg) selected = F2(i) <= 0.0f;
-    else selected = (cs::ABSENT_HKL_ALL || passes_intensity(i)) && lru::hkl_absenti({h(i), k(i), l(i)}, cs::current_space_group);
+    else selected = (cs::ABSENT_HKL_ALL || passes_intensity(i, i_sig)) && lru::hkl_absenti({h(i), k(i), l(i)}, cs::current_space_group);
     if (!selected) continue;
     sums.add(i);
     if (out) line(rf::format_line("(1X,2I8,2X,3I4,2F8.2)", sums.m, i, h(i), k(i), l(i), F2(i), sig_F2(i)));
@@ -221,7 +223,7 @@ void search_hkl_F2(std::string_view mode_text) {
   empty_line();
   if (pos) {
     line(rf::format_line("(A,I8)", "   . Number of positive intensity reflections: ", sums.m));
-    line(rf::format_line("(A,F4.0)", "     Criteria: F2/sig > ", cs::i_sig));
+    line(rf::format_line("(A,F4.0)", "     Criteria: F2/sig > ", i_sig));
   } else if (neg) {
     line(rf::format_line("(A,I8)", "   . Number of negative intensity reflections: ", sums.m));
   } else {
@@ -232,7 +234,7 @@ void search_hkl_F2(std::string_view mode_text) {
       write_screen_and_log("     Criteria: no");
     } else {
       write_screen_and_log("     Criterias: . F2 > 0.");
-      line(rf::format_line("(A,F4.0)", "                . F2/sig > ", cs::i_sig));
+      line(rf::format_line("(A,F4.0)", "                . F2/sig > ", i_sig));
     }
   }
   means_lines("    ");
@@ -249,7 +251,7 @@ void search_HKL_list() {
   empty_line();
   write_screen_and_log("  ... Search for reflections: " + label);
   empty_line();
-  search_HKl_exti(rule);
+  search_HKl_exti(rule, cs::hkl_list_all, cs::hkl_list_i_sig());
   const std::string out_file = selection_file("_exti_" + rule_ending(rule));
   const std::string suppress_file = selection_file("_suppress_exti_" + rule_ending(rule));
   const bool write = cs::hkl_list_WRITE && create_output(hkl_output_unit, out_file);
@@ -284,11 +286,11 @@ void search_HKL_list() {
   empty_line();
   write_screen_and_log("  >>>> reflections : " + label);
   empty_line();
-  if (cs::exti_all) {
+  if (cs::hkl_list_all) {
     write_screen_and_log("    Criteria: no");
   } else {
     write_screen_and_log("    Criterias: . F2 > 0.");
-    line(rf::format_line("(A,F4.0)", "               . F2/sig > ", cs::i_sig));
+    line(rf::format_line("(A,F4.0)", "               . F2/sig > ", cs::hkl_list_i_sig()));
   }
   line(rf::format_line("(A,I8)", "         . number of reflections: ", sums.m));
   if (sums.m == 0) return say_files();

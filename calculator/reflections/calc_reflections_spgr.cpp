@@ -97,7 +97,7 @@ void search_SPGR(std::string_view output) {
   for (int i = 1; i <= HKL_good.extent(1); ++i) HKL_good(i) = 0;
   int n_good = 0;
   for (int i = 1; i <= n_ref; ++i)
-    if (F2(i) > cs::i_sig * sig_F2(i)) HKL_good(i) = 1, ++n_good;
+    if (F2(i) > cs::spgr_i_sig() * sig_F2(i)) HKL_good(i) = 1, ++n_good;
   if (n_good < 5) {
     if (out) write_screen_and_log("Too few GOOD reflections! Humm..., re-measure your crystal or another one!");
     return;
@@ -143,7 +143,7 @@ void search_SPGR(std::string_view output) {
   if (out) {
     empty_line();
     // A count wider than its column (100000 reflections or more) takes the columns it needs.
-    line(rf::format_line_apart("(A,I5,A,F4.1,A)", " => Number of good reflections  : ", n_good, "  (F2/sig > ", cs::i_sig, ")"));
+    line(rf::format_line_apart("(A,I5,A,F4.1,A)", " => Number of good reflections  : ", n_good, "  (F2/sig > ", cs::spgr_i_sig(), ")"));
     line(rf::format_line("(A,F12.4)", "    Maximum intensity           : ", i_max));
     line(rf::format_line("(A,F12.4,A,F5.2,A)", "    Minimum (for observed)      : ", i_obs, "  (", cs::threshold, "*MAX(F2))"));
     line(rf::format_line("(A,A12)", "    Crystal system tested       : ", std::string(range->name)));

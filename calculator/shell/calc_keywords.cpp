@@ -415,11 +415,23 @@ void request_kind(cs::Shell_Request& r, const std::string& w, bool& ok) {
   else ok = false;
 }
 
+// A number of a request line: that request's I/sigma, and the one held for
+// a later line that gives none.
+bool read_i_sig(std::string_view word, cs::Request_I_sig& request) {
+  float v = 0.0f;
+  if (!read_real(word, v)) return false;
+  cs::i_sig = v;
+  request = {v, true};
+  return true;
+}
+
 // HKL_POS, HKL_NEG and ABSENT_HKL: their OUT, WRITE and ALL options and a
 // number for i_sig.
 void class_list(const std::string& mode, bool& out, bool& write) {
   bool& all = mode == "ABSENT" ? cs::ABSENT_HKL_ALL : mode == "NEG" ? cs::HKL_NEG_ALL : cs::HKL_POS_ALL;
+  cs::Request_I_sig& i_sig = mode == "ABSENT" ? cs::absent_i_sig : mode == "NEG" ? cs::hkl_neg_i_sig : cs::hkl_pos_i_sig;
   all = out = write = false;
+  i_sig.given = false;
   for (int i = 1; i <= cs::nb_arg; ++i) {
     const std::string a = arg(i);
     if (begins(a, "ALL")) all = true;
@@ -427,7 +439,7 @@ void class_list(const std::string& mode, bool& out, bool& write) {
     else if (begins(a, "WRITE")) write = true;
     // A number is the I/sigma criterion: it keeps every positive reflection
     // above it, and absent or negative ones only by the criterion.
-    else if (read_real(a, cs::i_sig)) all = mode == "POS";
+    else if (read_i_sig(a, i_sig)) all = mode == "POS";
   }
   (mode == "POS" ? flag("HKL_POS") : mode == "NEG" ? flag("HKL_NEG") : flag("ABSENT_HKL")) = true;
 }
@@ -1145,9 +1157,9 @@ const std::vector<Group>& groups() {
       // Reflection searches and statistics.
       {{"SEARCH_EXTI", "FIND_EXTI"}, [] {
          cs::exti_threshold = 0.03f;
-         cs::exti_all = false;
+         cs::exti_all = cs::exti_i_sig.given = false;
          for (int i = 1; i <= cs::nb_arg; ++i) cs::exti_all = cs::exti_all || begins(arg(i), "ALL");
-         if (!cs::exti_all && cs::nb_arg > 0) read_real(arg(1), cs::i_sig);
+         if (!cs::exti_all && cs::nb_arg > 0) read_i_sig(arg(1), cs::exti_i_sig);
          if (!cs::exti_all && cs::nb_arg >= 2) read_real(arg(2), cs::exti_threshold);
          flag("SEARCH_EXTI") = true;
        }},
@@ -1157,7 +1169,7 @@ const std::vector<Group>& groups() {
          cs::SG_search_all = cs::SG_search_non_P = true;
          if (lattice == '?') cs::SG_search_centred_only = false;
          else if (lattice != 'P') cs::SG_search_centred_only = true;
-         cs::SG_search_get = false;
+         cs::SG_search_get = cs::spgr_i_sig.given = false;
          if (cs::nb_arg == 0) {
            flag("SEARCH_SPGR") = true;
            return;
@@ -1186,22 +1198,18 @@ const std::vector<Group>& groups() {
          // The numbers: I/sigma, then the threshold. The GET word is no number either, so
          // that "GET 3 0.05" gives i_sig 3 rather than a threshold of 3.
          if (get_word == 0 && system_word == 0 && lattice_word == 0) {
-           read_real(arg(1), cs::i_sig);
+           read_i_sig(arg(1), cs::spgr_i_sig);
            if (cs::nb_arg >= 2) read_real(arg(2), cs::threshold);
          } else if (cs::nb_arg >= 2) {
            const auto option_word = [&](int i) { return i == get_word || i == system_word || i == lattice_word; };
-           float v = 0.0f;
            for (int i = 1; i <= cs::nb_arg; ++i)
-             if (!option_word(i) && read_real(arg(i), v)) {
-               cs::i_sig = v;
-               break;
-             }
+             if (!option_word(i) && read_i_sig(arg(i), cs::spgr_i_sig)) break;
            if (cs::nb_arg >= 3) {
              int read = 0;
              for (int i = 1; i <= cs::nb_arg && read < 2; ++i) {
                if (option_word(i)) continue;
-               if (!read_real(arg(i), v)) break;
-               (read++ == 0 ? cs::i_sig : cs::threshold) = v;
+               if (read == 0 ? !read_i_sig(arg(i), cs::spgr_i_sig) : !read_real(arg(i), cs::threshold)) break;
+               ++read;
              }
            }
          }
@@ -1321,16 +1329,17 @@ const std::vector<Group>& groups() {
            }
            cs::exti_rule = static_cast<int>(x);
          }
-         cs::hkl_list_OUT = cs::exti_all = cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = false;
+         cs::hkl_list_OUT = cs::hkl_list_all = cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = false;
+         cs::hkl_list_i_sig.given = false;
          for (int i = 2; i <= cs::nb_arg; ++i) {
            const std::string a = arg(i);
            if (begins(a, "OUT")) {
              cs::hkl_list_OUT = true;
              if (begins(a, "OUT_")) out_n_value("FIND_HKL_LIST", i, listing_step, cs::list_every_n);
-           } else if (begins(a, "ALL")) cs::exti_all = true;
+           } else if (begins(a, "ALL")) cs::hkl_list_all = true;
            else if (begins(a, "WRITE")) cs::hkl_list_WRITE = true;
            else if (begins(a, "SUPPRESS") || begins(a, "REMOVE")) cs::hkl_list_SUPPRESS = true;
-           else read_real(a, cs::i_sig);
+           else read_i_sig(a, cs::hkl_list_i_sig);
          }
          flag("FIND_HKL_LIST") = true;
        }},

@@ -691,6 +691,7 @@ void init_global_defaults() {
   cs::list_every_n = 1;
   cs::i_sig = 3.0f;
   cs::threshold = 0.03f;
+  cs::exti_i_sig = cs::spgr_i_sig = cs::hkl_list_i_sig = cs::hkl_pos_i_sig = cs::hkl_neg_i_sig = cs::absent_i_sig = {};
   cs::CONN_dmin_default = 0.5f, cs::CONN_dmax_default = 3.0f;
   cs::crystal_system_text = "?";
   cs::rint_crystal_system.clear();

@@ -367,7 +367,17 @@ inline std::array<std::string, 2> hkl_diff_files;
 // settings' i_sig and threshold, which the searches' arguments replace; the
 // <I_odd>/<I_even> criterion of SEARCH_EXTI, which each of its lines gives.
 inline float i_sig = 3.0f, threshold = 0.03f, exti_threshold = 0.03f;
-inline bool exti_all = false;
+// The I/sigma that a request line gives, kept with its request, so that a
+// keyword file read whole runs each request with its own line's number; a
+// line that gives none runs with the i_sig held.
+struct Request_I_sig {
+  float value = 0.0f;
+  bool given = false;
+  float operator()() const { return given ? value : i_sig; }
+};
+inline Request_I_sig exti_i_sig, spgr_i_sig, hkl_list_i_sig, hkl_pos_i_sig, hkl_neg_i_sig, absent_i_sig;
+// ALL of SEARCH_EXTI and of FIND_HKL_LIST: every reflection takes part.
+inline bool exti_all = false, hkl_list_all = false;
 inline std::string crystal_system_text = "?";
 // The crystal system of a RINT line of a keyword file read whole, whose group
 // its Rint step takes for itself; empty when the line names none. (Typed, the

@@ -629,7 +629,8 @@ std::map<std::string, std::string> files_written(const std::vector<std::string>&
 // of a SHELX file, for create_ins, without a word. A keyword file named on
 // the command line writes the files of the structure it holds, a typed one
 // named tabulon_.CFL, tabulon.ins, tabulon.pcr and tabulon.TDW, where its
-// switches were not acted on.
+// switches were not acted on; the switches that a typed structure gives
+// nothing to act on are noted by their keys and end the run well.
 TEST(StructureFileRuns, AFileForAnotherProgramHasOneNameHoweverItIsAskedFor) {
   const std::string switches =
       "[COMMAND LINE ARGUMENTS]\ncreate_cfl = 1\ncreate_ins = 1\ncreate_pcr = 1\ncreate_tdw = 1\ncreate_cel = 1\n"
@@ -664,10 +665,13 @@ TEST(StructureFileRuns, AFileForAnotherProgramHasOneNameHoweverItIsAskedFor) {
   suite_testing::in_scratch_dir here;
   std::ofstream("tabulon.ini") << switches;
   std::ofstream("job.cfl") << "CELL 8.48 5.398 6.958\nSPGR P n m a\nATOM Pb Pb 0.1882 0.25 0.167 1.5\n";
-  EXPECT_NE(run_tabulon({"job.cfl"}), 0);
+  EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << read_file("screen.txt");
   for (const char* name : {"tabulon_.CFL", "tabulon.ins", "tabulon.pcr", "tabulon.TDW"})
     EXPECT_TRUE(fs::exists(name)) << name << "\n" << read_file("screen.txt");
-  EXPECT_NE(read_file("screen.txt").find("! A CIF file has to be read first !"), std::string::npos);
+  for (const char* note : {"  > create_CEL = 1: no structure file was read, so no CEL file is written\n",
+                           "  > create_ACE = 1: no structure file was read, so no ACE file is written\n"})
+    EXPECT_EQ(count_of(read_file("screen.txt"), note), 1) << note << read_file("screen.txt");
+  EXPECT_EQ(read_file("screen.txt").find("! A CIF file has to be read first !"), std::string::npos);
 }
 
 }  // namespace

@@ -404,18 +404,18 @@ TEST(Absences, RuleSearchFindsTheConditionsOfInternationalTables) {
     cr::set_exti_rules_table();
     std::set<int> marked;
     for (int rule = 1; rule <= 33; ++rule) {
-      cr::search_HKl_exti(rule);
+      cr::search_HKl_exti(rule, false, 3.0f);
       const std::string text = listing([rule] { cr::write_HKL_exti(rule); });
       if (text.find("<<<") != std::string::npos) marked.insert(rule);
     }
     EXPECT_EQ(marked, c.marked) << c.group;
   }
   // The flags of a signed rule: odd l for rule 5, even l for rule -5, the same tallies.
-  cr::search_HKl_exti(5);
+  cr::search_HKl_exti(5, false, 3.0f);
   const int odd = cr::exti_n_odd;
   int flagged = 0;
   for (int i = 1; i <= cr::n_ref; ++i) flagged += cr::HKL_search_ok(i);
-  cr::search_HKl_exti(-5);
+  cr::search_HKl_exti(-5, false, 3.0f);
   EXPECT_EQ(cr::exti_n_odd, odd);
   int flagged_even = 0;
   for (int i = 1; i <= cr::n_ref; ++i) flagged_even += cr::HKL_search_ok(i) && cr::l(i) % 2 == 0;
@@ -619,16 +619,17 @@ TEST(Searches, ClassListsAndRuleFilesTogetherHoldEveryReflection) {
   suite_testing::in_scratch_dir here;
   fresh({5.1f, 6.2f, 7.3f, 90, 90, 90}, "P 21 21 21");
   std::vector<Reflection> list = generated(0.5f, true, [](int, int, int) { return true; });
-  list.push_back({2, 2, 2, 30.0f, 10.0f});
-  list.push_back({2, 2, 3, 29.9f, 10.0f});
+  list.push_back({2, 2, 2, 30.1f, 10.0f});
+  list.push_back({2, 2, 3, 30.0f, 10.0f});
   list.push_back({2, 3, 3, 0.0f, 1.0f});
   list.push_back({0, 0, 5, -2.0f, 1.0f});
   read("class.hkl", list);
   cs::i_sig = 3.0f;
   cs::HKL_POS_OUT = true;
   std::string out = listing([] { cr::search_hkl_F2("POS"); });
-  EXPECT_NE(out.find("   2   2   2   30.00   10.00"), std::string::npos);
-  EXPECT_EQ(out.find("   2   2   3   29.90"), std::string::npos);
+  // Above 3 sigma is listed, at 3 sigma not: the listing says "F2/sig > 3.".
+  EXPECT_NE(out.find("   2   2   2   30.10   10.00"), std::string::npos);
+  EXPECT_EQ(out.find("   2   2   3   30.00"), std::string::npos);
   cs::HKL_NEG_OUT = true;
   out = listing([] { cr::search_hkl_F2("NEG"); });
   EXPECT_NEAR(number_after(out, "   . Number of negative intensity reflections: "), 2.0f, 0.1f) << out;

@@ -292,6 +292,59 @@ TEST(ReflectionRuns, SearchCriteriaOfTheSettingsOrTheArguments) {
   EXPECT_NE(criteria("", "SEARCH_EXTI\nSEARCH_SPGR ORTHO\n"), given);
 }
 
+// Each search runs with the I/sigma of its own line, in a .cfl run line by
+// line and in the same lines read whole, in either order: read whole, the
+// last line's number was every search's (SEARCH_EXTI 2 before HKL_POS 3 ran
+// at 3, FIND_HKL_LIST I 5 before HKL_POS 2 listed at 2). Lines without a
+// number take the one held, the settings' i_sig. The counts are those of
+// F2 > n sigma(F2) on the file (numpy: 1102 at 2, 1077 at 3, 1065 at 4), as
+// the listing prints "F2/sig > n", where HKL_POS 2 counted the reflection at
+// exactly 2 sigma.
+TEST(ReflectionRuns, EachSearchRunsWithTheIsigmaOfItsOwnLine) {
+  const fs::path reflections = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path() /
+                               "tools" / "corrinta" / "tests" / "data" / "pbso4_all.hkl";
+  const std::vector<std::string> listed = {"criteria for I/sig", "positive intensity reflections:", "F2/sig >",
+                                           "number of reflections:"};
+  const struct {
+    std::string first, second, settings;
+    std::vector<std::string> lines;  // each line the listing holds
+  } cases[] = {
+      {"SEARCH_EXTI 2 0.02", "HKL_POS 3", "",
+       {"       . criteria for I/sig  :            2.\n", "   . Number of positive intensity reflections:     1077\n",
+        "     Criteria: F2/sig >   3.\n"}},
+      {"SEARCH_EXTI 2 0.05", "SEARCH_SPGR ORTHO 4 0.01", "",
+       {"       . criteria for I/sig  :            2.\n", " => Number of good reflections  :  1065  (F2/sig >  4.0)\n"}},
+      {"FIND_HKL_LIST I 5", "HKL_POS 2", "",
+       {"               . F2/sig >   5.\n", "   . Number of positive intensity reflections:     1102\n",
+        "     Criteria: F2/sig >   2.\n"}},
+      {"HKL_POS", "SEARCH_EXTI", "[PARAMETERS]\ni_sig = 4\n",
+       {"   . Number of positive intensity reflections:     1065\n", "     Criteria: F2/sig >   4.\n",
+        "       . criteria for I/sig  :            4.\n"}},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    std::set<std::string> first_run;
+    for (const char* job : {"s.cfl", "s.txt"})
+      for (const bool swapped : {false, true}) {
+        empty_folder();
+        fs::copy_file(reflections, "pbso4_all.hkl");
+        if (!c.settings.empty()) std::ofstream("tabulon.ini") << c.settings;
+        std::ofstream(job) << "CELL 8.48 5.398 6.958 90 90 90\nWAVE 0.71073\nSPGR P n m a\nFILE pbso4_all.hkl NO_STAT\n"
+                           << (swapped ? c.second : c.first) << "\n" << (swapped ? c.first : c.second) << "\n";
+        const std::string what = c.first + " / " + c.second + " in " + job + (swapped ? " swapped" : "");
+        EXPECT_EQ(run_tabulon({job}), 0) << what;
+        const std::string text = tabulon_runs::lines_holding(suite_testing::read_file("screen.txt"), listed);
+        for (const std::string& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << what << "\n" << text;
+        // The lines listed are one set, whatever the order of the run.
+        std::set<std::string> run;
+        std::istringstream in(text);
+        for (std::string t; std::getline(in, t);) run.insert(t);
+        if (first_run.empty()) first_run = run;
+        EXPECT_EQ(run, first_run) << what << "\n" << text;
+      }
+  }
+}
+
 // SEARCH_SPGR counts the good reflections of a file whole: 109767 of the
 // 119065 reflections of a data set of sucrose's size have F2 > 3 sigma (the
 // others 2 sigma), in the six places it takes; a count of five places keeps

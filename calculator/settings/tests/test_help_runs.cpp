@@ -649,6 +649,16 @@ TEST(GuideRuns, TextsReadInTheGuideAsWritten) {
     EXPECT_NE(text.find(words), std::string::npos) << words;
 }
 
+// The example settings file of the guide, as tabulon HTML writes it.
+std::string guide_example_settings() {
+  if (run_tabulon({"HTML"}) != 0) return "";
+  const std::string page = suite_testing::read_file("tabulon.html");
+  const std::size_t from = page.find("<pre>", page.find("Example of setting file:"));
+  if (from == std::string::npos) return "";
+  const std::string example = page.substr(from + 5, page.find("<A HREF", from) - from - 5);
+  return std::regex_replace(example, std::regex("</?font[^>]*>"), "");
+}
+
 // The example settings file of the guide, read as a settings file as the
 // guide writes it, its lines indented: every line of its keyed sections is
 // taken by a key (no line is said not to be used), its values are the ones
@@ -670,14 +680,10 @@ TEST(SettingsRuns, KeysOfTheGuidesExampleAreUsedAndOthersAreSaid) {
       "   > MAT_2                      =   0.333333 0.000000 0.000000   0.000000 1.000000 0.000000   0.000000 0.000000 "
       "-1.000000   !  a/3\n"};
   for (const std::string& m : matrices) EXPECT_NE(suite_testing::read_file("screen.txt").find(m), std::string::npos) << m;
-  ASSERT_EQ(run_tabulon({"HTML"}), 0);
-  const std::string page = suite_testing::read_file("tabulon.html");
-  EXPECT_NE(page.find("\n    MAT_1                        =     0.5  0.5  0.0   -0.5  0.5  0.0    0.0  0.0  1.0   !  C to P\n"),
+  const std::string example = guide_example_settings();
+  EXPECT_NE(suite_testing::read_file("tabulon.html")
+                .find("\n    MAT_1                        =     0.5  0.5  0.0   -0.5  0.5  0.0    0.0  0.0  1.0   !  C to P\n"),
             std::string::npos);
-  const std::size_t from = page.find("<pre>", page.find("Example of setting file:"));
-  ASSERT_NE(from, std::string::npos);
-  std::string example = page.substr(from + 5, page.find("<A HREF", from) - from - 5);
-  example = std::regex_replace(example, std::regex("</?font[^>]*>"), "");
   ASSERT_NE(example.find("\n    [DEVICE]\n"), std::string::npos) << example;
   std::ofstream("tabulon.ini") << example;
   ASSERT_EQ(run_tabulon({}, "SETTING\nCELL 5 6 7 90 90 90\nwc\nEXIT\n0\n"), 0);
@@ -707,6 +713,57 @@ TEST(SettingsRuns, KeysOfTheGuidesExampleAreUsedAndOthersAreSaid) {
     EXPECT_NE(screen.find(said), std::string::npos) << said << screen;
   EXPECT_EQ(tabulon_runs::count_of(screen, "is no key of"), 2) << screen;
   EXPECT_EQ(tabulon_runs::count_of(screen, "before any section"), 1) << screen;
+}
+
+// A create_ switch of the settings with nothing to act on in a keyword file
+// named on the command line (no structure file read, no cell, no group, no
+// atom, no wavelength) is noted once by its key, and the run ends well; a
+// switch that can act writes its file. Each such switch failed the run, so
+// that the guide's own example settings failed every keyword file.
+TEST(SettingsRuns, SwitchesWithNothingToActOnAreNotedAndDoNotFailTheRun) {
+  const std::string structure = "TITLE PbSO4\nCELL 8.46685 5.38953 6.94872 90 90 90\nSPGR P n m a\n"
+                                "ATOM Pb Pb 0.18738 0.25 0.16728 1.51\nATOM S S 0.0648 0.25 0.68241 0.459\n"
+                                "ATOM O1 O -0.09249 0.25 0.59558 2.116\nATOM O2 O 0.19404 0.25 0.54368 1.617\n"
+                                "ATOM O3 O 0.08081 0.02706 0.80929 1.432\n";
+  const auto note = [](const char* key, const char* missing, const char* file) {
+    return std::string("  > ") + key + " = 1: " + missing + ", so no " + file + " is written\n";
+  };
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  const std::string example = guide_example_settings();
+  ASSERT_NE(example.find("create_CEL"), std::string::npos) << example;
+  const struct {
+    std::string settings, lines;
+    std::vector<std::string> notes, written;
+  } cases[] = {
+      {"[COMMAND LINE ARGUMENTS]\ncreate_cel = 1\n", structure, {note("create_CEL", "no structure file was read", "CEL file")}, {}},
+      {"[COMMAND LINE ARGUMENTS]\ncreate_pat_prf = 1\ncreate_ace = 1\n", structure,
+       {note("create_ACE", "no structure file was read", "ACE file"), note("create_PAT_PRF", "no wavelength is known", "pattern")},
+       {}},
+      {example, "SETTING\n",
+       {note("create_CFL", "no cell is known", "CFL file"), note("create_INS", "no cell is known", "INS file"),
+        note("create_TDW", "no space group is known", "TDW file"),
+        note("create_CEL", "no structure file was read", "CEL file"),
+        note("create_ACE", "no structure file was read", "ACE file"), note("create_PAT_PRF", "no atom is known", "pattern")},
+       {}},
+      {example, structure,
+       {note("create_CEL", "no structure file was read", "CEL file"),
+        note("create_ACE", "no structure file was read", "ACE file")},
+       {"tabulon_.CFL", "tabulon.ins", "tabulon.TDW", "tabulon_pat.prf"}},
+  };
+  for (const auto& c : cases)
+    for (const char* job : {"s.cfl", "s.txt"}) {
+      SCOPED_TRACE(c.settings.substr(0, 60) + " / " + c.lines.substr(0, 12) + " in " + job);
+      empty_folder();
+      std::ofstream("tabulon.ini") << c.settings;
+      std::ofstream(job) << c.lines;
+      EXPECT_EQ(run_tabulon({job}), 0);
+      const std::string screen = suite_testing::read_file("screen.txt");
+      for (const std::string& n : c.notes) EXPECT_EQ(tabulon_runs::count_of(screen, n), 1) << n << screen;
+      EXPECT_EQ(tabulon_runs::count_of(screen, ", so no "), int(c.notes.size())) << screen;
+      EXPECT_EQ(screen.find("has to be read first"), std::string::npos) << screen;
+      for (const std::string& name : c.written) EXPECT_TRUE(fs::exists(name)) << name;
+    }
 }
 
 // The browser is the program that the BROWSER line of the settings file
