@@ -233,6 +233,10 @@ void copy_archive_loops(std::string_view main_cif, bool format80);
 // unknown ("?", "."); each that is not is said with the file and line and
 // counted as an input error.
 bool archive_numbers_readable(const std::string& file);
+// Whether the cell items the CIF gives make a cell: lengths above 0, angles
+// between 0 and 180 degrees that close; the first that does not is said with
+// the file, line and item and counted as an input error.
+bool archive_cell_usable(const std::string& file);
 // Builds the archive CIF from the input CIFs; the name written, empty on failure.
 std::string create_archive_CIF(std::vector<std::string> inputs);
 

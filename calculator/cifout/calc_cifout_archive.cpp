@@ -2,6 +2,7 @@
 // CIF, the SHELXL result and reflection files embedded as text fields, the
 // atom and geometry loops in fixed columns, and the builder that assembles it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_cif_values.h"
+#include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
@@ -687,6 +689,54 @@ bool archive_numbers_readable(const std::string& file) {
   return readable;
 }
 
+bool archive_cell_usable(const std::string& file) {
+  namespace cv = latx_cif_values;
+  static const char* const items[6] = {"_cell_length_a",   "_cell_length_b",  "_cell_length_c",
+                                       "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+  const std::vector<std::string> lines = file_lines(file);
+  std::array<float, 6> cell{1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
+  std::array<std::size_t, 6> at{};  // the lines of the items given, 0 for none
+  const auto refuse = [&](const std::string& place, const std::string& why) {
+    say("  > " + lsu::trim(file) + " " + place + ": " + why);
+    calc_shell::count_refused_request();
+    return false;
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::vector<cv::Cif_Word> words;
+    if (!cv::cif_words(lines[i], words) || words.empty() || words[0].quoted) continue;
+    const std::string tag = lsu::l_case(words[0].text);
+    const std::size_t k = std::size_t(std::find(items, items + 6, tag) - items);
+    if (k == 6 || at[k] != 0) continue;
+    std::size_t n = i;
+    cv::Cif_Word word;
+    if (words.size() > 1) word = words[1];
+    else if (std::vector<cv::Cif_Word> next; i + 1 < lines.size() && cv::cif_words(lines[i + 1], next) &&
+                                             !next.empty() && !next[0].text.starts_with('_'))
+      word = next[0], n = i + 1;
+    else continue;
+    float value = 0.0f, sigma = 0.0f;
+    // A value that is no number is said by archive_numbers_readable; an unknown one gives no cell to check.
+    if (cv::cif_number(word, value, sigma) != cv::Cif_Number::ok) continue;
+    const std::string place = "line " + std::to_string(n + 1);
+    if (k < 3 && !(value > 0.0f)) return refuse(place, std::string(items[k]) + " " + word.text + " is not a length above 0");
+    if (k >= 3 && !(value > 0.0f && value < 180.0f))
+      return refuse(place, std::string(items[k]) + " " + word.text + " is not an angle between 0 and 180 degrees");
+    cell[k] = value;
+    at[k] = n + 1;
+  }
+  // Angles that close no cell, one at or above the sum of the others or a sum
+  // at or above 360 degrees, are refused with the lines that give them.
+  const std::string fault =
+      latx_crystal_metrics::cell_fault({1.0f, 1.0f, 1.0f}, {cell[3], cell[4], cell[5]});
+  if (fault.empty()) return true;
+  std::string place, values;
+  for (std::size_t k = 3; k < 6; ++k) {
+    if (at[k] != 0) place += std::string(place.empty() ? "line " : ", ") + std::to_string(at[k]);
+    values += std::string(k > 3 ? ", " : "") + items[k] + " " + lsu::trim(rf::free_form(cell[k]));
+  }
+  return refuse(place, fault + ": " + values);
+}
+
 namespace {
 
 // The wavelength of the settings that the archive gives where its CIF gives
@@ -744,6 +794,9 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   bool readable = true;
   for (std::size_t i = 0; i < inputs.size(); ++i)
     if (exists[i]) readable = archive_numbers_readable(inputs[i]) && readable;
+  // A cell that is none is refused here, with the file and the line that give it.
+  for (std::size_t i = 0; i < inputs.size() && readable; ++i)
+    if (exists[i]) readable = archive_cell_usable(inputs[i]);
   if (!readable) return "";
   const bool include_hkl = st::options.include_hkl_file;
   const std::string archive = include_hkl ? "tabulon_archive_hkl.cif" : "tabulon_archive.cif";

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "calc_cifout.h"
 #include "calc_help.h"
@@ -38,6 +39,25 @@ const std::string Deg_html = "\xC2\xB0";
 
 void w(int unit, std::string_view text) { write_report_line(unit, text); }
 std::string t(std::string_view text) { return lsu::trim(text); }
+
+// The names of the data blocks given (1 for the first data_ line of the
+// lines), in the file's order: "one", "one and two", "one, two and three";
+// the name given when the lines hold at most one block or none is named.
+std::string names_of_blocks(const std::vector<std::string>& lines, const std::set<std::size_t>& blocks,
+                            const std::string& single) {
+  std::vector<std::string> names;
+  for (const std::string& l : lines)
+    if (const std::string head = t(lsu::adjustl(l)); head.starts_with("data_")) names.push_back(head.substr(5));
+  if (names.size() <= 1) return single;
+  std::vector<std::string> held;
+  for (const std::size_t b : blocks)
+    if (b >= 1 && b <= names.size()) held.push_back(names[b - 1]);
+  if (held.empty()) return single;
+  std::string text = held[0];
+  for (std::size_t i = 1; i < held.size(); ++i) text += (i + 1 == held.size() ? " and " : ", ") + held[i];
+  return text;
+}
+
 std::string f12(std::string_view text) { return fit_characters(text, 12); }
 
 // The field of a row under its item name, "?" when its loop has none.
@@ -328,7 +348,14 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
   const bool html = form == Report_Form::HTML, txt = form == Report_Form::TXT;
   const std::string indent(html || txt ? 10 : 5, ' ');
   const std::string rule = "     " + std::string(100, '-');
-  const std::string block = t(CIF_block_name);
+  // The titles name the data blocks whose rows the tables hold.
+  const Cif_Loop atoms = scan_archive_loop(lines, "_atom_site_label");
+  const Cif_Loop aniso = scan_archive_loop(lines, "_atom_site_aniso_label");
+  const auto blocks_of = [&](const Cif_Loop& loop) {
+    std::set<std::size_t> held;
+    for (std::size_t r = 0; r < loop.rows.size(); ++r) held.insert(loop.block_of_row(r));
+    return names_of_blocks(lines, held, t(CIF_block_name));
+  };
   const std::string H2 = "Atom           x              y              z              occ.               U(eq)";
   if (html) {
     w(unit, "<br>");
@@ -342,7 +369,7 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
     w(unit, "");
     w(unit, "");
     w(unit, "  Table 2. Atomic coordinates, site occupancy (%) and equivalent isotropic displacement ");
-    w(unit, "           parameters (" + A_sign + "^2) for " + block + ".");
+    w(unit, "           parameters (" + A_sign + "^2) for " + blocks_of(atoms) + ".");
     w(unit, "           U(eq) is defined as one third of the trace of the orthogonalized Uij tensor.");
     w(unit, "");
   } else {
@@ -352,7 +379,6 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
     w(unit, "");
     w(unit, "\\begin{verbatim}");
   }
-  const Cif_Loop atoms = scan_archive_loop(lines, "_atom_site_label");
   for (std::size_t r = 0; r <= atoms.rows.size(); ++r) {
     // The column header at the head of each loop.
     for (auto n = std::count(atoms.heads.begin(), atoms.heads.end(), r); n > 0; --n) {
@@ -388,7 +414,6 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
     w(unit, "\\SousTitre{Anisotropic displacement parameters (\\AA$^2$)}");
     w(unit, "");
   }
-  const Cif_Loop aniso = scan_archive_loop(lines, "_atom_site_aniso_label");
   if (aniso.rows.empty()) return;
   const std::string H3 = "Atom           U11            U22            U33            U23            U13            U12";
   if (html) {
@@ -401,7 +426,7 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
   } else if (txt) {
     w(unit, "");
     w(unit, "");
-    w(unit, "  Table 3. Anisotropic displacement parameters (" + A_sign + "^2) for " + block + ".");
+    w(unit, "  Table 3. Anisotropic displacement parameters (" + A_sign + "^2) for " + blocks_of(aniso) + ".");
     w(unit, "           The anisotropic displacement factor exponent takes the form:");
     w(unit, "           -2pi^2 [ h^2 a*^2 U11> + ...  + 2 h k a* b* U12 ].");
     w(unit, "");
@@ -545,6 +570,20 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
                                               "_geom_torsion_atom_site_label_1", "_geom_hbond_atom_site_label_D"};
     const Cif_Loop loop = scan_archive_loop(lines, item[table - 4]);
     Symmetry_Footnotes notes;
+    // A torsion above the limit of the settings is left out of Table 6.
+    const auto shown = [&](std::size_t r) {
+      if (table != 6) return true;
+      std::string angle = field(loop, loop.rows[r], "_geom_torsion");
+      const std::size_t open = angle.find('('), close = angle.find(')', open == std::string::npos ? 0 : open);
+      if (open != std::string::npos && close != std::string::npos) angle = angle.substr(0, open);
+      float value = 0.0f;
+      return !(calc_shell::read_real(angle, value) && value > st::options.CIF_torsion_limit);
+    };
+    // The title names the data blocks whose rows the table holds.
+    std::set<std::size_t> held;
+    for (std::size_t r = 0; r < loop.rows.size(); ++r)
+      if (shown(r)) held.insert(loop.block_of_row(r));
+    const std::string blocks = names_of_blocks(lines, held, block);
     int rows = 0;
     for (std::size_t r = 0; r < loop.rows.size(); ++r) {
       const std::vector<std::string>& row = loop.rows[r];
@@ -555,29 +594,23 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
         return fit_characters(lsu::trim(label) + mark(code_name), width);
       };
       std::string items;
-      if (table == 6) {
-        std::string angle = at("_geom_torsion");
-        const std::size_t open = angle.find('('), close = angle.find(')', open == std::string::npos ? 0 : open);
-        if (open != std::string::npos && close != std::string::npos) angle = angle.substr(0, open);
-        float value = 0.0f;
-        if (calc_shell::read_real(angle, value) && value > st::options.CIF_torsion_limit) continue;
-      }
+      if (!shown(r)) continue;
       if (++rows == 1) {
         if (table == 4) {
           if (html) w(unit, "<p class='title_2'>&nbsp;&nbsp;Bond lengths [" + A_html + "]</p>"), w(unit, pre);
-          if (txt) w(unit, ""), w(unit, ""), w(unit, "  Table 4. Bond lengths [" + A_sign + "] for " + block + "."), w(unit, "");
+          if (txt) w(unit, ""), w(unit, ""), w(unit, "  Table 4. Bond lengths [" + A_sign + "] for " + blocks + "."), w(unit, "");
           if (latex) w(unit, ""), w(unit, "\\newpage"), w(unit, "\\SousTitre{Bond length [\\AA]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
         } else if (table == 5) {
           if (html) w(unit, "<p class='title_2'>&nbsp;&nbsp;Angles [" + Deg_html + "]</p>"), w(unit, pre);
-          if (txt) w(unit, ""), w(unit, "  Table 5. Angles [deg] for " + block + "."), w(unit, "");
+          if (txt) w(unit, ""), w(unit, "  Table 5. Angles [deg] for " + blocks + "."), w(unit, "");
           if (latex) w(unit, ""), w(unit, "\\newpage"), w(unit, "\\SousTitre{Angles [\\degre]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
         } else if (table == 6) {
           if (html) w(unit, "<p class='title_2'>&nbsp;&nbsp;Torsion angles [" + Deg_html + "]</p>"), w(unit, pre);
-          if (txt) w(unit, ""), w(unit, "  Table 6. Torsion angles [deg] for " + block + "."), w(unit, "");
+          if (txt) w(unit, ""), w(unit, "  Table 6. Torsion angles [deg] for " + blocks + "."), w(unit, "");
           if (latex) w(unit, ""), w(unit, "\\newpage"), w(unit, "\\SousTitre{Torsion angles [\\degre]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
         } else {
           if (html) w(unit, "<br>"), w(unit, "<p class='title_2'>&nbsp;&nbsp;Hydrogen bonds [" + A_html + " and deg.] </p>"), w(unit, pre);
-          if (txt) w(unit, ""), w(unit, ""), w(unit, "  Table 7. Hydrogen bonds [A and deg.] for " + block + "."), w(unit, "");
+          if (txt) w(unit, ""), w(unit, ""), w(unit, "  Table 7. Hydrogen bonds [A and deg.] for " + blocks + "."), w(unit, "");
           if (latex) w(unit, "\\newpage"), w(unit, "\\SousTitre{Hydrogen bonds [\\AA~ and \\degre]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
         }
       }

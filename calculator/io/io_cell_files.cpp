@@ -139,8 +139,9 @@ void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok) {
       latx_crystallographic_symmetry::Space_Group_Type group;
       latx_crystallographic_symmetry::Set_SpaceGroup(symbol, group);
       if (latx_crystallographic_symmetry::err_symm) {
-        calc_shell::write_screen_and_log("   >>> SPGR of the .red file: " +
-                                         lsu::trim(latx_crystallographic_symmetry::err_symm_mess));
+        calc_shell::write_screen_and_log("   >>> " + r.file + ", line " + std::to_string(r.line_number) +
+                                         ", SPGR record: " +
+                                         lsu::trim(lsu::adjustl(latx_crystallographic_symmetry::err_symm_mess)));
         calc_shell::count_refused_request();
         return true;
       }

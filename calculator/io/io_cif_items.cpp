@@ -421,6 +421,24 @@ void abs_structure_details(Item_Reader& r) {
   }
 }
 
+// The line (from 1) of an item's value as GET_CHAMP_VALUE finds it, on the
+// item's line or the line after, or of the first row of the loop it heads;
+// 0 when the file has no such line. The unit is left at its end.
+int line_of_value(int unit, std::string_view item) {
+  const std::string name = lsu::l_case(item);
+  const std::vector<std::string> lines = all_lines(unit);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string text = lsu::adjustl(lines[i]);
+    if (lsu::l_case(text.substr(0, name.size())) != name || (text.size() > name.size() && text[name.size()] != ' '))
+      continue;
+    if (!lsu::is_blank(without_comment(text.substr(name.size())))) return int(i + 1);
+    std::size_t j = i + 1;
+    while (j < lines.size() && lsu::adjustl(lines[j]).starts_with('_')) ++j;
+    return j < lines.size() ? int(j + 1) : 0;
+  }
+  return 0;
+}
+
 // Takes the experiment and refinement items of one CIF, in their order.
 void read_experiment_items(int unit, std::string_view file_name) {
   if (!ru::unit_opened(unit)) ru::open(unit, lsu::trim(file_name), {.status = "old", .action = "read"});
@@ -431,8 +449,10 @@ void read_experiment_items(int unit, std::string_view file_name) {
   // A value that is not above 0 is no wavelength nor dimension: said, and not taken.
   const auto positive = [&](std::string_view item, const char* why) {
     if (x > 0.0f) return true;
-    write_screen_and_log("  > " + lsu::trim(file_name) + ": " + std::string(item) + " " + r.text(64) + " " + why +
-                         ": it is not taken");
+    const std::string value = r.text(64);
+    const int n = line_of_value(unit, item);
+    write_screen_and_log("  > " + lsu::trim(file_name) + (n > 0 ? " line " + std::to_string(n) : std::string()) + ": " +
+                         std::string(item) + " " + value + " " + why + ": it is not taken");
     calc_shell::count_refused_request();
     return false;
   };

@@ -376,6 +376,30 @@ TEST(ArchiveRun, TextsOfTheSettingsAreWrittenInCifCodes) {
             "");
 }
 
+// A cell of the main CIF that is none fails the run, which keeps no archive:
+// the file, line and item are said once, before the archive is begun.
+TEST(ArchiveRun, CellThatIsNoneIsSaidOnceWithItsLine) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    const char *from, *to, *said;
+  } cases[] = {
+      {"7.6543(7)", "-7.6543", "job.cif line 18: _cell_length_b -7.6543 is not a length above 0"},
+      {"5.4321(5)", "0", "job.cif line 17: _cell_length_a 0 is not a length above 0"},
+      {"101.234(3)", "200", "job.cif line 21: _cell_angle_beta 200 is not an angle between 0 and 180 degrees"},
+      {"101.234(3)", "0.0", "job.cif line 21: _cell_angle_beta 0.0 is not an angle between 0 and 180 degrees"},
+      {"_cell_angle_alpha                  90", "_cell_angle_alpha                  170",
+       "job.cif line 20, 21, 22: "},
+  };
+  for (const auto& c : cases) {
+    enter_determination("tr10_0101", replaced(job_cif, c.from, c.to));
+    EXPECT_NE(run_tabulon({"create_archive"}), 0) << c.to;
+    const std::string screen = read_file("screen.txt");
+    EXPECT_EQ(tabulon_runs::count_of(screen, c.said), 1) << screen;
+    EXPECT_EQ(screen.find("Bad cell parameters"), std::string::npos) << screen;
+    EXPECT_FALSE(fs::exists("tabulon_archive.cif")) << c.to;
+  }
+}
+
 TEST(ArchiveRun, MissingImportFileIsSaidOnce) {
   suite_testing::in_scratch_dir here;
   enter_determination("tr8_0101", job_cif);

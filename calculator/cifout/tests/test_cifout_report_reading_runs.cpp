@@ -133,6 +133,9 @@ TEST(ReportReading, EachDataBlockReadsItsOwnColumnsAndOperators) {
                               "loop_\n_geom_angle_atom_site_label_1\n_geom_angle_atom_site_label_2\n"
                               "_geom_angle_atom_site_label_3\n_geom_angle\n_geom_angle_site_symmetry_1\n"
                               "_geom_angle_site_symmetry_3\nB1 A1 B1 109.5(1) 2_655 .\n"
+                              "loop_\n_geom_torsion_atom_site_label_1\n_geom_torsion_atom_site_label_2\n"
+                              "_geom_torsion_atom_site_label_3\n_geom_torsion_atom_site_label_4\n_geom_torsion\n"
+                              "B1 A1 B1 A1 10.0(1)\n"
                               "\ndata_two\nloop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n1 'x, y, z'\n"
                               "2 'x+1/2, y, -z'\n3 'x, y+1/2, z'\n"
                               "loop_\n_atom_site_type_symbol\n_atom_site_occupancy\n_atom_site_label\n_atom_site_U_iso_or_equiv\n"
@@ -160,6 +163,17 @@ TEST(ReportReading, EachDataBlockReadsItsOwnColumnsAndOperators) {
         std::string(10, ' ') + "B1_#1    - A1       - B1       = 109.5(1)\n",
         std::string(10, ' ') + "D1_#2    - C1       - D2_#3    = 99.9(1)\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  // Each table's title names the blocks whose rows it holds, where it named
+  // the last block of the file.
+  for (const auto& [title, blocks] : {std::pair{"           parameters (", "^2) for one and two.\n"},
+                                      std::pair{"  Table 3. Anisotropic displacement", "^2) for two.\n"},
+                                      std::pair{"  Table 4. Bond lengths [", "] for one and two.\n"},
+                                      std::pair{"  Table 5. Angles [deg]", " for one and two.\n"},
+                                      std::pair{"  Table 6. Torsion angles [deg]", " for one.\n"}}) {
+    const std::size_t at = text.find(title), end = text.find('\n', at);
+    ASSERT_NE(at, std::string::npos) << title << text;
+    EXPECT_TRUE(text.substr(at, end + 1 - at).ends_with(blocks)) << text.substr(at, end + 1 - at);
+  }
   const std::string bonds = section(text, "Table 4.", "Table 5.");
   for (const char* note : {"           #1   -x, -y, -z                T = [ 1,  0,  0]\n",
                            "           #2   x+1/2, y, -z              T = [ 0,  0,  1]\n",

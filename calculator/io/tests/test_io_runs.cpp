@@ -627,12 +627,28 @@ TEST(IoRuns, WavelengthAndSizeOfAStructureFileAreAbove0) {
                  "_cell_angle_gamma  90\n_diffrn_radiation_wavelength 0\n_exptl_crystal_size_max 0.3\n"
                  "_exptl_crystal_size_mid -0.2\n_exptl_crystal_size_min 0.1\n");
   std::ofstream("job.cif") << cif;
+  // The line of the item's value: on the item's line, on the line after it,
+  // or the first row of a loop.
+  const auto line_after_gamma = [&](int k) {
+    return " line " + std::to_string(std::count(cif.begin(), cif.begin() + std::ptrdiff_t(cif.find("_cell_angle_gamma")), '\n') + 1 + k);
+  };
   out = run_on("WAVE 1.2\nREAD_CIF job.cif\n" + hkl, 1);
-  for (const char* said : {"  > job.cif: _diffrn_radiation_wavelength 0 is not a wavelength above 0: it is not taken\n",
-                           "  > job.cif: _exptl_crystal_size_mid -0.2 is not a crystal dimension above 0 (mm): it is not "
-                           "taken\n"})
+  for (const std::string& said :
+       {"  > job.cif" + line_after_gamma(1) + ": _diffrn_radiation_wavelength 0 is not a wavelength above 0: it is not taken\n",
+        "  > job.cif" + line_after_gamma(3) + ": _exptl_crystal_size_mid -0.2 is not a crystal dimension above 0 (mm): it is not "
+                                             "taken\n"})
     EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
   EXPECT_EQ(out.find("NaN"), std::string::npos) << out;
+  cif = replaced(replaced(cif, "_diffrn_radiation_wavelength 0\n",
+                          "loop_\n_diffrn_radiation_wavelength\n_diffrn_radiation_wavelength_id\n-0.71 1\n"),
+                 "_exptl_crystal_size_max 0.3\n", "_exptl_crystal_size_max\n-0.3\n");
+  std::ofstream("job.cif") << cif;
+  out = run_on("WAVE 1.2\nREAD_CIF job.cif\n" + hkl, 1);
+  for (const std::string& said :
+       {"  > job.cif" + line_after_gamma(4) + ": _diffrn_radiation_wavelength -0.71 is not a wavelength above 0: it is not taken\n",
+        "  > job.cif" + line_after_gamma(6) + ": _exptl_crystal_size_max -0.3 is not a crystal dimension above 0 (mm): it is not "
+                                             "taken\n"})
+    EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
 }
 
 // READ_NREPORT reads the report it names, nreport.html of the folder when it

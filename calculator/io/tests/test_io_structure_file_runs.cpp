@@ -574,7 +574,7 @@ TEST(StructureFileRuns, ViewerBesideTabulonIsStartedOnTheFile) {
 // SPGR line (SPGR P n m a, as that program writes it), in quotes too, and no
 // deviations of its cell: the CELL echo gives none, where it took P alone
 // and echoed the deviations of the SHELX file read before. A symbol of no
-// group is said with the whole text and fails the run.
+// group is said with the whole text, the file and its line, and fails the run.
 TEST(StructureFileRuns, ReductionFileGivesItsGroupAndNoDeviations) {
   const std::string red = "TITLE PbSO4\nINPFIL pbso4_all.hkl\nCELL     8.480000    5.398000    6.958000     90.0000     90.0000     90.0000\n";
   const struct {
@@ -584,7 +584,7 @@ TEST(StructureFileRuns, ReductionFileGivesItsGroupAndNoDeviations) {
   } cases[] = {
       {"SPGR P n m a\n", 0, "   =>  Hermann-Mauguin Symbol: P n m a\n"},
       {"SPGR 'P 21/c'\n", 0, "   =>  Hermann-Mauguin Symbol: P 21/c\n"},
-      {"SPGR P21/x\n", 1, "   >>> SPGR of the .red file: "},
+      {"SPGR P21/x\n", 1, "   >>> p.red, line 4, SPGR record: Unknown space-group symbol: P21/x\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.spgr);

@@ -1185,7 +1185,7 @@ TEST(ShellRuns, AnUnknownGroupOfARedFileIsSaidAndLeavesTheGroup) {
   std::ofstream("job.red") << "TITLE x\nINPFIL a.hkl\nCELL 5 6 7 90 90 90\nSPGR 'Q 9 z'\n";
   EXPECT_EQ(run_tabulon({}, "SPGR P n m a\nCELL job.red\nSPACE_GROUP_INFO\nexit\n0\n"), 0);
   const std::string screen = suite_testing::read_file("screen.txt");
-  EXPECT_NE(screen.find("     >>> SPGR of the .red file:  Unknown space-group symbol: Q 9 z"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("     >>> job.red, line 4, SPGR record: Unknown space-group symbol: Q 9 z\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("   =>  Hermann-Mauguin Symbol: P n m a"), std::string::npos) << screen;
 }
 
