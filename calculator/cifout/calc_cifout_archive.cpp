@@ -731,7 +731,7 @@ bool archive_cell_usable(const std::string& file) {
   if (fault.empty()) return true;
   std::string place, values;
   for (std::size_t k = 3; k < 6; ++k) {
-    if (at[k] != 0) place += std::string(place.empty() ? "line " : ", ") + std::to_string(at[k]);
+    if (at[k] != 0) place += std::string(place.empty() ? "" : ", ") + "line " + std::to_string(at[k]);
     values += std::string(k > 3 ? ", " : "") + items[k] + " " + lsu::trim(rf::free_form(cell[k]));
   }
   return refuse(place, fault + ": " + values);

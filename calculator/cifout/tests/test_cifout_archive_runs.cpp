@@ -388,7 +388,7 @@ TEST(ArchiveRun, CellThatIsNoneIsSaidOnceWithItsLine) {
       {"101.234(3)", "200", "job.cif line 21: _cell_angle_beta 200 is not an angle between 0 and 180 degrees"},
       {"101.234(3)", "0.0", "job.cif line 21: _cell_angle_beta 0.0 is not an angle between 0 and 180 degrees"},
       {"_cell_angle_alpha                  90", "_cell_angle_alpha                  170",
-       "job.cif line 20, 21, 22: "},
+       "job.cif line 20, line 21, line 22: "},
   };
   for (const auto& c : cases) {
     enter_determination("tr10_0101", replaced(job_cif, c.from, c.to));
