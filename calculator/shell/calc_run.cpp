@@ -599,13 +599,15 @@ namespace {
 
 // What a cell content gives besides its formula (atomic densities, density,
 // F(000), absorption and its transmissions) is of the cell, the wavelength
-// with its anode line, the beam, the crystal size and the distances of
-// TRANSMISSION.
+// with its anode line, the beam and whether it was declared (an X-ray beam
+// declared takes the cross sections of one anode line, an undeclared one
+// lists them all), the crystal size and the distances of TRANSMISSION.
 struct Experiment {
   std::array<float, 6> cell{};
   float wavelength = 0.0f;
   int anode = -1;
   std::string beam;
+  bool beam_declared = false;
   bool size_known = false;
   std::array<float, 3> size{};
   bool transmission = false;
@@ -614,7 +616,7 @@ struct Experiment {
 };
 
 Experiment experiment_now() {
-  Experiment e{cs::current_cell.par, cs::current_wavelength, -1, cs::current_beam.beam_type,
+  Experiment e{cs::current_cell.par, cs::current_wavelength, -1, cs::current_beam.beam_type, flag("BEAM"),
                flag("SIZE"), cs::current_crystal_size, flag("TRANSMISSION"), cs::transmission_distances};
   for (std::size_t i = 0; i < cs::anode_table.size(); ++i)
     if (cs::anode_table[i].selected) e.anode = int(i);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -274,7 +275,9 @@ TEST(AtomdataRuns, ContentGivesOneResultInEveryOrderOfItsLines) {
 // opened by ACTA after them, none; a neutron beam declared after its
 // wavelength kept it on the Co line (0.11673 cm-1 from 1.789 A), and an
 // X-ray beam after a neutron one gave the CIF the Co line for the
-// wavelength given.
+// wavelength given; an X-ray beam declared after the content at 1.5 A left
+// the seven anode lines and the CIF's Cu coefficient, 14.832 mm-1, where read
+// whole it took the Mo line.
 TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTheLines) {
   const std::string cell = "CELL 5.431 5.431 5.431 90 90 90\n";
   const struct {
@@ -294,6 +297,10 @@ TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTh
       {cell + "WAVE 1.5406\nCONT Si 8\nSIZE 0.3 0.2 0.1\nACTA\n", "148.32249", "14.832", "112.0", "0.012"},
       // X-rays after the neutrons: 1.798 A takes the Co line, 4550 barns, and the CIF the wavelength as given.
       {"ACTA\nBEAM NEUTRONS\n" + cell + "CONT Si 8\nWAVE 1.798\nBEAM X\n", "227.22807", "22.723", "112.0", "none"},
+      // X-rays declared after a content at 1.5 A, no anode line: the Mo cross
+      // section, 310 barns (8 x 310 / 160.19 A3), in place of the seven lines.
+      {"ACTA\n" + cell + "WAVE 1.5\nCONT Si 8\nBEAM XRAYS\n", "15.48147", "1.548", "112.0", "none"},
+      {"ACTA\n" + cell + "WAVE 1.5\nCHEM Si\nZUNIT 8\nBEAM XRAYS\n", "15.48147", "1.548", "112.0", "none"},
   };
   auto item = [](const std::string& cif, const std::string& name) {
     const std::size_t at = cif.find("\n" + name + " ");
@@ -327,8 +334,11 @@ TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTh
       EXPECT_EQ(item(cif, "_exptl_absorpt_coefficient_mu"), c.mu_cif) << way << "\n" << c.lines << cif;
       EXPECT_EQ(item(cif, "_exptl_crystal_F_000"), c.F000) << way << "\n" << c.lines << cif;
       EXPECT_EQ(item(cif, "_exptl_absorpt_correction_T_min"), c.T_min) << way << "\n" << c.lines << cif;
-      EXPECT_EQ(item(cif, "_diffrn_radiation_wavelength"), c.lines.find("WAVE 1.798") != std::string::npos ? "1.79800" : "1.54060")
-          << way << "\n" << c.lines << cif;
+      // The CIF gives the wavelength as WAVE gave it.
+      const std::string wave = c.lines.substr(c.lines.find("WAVE ") + 5, c.lines.find('\n', c.lines.find("WAVE ")) - c.lines.find("WAVE ") - 5);
+      char given[16];
+      std::snprintf(given, sizeof given, "%.5f", std::stod(wave));
+      EXPECT_EQ(item(cif, "_diffrn_radiation_wavelength"), given) << way << "\n" << c.lines << cif;
       const std::string results = listed + "|" + last(out, ">> F000 =") + "|" + last(out, "Min of transmission") + "|" +
                                   last(out, "Max of transmission");
       if (whole.empty()) whole = results;
