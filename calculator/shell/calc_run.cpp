@@ -643,11 +643,20 @@ bool content_keyword(const std::string& k) {
 // The keywords that give the space group.
 bool group_keyword(const std::string& k) { return k == "SPGR" || k == "SG" || k == "SPACE_GROUP"; }
 
-// A cell, wavelength, beam or crystal given after a content: what the
-// content gives follows them, and its absorption is listed, so that in
-// either order the listing and the results file hold one result.
-void content_follows(const std::string& k, const Experiment& before) {
-  if (!experiment_keyword(k) || experiment_now() == before) return;
+// The keywords that read a SHELX file or a CIF, which gives the cell, the
+// wavelength and the content at once.
+bool structure_file_keyword(const std::string& k) {
+  return k == "READ_INS" || k == "READ_INS_FILE" || k == "INS_FILE" || k == "READ_CIF" || k == "READ_CIF_FILE" ||
+         k == "CIF_FILE";
+}
+
+// A cell, wavelength, beam or crystal given after a content, or a structure
+// file read without a fault: what the content gives follows them, and its
+// absorption is listed, so that in either order, and as the file read whole
+// gives it, the listing and the results file hold one result.
+void content_follows(const std::string& k, const Experiment& before, bool read_without_fault) {
+  const bool file_read = structure_file_keyword(k) && read_without_fault;
+  if (!file_read && (!experiment_keyword(k) || experiment_now() == before)) return;
   run_if_registered("content_follows_experiment");
 }
 
@@ -738,7 +747,7 @@ void interactive_mode(std::string_view source) {
     if (const std::string k = lsu::trim(cs::current_keyword); k != "ATOM" && k != "ATM") settle_site_factor_atoms();
     if (report_unknown_keyword() && !cs::expert_keyword_refused && !cs::structure_file_missing && !refused_as_read) {
       run_keyword_interactive(cs::current_keyword);
-      content_follows(lsu::trim(cs::current_keyword), before);
+      content_follows(lsu::trim(cs::current_keyword), before, cs::input_errors == errors_before);
     }
   }
   end_suite_block(!keyboard);

@@ -347,6 +347,48 @@ TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTh
   }
 }
 
+// The content of a SHELX file (SFAC and UNIT) or of a CIF (its formula and
+// Z), with the cell and the wavelength of the file, gives its F(000) and
+// absorption coefficient in a keyword file run line by line and at the
+// prompt as read whole: the SHELX file at 0.71073 A lists the seven anode
+// lines and the CIF takes the Mo one, 8 x 310 / 160.19 A3 = 15.481 cm-1; the
+// CIF at 1.54056 A takes the Cu line, 8 x 2970 / 160.19 A3 = 148.32 cm-1.
+// Run line by line neither was listed, and the results CIF held none.
+TEST(AtomdataRuns, AStructureFileGivesItsAbsorptionInEveryWayOfGivingTheLines) {
+  const std::string ins = "TITL si\nCELL 0.71073 5.431 5.431 5.431 90 90 90\nZERR 8 0.001 0.001 0.001 0 0 0\n"
+                          "LATT 4\nSYMM -X,-Y,Z\nSFAC SI\nUNIT 8\nSI1 1 0 0 0 10.04167 0.01\nEND\n";
+  const std::string cif = "data_si\n_cell_length_a 5.431\n_cell_length_b 5.431\n_cell_length_c 5.431\n"
+                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n_cell_formula_units_Z 8\n"
+                          "_chemical_formula_sum 'Si'\n_diffrn_radiation_wavelength 1.54056\n"
+                          "_space_group_name_H-M_alt 'F d -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                          "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nSi1 Si 0 0 0\n";
+  const struct {
+    const char* lines;
+    const char* mu;  // the Mo line's, or the one line's, cm-1
+    const char* mu_cif;
+  } cases[] = {{"ACTA\nREAD_INS si.ins\n", "15.48147", "1.548"}, {"ACTA\nREAD_CIF si.cif\n", "148.32248", "14.832"}};
+  for (const auto& c : cases) {
+    for (const char* way : {"job.cfl", "typed", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      std::ofstream("si.ins") << ins;
+      std::ofstream("si.cif") << cif;
+      const std::string typed = way == std::string("typed") ? "1\n" + std::string(c.lines) + "END\n0\n" : "";
+      if (typed.empty()) std::ofstream(way) << c.lines;
+      EXPECT_EQ(tabulon_runs::run_tabulon(typed.empty() ? std::vector<std::string>{way} : std::vector<std::string>{}, typed),
+                0)
+          << way << "\n" << c.lines << read_file("screen.txt");
+      const std::string screen = read_file("screen.txt"), results = read_file("tabulon.cif");
+      EXPECT_NE(screen.find(">> F000 =    112.0"), std::string::npos) << way << "\n" << c.lines << screen;
+      EXPECT_NE(screen.find("> mu:  " + std::string(c.mu).insert(0, 11 - std::string(c.mu).size(), ' ') + " cm-1"),
+                std::string::npos)
+          << way << "\n" << c.lines << screen;
+      EXPECT_EQ(tabulon_runs::lines_holding(results, {"_exptl_absorpt_coefficient_mu"}),
+                "_exptl_absorpt_coefficient_mu" + std::string(32 - std::string(c.mu_cif).size(), ' ') + c.mu_cif + "\n")
+          << way << "\n" << c.lines << results;
+    }
+  }
+}
+
 // MENDEL on a symbol that no element bears, or on a number that is no atomic
 // number, says so, lists nothing, and the run fails (0 ends the list without
 // a word).
