@@ -167,6 +167,10 @@ void find_new_group();
 // The operators of the current space group as the current operator list
 // (texts and matrices).
 void install_current_group_operators();
+// The operators of the group last installed that the operator list, of 200
+// entries, could not hold; 0 when it holds them all or no longer holds that
+// group.
+int group_operators_not_held();
 // The operator list is that of SYMM lines alone, which are the operators of g
 // (each of its operators one of the lines, translations modulo whole cells).
 bool symm_lines_are_group(const latx_crystallographic_symmetry::Space_Group_Type& g);

@@ -102,6 +102,13 @@ void write_symm_op_mat() {
   out("");
   if (cs::nb_symm_op < 1)
     return refuse("   No space group is defined and no SYMM line has given an operator: there is no operator to list.");
+  // A group of more operators than the list holds is listed as far as it holds them, said.
+  if (const int not_held = group_operators_not_held(); not_held > 0) {
+    out("   !! The group has " + std::to_string(cs::nb_group_symm_op + not_held) + " operators: the first " +
+        std::to_string(cs::nb_group_symm_op) + " are listed, the " + std::to_string(not_held) +
+        " after them are not held !!");
+    out("");
+  }
   for (int k = 1; k <= cs::nb_symm_op; ++k) {
     const cs::Symm_Op_Entry& op = cs::symm_op_list(k);
     const mat3<float> R = real_rotation(op.rot);

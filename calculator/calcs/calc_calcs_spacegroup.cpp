@@ -136,11 +136,17 @@ bool symm_lines_are_group(const lcs::Space_Group_Type& g) {
   return true;
 }
 
+// The multiplicity of the group last installed when the list could not hold
+// all its operators, 0 otherwise.
+int multiplicity_cut = 0;
+
 void install_group_operators(const lcs::Space_Group_Type& g) {
+  multiplicity_cut = 0;
   // SYMM lines that are the operators of the group stay the list, as typed
   // and in their order.
   if (symm_lines_are_group(g)) return;
-  const int n = std::min(g.Multiplicity, 200);
+  const int n = std::min(g.Multiplicity, int(cs::symm_op_list.size()));
+  if (n < g.Multiplicity) multiplicity_cut = g.Multiplicity;
   // The operators that SYMM lines added behind those of this group stay
   // behind them, each in both its forms.
   std::vector<cs::Symm_Op_Entry> added;
@@ -182,6 +188,12 @@ void install_group_of_symbol() {
 }
 
 void install_current_group_operators() { install_group_operators(cs::current_space_group); }
+
+int group_operators_not_held() {
+  const bool held = multiplicity_cut > 0 && cs::nb_group_symm_op == int(cs::symm_op_list.size()) &&
+                    cs::current_space_group.Multiplicity == multiplicity_cut;
+  return held ? multiplicity_cut - cs::nb_group_symm_op : 0;
+}
 
 std::string origin_choice_symbol(const lcs::Space_Group_Type& g) {
   const std::string hm = lsu::trim(g.HM_Symb);

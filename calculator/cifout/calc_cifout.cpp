@@ -1144,10 +1144,12 @@ void write_CIF_file(std::string_view code_text) {
     line(" ?");
     line(";");
   } else if (code == "WAVE") {
-    item("_diffrn_radiation_wavelength", 40, rf::format_line("(F10.5)", data_wavelength()));
+    // A beam declared without a wavelength has none to write: it is unknown.
+    item("_diffrn_radiation_wavelength", 40, data_wavelength() > 0.0f ? rf::format_line("(F10.5)", data_wavelength()) : "?");
   } else if (code == "CELL_WAVE") {
     const std::string w = CIF_item("_cell_measurement_wavelength");
-    item("_cell_measurement_wavelength", 40, w[0] != '?' ? w : rf::format_line("(F10.5)", data_wavelength()));
+    item("_cell_measurement_wavelength", 40,
+         w[0] != '?' || !(data_wavelength() > 0.0f) ? w : rf::format_line("(F10.5)", data_wavelength()));
   } else if (code == "ZUNIT") {
     item("_cell_formula_units_Z", 41, rf::format_line_apart("(F4.1)", cs::current_z_unit));
   } else if (code == "UNIT_CELL_INFO") {

@@ -599,13 +599,15 @@ namespace {
 
 // What a cell content gives besides its formula (atomic densities, density,
 // F(000), absorption and its transmissions) is of the cell, the wavelength
-// with its anode line, the beam, the crystal size and the distances of
-// TRANSMISSION.
+// with its anode line, the beam and whether it was declared (an X-ray beam
+// declared takes the cross sections of one anode line, an undeclared one
+// lists them all), the crystal size and the distances of TRANSMISSION.
 struct Experiment {
   std::array<float, 6> cell{};
   float wavelength = 0.0f;
   int anode = -1;
   std::string beam;
+  bool beam_declared = false;
   bool size_known = false;
   std::array<float, 3> size{};
   bool transmission = false;
@@ -614,7 +616,7 @@ struct Experiment {
 };
 
 Experiment experiment_now() {
-  Experiment e{cs::current_cell.par, cs::current_wavelength, -1, cs::current_beam.beam_type,
+  Experiment e{cs::current_cell.par, cs::current_wavelength, -1, cs::current_beam.beam_type, flag("BEAM"),
                flag("SIZE"), cs::current_crystal_size, flag("TRANSMISSION"), cs::transmission_distances};
   for (std::size_t i = 0; i < cs::anode_table.size(); ++i)
     if (cs::anode_table[i].selected) e.anode = int(i);
@@ -641,11 +643,20 @@ bool content_keyword(const std::string& k) {
 // The keywords that give the space group.
 bool group_keyword(const std::string& k) { return k == "SPGR" || k == "SG" || k == "SPACE_GROUP"; }
 
-// A cell, wavelength, beam or crystal given after a content: what the
-// content gives follows them, and its absorption is listed, so that in
-// either order the listing and the results file hold one result.
-void content_follows(const std::string& k, const Experiment& before) {
-  if (!experiment_keyword(k) || experiment_now() == before) return;
+// The keywords that read a SHELX file or a CIF, which gives the cell, the
+// wavelength and the content at once.
+bool structure_file_keyword(const std::string& k) {
+  return k == "READ_INS" || k == "READ_INS_FILE" || k == "INS_FILE" || k == "READ_CIF" || k == "READ_CIF_FILE" ||
+         k == "CIF_FILE";
+}
+
+// A cell, wavelength, beam or crystal given after a content, or a structure
+// file read without a fault: what the content gives follows them, and its
+// absorption is listed, so that in either order, and as the file read whole
+// gives it, the listing and the results file hold one result.
+void content_follows(const std::string& k, const Experiment& before, bool read_without_fault) {
+  const bool file_read = structure_file_keyword(k) && read_without_fault;
+  if (!file_read && (!experiment_keyword(k) || experiment_now() == before)) return;
   run_if_registered("content_follows_experiment");
 }
 
@@ -736,7 +747,7 @@ void interactive_mode(std::string_view source) {
     if (const std::string k = lsu::trim(cs::current_keyword); k != "ATOM" && k != "ATM") settle_site_factor_atoms();
     if (report_unknown_keyword() && !cs::expert_keyword_refused && !cs::structure_file_missing && !refused_as_read) {
       run_keyword_interactive(cs::current_keyword);
-      content_follows(lsu::trim(cs::current_keyword), before);
+      content_follows(lsu::trim(cs::current_keyword), before, cs::input_errors == errors_before);
     }
   }
   end_suite_block(!keyboard);

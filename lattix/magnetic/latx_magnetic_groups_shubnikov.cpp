@@ -191,7 +191,7 @@ void write_shubnikov_group(const Shubnikov_Group_Type& group, std::optional<int>
 
   std::vector<std::string> page(24, std::string(100, ' '));
   if (lsu::trim(g.Latt_Symb) == "Z")
-    count_line(" => Non-conventional Centring vectors:", g.Num_Latt);
+    count_line(" => Non-conventional Centring vectors:", g.Num_Latt - 1);
   else
     count_line(" => Centring vectors:", g.Num_Latt - 1);
   int line = 1;

@@ -99,7 +99,7 @@ void write_header(int unit, const Space_Group_Type& g) {
 void write_centring_vectors(int unit, const Space_Group_Type& g) {
   report_page page;
   if (trim(g.Latt_Symb) == "Z")
-    write_count(unit, " => Non-conventional Centring vectors:", g.Num_Latt);
+    write_count(unit, " => Non-conventional Centring vectors:", g.Num_Latt - 1);
   else
     write_count(unit, " => Centring vectors:", g.Num_Latt - 1);
   const int available = g.Latt_trans.extent(2);

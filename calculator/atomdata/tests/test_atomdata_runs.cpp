@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -274,7 +275,9 @@ TEST(AtomdataRuns, ContentGivesOneResultInEveryOrderOfItsLines) {
 // opened by ACTA after them, none; a neutron beam declared after its
 // wavelength kept it on the Co line (0.11673 cm-1 from 1.789 A), and an
 // X-ray beam after a neutron one gave the CIF the Co line for the
-// wavelength given.
+// wavelength given; an X-ray beam declared after the content at 1.5 A left
+// the seven anode lines and the CIF's Cu coefficient, 14.832 mm-1, where read
+// whole it took the Mo line.
 TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTheLines) {
   const std::string cell = "CELL 5.431 5.431 5.431 90 90 90\n";
   const struct {
@@ -294,6 +297,10 @@ TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTh
       {cell + "WAVE 1.5406\nCONT Si 8\nSIZE 0.3 0.2 0.1\nACTA\n", "148.32249", "14.832", "112.0", "0.012"},
       // X-rays after the neutrons: 1.798 A takes the Co line, 4550 barns, and the CIF the wavelength as given.
       {"ACTA\nBEAM NEUTRONS\n" + cell + "CONT Si 8\nWAVE 1.798\nBEAM X\n", "227.22807", "22.723", "112.0", "none"},
+      // X-rays declared after a content at 1.5 A, no anode line: the Mo cross
+      // section, 310 barns (8 x 310 / 160.19 A3), in place of the seven lines.
+      {"ACTA\n" + cell + "WAVE 1.5\nCONT Si 8\nBEAM XRAYS\n", "15.48147", "1.548", "112.0", "none"},
+      {"ACTA\n" + cell + "WAVE 1.5\nCHEM Si\nZUNIT 8\nBEAM XRAYS\n", "15.48147", "1.548", "112.0", "none"},
   };
   auto item = [](const std::string& cif, const std::string& name) {
     const std::size_t at = cif.find("\n" + name + " ");
@@ -327,12 +334,57 @@ TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTh
       EXPECT_EQ(item(cif, "_exptl_absorpt_coefficient_mu"), c.mu_cif) << way << "\n" << c.lines << cif;
       EXPECT_EQ(item(cif, "_exptl_crystal_F_000"), c.F000) << way << "\n" << c.lines << cif;
       EXPECT_EQ(item(cif, "_exptl_absorpt_correction_T_min"), c.T_min) << way << "\n" << c.lines << cif;
-      EXPECT_EQ(item(cif, "_diffrn_radiation_wavelength"), c.lines.find("WAVE 1.798") != std::string::npos ? "1.79800" : "1.54060")
-          << way << "\n" << c.lines << cif;
+      // The CIF gives the wavelength as WAVE gave it.
+      const std::string wave = c.lines.substr(c.lines.find("WAVE ") + 5, c.lines.find('\n', c.lines.find("WAVE ")) - c.lines.find("WAVE ") - 5);
+      char given[16];
+      std::snprintf(given, sizeof given, "%.5f", std::stod(wave));
+      EXPECT_EQ(item(cif, "_diffrn_radiation_wavelength"), given) << way << "\n" << c.lines << cif;
       const std::string results = listed + "|" + last(out, ">> F000 =") + "|" + last(out, "Min of transmission") + "|" +
                                   last(out, "Max of transmission");
       if (whole.empty()) whole = results;
       EXPECT_EQ(results, whole) << way << "\n" << c.lines << out;
+    }
+  }
+}
+
+// The content of a SHELX file (SFAC and UNIT) or of a CIF (its formula and
+// Z), with the cell and the wavelength of the file, gives its F(000) and
+// absorption coefficient in a keyword file run line by line and at the
+// prompt as read whole: the SHELX file at 0.71073 A lists the seven anode
+// lines and the CIF takes the Mo one, 8 x 310 / 160.19 A3 = 15.481 cm-1; the
+// CIF at 1.54056 A takes the Cu line, 8 x 2970 / 160.19 A3 = 148.32 cm-1.
+// Run line by line neither was listed, and the results CIF held none.
+TEST(AtomdataRuns, AStructureFileGivesItsAbsorptionInEveryWayOfGivingTheLines) {
+  const std::string ins = "TITL si\nCELL 0.71073 5.431 5.431 5.431 90 90 90\nZERR 8 0.001 0.001 0.001 0 0 0\n"
+                          "LATT 4\nSYMM -X,-Y,Z\nSFAC SI\nUNIT 8\nSI1 1 0 0 0 10.04167 0.01\nEND\n";
+  const std::string cif = "data_si\n_cell_length_a 5.431\n_cell_length_b 5.431\n_cell_length_c 5.431\n"
+                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n_cell_formula_units_Z 8\n"
+                          "_chemical_formula_sum 'Si'\n_diffrn_radiation_wavelength 1.54056\n"
+                          "_space_group_name_H-M_alt 'F d -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                          "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nSi1 Si 0 0 0\n";
+  const struct {
+    const char* lines;
+    const char* mu;  // the Mo line's, or the one line's, cm-1
+    const char* mu_cif;
+  } cases[] = {{"ACTA\nREAD_INS si.ins\n", "15.48147", "1.548"}, {"ACTA\nREAD_CIF si.cif\n", "148.32248", "14.832"}};
+  for (const auto& c : cases) {
+    for (const char* way : {"job.cfl", "typed", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      std::ofstream("si.ins") << ins;
+      std::ofstream("si.cif") << cif;
+      const std::string typed = way == std::string("typed") ? "1\n" + std::string(c.lines) + "END\n0\n" : "";
+      if (typed.empty()) std::ofstream(way) << c.lines;
+      EXPECT_EQ(tabulon_runs::run_tabulon(typed.empty() ? std::vector<std::string>{way} : std::vector<std::string>{}, typed),
+                0)
+          << way << "\n" << c.lines << read_file("screen.txt");
+      const std::string screen = read_file("screen.txt"), results = read_file("tabulon.cif");
+      EXPECT_NE(screen.find(">> F000 =    112.0"), std::string::npos) << way << "\n" << c.lines << screen;
+      EXPECT_NE(screen.find("> mu:  " + std::string(c.mu).insert(0, 11 - std::string(c.mu).size(), ' ') + " cm-1"),
+                std::string::npos)
+          << way << "\n" << c.lines << screen;
+      EXPECT_EQ(tabulon_runs::lines_holding(results, {"_exptl_absorpt_coefficient_mu"}),
+                "_exptl_absorpt_coefficient_mu" + std::string(32 - std::string(c.mu_cif).size(), ' ') + c.mu_cif + "\n")
+          << way << "\n" << c.lines << results;
     }
   }
 }

@@ -349,6 +349,48 @@ TEST(SymmetryRuns, GeneratorLinesOfNoGroupFailTheRun) {
   }
 }
 
+// A group of more operators than the operator list holds (200): a sub-cell
+// of I a -3 d, 384 operators of 8 lattice points, one of them the origin.
+// WRITE_SYM_OP lists the 200 held and says the rest are not, and the count of
+// the non-conventional centring vectors is that of the vectors listed, where
+// 200 were listed without a word and "Centring vectors:  8" stood over 7; a
+// group the list holds whole (F m -3 m, 192) is listed without the note.
+TEST(SymmetryRuns, AGroupLargerThanTheOperatorListIsSaidAndItsCentringsCounted) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    const char* generators;
+    int order, listed;
+    const char* centrings;  // the count line of a group the library does not name, 7 vectors listed
+    const char* note;
+  } cases[] = {
+      {"GEN -x+1/2,-y,z+1/2\nGEN z,x,y\nGEN y+3/4,x+1/4,-z+1/4\nGEN -x,-y,-z+1/2\n", 384, 200,
+       " => Non-conventional Centring vectors:  7\n",
+       "!! The group has 384 operators: the first 200 are listed, the 184 after them are not held !!"},
+      {"GEN x,y+1/2,z+1/2\nGEN x+1/2,y,z+1/2\nGEN -y,x,z\nGEN z,x,y\nGEN -x,-y,-z\n", 192, 192,
+       nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    for (const std::string way : {"job.cfl", "job.txt"}) {
+      SCOPED_TRACE(way + ": " + c.generators);
+      empty_folder();
+      std::ofstream(way) << "CELL 5 6 7 90 90 90\n" << c.generators << "WRITE_SYM_OP\nSG_INFO\n";
+      EXPECT_EQ(run_tabulon({way}), 0);
+      const std::string screen = suite_testing::read_file("screen.txt");
+      char multiplicity[40];
+      std::snprintf(multiplicity, sizeof multiplicity, "General multiplicity: %3d\n", c.order);
+      EXPECT_NE(screen.find(multiplicity), std::string::npos) << screen;
+      EXPECT_EQ(static_cast<int>(listed_operators(screen).size()), c.listed) << screen;
+      if (c.centrings) {
+        const std::size_t at = screen.find(c.centrings);
+        ASSERT_NE(at, std::string::npos) << screen;
+        EXPECT_EQ(count_of(screen.substr(at), " => Latt("), 7) << screen;
+      }
+      if (c.note) EXPECT_EQ(count_of(screen, c.note), 1) << screen;
+      else EXPECT_EQ(screen.find("operators: the first"), std::string::npos) << screen;
+    }
+  }
+}
+
 // LST_SG leaves the current group the one SITE_INFO and WRITE_SYM_OP work
 // in (where SITE_INFO reported on the last group listed, I a -3 d, with a
 // multiplicity of 96), a hexagonal group among them; filters without a

@@ -340,6 +340,24 @@ TEST(TwoWays, RadiationOfTheDataIsThatOfItsWavelengthAndBeam) {
   }
 }
 
+// An X-ray beam declared with no wavelength leaves the wavelength of the
+// results CIF unknown, "?", run line by line or read whole, where it wrote
+// 0.00000 beside the Mo coefficient that the absorption falls back on.
+TEST(TwoWays, BeamWithoutWavelengthLeavesTheWavelengthUnknown) {
+  if (!gemmi_present()) GTEST_SKIP() << "python3-gemmi absent";
+  for (const char* lines : {"ACTA\nBEAM XRAYS\nCELL 5.431 5.431 5.431 90 90 90\nCONT Si 8\n",
+                            "ACTA\nCELL 5.431 5.431 5.431 90 90 90\nCONT Si 8\nBEAM XRAYS\n"}) {
+    for (const char* file : {"job.cfl", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      std::ofstream(file) << lines;
+      EXPECT_EQ(run_tabulon({file}), 0) << file << read_file("screen.txt");
+      const std::string items = cif_items("tabulon.cif");
+      EXPECT_NE(items.find("\n_diffrn_radiation_wavelength ?\n"), std::string::npos) << file << "\n" << lines << items;
+      EXPECT_NE(items.find("\n_exptl_absorpt_coefficient_mu 1.548\n"), std::string::npos) << file << "\n" << lines << items;
+    }
+  }
+}
+
 // The references of the data are one of each kind in the results CIF, which
 // gemmi reads: the diffractometer, the programs of the reduction and the
 // absorption correction. A package named (REF_EVAL, REF_DENZO) gives the

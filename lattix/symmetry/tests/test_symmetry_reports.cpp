@@ -157,7 +157,7 @@ TEST(SpaceGroupReport, ZLatticeShowsItsCentringWithoutFull) {
   g.Latt_trans(3, 2) = 0.5f;
   const std::vector<std::string> lines = lines_of([&](int u) { cs::write_spacegroup(g, u); });
   ASSERT_EQ(lines.size(), p21c_header.size() + 6);
-  EXPECT_EQ(lines[21], " => Non-conventional Centring vectors:  2");
+  EXPECT_EQ(lines[21], " => Non-conventional Centring vectors:  1");
   EXPECT_EQ(lines[22].size(), 100u);
   EXPECT_EQ(lines[22].substr(0, 15), " => Latt( 1): (");
   EXPECT_EQ(lines[23], "");
