@@ -138,12 +138,11 @@ void CREATE_CEL_FROM_CIF() {
 
 namespace {
 
-// A structure file that cannot be read stops its reading; in a keyword file it
-// stops the run too, in failure. At the keyboard the session goes on (false).
+// A structure file that cannot be read stops its reading (false) and fails
+// the run; the lines after it run, at the keyboard and in a keyword file alike.
 bool refused_CEL(const std::string& text) {
   framed(text);
   calc_shell::count_refused_request();
-  if (!cs::keyboard_input) calc_shell::stop_program(1);
   return false;
 }
 
