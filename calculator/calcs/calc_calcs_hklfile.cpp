@@ -98,8 +98,6 @@ void transf_HKl_file() {
   bool kept = true;
   for (const auto& [unit, name] : outputs) kept = sh::close_output(unit, name) && kept;
   if (!kept) return;
-  // The transformed file is read as the reflection file from now on: it is in place at once.
-  sh::deliver_output(trans);
   calc_state::last_transformed_hkl_file = trans;
   sh::write_screen_and_log(" ");
   out("  >> HKL file after matrix transformation: " + trans);

@@ -1311,7 +1311,7 @@ bool write_results_CIF() {
     calc_shell::count_refused_request();
     cs::results_CIF_refused = true;
     if (CIF_output_on) ru::abandon_unit(CIF_unit);
-    else if (results_file_started) std::remove(calc_shell::output_path("tabulon.cif").c_str());
+    else if (results_file_started) std::remove(calc_shell::written_output_path("tabulon.cif").c_str());
     CIF_output_on = results_file_started = false;
     pending_structure_blocks.clear();
     pending_references = {};

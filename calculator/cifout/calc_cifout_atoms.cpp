@@ -39,6 +39,14 @@ void trace(std::string_view name) {
 }
 std::string a4(std::string_view text) { return lsu::fit_width(text, 4); }
 
+// The width of the label column of an atom listing: four characters, or the
+// longest label held, so that each label is listed whole (C12A_2_2).
+std::size_t label_width() {
+  std::size_t width = 4;
+  for (int i = 1; i <= cs::nb_atoms; ++i) width = std::max(width, lsu::trim(cs::current_atoms(i).label).size());
+  return width;
+}
+
 // The fractional coordinates times the cell edges, when asked and known.
 std::string in_angstrom(const cs::Atom_Entry& a) {
   if (!list_atoms_in_A || !calc_shell::flag("CELL")) return "";
@@ -78,18 +86,21 @@ void write_atoms_list(bool adp) {
   const auto& g = cs::current_space_group.Multiplicity > 0 ? cs::current_space_group : of_symbol;
   const bool group = calc_shell::flag("SPGR") && g.Multiplicity > 0;
   const bool control_file = cs::input_is_pcr || calc_shell::flag("READ_PCR");
-  const std::string adp_header = "   NAME     LABEL    U_11      U_22      U_33      U_23      U_13      U_12";
+  const std::size_t width = label_width();
+  const std::string wider(width - 4, ' ');
+  const std::string adp_header = "   NAME" + wider + "     LABEL    U_11      U_22      U_33      U_23      U_13      U_12";
   const std::string adp_extended = adp_header + "     rms_U1   rms_U2   rms_U3";
   const std::string in_A = list_atoms_in_A ? "         x(A)      y(A)      z(A)" : "";
   if (adp) {
     say(write_ADP_details ? adp_header : adp_extended);
   } else if (group && control_file) {
-    say("         NAME     LABEL          x         y         z      Biso       Occ    Occ(%)   Mult" + in_A);
+    say("         NAME" + wider + "     LABEL          x         y         z      Biso       Occ    Occ(%)   Mult" + in_A);
   } else if (group) {
-    say(list_atoms_in_A ? "         NAME     LABEL          x         y         z       Beq       Occ    Occ(%)   Mult" + in_A
-                        : "         NAME     LABEL          x         y         z       Beq      Occ     Occ(%)   Mult");
+    say(list_atoms_in_A
+            ? "         NAME" + wider + "     LABEL          x         y         z       Beq       Occ    Occ(%)   Mult" + in_A
+            : "         NAME" + wider + "     LABEL          x         y         z       Beq      Occ     Occ(%)   Mult");
   } else {
-    say("   NAME     LABEL          x         y         z       Beq       Occ" + in_A);
+    say("   NAME" + wider + "     LABEL          x         y         z       Beq       Occ" + in_A);
   }
   say("");
   // The occupancy scale of a control file: its fullest site stands for a full
@@ -111,11 +122,11 @@ void write_atoms_list(bool adp) {
   };
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     cs::Atom_Entry& a = cs::current_atoms(i);
-    const std::string label = a4(a.label), type = a4(a.type);
+    const std::string label = lsu::fit_width(lsu::trim(a.label), width), type = a4(a.type);
     if (adp) {
       if (lsu::fit_width(a.adp_type, 5) == "isotr") continue;
       const auto& u = a.u_ij;
-      const std::string row = rf::format_line("(3X,A4,5X,A4,2X,6F10.5)", label, type, u[0], u[1], u[2], u[5], u[4], u[3]);
+      const std::string row = rf::format_line("(3X,A,5X,A4,2X,6F10.5)", label, type, u[0], u[1], u[2], u[5], u[4], u[3]);
       if (write_ADP_details) {
         say("  " + std::string(80, '-'));
         say(row);
@@ -143,11 +154,11 @@ void write_atoms_list(bool adp) {
       else if (control_file) a.occ = mult > 0 ? scale * a.atom_occ_file * float(g.Multiplicity / mult) : 0.0f;
       else a.atom_occ_file = float(mult) * a.occ / float(g.Multiplicity);
       // A value that fills its column is kept apart from the one before it.
-      say(rf::format_line_apart("(3X,I3,3X,A4,5X,A4,2X,6F10.5,3X,I4)", i, label, type, a.x[0], a.x[1], a.x[2], a.biso,
+      say(rf::format_line_apart("(3X,I3,3X,A,5X,A4,2X,6F10.5,3X,I4)", i, label, type, a.x[0], a.x[1], a.x[2], a.biso,
                                 a.atom_occ_file, a.occ, mult) +
           in_angstrom(a));
     } else {
-      say(rf::format_line_apart("(3X,A4,5X,A4,2X,5F10.5)", label, type, a.x[0], a.x[1], a.x[2], a.biso, a.occ) +
+      say(rf::format_line_apart("(3X,A,5X,A4,2X,5F10.5)", label, type, a.x[0], a.x[1], a.x[2], a.biso, a.occ) +
           in_angstrom(a));
     }
     if (write_ADP_details) say(""), say("");

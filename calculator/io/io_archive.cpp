@@ -519,7 +519,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   const std::string separator = "#" + std::string(76, '-') + "#";
   std::string structure_name = "?";
   ru::close(results_unit);
-  const bool results = ru::open(results_unit, calc_shell::output_path("tabulon.cif"), {.status = "old", .action = "read"}) == 0;
+  const bool results = ru::open(results_unit, calc_shell::written_output_path("tabulon.cif"), {.status = "old", .action = "read"}) == 0;
   ru::close(output_unit);
   const std::string output = st::options.include_hkl_file ? "archive_tabulon_hkl.cif" : "archive_tabulon.cif";
   if (!calc_shell::open_output(output_unit, output, {.status = "replace"})) return;

@@ -45,15 +45,21 @@ void fill_table() {
   if (lat::Periodic_Table.size() == 0) lat::Fill_Periodic_Table();
 }
 
-// The output name of the PowderCELL and CaRIne writers, that of the other
-// writers: the structure file read last, whose structure is held, named up
-// to its first "." with the suffix of its kind; empty when no structure was read.
+// The output name of the PowderCELL and CaRIne writers: the structure file
+// read last, whose structure is held, named up to the last "." of its own
+// name with the suffix of its kind, so that sub.dir/x.y.cif gives
+// sub.dir/x.y_CIF.CEL and x.z.cif beside it a file of its own; empty when
+// no structure was read.
 std::string cell_file_name(const std::string& extension) {
   const std::string& kind = cs::structure_source_kind;
-  if (!kind.empty()) return output_name(cs::structure_source_name, kind, extension, "tabulon" + extension);
-  framed(" ! A CIF file has to be read first !");
-  calc_shell::count_refused_request();
-  return "";
+  if (kind.empty()) {
+    framed(" ! A CIF file has to be read first !");
+    calc_shell::count_refused_request();
+    return "";
+  }
+  const std::string source = lsu::trim(cs::structure_source_name);
+  if (calc_shell::name_dot(source) == std::string::npos) return "tabulon" + extension;
+  return source.substr(0, source.rfind('.')) + "_" + lsu::trim(kind) + extension;
 }
 
 std::string stripped(const std::string& text) { return lsu::trim(lsu::adjustl(text)); }
@@ -132,12 +138,11 @@ void CREATE_CEL_FROM_CIF() {
 
 namespace {
 
-// A structure file that cannot be read stops its reading; in a keyword file it
-// stops the run too, in failure. At the keyboard the session goes on (false).
+// A structure file that cannot be read stops its reading (false) and fails
+// the run; the lines after it run, at the keyboard and in a keyword file alike.
 bool refused_CEL(const std::string& text) {
   framed(text);
   calc_shell::count_refused_request();
-  if (!cs::keyboard_input) calc_shell::stop_program(1);
   return false;
 }
 

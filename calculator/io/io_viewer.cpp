@@ -84,7 +84,6 @@ std::string left(std::string_view text, std::size_t width) { return lsu::fit_wid
 // Starts the viewer installed beside the calculator on the file (its name one
 // argument) and waits for it; a viewer that cannot be started, or fails, is said.
 void run_viewer(const std::string& file) {
-  calc_shell::deliver_output(file);
   int status = 0;
   if (!runtime_system::execute_program("tridraw", {runtime_system::file_argument(file)}, true, &status)) {
     calc_shell::refuse_request("  > The viewer tridraw could not be started on " + file + ": it is neither beside tabulon (" +

@@ -72,6 +72,9 @@ bool keyword_WAVE();
 bool& hkl_file_read();
 // A file written line by line; false when it could not be created.
 bool create_output(int unit, const std::string& name);
+// Closes a file begun by create_output and puts it in place, before it is
+// said to be created; false, said, when what was written cannot be kept.
+bool finish_output(int unit, const std::string& name);
 // The file name up to the first "." of its last part, in the folder of the
 // file (./x.hkl and sub.d/x.hkl give ./x and sub.d/x), or the whole name when
 // that part has none: the files written from a file are named after it.

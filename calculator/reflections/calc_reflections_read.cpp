@@ -636,9 +636,9 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   ru::close(hkl_input_unit);
   // A copy cut short, one that would hold a value out of its columns, or one
   // of no reflection, is not put in place.
-  const bool copied = done && copy_refusal.empty() && n_ref > 0;
-  if (copied) ru::close(hkl_output_unit);
-  else ru::abandon_unit(hkl_output_unit);
+  const bool whole = done && copy_refusal.empty() && n_ref > 0;
+  if (!whole) ru::abandon_unit(hkl_output_unit);
+  const bool copied = whole && finish_output(hkl_output_unit, HKL_SHELX_file);
   // The reader said why it failed; the file is not taken and the run ends in failure.
   if (!done) {
     write_screen_and_log("     " + lsu::trim(f.name) + " is not taken.");
@@ -655,9 +655,10 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   held_file = f;
   if (mode != "no_out") summary();
   if (!copied) {
-    // The reflections are held all the same; there is no SHELX copy of them.
+    // The reflections are held all the same; there is no SHELX copy of them
+    // (one that could not be written has been said).
     HKL_SHELX_file.clear();
-    input_error(copy_refusal);
+    if (!copy_refusal.empty()) input_error(copy_refusal);
   } else if (!f.hkl) {
     write_screen_and_log(" ");
     write_screen_and_log("   ==> " + lsu::trim(HKL_SHELX_file) + " FILE has been created (SHELX format)");

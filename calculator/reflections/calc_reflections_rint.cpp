@@ -213,10 +213,9 @@ void calcul_global_Rint(std::string_view mode, std::string_view output) {
   }
   calcul_completude(n_ref, n_groups, output);
   empty_line();
-  if (merge) {
+  if (merge && finish_output(hkl_output_unit, merged_file)) {
     write_screen_and_log("  >>> merged HKL file: " + merged_file);
     line(rf::format_line("(A,I8)", "  . Number of valid independent reflections           : ", n_groups));
-    ru::close(hkl_output_unit);
   }
 }
 

@@ -212,7 +212,7 @@ void search_hkl_F2(std::string_view mode_text) {
     if (out) line(rf::format_line("(1X,2I8,2X,3I4,2F8.2)", sums.m, i, h(i), k(i), l(i), F2(i), sig_F2(i)));
     if (write) ru::write_line(hkl_output_unit, file_line(i, true));
   }
-  if (write) ru::close(hkl_output_unit);
+  if (write) write = finish_output(hkl_output_unit, out_file);
   // A selection of no reflection writes its file too, empty: it is said.
   if (sums.m == 0) {
     message("  >> No reflection founded !");
@@ -254,8 +254,8 @@ void search_HKL_list() {
   search_HKl_exti(rule, cs::hkl_list_all, cs::hkl_list_i_sig());
   const std::string out_file = selection_file("_exti_" + rule_ending(rule));
   const std::string suppress_file = selection_file("_suppress_exti_" + rule_ending(rule));
-  const bool write = cs::hkl_list_WRITE && create_output(hkl_output_unit, out_file);
-  const bool suppress = cs::hkl_list_SUPPRESS && create_output(hkl_second_unit, suppress_file);
+  bool write = cs::hkl_list_WRITE && create_output(hkl_output_unit, out_file);
+  bool suppress = cs::hkl_list_SUPPRESS && create_output(hkl_second_unit, suppress_file);
   const int step = std::max(cs::list_every_n, 1);
   Sums sums;
   for (int i = 1; i <= n_ref; ++i) {
@@ -268,8 +268,8 @@ void search_HKL_list() {
       ru::write_line(hkl_second_unit, file_line(i, cos_dir_available));
     }
   }
-  if (write) ru::close(hkl_output_unit);
-  if (suppress) ru::close(hkl_second_unit);
+  if (write) write = finish_output(hkl_output_unit, out_file);
+  if (suppress) suppress = finish_output(hkl_second_unit, suppress_file);
   // The files written, said whatever the count: the one of no reflection is
   // empty, the other holds the whole file.
   const auto say_files = [&] {

@@ -255,6 +255,7 @@ void selection_pass(Pass& p, const std::string& file) {
     else if (p.key == 3) line(rf::format_line_apart("(1x,3i4," + wide + ")", h(i), k(i), l(i), F2(i), sig_F2(i)));
     else line(rf::format_line_apart(m9x() ? "(1x,3i4,3f9.1)" : "(1x,3i4,3f8.2)", h(i), k(i), l(i), F2(i), sig_F2(i), v));
   }
+  if (!finish_output(hkl_output_unit, file)) return;
   if (sort_out || shell_out) write_screen_and_log(" ");
   write_screen_and_log("  >>> " + lsu::trim(file) + " file has been created.");
   line(rf::format_line_apart("(a,i8)", "     . number of reflections          : ", n_ref_selected));
@@ -482,7 +483,6 @@ void READ_AND_SORT_HKL(std::string_view run_word, std::string_view output_word) 
     if (n <= 2) write_screen_and_log(" ");
     if (!create_output(hkl_output_unit, name)) continue;
     CLASSEMENT(i, std::string(shell ? "shell_" : "sort_") + key);
-    ru::close(hkl_output_unit);
   }
   ru::close(hkl_input_unit);
 }

@@ -48,6 +48,8 @@ bool create_output(int unit, const std::string& name) {
   return calc_shell::open_output(unit, lsu::trim(name), {.status = "replace"});
 }
 
+bool finish_output(int unit, const std::string& name) { return calc_shell::close_output(unit, lsu::trim(name)); }
+
 std::string file_stem(const std::string& name) {
   const std::string t = lsu::trim(name);
   const std::size_t dot = calc_shell::name_dot(t);

@@ -1071,7 +1071,7 @@ int tabulon_main() {
     run_handler("command_line_" + document);
     stop_program(0);
   }
-  // The outputs of a job or an input file are kept only by a good end.
+  // The outputs of a job or an input file are held until each is written whole.
   if (!args.empty()) hold_run_outputs();
   write_program_header();
   if (job == "ARCHIVE.CIF") {

@@ -109,6 +109,25 @@ void deliver_output(const std::string& name) {
   held_outputs.erase(h);
 }
 
+std::string written_output_path(const std::string& name) {
+  const auto h = held_entry(lsu::trim(name));
+  return h == held_outputs.end() ? name : h->held;
+}
+
+namespace {
+
+// Drops a held output whose writing failed: the file in its place keeps
+// what it held.
+void drop_output(const std::string& name) {
+  const auto h = held_entry(lsu::trim(name));
+  if (h == held_outputs.end()) return;
+  std::error_code ec;
+  std::filesystem::remove(h->held, ec);
+  held_outputs.erase(h);
+}
+
+}  // namespace
+
 void abandon_unfinished_outputs() {
   for (const Held_Output& h : held_outputs)
     if (const ru::file_inquiry f = ru::inquire_file(h.held); f.opened) ru::abandon_unit(f.unit);
@@ -124,7 +143,11 @@ bool release_run_outputs() {
 
 bool commit_output(const std::string& name, const std::ostringstream& text) {
   std::string why;
-  if (ru::write_whole_file(output_path(name), text.view(), &why) == 0) return true;
+  if (ru::write_whole_file(output_path(name), text.view(), &why) == 0) {
+    deliver_output(name);
+    return true;
+  }
+  drop_output(name);
   report_unwritable_output(name, why);
   return false;
 }
@@ -155,7 +178,11 @@ bool open_output(int unit, const std::string& name, const runtime_units::open_op
 
 bool close_output(int unit, std::string_view name) {
   std::string why;
-  if (ru::close(unit, "keep", &why) == 0) return true;
+  if (ru::close(unit, "keep", &why) == 0) {
+    deliver_output(std::string(name));
+    return true;
+  }
+  drop_output(std::string(name));
   report_unwritable_output(name, why);
   return false;
 }

@@ -20,27 +20,33 @@ namespace calc_shell {
 
 // One line to the screen and to the log channel, both as two blanks and the line.
 void write_screen_and_log(std::string_view text);
-// The outputs of a run from the command line are held back until it ends: each
-// is written under a hidden name beside its place, which the end of the run
-// renames into place, so that a run stopped on its way (or killed) leaves no
-// half-written file in place of a good one. Outside such a run outputs are
-// written in place.
+// The outputs of a run from the command line are held while they are
+// written: each under a hidden name beside its place, renamed into place
+// when its writer has closed it whole (close_output, commit_output), before
+// the file is said to be created, so that a later line of the run reads it
+// and a run stopped on its way (or killed) leaves no half-written file in
+// place of a good one. A file written in parts over the run (the results
+// CIF) is put in place when it is completed, or at the end of the run.
+// Outside such a run outputs are written in place.
 void hold_run_outputs();
-// The name to write an output under (or to open it again, for the run's own
-// reading): its held name while outputs are held, else the name itself.
+// The name to write an output under: its held name while outputs are held,
+// else the name itself.
 std::string output_path(const std::string& name);
+// The name to read back an output of the run under: its held name while it
+// is held, else the name itself.
+std::string written_output_path(const std::string& name);
 // Puts a held output in place at once, for a program that is started on it.
 void deliver_output(const std::string& name);
 // Drops the held outputs whose units are still open, which a run stopping in
 // failure has not finished: the files they replace keep their contents.
 void abandon_unfinished_outputs();
-// Ends the holding: the held outputs renamed into place; false when one
-// could not be put in place.
+// Ends the holding: the held outputs left renamed into place; false when
+// one could not be put in place.
 bool release_run_outputs();
-// Writes the text gathered for an output file as its whole contents, so that
-// a file that could not be written whole is not left in place (one it
-// replaces keeps its contents); false, said on the screen and counted as an
-// input error, when it could not be written.
+// Writes the text gathered for an output file as its whole contents and
+// puts it in place, so that a file that could not be written whole is not
+// left in place (one it replaces keeps its contents); false, said on the
+// screen and counted as an input error, when it could not be written.
 bool commit_output(const std::string& name, const std::ostringstream& text);
 // Says on the screen and in the log that an output file cannot be written,
 // with the system's reason, and counts an input error: the run fails.
@@ -48,8 +54,9 @@ void report_unwritable_output(std::string_view name, std::string_view why);
 // Opens the unit on an output (under output_path); false, said by
 // report_unwritable_output, when it cannot be opened.
 bool open_output(int unit, const std::string& name, const runtime_units::open_options& options);
-// Closes the unit of an output, committing it; false, said by
-// report_unwritable_output, when what was written cannot be kept.
+// Closes the unit of an output, committing it and putting it in place;
+// false, said by report_unwritable_output, when what was written cannot be
+// kept (the file in its place keeps what it held).
 bool close_output(int unit, std::string_view name);
 // A line read from the keyboard, repeated until it is not blank; its trimmed length.
 // At the end of the keyboard input the program ends in failure, said once.

@@ -676,7 +676,8 @@ TEST_F(Archive, BatchRunKeepsTheResultsFileOpen) {
 namespace {
 
 // Occupancies from the site symmetry: in P-1 a general position and an atom
-// on an inversion centre (International Tables: multiplicities 2 and 1).
+// on an inversion centre (International Tables: multiplicities 2 and 1). A
+// label of five characters is listed whole, the column as wide as it.
 TEST(Listings, AtomsListWithSiteMultiplicities) {
   fresh();
   latx_crystallographic_symmetry::Set_SpaceGroup("P -1", cs::current_space_group);
@@ -687,9 +688,9 @@ TEST(Listings, AtomsListWithSiteMultiplicities) {
   testing::internal::CaptureStdout();
   co::write_atoms_list();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("     1   O1AB     O        0.10000   0.20000   0.30000   1.00000   1.00000   1.00000      2"),
+  EXPECT_NE(out.find("     1   O1ABC     O        0.10000   0.20000   0.30000   1.00000   1.00000   1.00000      2"),
             std::string::npos) << out;
-  EXPECT_NE(out.find("     2   FE1      FE       0.50000   0.50000   0.50000   0.80000   0.50000   1.00000      1"),
+  EXPECT_NE(out.find("     2   FE1       FE       0.50000   0.50000   0.50000   0.80000   0.50000   1.00000      1"),
             std::string::npos) << out;
   EXPECT_FLOAT_EQ(cs::current_atoms(2).atom_occ_file, 0.5f);
 }

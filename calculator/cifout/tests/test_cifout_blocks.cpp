@@ -308,9 +308,10 @@ TEST(AtomListings, AnisotropicAtomsWithTheirPrincipalAxes) {
   const std::string out = testing::internal::GetCapturedStdout();
   sh::flag("WRITE_ADP") = false;
   EXPECT_EQ(out.find("C1  "), std::string::npos) << out;
-  const std::size_t row = out.find("   FE12     FE       0.04000   0.01000   0.02250   0.00000   0.00000   0.00000");
+  // The label is listed whole.
+  const std::size_t row = out.find("   FE12A     FE       0.04000   0.01000   0.02250   0.00000   0.00000   0.00000");
   ASSERT_NE(row, std::string::npos) << out;
-  const std::string rest = out.substr(row + 78, 30);
+  const std::string rest = out.substr(row + 79, 30);
   std::istringstream values(rest);
   std::vector<double> rms(3);
   values >> rms[0] >> rms[1] >> rms[2];

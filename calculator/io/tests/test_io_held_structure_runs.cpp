@@ -579,4 +579,45 @@ TEST(HeldStructure, EveryAtomHasALabelOfItsOwnInTheCif) {
             "");
 }
 
+// The atom listings give each label whole, the columns after it as wide as
+// the longest label asks: the three atoms named C12A in two residues are
+// listed C12A_1, C12A_2 and C12A_2_2, where all three were listed C12A.
+// Run line by line and read whole alike; a listing of short labels keeps
+// its columns.
+TEST(HeldStructure, AtomListingsGiveEachLabelWhole) {
+  const std::string res =
+      "TITL import in P2(1)/c\nCELL 0.71073 7.12 9.88 11.22 90 104.3 90\nZERR 4 0 0 0 0 0 0\nLATT 1\n"
+      "SYMM -X, 1/2+Y, 1/2-Z\nSFAC C O\nUNIT 16 8\nFVAR 1.0\nRESI 1 MOL\nC12A 1 0.1 0.2 0.3 11.0 0.02\n"
+      "O1 2 0.15 0.25 0.35 11.0 0.03\nRESI 2 MOL\nC12A 1 0.6 0.2 0.3 11.0 0.02\n"
+      "O1 2 0.65 0.25 0.35 11.0 0.03 0.04 0.05 0.001 0.002 0.003\nC12A 1 0.7 0.2 0.3 11.0 0.02\nHKLF 4\nEND\n";
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("r.res") << res;
+  std::ofstream("j.cfl") << "READ_INS r.res\nATOM_LIST\nWRITE_ADP\n";
+  ASSERT_EQ(run_tabulon({"j.cfl"}), 0) << read_file("screen.txt");
+  const std::string screen = read_file("screen.txt");
+  for (const char* row : {"\n           NAME         LABEL          x         y         z       Beq      Occ     Occ(%)   Mult\n",
+                          "\n       1   C12A_1       C        0.10000   0.20000   0.30000",
+                          "\n       3   C12A_2       C        0.60000   0.20000   0.30000",
+                          "\n       5   C12A_2_2     C        0.70000   0.20000   0.30000",
+                          "\n       4   O1_2         O        0.65000   0.25000   0.35000",
+                          "\n     NAME         LABEL    U_11      U_22      U_33      U_23      U_13      U_12",
+                          "\n     O1_2         O        0.03000   0.04000   0.05000"})
+    EXPECT_NE(screen.find(row), std::string::npos) << row << screen;
+  EXPECT_EQ(screen.find(" C12A     "), std::string::npos) << screen;
+  // The same lines of a keyword file read whole list the same rows.
+  std::ofstream("j.txt") << "READ_INS r.res\nATOM_LIST\n";
+  ASSERT_EQ(run_tabulon({"j.txt"}), 0) << read_file("screen.txt");
+  EXPECT_NE(read_file("screen.txt").find("\n       5   C12A_2_2     C        0.70000   0.20000   0.30000"), std::string::npos)
+      << read_file("screen.txt");
+
+  // Labels of four characters or fewer are listed in the columns of before.
+  std::ofstream("s.cfl") << "CELL 5 5 5 90 90 90\nSPGR P m -3 m\nATOM Na1 Na 0 0 0\nATOM Cl Cl 0.5 0.5 0.5\nATOM_LIST\n";
+  ASSERT_EQ(run_tabulon({"s.cfl"}), 0) << read_file("screen.txt");
+  EXPECT_NE(read_file("screen.txt").find("\n           NAME     LABEL          x         y         z       Beq      Occ     "
+                                         "Occ(%)   Mult\n   \n       1   NA1      NA       0.00000"),
+            std::string::npos)
+      << read_file("screen.txt");
+}
+
 }  // namespace

@@ -552,6 +552,49 @@ TEST(StructureFileRuns, ViewerFileIsNamedAsTheOthers) {
   EXPECT_FALSE(fs::exists("_CIF.TDW"));
 }
 
+// The PowderCELL and CaRIne files keep the name of their structure file up
+// to the last dot of its own name: sub.dir/x.y.cif and sub.dir/x.z.cif give
+// files of their own, by the keywords of one keyword file and by the
+// settings' switches on each file named on the command line alike, where
+// both wrote sub.dir/x_CIF.CEL and x_CIF.ACE, the second over the first.
+TEST(StructureFileRuns, PowderCellAndCarineFilesKeepTheNameToItsLastDot) {
+  const std::string p21c = "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                           "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 21/c'\n"
+                           "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                           "_atom_site_fract_z\nNi1 Ni 0.1 0.2 0.3\n";
+  const auto sources = [&] {
+    empty_folder();
+    fs::create_directory("sub.dir");
+    fs::copy_file(fs::path(SUITE_TEST_DATA) / "pbso4-start.cif", "sub.dir/x.y.cif");
+    std::ofstream("sub.dir/x.z.cif") << p21c;
+  };
+  const auto expect_own_files = [](const std::string& how) {
+    SCOPED_TRACE(how);
+    EXPECT_NE(read_file("sub.dir/x.y_CIF.CEL").find("\nrgnr  62\n"), std::string::npos) << read_file("screen.txt");
+    EXPECT_NE(read_file("sub.dir/x.z_CIF.CEL").find("\nrgnr  14\n"), std::string::npos) << read_file("screen.txt");
+    EXPECT_NE(read_file("sub.dir/x.y_CIF.ACE").find("Space Group Number=62\n"), std::string::npos);
+    EXPECT_NE(read_file("sub.dir/x.z_CIF.ACE").find("Space Group Number=14\n"), std::string::npos);
+    EXPECT_NE(read_file("sub.dir/x.y_CIF.ACE").find("Cell Standard ASCII File=sub.dir/x.y_CIF.ACE\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists("sub.dir/x_CIF.CEL"));
+    EXPECT_FALSE(fs::exists("sub.dir/x_CIF.ACE"));
+  };
+  suite_testing::in_scratch_dir here;
+  sources();
+  ASSERT_EQ(run_job("READ_CIF sub.dir/x.y.cif\nCREATE_CEL\nCREATE_ACE\nCREATE_CFL\n"
+                    "READ_CIF sub.dir/x.z.cif\nCREATE_CEL\nCREATE_ACE\n"),
+            0)
+      << read_file("screen.txt");
+  EXPECT_NE(read_file("screen.txt").find("   >> sub.dir/x.z_CIF.CEL file has been created.\n"), std::string::npos);
+  // The control file keeps the name up to its first dot.
+  EXPECT_TRUE(fs::exists("sub.dir/x_CIF.CFL"));
+  expect_own_files("keywords");
+
+  sources();
+  std::ofstream("tabulon.ini") << "[COMMAND LINE ARGUMENTS]\ncreate_cel = 1\ncreate_ace = 1\n";
+  for (const char* file : {"sub.dir/x.y.cif", "sub.dir/x.z.cif"}) EXPECT_EQ(run_tabulon({file}), 0) << read_file("screen.txt");
+  expect_own_files("switches");
+}
+
 // CREATE_TDW RUN starts the viewer installed beside tabulon, found with
 // none on the PATH (the tests' PATH holds Debian's folders alone), where
 // nothing started and nothing was said: tridraw, driven by its event script,

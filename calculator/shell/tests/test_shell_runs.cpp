@@ -535,49 +535,68 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndKeepTheOthersFiles) {
   }
 }
 
-// A PowderCELL file that cannot be read whole, typed at the keyboard, where
-// the session goes on: the structure is the one held before it, or none,
-// said, and what is written after it is what the session without it writes
-// (the cell and first atoms of the file with the group and last atom of the
-// CIF were written as the CIF's instruction file).
-TEST(ShellRuns, AFileThatCannotBeReadAtTheKeyboardLeavesTheStructureHeldBefore) {
-  const std::string after = "CREATE_INS\nCREATE_CFL\nLST_ATOMS\nexit\n0\n";
+// A PowderCELL file that cannot be read whole is refused and the lines after
+// it run, typed at the keyboard and in a keyword file alike: the structure is
+// the one held before it, or none, said, and what is written after it is
+// what the run without it writes (the cell and first atoms of the file with
+// the group and last atom of the CIF were written as the CIF's instruction
+// file). The session at the keyboard ends well; the keyword file fails, with
+// its closing lines, where it ended at the refusal with nothing more said.
+TEST(ShellRuns, AFileThatCannotBeReadLeavesTheStructureHeldBefore) {
+  const std::string after = "CREATE_INS\nCREATE_CFL\nLST_ATOMS\n";
   const struct {
     const char* what;
-    std::string typed;
+    std::string lines;
     const char* said;
   } cases[] = {
       {"a file that ends among its atom lines", "READ_CIF s.cif\nREAD_CEL end.CEL\n" + after,
        "  > end.CEL is not read: the structure is the one held before it\n"},
       {"an atom line of the wrong form", "READ_CIF s.cif\nREAD_CEL bad.CEL\n" + after,
        "  > bad.CEL is not read: the structure is the one held before it\n"},
+      {"a group of no number or symbol", "READ_CIF s.cif\nREAD_CEL group.CEL\n" + after,
+       "  > group.CEL is not read: the structure is the one held before it\n"},
   };
+  const char* const closing = "   A request of the run could not be carried out, as said above: the run ends in failure.\n";
   for (const auto& c : cases) {
-    suite_testing::in_scratch_dir here;
-    empty_folder();
-    fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "s.cif");
-    std::ofstream("end.CEL") << "CELL 5 5 5 90 90 90\nnatom 4\nFe 26 0 0 0 1 0.5\nO 8 0.5 0.5 0.5 1 0.5\n";
-    std::ofstream("bad.CEL") << "CELL 5 5 5 90 90 90\nnatom 2\nFe 26 0 0 0 1 0.5\nO 8 0.5\nrgnr 225\n";
-    ASSERT_EQ(run_tabulon("", "READ_CIF s.cif\n" + after), 0);
-    const std::string ins = suite_testing::read_file("s_CIF.INS"), cfl = suite_testing::read_file("s_CIF.CFL");
-    ASSERT_NE(ins.find("\nPb "), std::string::npos) << ins;
-    fs::remove("s_CIF.INS"), fs::remove("s_CIF.CFL");
-    EXPECT_EQ(run_tabulon("", c.typed), 0) << c.what;
-    const std::string screen = suite_testing::read_file("screen.txt");
-    EXPECT_NE(screen.find(c.said), std::string::npos) << c.what << "\n" << screen;
-    EXPECT_EQ(suite_testing::read_file("s_CIF.INS"), ins) << c.what;
-    EXPECT_EQ(suite_testing::read_file("s_CIF.CFL"), cfl) << c.what;
-    EXPECT_EQ(screen.find(" FE "), std::string::npos) << c.what << "\n" << screen;
+    for (const bool typed : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (typed ? ", typed" : ", in a keyword file"));
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "s.cif");
+      std::ofstream("end.CEL") << "CELL 5 5 5 90 90 90\nnatom 4\nFe 26 0 0 0 1 0.5\nO 8 0.5 0.5 0.5 1 0.5\n";
+      std::ofstream("bad.CEL") << "CELL 5 5 5 90 90 90\nnatom 2\nFe 26 0 0 0 1 0.5\nO 8 0.5\nrgnr 225\n";
+      std::ofstream("group.CEL") << "CELL 5 5 5 90 90 90\nnatom 1\nFe 26 0 0 0\nrgnr 999\n";
+      ASSERT_EQ(run_tabulon("", "READ_CIF s.cif\n" + after + "exit\n0\n"), 0);
+      const std::string ins = suite_testing::read_file("s_CIF.INS"), cfl = suite_testing::read_file("s_CIF.CFL");
+      ASSERT_NE(ins.find("\nPb "), std::string::npos) << ins;
+      fs::remove("s_CIF.INS"), fs::remove("s_CIF.CFL");
+      std::ofstream("j.cfl") << c.lines;
+      const int status = typed ? run_tabulon("", c.lines + "exit\n0\n") : run_tabulon("j.cfl");
+      EXPECT_EQ(status != 0, !typed);
+      const std::string screen = suite_testing::read_file("screen.txt");
+      EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+      EXPECT_EQ(suite_testing::read_file("s_CIF.INS"), ins);
+      EXPECT_EQ(suite_testing::read_file("s_CIF.CFL"), cfl);
+      EXPECT_EQ(screen.find(" FE "), std::string::npos) << screen;
+      EXPECT_EQ(screen.find(closing) != std::string::npos, !typed) << screen;
+    }
   }
   // The file read first leaves no structure.
-  suite_testing::in_scratch_dir here;
-  empty_folder();
-  std::ofstream("end.CEL") << "CELL 5 5 5 90 90 90\nnatom 4\nFe 26 0 0 0 1 0.5\n";
-  EXPECT_EQ(run_tabulon("", "READ_CEL end.CEL\nLST_ATOMS\nWRITE_CELL\nexit\n0\n"), 0);
-  const std::string screen = suite_testing::read_file("screen.txt");
-  for (const char* text : {"  > end.CEL is not read: no structure is held\n", " > No input atoms !",
-                           "  Cell parameters has to be known for WRITE_CELL keyword"})
-    EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "typed" : "in a keyword file");
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("end.CEL") << "CELL 5 5 5 90 90 90\nnatom 4\nFe 26 0 0 0 1 0.5\n";
+    const std::string lines = "READ_CEL end.CEL\nLST_ATOMS\nWRITE_CELL\nCELL 4 4 4 90 90 90\nWRITE_CELL\n";
+    std::ofstream("j.cfl") << lines;
+    EXPECT_EQ((typed ? run_tabulon("", lines + "exit\n0\n") : run_tabulon("j.cfl")) != 0, !typed);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const char* text : {"  > end.CEL is not read: no structure is held\n", " > No input atoms !",
+                             "  Cell parameters has to be known for WRITE_CELL keyword",
+                             "                   .     a =      4.00000 A\n"})
+      EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+    EXPECT_EQ(screen.find(closing) != std::string::npos, !typed) << screen;
+  }
 }
 
 // The files named from the input are named after the structure held, the

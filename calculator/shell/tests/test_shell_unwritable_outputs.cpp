@@ -1,13 +1,16 @@
 // The calculator run where one of its outputs cannot be written (a folder
-// stands in the file's place): it names that file, ends in failure and
-// announces no file that it did not write. And the numbers of its inputs that
-// are no finite values: refused naming the file, the line and the field.
+// stands in the file's place, the disk is full): it names that file, ends in
+// failure, announces no file that it did not write and leaves the file in
+// its place as it was. Each file it writes is in place when it is said to be
+// created, for the lines after it. And the numbers of its inputs that are no
+// finite values: refused naming the file, the line and the field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -44,6 +47,17 @@ const std::string pbso4 =
 const std::string with_content = pbso4 + "WAVE 1.5406\nCHEM Pb S O4\nZUNIT 4\n";
 
 const std::string reflections = "CELL 5.4321 7.6543 10.9876 90 101.234 90\nWAVE 0.71073\nSPGR P 21/c\nFILE job.hkl\n";
+
+const fs::path lead_sulfate_reflections = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path() /
+                                          "tools" / "corrinta" / "tests" / "data" / "pbso4_all.hkl";
+
+// The hidden files of outputs being written that are left in the folder.
+std::vector<std::string> held_files_left() {
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (entry.path().filename().string().find(".held-") != std::string::npos) left.push_back(entry.path().string());
+  return left;
+}
 
 // Every file the program writes, each blocked in turn by a folder of its
 // name. The same run with nothing blocked ends well and writes the file.
@@ -118,6 +132,117 @@ TEST(UnwritableOutputs, EachIsNamedFailsTheRunAndIsNeverAnnounced) {
         EXPECT_EQ(l.find("stored in"), std::string::npos) << c.blocked << ": " << line;
       }
     }
+  }
+}
+
+// Each file that a line of a keyword file writes is in place when it is
+// said to be created: a later line reads it (READ_CEL and READ_INS of the
+// files just written, a SYST copy of each), where the files were written
+// under hidden names until the run ended, so that READ_CEL said that the file
+// did not exist and a copy took the file of an earlier run. A keyword file
+// read whole writes the same files.
+TEST(HeldOutputs, EachFileIsInPlaceWhenItIsSaidToBeCreated) {
+  const std::vector<std::string> structure_files = {"pbso4_CIF.CEL", "pbso4_CIF.ACE", "pbso4_CIF.INS", "pbso4_CIF.CFL",
+                                                    "pbso4_CIF.TDW"};
+  const std::vector<std::string> reflection_files = {"pbso4_all_POS.hkl", "pbso4_all_sort_i.hkl", "pbso4_all_trans.HKL",
+                                                     "pbso4_all_trans_merge.hkl"};
+  const std::string reflection_lines = "CELL 8.48 5.398 6.958 90 90 90\nWAVE 0.71073\nSPGR P n m a\n"
+                                       "FILE pbso4_all.hkl NO_STAT\nHKL_POS WRITE\nSORT INT\nMAT 0 1 0 1 0 0 0 0 -1\n";
+  std::string copies = "SYST ls -a > seen.txt";
+  for (const auto& f : structure_files) copies += "; cp " + f + " copy_" + f;
+  for (const auto& f : reflection_files) copies += "; cp " + f + " copy_" + f;
+  const auto start = [] {
+    empty_folder();
+    fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "pbso4.cif");
+    fs::copy_file(lead_sulfate_reflections, "pbso4_all.hkl");
+  };
+  suite_testing::in_scratch_dir here;
+  start();
+  // The files of an earlier run, which the copies must not take.
+  for (const auto& f : structure_files) std::ofstream(f) << "earlier\n";
+  for (const auto& f : reflection_files) std::ofstream(f) << "earlier\n";
+  std::ofstream("job.cfl") << "READ_CIF pbso4.cif\nCREATE_CEL\nCREATE_ACE\nCREATE_INS\nCREATE_CFL\nCREATE_TDW\n"
+                           << reflection_lines << "MERGE\n" << copies << "\nREAD_CEL pbso4_CIF.CEL\nCREATE_CFL\nREAD_INS pbso4_CIF.INS\n";
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_EQ(screen.find("does not exist"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("is not read"), std::string::npos) << screen;
+  EXPECT_EQ(suite_testing::read_file("seen.txt").find(".held-"), std::string::npos) << suite_testing::read_file("seen.txt");
+  std::map<std::string, std::string> line_by_line;
+  for (const auto& f : structure_files) line_by_line[f] = suite_testing::read_file(f);
+  for (const auto& f : reflection_files) line_by_line[f] = suite_testing::read_file(f);
+  for (const auto& [f, text] : line_by_line) {
+    EXPECT_NE(text, "earlier\n") << f;
+    EXPECT_EQ(suite_testing::read_file("copy_" + f), text) << f;
+  }
+  // The PowderCELL file read back gives the cell and the sites of the CIF.
+  const auto cell_and_sites = [](const std::string& cfl) {
+    std::istringstream in(cfl);
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string key, label, species, x, y, z;
+      words >> key;
+      if (lower(key) == "cell") kept.push_back(line);
+      if (lower(key) == "atom" && words >> label >> species >> x >> y >> z) kept.push_back(x + " " + y + " " + z);
+    }
+    return kept;
+  };
+  const auto sites = cell_and_sites(line_by_line["pbso4_CIF.CFL"]);
+  EXPECT_EQ(sites.size(), 6u) << line_by_line["pbso4_CIF.CFL"];
+  EXPECT_EQ(cell_and_sites(suite_testing::read_file("pbso4_CIF_CEL.CFL")), sites) << suite_testing::read_file("pbso4_CIF_CEL.CFL");
+  EXPECT_TRUE(held_files_left().empty());
+
+  // Read whole, of the requests that its fixed order has a step for and
+  // whose files do not hang on that order (it selects the positive
+  // reflections after the sort).
+  start();
+  std::ofstream("job.cfl") << reflection_lines;
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  std::map<std::string, std::string> expected;
+  for (std::size_t k = 1; k < 3; ++k) expected[reflection_files[k]] = suite_testing::read_file(reflection_files[k]);
+  start();
+  std::ofstream("job.txt") << reflection_lines;
+  ASSERT_EQ(run_tabulon({"job.txt"}), 0) << suite_testing::read_file("screen.txt");
+  for (const auto& [f, text] : expected) {
+    EXPECT_FALSE(text.empty()) << f;
+    EXPECT_EQ(suite_testing::read_file(f), text) << f;
+  }
+  EXPECT_TRUE(held_files_left().empty());
+}
+
+// A file whose writing fails (the disk full beyond 20000 bytes a file) is
+// never put in place: the file of an earlier run stays as it was and no
+// hidden file is left, in a keyword file run line by line and read whole
+// alike, for writers that write their file whole (the pattern) and line by
+// line (the reflection files); run line by line, a later line sees the file
+// of the earlier run and the lines after it write their files.
+TEST(HeldOutputs, AWriteThatFailsCommitsNothing) {
+  const std::vector<std::string> failing = {"tabulon_pat.xy", "tabulon_pat.prf", "pbso4_all_POS.hkl", "pbso4_all_sort_i.hkl"};
+  const std::string lines = pbso4 + "WAVE 1.5406\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT\n" +
+                            "WAVE 0.71073\nFILE pbso4_all.hkl NO_STAT\nHKL_POS WRITE\nSORT INT\n" +
+                            "SYST cp tabulon_pat.xy seen.xy\nCREATE_CFL\n";
+  for (const char* job : {"job.cfl", "job.txt"}) {
+    SCOPED_TRACE(job);
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    fs::copy_file(lead_sulfate_reflections, "pbso4_all.hkl");
+    for (const auto& f : failing) std::ofstream(f) << "earlier\n";
+    std::ofstream(job) << lines;
+    const int status = suite_testing::run_with_file_size_limit(20000, [&] { return run_tabulon({job}); });
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(status, 1) << screen;
+    for (const auto& f : failing) {
+      EXPECT_EQ(suite_testing::read_file(f), "earlier\n") << f;
+      EXPECT_NE(screen.find("> The file " + f + " can not be created !"), std::string::npos) << f << "\n" << screen;
+      EXPECT_EQ(screen.find(f + " file has been created"), std::string::npos) << f << "\n" << screen;
+    }
+    if (std::string(job) == "job.cfl") {
+      EXPECT_EQ(suite_testing::read_file("seen.xy"), "earlier\n");
+      EXPECT_NE(screen.find(">> tabulon_.CFL file has been created."), std::string::npos) << screen;
+      EXPECT_TRUE(fs::is_regular_file("tabulon_.CFL"));
+    }
+    EXPECT_TRUE(held_files_left().empty());
   }
 }
 
