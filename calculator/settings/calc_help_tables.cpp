@@ -926,6 +926,7 @@ std::string_view data_sources_of(std::string_view title) {
     return "H, Fe, Cu and Pb: International Tables for Crystallography, Vol. C (1995), pp. 193-199 and 200-206 ;; "
            "the other elements to U: Hubbell and Seltzer, NISTIR 5632 (NIST, 1995) ;; Np to Cf: Schoonjans et al., "
            "Spectrochimica Acta B 66 (2011) 776-784";
+  if (title == "SHANNON") return "the effective ionic and crystal radii: Shannon, Acta Crystallographica A32 (1976) 751-767";
   return {};
 }
 
