@@ -34,7 +34,7 @@ bool numbers(const std::string& line, std::size_t column, std::array<float, N>& 
 bool wavelength_from(const std::string& line, std::size_t column) {
   std::array<float, 1> w{};
   if (!numbers(line, column, w)) return false;
-  cs::current_wavelength = w[0];
+  take_file_wavelength(w[0]);
   flag("WAVE") = true;
   return true;
 }

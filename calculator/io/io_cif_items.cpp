@@ -854,6 +854,14 @@ void take_import_wavelength(int unit, float& wavelength, float x) {
 
 }  // namespace
 
+void take_file_wavelength(float x) {
+  if (x != cs::current_wavelength) {
+    cs::anode_known = false;
+    for (cs::Anode& a : cs::anode_table) a.selected = false;
+  }
+  cs::current_wavelength = x;
+}
+
 void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
   trace(2, "GET_WAVELENGTH_FROM_CIF_FILE");
   for (std::string line; next_line(unit, line);) {

@@ -920,7 +920,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   cs::current_cell.esd = esd;
   cs::current_cell.esd_places = {};
   cs::cell_esd_known = true;
-  if (wavelength_read) cs::current_wavelength = lambda;
+  if (wavelength_read) take_file_wavelength(lambda);
   cs::current_z_unit = float(z);
   cs::z_unit_integer = z;
   cs::z_unit_of_structure_held = true;
@@ -1328,7 +1328,7 @@ bool read_PCR_input_file(std::string_view file_name) {
     std::istringstream in(fl.line(i + 1));
     std::string w;
     float v = 0.0f;
-    if (in >> w && calc_shell::read_real(w, v)) cs::current_wavelength = v;
+    if (in >> w && calc_shell::read_real(w, v)) take_file_wavelength(v);
     flag("WAVE") = true;
     write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVE: ", cs::current_wavelength));
     break;

@@ -280,6 +280,14 @@ void set_anode_wavelength(const std::string& text) {
 
 namespace {
 
+// A wavelength line after a structure file line; a structure file line after
+// it takes its own wavelength again (read_file_keyword forgets the line).
+void note_wavelength_line_read_whole() {
+  if (!cs::keyword_file_read_whole || !(flag("READ_CIF") || flag("READ_INS"))) return;
+  cs::wavelength_line_read_whole = cs::reading_file.empty() ? "the keyword file"
+                                                              : cs::reading_file + ", line " + std::to_string(cs::reading_line);
+}
+
 void wave_keyword() {
   if (!minimum(1, "0", "WAVE")) return;
   // A word that is neither an anode (for X-rays) nor a number changes nothing.
@@ -298,6 +306,7 @@ void wave_keyword() {
     cs::current_wavelength = wavelength;
     flag("WAVE") = true;
   }
+  note_wavelength_line_read_whole();
   // The wavelength as given is echoed; then a value within the lock of an
   // anode line takes that line, as the settings' wavelength does.
   if (!run_if_registered("write_wave_features"))
@@ -339,6 +348,7 @@ void beam_keyword(bool jobtype) {
                                    [&](const cs::Anode& a) { return names_anode(w, a); });
     if (anode || !(cs::current_wavelength > 0.0f)) {
       set_anode_wavelength(w);
+      if (anode) note_wavelength_line_read_whole();
     } else {
       const bool given = wavelength_given();
       INCIDENT_BEAM();
@@ -354,7 +364,7 @@ void beam_keyword(bool jobtype) {
       cs::anode_known = false;
       for (cs::Anode& a : cs::anode_table) a.selected = false;
     }
-    if (wavelength_on_line) cs::current_wavelength = v, flag("WAVE") = true;
+    if (wavelength_on_line) cs::current_wavelength = v, flag("WAVE") = true, note_wavelength_line_read_whole();
   }
   flag("BEAM") = true;
   write_screen_and_log("    . beam_type: " + lsu::trim(b.beam_type));
@@ -707,6 +717,7 @@ void READ_CFL_INPUT_FILE(int unit) {
   cs::reading_file = ru::inquire_unit(unit).name;
   cs::reading_line = 0;
   begin_keyword_file_read_whole();
+  cs::wavelength_line_read_whole.clear();
   cs::keyword_file_in_fixed_order = true;
   std::string line;
   end_suite_block(false);

@@ -338,6 +338,36 @@ std::vector<Run_Step> run_order_steps() {
   };
 }
 
+namespace {
+
+// The structure file of a keyword file read whole that holds a WAVE or BEAM
+// line giving the wavelength: the line's wavelength, with its anode line, is
+// kept over the file's, as the line after the file keeps it when run line by
+// line, and the wavelength of the file not taken is said.
+void read_keeping_wavelength_line(std::string_view handler) {
+  const float wavelength = cs::current_wavelength, as_given = cs::wavelength_as_given,
+              after_given = cs::wavelength_after_given;
+  const bool anode_known = cs::anode_known;
+  std::vector<bool> selected;
+  for (const cs::Anode& a : cs::anode_table) selected.push_back(a.selected);
+  run_handler(handler);
+  if (cs::current_wavelength == wavelength) return;
+  const auto angstrom = [](float v) { return lsu::trim(lsu::adjustl(runtime_format::format_line("(F10.5)", v))) + " A"; };
+  const std::string file = lsu::trim(handler == "READ_CIF_INPUT_FILE" ? cs::CIF_file_name : cs::INS_file_name);
+  write_screen_and_log("");
+  write_screen_and_log("  > The wavelength of " + file + ", " + angstrom(cs::current_wavelength) +
+                       ", is not taken: the " + angstrom(wavelength) + " of " + cs::wavelength_line_read_whole +
+                       " is kept");
+  write_screen_and_log("");
+  cs::current_wavelength = wavelength;
+  cs::wavelength_as_given = as_given;
+  cs::wavelength_after_given = after_given;
+  cs::anode_known = anode_known;
+  for (std::size_t i = 0; i < cs::anode_table.size(); ++i) cs::anode_table[i].selected = selected[i];
+}
+
+}  // namespace
+
 void run_keywords() {
   if (cs::debug_state.level_2) write_debug_trace(2, "run_keywords");
   if (cs::results_output) {
@@ -371,6 +401,9 @@ void run_keywords() {
       pause();
     } else if (handler == "decode_sym_op" && !flag("SYMM") && cs::nb_symm_op == 0) {
       // The space group installed no operators: there is nothing to decode.
+    } else if ((handler == "read_INS_input_file" || handler == "READ_CIF_INPUT_FILE") &&
+               !cs::wavelength_line_read_whole.empty()) {
+      read_keeping_wavelength_line(handler);
     } else {
       run_handler(handler);
     }

@@ -353,7 +353,15 @@ TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTh
 // prompt as read whole: the SHELX file at 0.71073 A lists the seven anode
 // lines and the CIF takes the Mo one, 8 x 310 / 160.19 A3 = 15.481 cm-1; the
 // CIF at 1.54056 A takes the Cu line, 8 x 2970 / 160.19 A3 = 148.32 cm-1.
-// Run line by line neither was listed, and the results CIF held none.
+// Run line by line neither was listed, and the results CIF held none. A
+// WAVE line before the file gives way to the file's wavelength, its anode
+// line with it: after WAVE 1.54060 the SHELX file still lists the seven lines
+// and the CIF the Mo one, where the Cu line of the WAVE was kept. A WAVE or
+// BEAM line after the file wins over it, read whole as run line by line, and
+// read whole the file's wavelength not taken is said: the CIF then at Co
+// 8 x 4550 / 160.19 A3 = 227.23 cm-1, with neutrons of 1.798 A
+// 8 x (2.163 + 0.004 + 0.171) / 160.19 A3 = 0.11677 cm-1, where read whole
+// the file's 1.54056 A was taken without a word (148.32 and 0.11555 cm-1).
 TEST(AtomdataRuns, AStructureFileGivesItsAbsorptionInEveryWayOfGivingTheLines) {
   const std::string ins = "TITL si\nCELL 0.71073 5.431 5.431 5.431 90 90 90\nZERR 8 0.001 0.001 0.001 0 0 0\n"
                           "LATT 4\nSYMM -X,-Y,Z\nSFAC SI\nUNIT 8\nSI1 1 0 0 0 10.04167 0.01\nEND\n";
@@ -366,7 +374,15 @@ TEST(AtomdataRuns, AStructureFileGivesItsAbsorptionInEveryWayOfGivingTheLines) {
     const char* lines;
     const char* mu;  // the Mo line's, or the one line's, cm-1
     const char* mu_cif;
-  } cases[] = {{"ACTA\nREAD_INS si.ins\n", "15.48147", "1.548"}, {"ACTA\nREAD_CIF si.cif\n", "148.32248", "14.832"}};
+    const char* wavelength;  // of the results CIF
+  } cases[] = {{"ACTA\nREAD_INS si.ins\n", "15.48147", "1.548", "0.71073"},
+               {"ACTA\nREAD_CIF si.cif\n", "148.32248", "14.832", "1.54056"},
+               {"ACTA\nWAVE 1.54060\nREAD_INS si.ins\n", "15.48147", "1.548", "0.71073"},
+               {"ACTA\nWAVE 1.54060\nREAD_CIF si.cif\n", "148.32248", "14.832", "1.54056"},
+               {"ACTA\nREAD_CIF si.cif\nWAVE 1.798\n", "227.22804", "22.723", "1.79800"},
+               {"ACTA\nREAD_CIF si.cif\nBEAM NEUTRONS 1.798\n", "0.11677", "0.012", "1.79800"},
+               {"ACTA\nREAD_CIF si.cif\nBEAM NEUTRONS\nWAVE 1.798\n", "0.11677", "0.012", "1.79800"},
+               {"ACTA\nREAD_INS si.ins\nWAVE 1.54060\n", "148.32248", "14.832", "1.54060"}};
   for (const auto& c : cases) {
     for (const char* way : {"job.cfl", "typed", "job.txt"}) {
       suite_testing::in_scratch_dir here;
@@ -378,12 +394,21 @@ TEST(AtomdataRuns, AStructureFileGivesItsAbsorptionInEveryWayOfGivingTheLines) {
                 0)
           << way << "\n" << c.lines << read_file("screen.txt");
       const std::string screen = read_file("screen.txt"), results = read_file("tabulon.cif");
-      EXPECT_NE(screen.find(">> F000 =    112.0"), std::string::npos) << way << "\n" << c.lines << screen;
+      if (std::string(c.lines).find("NEUTRONS") == std::string::npos)
+        EXPECT_NE(screen.find(">> F000 =    112.0"), std::string::npos) << way << "\n" << c.lines << screen;
       EXPECT_NE(screen.find("> mu:  " + std::string(c.mu).insert(0, 11 - std::string(c.mu).size(), ' ') + " cm-1"),
                 std::string::npos)
           << way << "\n" << c.lines << screen;
       EXPECT_EQ(tabulon_runs::lines_holding(results, {"_exptl_absorpt_coefficient_mu"}),
                 "_exptl_absorpt_coefficient_mu" + std::string(32 - std::string(c.mu_cif).size(), ' ') + c.mu_cif + "\n")
+          << way << "\n" << c.lines << results;
+      const std::string lines = c.lines;
+      const std::size_t wave = std::min(lines.find("WAVE"), lines.find("BEAM"));
+      const bool wave_after = wave != std::string::npos && lines.find("READ_") < wave;
+      EXPECT_EQ(screen.find(", is not taken: the ") != std::string::npos, way == std::string("job.txt") && wave_after)
+          << way << "\n" << c.lines << screen;
+      EXPECT_EQ(tabulon_runs::lines_holding(results, {"_diffrn_radiation_wavelength"}),
+                "_diffrn_radiation_wavelength               " + std::string(c.wavelength) + "\n")
           << way << "\n" << c.lines << results;
     }
   }
