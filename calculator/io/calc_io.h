@@ -173,8 +173,8 @@ void READ_LINES_BEFORE_HKL(int unit, bool& direction_cosines);
 
 // The readers of the CIF import file of a diffractometer, open on the unit.
 void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength);
-// The wavelength a structure file gives becomes the beam's: the anode line
-// that an earlier one took is no longer the beam's once it differs.
+// The wavelength a structure file gives becomes the beam's, as the file gives
+// it; the anode line is the one it lies on within the lock, or none.
 void take_file_wavelength(float x);
 void GET_CELL_PARAM(std::string_view text, float& value, float& esd, std::string_view label);
 void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std::array<float, 6>& cell_esd);

@@ -855,11 +855,19 @@ void take_import_wavelength(int unit, float& wavelength, float x) {
 }  // namespace
 
 void take_file_wavelength(float x) {
-  if (x != cs::current_wavelength) {
-    cs::anode_known = false;
-    for (cs::Anode& a : cs::anode_table) a.selected = false;
-  }
   cs::current_wavelength = x;
+  cs::anode_known = false;
+  for (cs::Anode& a : cs::anode_table) a.selected = false;
+  // An X-ray wavelength within the lock of an anode line takes the cross
+  // sections of that line, as a WAVE line of it does; the wavelength stays
+  // the file's, which the files written from the structure give again.
+  if (lsu::trim(cs::current_beam.beam_type) != "x-rays") return;
+  for (cs::Anode& a : cs::anode_table) {
+    if (std::abs(a.ka1 - x) < cs::LOCK_wave_value) {
+      a.selected = cs::anode_known = true;
+      return;
+    }
+  }
 }
 
 void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {

@@ -280,10 +280,10 @@ void set_anode_wavelength(const std::string& text) {
 
 namespace {
 
-// A wavelength line after a structure file line; a structure file line after
-// it takes its own wavelength again (read_file_keyword forgets the line).
+// A wavelength line of a keyword file read whole, before or after its
+// structure file line.
 void note_wavelength_line_read_whole() {
-  if (!cs::keyword_file_read_whole || !(flag("READ_CIF") || flag("READ_INS"))) return;
+  if (!cs::keyword_file_read_whole || !cs::keyword_file_in_fixed_order) return;
   cs::wavelength_line_read_whole = cs::reading_file.empty() ? "the keyword file"
                                                               : cs::reading_file + ", line " + std::to_string(cs::reading_line);
 }

@@ -972,8 +972,6 @@ void read_file_keyword(Keyword_Flag key, std::string& name, const char* extensio
       not_read_whole(" > " + k + " " + before + " is not run in a keyword file read whole: its one " + k +
                      " step reads the file of the last " + k + " line, " + file);
     before = file;
-    // The file's wavelength wins over a WAVE or BEAM line before this one.
-    if (cs::keyword_file_in_fixed_order) cs::wavelength_line_read_whole.clear();
   }
   name = file;
   if (ins) {

@@ -342,23 +342,34 @@ namespace {
 
 // The structure file of a keyword file read whole that holds a WAVE or BEAM
 // line giving the wavelength: the line's wavelength, with its anode line, is
-// kept over the file's, as the line after the file keeps it when run line by
-// line, and the wavelength of the file not taken is said.
+// kept over the file's, wherever the line stands, and the wavelength of the
+// file not taken is said. Both are quoted as they were given, not as the
+// anode line locks them.
 void read_keeping_wavelength_line(std::string_view handler) {
   const float wavelength = cs::current_wavelength, as_given = cs::wavelength_as_given,
               after_given = cs::wavelength_after_given;
+  const auto given = [] {
+    return cs::wavelength_as_given > 0.0f && cs::current_wavelength == cs::wavelength_after_given
+               ? cs::wavelength_as_given
+               : cs::current_wavelength;
+  };
+  const float line_wavelength = given();
   const bool anode_known = cs::anode_known;
   std::vector<bool> selected;
   for (const cs::Anode& a : cs::anode_table) selected.push_back(a.selected);
   run_handler(handler);
-  if (cs::current_wavelength == wavelength) return;
-  const auto angstrom = [](float v) { return lsu::trim(lsu::adjustl(runtime_format::format_line("(F10.5)", v))) + " A"; };
-  const std::string file = lsu::trim(handler == "READ_CIF_INPUT_FILE" ? cs::CIF_file_name : cs::INS_file_name);
-  write_screen_and_log("");
-  write_screen_and_log("  > The wavelength of " + file + ", " + angstrom(cs::current_wavelength) +
-                       ", is not taken: the " + angstrom(wavelength) + " of " + cs::wavelength_line_read_whole +
-                       " is kept");
-  write_screen_and_log("");
+  const float file_wavelength = given();
+  if (cs::current_wavelength == wavelength && file_wavelength == line_wavelength) return;
+  if (file_wavelength > 0.0f && file_wavelength != line_wavelength) {
+    const auto angstrom = [](float v) {
+      return lsu::trim(lsu::adjustl(runtime_format::format_line("(F10.5)", v))) + " A";
+    };
+    const std::string file = lsu::trim(handler == "READ_CIF_INPUT_FILE" ? cs::CIF_file_name : cs::INS_file_name);
+    write_screen_and_log("");
+    write_screen_and_log("  > The wavelength of " + file + ", " + angstrom(file_wavelength) + ", is not taken: the " +
+                         angstrom(line_wavelength) + " of " + cs::wavelength_line_read_whole + " is kept");
+    write_screen_and_log("");
+  }
   cs::current_wavelength = wavelength;
   cs::wavelength_as_given = as_given;
   cs::wavelength_after_given = after_given;

@@ -521,9 +521,9 @@ inline int reading_line = 0;
 // lines first.
 inline bool keyword_file_read_whole = false;
 // Where a WAVE or BEAM line of the keyword file read whole gave the
-// wavelength after its READ_CIF or READ_INS line ("w.key, line 3"; empty for
-// none): it wins over the wavelength of the structure file that run_keywords
-// reads, as the line after the file does when the file is run line by line.
+// wavelength ("w.key, line 3"; empty for none): it wins over the wavelength
+// of the structure file that run_keywords reads, wherever the line stands,
+// since the order of the lines of such a file does not matter.
 inline std::string wavelength_line_read_whole;
 // The file read whole is a keyword file (not the calculator's lines of a
 // SHELX file, whose CREATE_ lines its conversions run).

@@ -350,65 +350,97 @@ TEST(AtomdataRuns, AbsorptionIsListedAsTheResultsFileTakesItInEveryWayOfGivingTh
 // The content of a SHELX file (SFAC and UNIT) or of a CIF (its formula and
 // Z), with the cell and the wavelength of the file, gives its F(000) and
 // absorption coefficient in a keyword file run line by line and at the
-// prompt as read whole: the SHELX file at 0.71073 A lists the seven anode
-// lines and the CIF takes the Mo one, 8 x 310 / 160.19 A3 = 15.481 cm-1; the
-// CIF at 1.54056 A takes the Cu line, 8 x 2970 / 160.19 A3 = 148.32 cm-1.
-// Run line by line neither was listed, and the results CIF held none. A
-// WAVE line before the file gives way to the file's wavelength, its anode
-// line with it: after WAVE 1.54060 the SHELX file still lists the seven lines
-// and the CIF the Mo one, where the Cu line of the WAVE was kept. A WAVE or
-// BEAM line after the file wins over it, read whole as run line by line, and
-// read whole the file's wavelength not taken is said: the CIF then at Co
-// 8 x 4550 / 160.19 A3 = 227.23 cm-1, with neutrons of 1.798 A
-// 8 x (2.163 + 0.004 + 0.171) / 160.19 A3 = 0.11677 cm-1, where read whole
-// the file's 1.54056 A was taken without a word (148.32 and 0.11555 cm-1).
+// prompt as read whole. The file's wavelength takes the anode line it lies
+// on, whatever the file: the SHELX file at 0.71073 A the Mo line,
+// 8 x 310 / 160.19 A3 = 15.481 cm-1 (where it listed the seven anode lines),
+// at 1.54060 A with X-rays declared the Cu line, 8 x 2970 / 160.19 A3 =
+// 148.32 cm-1 (where it fell back on Mo's 15.481 as "not tabulated"), the
+// CIF at 1.54056 A the Cu line. Run line by line, a WAVE line before the
+// file gives way to the file's wavelength, and a WAVE or BEAM line after it
+// wins. Read whole, the order of the lines does not matter: the WAVE or BEAM
+// line wins wherever it stands, and the file's wavelength not taken is said
+// as given: Co 8 x 4550 / 160.19 A3 = 227.23 cm-1, neutrons of 1.798 A
+// 8 x (2.163 + 0.004 + 0.171) / 160.19 A3 = 0.11677 cm-1, where before the
+// file the line was replaced by the file's wavelength without a word.
 TEST(AtomdataRuns, AStructureFileGivesItsAbsorptionInEveryWayOfGivingTheLines) {
   const std::string ins = "TITL si\nCELL 0.71073 5.431 5.431 5.431 90 90 90\nZERR 8 0.001 0.001 0.001 0 0 0\n"
                           "LATT 4\nSYMM -X,-Y,Z\nSFAC SI\nUNIT 8\nSI1 1 0 0 0 10.04167 0.01\nEND\n";
+  std::string ins_cu = ins;
+  ins_cu.replace(ins_cu.find("0.71073"), 7, "1.54060");
   const std::string cif = "data_si\n_cell_length_a 5.431\n_cell_length_b 5.431\n_cell_length_c 5.431\n"
                           "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n_cell_formula_units_Z 8\n"
                           "_chemical_formula_sum 'Si'\n_diffrn_radiation_wavelength 1.54056\n"
                           "_space_group_name_H-M_alt 'F d -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
                           "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nSi1 Si 0 0 0\n";
-  const struct {
-    const char* lines;
-    const char* mu;  // the Mo line's, or the one line's, cm-1
+  struct Result {
+    const char* mu;  // cm-1
     const char* mu_cif;
     const char* wavelength;  // of the results CIF
-  } cases[] = {{"ACTA\nREAD_INS si.ins\n", "15.48147", "1.548", "0.71073"},
-               {"ACTA\nREAD_CIF si.cif\n", "148.32248", "14.832", "1.54056"},
-               {"ACTA\nWAVE 1.54060\nREAD_INS si.ins\n", "15.48147", "1.548", "0.71073"},
-               {"ACTA\nWAVE 1.54060\nREAD_CIF si.cif\n", "148.32248", "14.832", "1.54056"},
-               {"ACTA\nREAD_CIF si.cif\nWAVE 1.798\n", "227.22804", "22.723", "1.79800"},
-               {"ACTA\nREAD_CIF si.cif\nBEAM NEUTRONS 1.798\n", "0.11677", "0.012", "1.79800"},
-               {"ACTA\nREAD_CIF si.cif\nBEAM NEUTRONS\nWAVE 1.798\n", "0.11677", "0.012", "1.79800"},
-               {"ACTA\nREAD_INS si.ins\nWAVE 1.54060\n", "148.32248", "14.832", "1.54060"}};
+  };
+  const struct {
+    const char* lines;
+    Result by_line;                     // a .cfl file run line by line, and the prompt
+    Result whole;                       // the same lines read whole
+    const char* not_taken = nullptr;    // what the file read whole says it does not take
+  } cases[] = {
+      {"ACTA\nREAD_INS si.ins\n", {"15.48147", "1.548", "0.71073"}, {"15.48147", "1.548", "0.71073"}},
+      {"ACTA\nREAD_CIF si.cif\n", {"148.32248", "14.832", "1.54056"}, {"148.32248", "14.832", "1.54056"}},
+      {"ACTA\nBEAM XRAYS\nREAD_INS sicu.ins\n", {"148.32248", "14.832", "1.54060"}, {"148.32248", "14.832", "1.54060"}},
+      {"ACTA\nREAD_INS sicu.ins\nBEAM XRAYS\n", {"148.32248", "14.832", "1.54060"}, {"148.32248", "14.832", "1.54060"}},
+      {"ACTA\nWAVE 1.54060\nREAD_INS si.ins\n", {"15.48147", "1.548", "0.71073"}, {"148.32248", "14.832", "1.54060"},
+       "The wavelength of si.ins, 0.71073 A, is not taken: the 1.54060 A of job.txt, line 2 is kept"},
+      {"ACTA\nWAVE 1.54060\nREAD_CIF si.cif\n", {"148.32248", "14.832", "1.54056"}, {"148.32248", "14.832", "1.54060"},
+       "The wavelength of si.cif, 1.54056 A, is not taken: the 1.54060 A of job.txt, line 2 is kept"},
+      {"ACTA\nWAVE 1.798\nREAD_CIF si.cif\n", {"148.32248", "14.832", "1.54056"}, {"227.22804", "22.723", "1.79800"},
+       "The wavelength of si.cif, 1.54056 A, is not taken: the 1.79800 A of job.txt, line 2 is kept"},
+      {"ACTA\nREAD_CIF si.cif\nWAVE 1.798\n", {"227.22804", "22.723", "1.79800"}, {"227.22804", "22.723", "1.79800"},
+       "The wavelength of si.cif, 1.54056 A, is not taken: the 1.79800 A of job.txt, line 3 is kept"},
+      {"ACTA\nBEAM NEUTRONS 1.798\nREAD_CIF si.cif\n", {"0.11555", "0.012", "1.54056"}, {"0.11677", "0.012", "1.79800"},
+       "The wavelength of si.cif, 1.54056 A, is not taken: the 1.79800 A of job.txt, line 2 is kept"},
+      {"ACTA\nREAD_CIF si.cif\nBEAM NEUTRONS 1.798\n", {"0.11677", "0.012", "1.79800"}, {"0.11677", "0.012", "1.79800"},
+       "The wavelength of si.cif, 1.54056 A, is not taken: the 1.79800 A of job.txt, line 3 is kept"},
+      {"ACTA\nREAD_CIF si.cif\nBEAM NEUTRONS\nWAVE 1.798\n", {"0.11677", "0.012", "1.79800"},
+       {"0.11677", "0.012", "1.79800"},
+       "The wavelength of si.cif, 1.54056 A, is not taken: the 1.79800 A of job.txt, line 4 is kept"},
+      {"ACTA\nREAD_INS si.ins\nWAVE 1.54060\n", {"148.32248", "14.832", "1.54060"}, {"148.32248", "14.832", "1.54060"},
+       "The wavelength of si.ins, 0.71073 A, is not taken: the 1.54060 A of job.txt, line 3 is kept"}};
   for (const auto& c : cases) {
     for (const char* way : {"job.cfl", "typed", "job.txt"}) {
       suite_testing::in_scratch_dir here;
       std::ofstream("si.ins") << ins;
+      std::ofstream("sicu.ins") << ins_cu;
       std::ofstream("si.cif") << cif;
+      const bool whole = way == std::string("job.txt");
+      const Result& r = whole ? c.whole : c.by_line;
       const std::string typed = way == std::string("typed") ? "1\n" + std::string(c.lines) + "END\n0\n" : "";
       if (typed.empty()) std::ofstream(way) << c.lines;
       EXPECT_EQ(tabulon_runs::run_tabulon(typed.empty() ? std::vector<std::string>{way} : std::vector<std::string>{}, typed),
                 0)
           << way << "\n" << c.lines << read_file("screen.txt");
       const std::string screen = read_file("screen.txt"), results = read_file("tabulon.cif");
-      if (std::string(c.lines).find("NEUTRONS") == std::string::npos)
+      const bool neutrons = std::string(c.lines).find("NEUTRONS") != std::string::npos;
+      if (!neutrons) {
         EXPECT_NE(screen.find(">> F000 =    112.0"), std::string::npos) << way << "\n" << c.lines << screen;
-      EXPECT_NE(screen.find("> mu:  " + std::string(c.mu).insert(0, 11 - std::string(c.mu).size(), ' ') + " cm-1"),
+        // One anode line for each listing of the absorption.
+        std::size_t blocks = 0, listings = 0;
+        for (std::size_t at = 0; (at = screen.find("----  Wavelength Ka_", at)) != std::string::npos; ++at) ++blocks;
+        for (std::size_t at = 0; (at = screen.find("> mu:", at)) != std::string::npos; ++at) ++listings;
+        EXPECT_EQ(blocks, listings) << way << "\n" << c.lines << screen;
+        EXPECT_EQ(screen.find("not tabulated"), std::string::npos) << way << "\n" << c.lines << screen;
+      }
+      EXPECT_NE(screen.find("> mu:  " + std::string(r.mu).insert(0, 11 - std::string(r.mu).size(), ' ') + " cm-1"),
                 std::string::npos)
           << way << "\n" << c.lines << screen;
       EXPECT_EQ(tabulon_runs::lines_holding(results, {"_exptl_absorpt_coefficient_mu"}),
-                "_exptl_absorpt_coefficient_mu" + std::string(32 - std::string(c.mu_cif).size(), ' ') + c.mu_cif + "\n")
+                "_exptl_absorpt_coefficient_mu" + std::string(32 - std::string(r.mu_cif).size(), ' ') + r.mu_cif + "\n")
           << way << "\n" << c.lines << results;
-      const std::string lines = c.lines;
-      const std::size_t wave = std::min(lines.find("WAVE"), lines.find("BEAM"));
-      const bool wave_after = wave != std::string::npos && lines.find("READ_") < wave;
-      EXPECT_EQ(screen.find(", is not taken: the ") != std::string::npos, way == std::string("job.txt") && wave_after)
-          << way << "\n" << c.lines << screen;
+      if (whole && c.not_taken)
+        EXPECT_NE(screen.find(std::string("  > ") + c.not_taken + "\n"), std::string::npos)
+            << way << "\n" << c.lines << screen;
+      else
+        EXPECT_EQ(screen.find(", is not taken: the "), std::string::npos) << way << "\n" << c.lines << screen;
       EXPECT_EQ(tabulon_runs::lines_holding(results, {"_diffrn_radiation_wavelength"}),
-                "_diffrn_radiation_wavelength               " + std::string(c.wavelength) + "\n")
+                "_diffrn_radiation_wavelength               " + std::string(r.wavelength) + "\n")
           << way << "\n" << c.lines << results;
     }
   }
