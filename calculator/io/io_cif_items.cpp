@@ -855,7 +855,9 @@ void take_import_wavelength(int unit, float& wavelength, float x) {
 }  // namespace
 
 void take_file_wavelength(float x) {
-  cs::current_wavelength = x;
+  // The wavelength as the file gives it, which a later lock on an anode line
+  // (BEAM XRAYS) does not change for the files written.
+  cs::current_wavelength = cs::wavelength_as_given = cs::wavelength_after_given = x;
   cs::anode_known = false;
   for (cs::Anode& a : cs::anode_table) a.selected = false;
   // An X-ray wavelength within the lock of an anode line takes the cross

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc_calcs.h"
+#include "calc_cifout.h"
 #include "calc_geometry.h"
 #include "calc_io.h"
 #include "calc_reflections.h"
@@ -481,7 +482,7 @@ void create_SHELXS_file() {
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
   const auto& e = cs::current_cell.esd;
-  const float lambda = cs::current_wavelength < 0.01f ? 0.71073f : cs::current_wavelength;
+  const float lambda = cs::current_wavelength < 0.01f ? 0.71073f : calc_cifout::data_wavelength();
   out << "TITL " << lsu::trim(cs::current_title) << "\n"
       << "CELL " << rf::format_line_apart("(F8.5,3(1X,F8.4),3(1X,F8.3))", lambda, p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
       << "ZERR " << rf::format_line_apart("(F8.2,3(1X,F8.4),3(1X,F8.3))", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5])
@@ -518,7 +519,7 @@ void create_SUPERFLIP_file() {
       << "# keywords describing the file output\n\noutputfile superflip.xplor\noutputformat xplor\n\n"
       << "# keywords describing crystallographic data\n\ndimension 3\nrealdimension 3\nvoxel  AUTO\n"
       << "cell " << rf::format_line_apart("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
-      << "lambda " << rf::format_line_apart("(F10.5)", cs::current_wavelength) << "\n\n"
+      << "lambda " << rf::format_line_apart("(F10.5)", calc_cifout::data_wavelength()) << "\n\n"
       << "# Space group  " << lsu::trim(g.HM_Symb) << "\n\nsymmetry\n";
   for (int k = 1; k <= g.Multiplicity; ++k) {
     std::string op;

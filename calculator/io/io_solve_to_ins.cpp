@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "calc_cifout.h"
 #include "calc_io.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
@@ -213,7 +214,7 @@ void create_INS_file_from_solve() {
   const int shelx_Z = cs::z_unit_integer;
   // The wavelength of the solution's CELL line: the one its data were measured
   // with, which SHELXL takes its dispersion and absorption from.
-  const float lambda = cs::current_wavelength > 0.0f ? cs::current_wavelength : 0.71073f;
+  const float lambda = cs::current_wavelength > 0.0f ? calc_cifout::data_wavelength() : 0.71073f;
   // One FVAR line: the file's own, or, for a file without one, FVAR 1.0.
   const bool own_fvar = has_fvar_line(res);
   READ_CIF_INPUT_FILE(cif, "NO_OUT", true);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "calc_calcs.h"
+#include "calc_cifout.h"
 #include "calc_io.h"
 #include "calc_shell.h"
 #include "latx_crystallographic_symmetry.h"
@@ -141,7 +142,7 @@ std::array<float, 6> new_cell_esd() {
 void write_cell_lines() {
   const auto& c = calc_calcs::new_cell;
   const auto e = new_cell_esd();
-  ru::write_line(ins_unit, rf::format_line_apart("(A,F8.5,6F9.4)", "CELL ", cs::current_wavelength, c[0], c[1], c[2], c[3],
+  ru::write_line(ins_unit, rf::format_line_apart("(A,F8.5,6F9.4)", "CELL ", calc_cifout::data_wavelength(), c[0], c[1], c[2], c[3],
                                            c[4], c[5]));
   ru::write_line(ins_unit,
                  rf::format_line_apart("(A,F8.2,6F9.4)", "ZERR ", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5]));

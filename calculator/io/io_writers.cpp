@@ -274,7 +274,7 @@ namespace {
 // The CELL, SFAC and UNIT lines of the SHELX writers.
 std::string shelx_cell_line() {
   const auto& p = cs::current_cell.par;
-  const float lambda = cs::current_wavelength < 0.01f ? 0.71073f : cs::current_wavelength;
+  const float lambda = cs::current_wavelength < 0.01f ? 0.71073f : calc_cifout::data_wavelength();
   return "CELL " + rf::format_line_apart("(F8.5,3(1X,F8.4),3(1X,F8.3))", lambda, p[0], p[1], p[2], p[3], p[4], p[5]);
 }
 

@@ -927,6 +927,9 @@ std::string_view data_sources_of(std::string_view title) {
            "the other elements to U: Hubbell and Seltzer, NISTIR 5632 (NIST, 1995) ;; Np to Cf: Schoonjans et al., "
            "Spectrochimica Acta B 66 (2011) 776-784";
   if (title == "SHANNON") return "the effective ionic and crystal radii: Shannon, Acta Crystallographica A32 (1976) 751-767";
+  if (title == "DATA_ATOMIC_DENSITY" || title == "MENDEL")
+    return "the densities are in g/cm3, those of the gases H, He, N, O, F, Ne, Cl, Ar, Kr, Xe and Rn in g/L";
+  if (title == "DATA_ATOMIC_RADIUS") return "the atomic radii are in A";
   if (title == "MAG")
     return "the measured moments p_exp of the iron-group ions: Kittel, Introduction to Solid State Physics (Wiley), "
            "the chapter on diamagnetism and paramagnetism ;; the levels, g, p_calc and gJ: Hund's rules and the Lande "

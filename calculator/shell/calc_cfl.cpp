@@ -364,7 +364,13 @@ void beam_keyword(bool jobtype) {
       cs::anode_known = false;
       for (cs::Anode& a : cs::anode_table) a.selected = false;
     }
-    if (wavelength_on_line) cs::current_wavelength = v, flag("WAVE") = true, note_wavelength_line_read_whole();
+    if (wavelength_on_line) {
+      // Given with the beam, as WAVE gives it: an X-ray beam declared after
+      // it locks the thetas to an anode line and keeps it for the files.
+      cs::current_wavelength = cs::wavelength_as_given = cs::wavelength_after_given = v;
+      flag("WAVE") = true;
+      note_wavelength_line_read_whole();
+    }
   }
   flag("BEAM") = true;
   write_screen_and_log("    . beam_type: " + lsu::trim(b.beam_type));

@@ -216,7 +216,8 @@ void read_keywords_from_file(std::string name) {
   }
   if (extension == "cfl") cs::input_is_cfl = true;
   cs::keyword_lines_read = 0;
-  if (extension == "cfl" && cs::input_file_given) {
+  const bool line_by_line = extension == "cfl" && cs::input_file_given;
+  if (line_by_line) {
     interactive_mode("file");
   } else {
     READ_CFL_INPUT_FILE(cs::keyword_unit);
@@ -224,12 +225,14 @@ void read_keywords_from_file(std::string name) {
   }
   // A keyword file with nothing to do is no input of the program; the
   // files of the structure that one holds are written as the settings'
-  // switches ask for them.
+  // switches ask for them, once its lines have run.
   if (cs::keyword_lines_read == 0) {
     message("  > No TABULON keyword in the input file " + lsu::trim(cs::input_file_name) + " !");
     calc_shell::count_refused_request();
-  } else {
+  } else if (line_by_line) {
     run_if_registered("writing the files of the settings' switches");
+  } else {
+    cs::switch_files_after_run = true;
   }
 }
 
@@ -421,6 +424,10 @@ void run_keywords() {
   }
   // A SHELX input file transformed by the run is written in its new setting.
   if (flag("MAT") && cs::input_is_ins) run_if_registered("create_NEW_ins");
+  if (cs::switch_files_after_run) {
+    cs::switch_files_after_run = false;
+    run_if_registered("writing the files of the settings' switches");
+  }
 }
 
 // ------------------------------------------------------ interactive mode

@@ -678,6 +678,7 @@ void init_global_defaults() {
   cs::current_crystal_size = {};
   cs::current_wavelength = 0.0f;
   cs::wavelength_as_given = cs::wavelength_after_given = -1.0f;
+  cs::switch_files_after_run = false;
   cs::anode_known = false;
   cs::current_beam = {};
   cs::anode_table = {{{"Ag", true, 0.55942f, 0.5638f, 0.4971f},

@@ -528,6 +528,10 @@ inline std::string wavelength_line_read_whole;
 // The file read whole is a keyword file (not the calculator's lines of a
 // SHELX file, whose CREATE_ lines its conversions run).
 inline bool keyword_file_in_fixed_order = false;
+// The files that the settings' create_ switches ask for, of a keyword file
+// read whole: written once run_keywords has read its structure files and run
+// its requests, as the lines of a file run line by line are run before them.
+inline bool switch_files_after_run = false;
 // Where the cell in use was given ("pbso4.cfl, line 3"; empty for a typed line),
 // which the refusal of a cell that makes no cell names.
 inline std::string cell_place;

@@ -403,7 +403,15 @@ TEST(AtomdataRuns, AStructureFileGivesItsAbsorptionInEveryWayOfGivingTheLines) {
        {"0.11677", "0.012", "1.79800"},
        "The wavelength of si.cif, 1.54056 A, is not taken: the 1.79800 A of job.txt, line 4 is kept"},
       {"ACTA\nREAD_INS si.ins\nWAVE 1.54060\n", {"148.32248", "14.832", "1.54060"}, {"148.32248", "14.832", "1.54060"},
-       "The wavelength of si.ins, 0.71073 A, is not taken: the 1.54060 A of job.txt, line 3 is kept"}};
+       "The wavelength of si.ins, 0.71073 A, is not taken: the 1.54060 A of job.txt, line 3 is kept"},
+      // X-rays declared after the file lock the thetas to the Mo line; the
+      // wavelength stays the file's (it was the line's 0.70932).
+      {"ACTA\nREAD_INS si.ins\nBEAM XRAYS\n", {"15.48147", "1.548", "0.71073"}, {"15.48147", "1.548", "0.71073"}},
+      // The neutrons' wavelength is the one given for the X-rays declared
+      // after it (it was the Co line's 1.78900).
+      {"ACTA\nBEAM NEUTRONS 1.798\nREAD_CIF si.cif\nBEAM XRAYS\n", {"148.32248", "14.832", "1.54056"},
+       {"227.22804", "22.723", "1.79800"},
+       "The wavelength of si.cif, 1.54056 A, is not taken: the 1.79800 A of job.txt, line 2 is kept"}};
   for (const auto& c : cases) {
     for (const char* way : {"job.cfl", "typed", "job.txt"}) {
       suite_testing::in_scratch_dir here;
@@ -443,6 +451,41 @@ TEST(AtomdataRuns, AStructureFileGivesItsAbsorptionInEveryWayOfGivingTheLines) {
                 "_diffrn_radiation_wavelength               " + std::string(r.wavelength) + "\n")
           << way << "\n" << c.lines << results;
     }
+  }
+}
+
+// The files written from a structure file give its wavelength as it gives
+// it, whatever anode line the thetas are locked to: a CIF at 1.54178 A and a
+// SHELX file at 0.71073 A, with X-rays declared after them, write their own
+// wavelength in the results CIF, the SHELX file and the keyword file, where
+// the SHELX file took the Cu line's 1.54060 (0.70932 after BEAM XRAYS) and
+// the results CIF 0.70932 after the SHELX file.
+TEST(AtomdataRuns, TheFilesWrittenFromAStructureFileGiveItsWavelength) {
+  const std::string ins = "TITL si\nCELL 0.71073 5.431 5.431 5.431 90 90 90\nZERR 8 0.001 0.001 0.001 0 0 0\n"
+                          "LATT 4\nSYMM -X,-Y,Z\nSFAC SI\nUNIT 8\nSI1 1 0 0 0 10.04167 0.01\nEND\n";
+  const std::string cif = "data_si\n_cell_length_a 5.431\n_cell_length_b 5.431\n_cell_length_c 5.431\n"
+                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n_cell_formula_units_Z 8\n"
+                          "_chemical_formula_sum 'Si'\n_diffrn_radiation_wavelength 1.54178\n"
+                          "_space_group_name_H-M_alt 'F d -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                          "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nSi1 Si 0 0 0\n";
+  const struct {
+    const char* read;
+    const char* wavelength;
+  } cases[] = {{"READ_CIF si.cif", "1.54178"}, {"READ_INS si.ins", "0.71073"}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("si.ins") << ins;
+    std::ofstream("si.cif") << cif;
+    std::ofstream("job.cfl") << "ACTA\n" << c.read << "\nBEAM XRAYS\nCREATE_INS\nCREATE_CFL\n";
+    EXPECT_EQ(tabulon_runs::run_tabulon({"job.cfl"}), 0) << read_file("screen.txt");
+    const std::string stem = std::string(c.read).find("CIF") != std::string::npos ? "si_CIF" : "si_INS";
+    EXPECT_EQ(tabulon_runs::lines_holding(read_file("tabulon.cif"), {"_diffrn_radiation_wavelength"}),
+              "_diffrn_radiation_wavelength               " + std::string(c.wavelength) + "\n")
+        << c.read;
+    EXPECT_NE(read_file(stem + ".INS").find("\nCELL  " + std::string(c.wavelength) + " "), std::string::npos)
+        << c.read << "\n" << read_file(stem + ".INS");
+    EXPECT_NE(read_file(stem + ".CFL").find("\nWAVE   " + std::string(c.wavelength) + "\n"), std::string::npos)
+        << c.read << "\n" << read_file(stem + ".CFL");
   }
 }
 

@@ -717,4 +717,34 @@ TEST(StructureFileRuns, AFileForAnotherProgramHasOneNameHoweverItIsAskedFor) {
   EXPECT_EQ(read_file("screen.txt").find("! A CIF file has to be read first !"), std::string::npos);
 }
 
+// The switches on a keyword file that reads a structure file write the files
+// of that structure once its lines have run, read whole as run line by line:
+// the same files as the structure file named on the command line, where read
+// whole they were written before its READ_ line had run, an empty
+// tabulon_.CFL (CELL 0, no atom) for READ_INS and nothing for READ_CIF.
+TEST(StructureFileRuns, TheSwitchesOnAKeywordFileReadWholeWriteTheFilesOfItsStructure) {
+  const std::string switches = "[COMMAND LINE ARGUMENTS]\ncreate_cfl = 1\ncreate_ins = 1\ncreate_pcr = 1\n";
+  const std::string data = std::string(SUITE_TEST_DATA);
+  const struct {
+    std::string fixture, file, read;
+  } sources[] = {{data + "/pbso4-start.cif", "x.cif", "READ_CIF"}, {data + "/shelxl/mono_p21c.res", "x.res", "READ_INS"}};
+  for (const auto& s : sources) {
+    std::map<std::string, std::string> by_name;
+    for (const char* job : {"", "job.cfl", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      fs::copy_file(s.fixture, s.file);
+      std::ofstream("tabulon.ini") << switches;
+      if (*job) std::ofstream(job) << s.read << " " << s.file << "\n";
+      EXPECT_EQ(run_tabulon({*job ? job : s.file}), 0) << job << "\n" << read_file("screen.txt");
+      const auto written = files_written({s.file, job, "tabulon.ini", "tabulon.log", "screen.txt", "typed.txt",
+                                          "tabulon.cfl", "tabulon.cif"});
+      EXPECT_EQ(written.size(), 3u) << s.file << " " << job << "\n" << read_file("screen.txt");
+      EXPECT_FALSE(written.contains("tabulon_.CFL")) << s.file << " " << job;
+      if (!*job) by_name = written;
+      else EXPECT_EQ(written, by_name) << s.file << " " << job;
+    }
+  }
+}
+
 }  // namespace
