@@ -210,9 +210,10 @@ void fourier_record(int p, int o, const Reflection_Values& v) {
   }
   if (s < 0.01f && fobs < 0.01f) s = 1.0f;
   const float phi = work_arrays::FHASEN(r, p);
-  // The amplitudes of the SHELX records (HKLF 3) of an observed pattern carry
-  // the deviation of their observed intensity, Sigma, as Fo^2 of option 7
-  // does; a calculated pattern keeps its nominal deviations. Fobs' takes
+  // The amplitudes of the SHELX records (HKLF 3) and of the Fourier records
+  // of option 1 of an observed pattern carry the deviation of their observed
+  // intensity, Sigma, as Fo^2 of option 7 does, one sigma(Fo) in every file;
+  // a calculated pattern keeps its nominal deviations. Fobs' takes
   // Sigma on its own scale, relative to the intensity it stands for: Iobs,
   // or, for a reflection that the partition gave no share (ar 1, Fobs' the
   // model's |F|), Icalc, where Sigma over an Iobs of about 0 made the
@@ -226,7 +227,7 @@ void fourier_record(int p, int o, const Reflection_Values& v) {
     if (s_short < 0.01f && fobs < 0.01f) s_short = 1.0f;
   }
   switch (Patterns(p).Fou) {
-    case 1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, a.Fc, phi, a.Fo, a.sFo); break;
+    case 1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, a.Fc, phi, a.Fo, sFo); break;
     case -1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, absF, phi, fobs, s); break;
     // F and sigma(F), as the SHELX instructions beside the file read them (HKLF 3)
     case 2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(a.Fo), short_fourier_deviation(sFo)); break;

@@ -524,9 +524,10 @@ std::map<std::array<int, 3>, Listed_Ratios> listed_ratios(const std::string& lis
 // of Fo^2 that of Iobs in the listing on the scale of Fo^2: Sigma/Iobs of
 // Fo^2, never below sigma(Fo)^2 and never 0 (it was 2 Fo sigma(Fo), 0.00000
 // for 5 3 4, whose Fo vanishes: a weight of 1/0 for the next program). The
-// SHELX amplitudes of options 2 and -2 carry that deviation of Fo^2 as
-// sqrt(F^2 + s(F^2)) - F (0.42013 for 1 0 1, where they gave 0.02993 and
-// 0.02154, the counting part alone: amplitudes 5 to 20 times more certain
+// SHELX amplitudes of options 2 and -2 and the amplitudes of option 1 carry
+// that deviation of Fo^2 as sqrt(F^2 + s(F^2)) - F, one sigma(Fo) in every
+// file (0.42013 for 1 0 1, where they gave 0.02993, 0.02154 and option 1
+// 0.0304, the counting part alone: amplitudes 5 to 20 times more certain
 // than the refinement found them).
 TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
   // the quantities of the columns: Fo^2 and its deviation are those of option 7
@@ -539,7 +540,7 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
     std::vector<std::pair<std::array<int, 2>, Quantity>> moduli;  // the modulus of two columns
   };
   const std::vector<Layout> layouts = {
-      {1, {{0, Fc}, {2, Fo}, {3, sigma_Fo}}, {}},
+      {1, {{0, Fc}, {2, Fo}, {3, sigma_F}}, {}},
       {-1, {{0, abs_F}, {2, Fobs}, {3, sigma_Fobs}}, {}},
       {2, {{0, Fo}, {1, sigma_F}}, {}},
       {-2, {{0, Fobs}, {1, sigma_Fobs_short}}, {}},
@@ -604,7 +605,7 @@ TEST(ExportsPbso4Fourier, EveryFourierOptionWritesTheQuantitiesItsColumnsName) {
           ASSERT_EQ(v.size(), 2u) << at;
           EXPECT_GT(v[1], 0.0) << at << ": a deviation of 0";
           if (job == 1) {
-            // the deviation of Fo^2 is at least sigma(Fo)^2, its counting part
+            // the deviation of Fo^2 is at least sigma(Fo)^2, sigma(Fo) = sqrt(Fo^2 + s(Fo^2)) - Fo
             const double sigma_fo = fo.rows.at(h)[3];
             EXPECT_GE(v[1], sigma_fo * sigma_fo * (1 - 1e-3) - 1e-5) << at;
             if (ratios.count(h)) {
