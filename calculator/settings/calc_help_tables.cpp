@@ -927,8 +927,13 @@ std::string_view data_sources_of(std::string_view title) {
            "the other elements to U: Hubbell and Seltzer, NISTIR 5632 (NIST, 1995) ;; Np to Cf: Schoonjans et al., "
            "Spectrochimica Acta B 66 (2011) 776-784";
   if (title == "SHANNON") return "the effective ionic and crystal radii: Shannon, Acta Crystallographica A32 (1976) 751-767";
-  if (title == "DATA_ATOMIC_DENSITY" || title == "MENDEL")
+  if (title == "DATA_ATOMIC_DENSITY")
     return "the densities are in g/cm3, those of the gases H, He, N, O, F, Ne, Cl, Ar, Kr, Xe and Rn in g/L";
+  if (title == "MENDEL")
+    return "the X-ray scattering factor coefficients: International Tables for Crystallography, Vol. C (1992), "
+           "Table 6.1.1.4 ;; f' and f'': Sasaki, KEK Report 88-14 (1989) ;; the neutron data and the mass "
+           "attenuation coefficients: the sources that DATA_NEUTRONS and DATA_XRAYS cite ;; the densities are in "
+           "g/cm3, those of the gases H, He, N, O, F, Ne, Cl, Ar, Kr, Xe and Rn in g/L";
   if (title == "DATA_ATOMIC_RADIUS") return "the atomic radii are in A";
   if (title == "MAG")
     return "the measured moments p_exp of the iron-group ions: Kittel, Introduction to Solid State Physics (Wiley), "

@@ -1109,7 +1109,7 @@ TEST(ManualRuns, UpdateNamesTheAddressItOpensAndDataEntriesTheirSources) {
   ASSERT_EQ(run_tabulon({"html"}), 0);
   EXPECT_NE(suite_testing::read_file("tabulon.html").find("<a href=\"" + opened + "\">tabulon_linux (executable)</a>"),
             std::string::npos);
-  ASSERT_EQ(run_tabulon({"help", "update", "data_neutrons", "data_xrays", "shannon", "mag"}), 0);
+  ASSERT_EQ(run_tabulon({"help", "update", "data_neutrons", "data_xrays", "shannon", "mag", "mendel"}), 0);
   // The entries' words, whatever lines they are laid out on.
   const std::string manual = std::regex_replace(suite_testing::read_file("TABULON_manual.txt"), std::regex("\\s+"), " ");
   for (const std::string& words :
@@ -1120,7 +1120,9 @@ TEST(ManualRuns, UpdateNamesTheAddressItOpensAndDataEntriesTheirSources) {
         std::string("the other elements to U: Hubbell and Seltzer, NISTIR 5632"),
         std::string("remark: the effective ionic and crystal radii: Shannon, Acta Crystallographica A32 (1976) 751-767"),
         std::string("remarks: the measured moments p_exp of the iron-group ions: Kittel, Introduction to Solid State "
-                    "Physics (Wiley)")})
+                    "Physics (Wiley)"),
+        std::string("remarks: the X-ray scattering factor coefficients: International Tables for Crystallography, "
+                    "Vol. C (1992), Table 6.1.1.4")})
     EXPECT_NE(manual.find(words), std::string::npos) << words << "\n" << manual;
 }
 
