@@ -173,9 +173,9 @@ void READ_LINES_BEFORE_HKL(int unit, bool& direction_cosines);
 
 // The readers of the CIF import file of a diffractometer, open on the unit.
 void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength);
-// The wavelength a structure file gives becomes the beam's, as the file gives
-// it; the anode line is the one it lies on within the lock, or none.
-void take_file_wavelength(float x);
+// The wavelength a structure file gives becomes the beam's as a WAVE line's
+// does, locked to the anode line it lies on; the lock's note, or empty.
+std::string take_file_wavelength(float x);
 void GET_CELL_PARAM(std::string_view text, float& value, float& esd, std::string_view label);
 void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std::array<float, 6>& cell_esd);
 void GET_UB_MATRIX_FROM_CIF_FILE(int unit, calc_state::mat3<float>& UB);

@@ -34,7 +34,7 @@ bool numbers(const std::string& line, std::size_t column, std::array<float, N>& 
 bool wavelength_from(const std::string& line, std::size_t column) {
   std::array<float, 1> w{};
   if (!numbers(line, column, w)) return false;
-  take_file_wavelength(w[0]);
+  if (const std::string lock = take_file_wavelength(w[0]); !lock.empty()) calc_shell::write_screen_and_log("  > " + lock);
   flag("WAVE") = true;
   return true;
 }

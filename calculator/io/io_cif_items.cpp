@@ -854,22 +854,12 @@ void take_import_wavelength(int unit, float& wavelength, float x) {
 
 }  // namespace
 
-void take_file_wavelength(float x) {
-  // The wavelength as the file gives it, which a later lock on an anode line
-  // (BEAM XRAYS) does not change for the files written.
-  cs::current_wavelength = cs::wavelength_as_given = cs::wavelength_after_given = x;
-  cs::anode_known = false;
-  for (cs::Anode& a : cs::anode_table) a.selected = false;
-  // An X-ray wavelength within the lock of an anode line takes the cross
-  // sections of that line, as a WAVE line of it does; the wavelength stays
-  // the file's, which the files written from the structure give again.
-  if (lsu::trim(cs::current_beam.beam_type) != "x-rays") return;
-  for (cs::Anode& a : cs::anode_table) {
-    if (std::abs(a.ka1 - x) < cs::LOCK_wave_value) {
-      a.selected = cs::anode_known = true;
-      return;
-    }
-  }
+std::string take_file_wavelength(float x) {
+  // As a WAVE line takes it: an X-ray wavelength within the lock of an anode
+  // line takes that line for the thetas and the cross sections, and stays
+  // the file's, as given, for the files written from the structure (a later
+  // lock by BEAM XRAYS too).
+  return calc_shell::take_wavelength(x);
 }
 
 void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {

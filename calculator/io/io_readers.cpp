@@ -920,7 +920,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
   cs::current_cell.esd = esd;
   cs::current_cell.esd_places = {};
   cs::cell_esd_known = true;
-  if (wavelength_read) take_file_wavelength(lambda);
+  const std::string lock = wavelength_read ? take_file_wavelength(lambda) : std::string();
   cs::current_z_unit = float(z);
   cs::z_unit_integer = z;
   cs::z_unit_of_structure_held = true;
@@ -943,6 +943,7 @@ bool read_SHELX_structure(std::string_view file_name, std::string_view mode) {
     write_screen_and_log(values);
     write_screen_and_log(deviations);
     write_screen_and_log("  . WAVE: " + calc_shell::fixed_field(lambda, 10, 5));
+    if (!lock.empty()) write_screen_and_log("  > " + lock);
     // A Z of more digits than the column's three is listed whole.
     write_screen_and_log(rf::format_line_widened("(A,I3)", "  . Z:    ", z));
   }
@@ -1328,9 +1329,11 @@ bool read_PCR_input_file(std::string_view file_name) {
     std::istringstream in(fl.line(i + 1));
     std::string w;
     float v = 0.0f;
-    if (in >> w && calc_shell::read_real(w, v)) take_file_wavelength(v);
+    std::string lock;
+    if (in >> w && calc_shell::read_real(w, v)) lock = take_file_wavelength(v);
     flag("WAVE") = true;
-    write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVE: ", cs::current_wavelength));
+    write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVE: ", calc_cifout::data_wavelength()));
+    if (!lock.empty()) write_screen_and_log("  > " + lock);
     break;
   }
   latx_crystal_metrics::Cell_Type record;

@@ -489,6 +489,40 @@ TEST(AtomdataRuns, TheFilesWrittenFromAStructureFileGiveItsWavelength) {
   }
 }
 
+// One wavelength gives one theta whatever gives it: a SHELX file, a CIF or a
+// WAVE line at 1.54178 A, X-rays declared or not, in a .cfl, at the prompt or
+// read whole, all lock it to the Cu line, 2theta(111) of Si 28.4421 deg.
+// (d 3.13559 A), where the SHELX file kept 1.54178 (28.4643) unless BEAM XRAYS
+// followed it in a .cfl.
+TEST(AtomdataRuns, AWavelengthGivesOneThetaWhateverGivesIt) {
+  const std::string ins = "TITL si\nCELL 1.54178 5.431 5.431 5.431 90 90 90\nZERR 8 0.001 0.001 0.001 0 0 0\n"
+                          "LATT 4\nSYMM -X,-Y,Z\nSFAC SI\nUNIT 8\nSI1 1 0 0 0 10.04167 0.01\nEND\n";
+  const std::string cif = "data_si\n_cell_length_a 5.431\n_cell_length_b 5.431\n_cell_length_c 5.431\n"
+                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                          "_diffrn_radiation_wavelength 1.54178\n_space_group_name_H-M_alt 'F d -3 m'\n";
+  for (const char* lines : {"READ_INS si.ins\nHKL 1 1 1\n", "READ_INS si.ins\nBEAM XRAYS\nHKL 1 1 1\n",
+                            "BEAM XRAYS\nREAD_INS si.ins\nHKL 1 1 1\n", "READ_CIF si.cif\nHKL 1 1 1\n",
+                            "CELL 5.431 5.431 5.431 90 90 90\nWAVE 1.54178\nHKL 1 1 1\n"}) {
+    for (const char* way : {"job.cfl", "typed", "job.txt"}) {
+      suite_testing::in_scratch_dir here;
+      std::ofstream("si.ins") << ins;
+      std::ofstream("si.cif") << cif;
+      const std::string typed = way == std::string("typed") ? "1\n" + std::string(lines) + "END\n0\n" : "";
+      if (typed.empty()) std::ofstream(way) << lines;
+      tabulon_runs::run_tabulon(typed.empty() ? std::vector<std::string>{way} : std::vector<std::string>{}, typed);
+      const std::string screen = read_file("screen.txt");
+      // (theta is 14.22105: its last digit follows the cell's rounding)
+      const std::size_t row = screen.find("   1.00   1.00   1.00              3.1356         0.1595         2.0038");
+      ASSERT_NE(row, std::string::npos) << way << "\n" << lines << screen;
+      EXPECT_EQ(screen.substr(row, screen.find('\n', row) - row).substr(86), "        28.4421")
+          << way << "\n" << lines << screen;
+      EXPECT_NE(screen.find("lies within LOCK_wave_value = 0.020 A of the Cu Kalpha1 line: the thetas use 1.54060 A"),
+                std::string::npos)
+          << way << "\n" << lines << screen;
+    }
+  }
+}
+
 // MENDEL on a symbol that no element bears, or on a number that is no atomic
 // number, says so, lists nothing, and the run fails (0 ends the list without
 // a word).
