@@ -925,7 +925,6 @@ void Reflection_Step(int p, int o) {
       sum_df += std::abs(v.Fo - v.Fc);
       const float cg = 0.5f - 0.25f * ph.Jbt, ch = 0.5f + 0.25f * ph.Jbt;
       v.Ilb = cg * std::sqrt(std::abs(v.F2 / v.ar)) + ch * std::max(v.Ifull / v.ar, 1.0e-6f);
-      v.sLB = cg * v.sFo + ch * v.Sigma;
       // |F| and the observed amplitude, free of the share Sc' of the peak inside the window and
       // the measured range (Fc and Fo carry its square root) and of the corrections C.
       Reflection_Values::Amplitudes& a = v.map;
@@ -934,6 +933,9 @@ void Reflection_Step(int p, int o) {
       a.Fo = static_cast<float>(a.Fc * std::sqrt(sr / scp));
       a.sFo = static_cast<float>(std::sqrt(a.Fc * a.Fc * (1.0 + std::sqrt(std::abs(svar)))) - a.Fc);
       a.sFo2 = per_f2 > 0.0 ? static_cast<float>(v.Sigma / per_f2) : 0.0f;
+      // The amplitudes of the profile-matching file carry the deviation of Fo that the Fourier
+      // and SHELX files give (that of the observed intensity, Sigma), its intensities Sigma itself.
+      v.sLB = cg * integrated_intensities::Amplitude_Deviation(a.Fo, a.sFo2) + ch * v.Sigma;
     } else {
       // A calculated pattern: Fo and Fc are the amplitude of its intensity, sqrt(F2 C), with the
       // nominal sigma(Fo) of half the amplitude; sF, the relative sigma of the amplitudes the

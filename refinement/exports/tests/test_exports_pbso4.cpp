@@ -722,6 +722,51 @@ TEST(ExportsPbso4Fourier, TheShelxAmplitudesAreThoseOfTheIntensitiesOfTheSameRun
             "");
 }
 
+// The amplitudes of a profile-matching phase (Jbt -2, CODE1.hkl) carry the
+// sigma(Fo) of the Fourier file of the same run (option 1), that of the
+// observed intensity, where they kept the counting part alone (0 4 0 of
+// PbSO4: 0.014 beside the Fourier file's 0.1266).
+TEST(ExportsPbso4Fourier, TheProfileMatchingAmplitudesCarryTheSigmaOfTheFourierFile) {
+  const fs::path dir = suite_testing::scratch_path() / "profile_matching_amplitudes";
+  fs::create_directories(dir);
+  std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4.pcr");
+  const std::string flags = "   0   0   1   0   4   0   3  12   0   2   0  !-> Patt#: 1";
+  const std::string phase = "   5   0   0   0   0   0   0       1213.0400   0   0";
+  ASSERT_NE(pcr.find(flags), std::string::npos);
+  ASSERT_NE(pcr.find(phase), std::string::npos);
+  pcr.replace(pcr.find(flags) + 36, 4, "   1");
+  pcr.replace(pcr.find(phase) + 12, 4, "  -2");
+  std::ofstream(dir / "pbso4.pcr") << pcr;
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+  suite_testing::program_run how;
+  how.directory = dir.string();
+  how.output = (dir / "screen.log").string();
+  ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"pbso4"}, how), 0) << suite_testing::read_file(how.output);
+  std::map<std::array<int, 3>, double> fourier_sigma;
+  for (const std::string& line : lines_of(dir / "pbso4.fou")) {
+    std::istringstream words(line);
+    std::array<int, 3> h{};
+    std::vector<double> v;
+    if (!(words >> h[0] >> h[1] >> h[2])) continue;
+    for (double x = 0; words >> x;) v.push_back(x);
+    if (v.size() == 4) fourier_sigma[h] = v[3];
+  }
+  ASSERT_GT(fourier_sigma.size(), 150u);
+  std::size_t compared = 0;
+  for (const std::string& line : lines_of(dir / "pbso41.hkl")) {
+    std::istringstream words(line);
+    std::array<int, 3> h{};
+    int mult = 0;
+    double amplitude = 0, sigma = 0;
+    if (!(words >> h[0] >> h[1] >> h[2] >> mult >> amplitude >> sigma) || !fourier_sigma.count(h)) continue;
+    ++compared;
+    // three decimals in the profile-matching file, four in the Fourier file; the
+    // profile-matching file's deviation is at least 0.002
+    EXPECT_NEAR(sigma, std::max(fourier_sigma.at(h), 0.002), 6e-4) << h[0] << " " << h[1] << " " << h[2];
+  }
+  EXPECT_GT(compared, 150u);
+}
+
 // The Fourier records of each phase of a control file's model, by phase
 // number and reflection: the numbers after h, k and l.
 using Phase_Rows = std::map<int, std::map<std::array<int, 3>, std::vector<double>>>;
